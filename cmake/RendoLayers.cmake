@@ -1,0 +1,40 @@
+# Layer libraries and the rule that keeps Qt out of the core.
+
+set(RENDO_CORE_LAYERS "")
+
+function(rendo_layer name)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/ui/")
+  if(NOT srcs)
+    # A layer with headers only so far still gets a target others can link.
+    add_library(rendo_${name} INTERFACE)
+    target_include_directories(rendo_${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(rendo_${name} INTERFACE ${L_DEPENDS})
+  else()
+    add_library(rendo_${name} STATIC ${srcs})
+    target_include_directories(rendo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(rendo_${name} PUBLIC ${L_DEPENDS})
+    target_compile_options(rendo_${name} PRIVATE -Wall -Wextra -Werror)
+  endif()
+  if(NOT name STREQUAL "app" AND NOT name STREQUAL "controls")
+    set_property(GLOBAL APPEND PROPERTY RENDO_CORE_LAYERS rendo_${name})
+  endif()
+endfunction()
+
+# The core layers never link Qt: a core target that pulls in Qt fails to configure.
+function(rendo_forbid_qt_in_core)
+  get_property(core GLOBAL PROPERTY RENDO_CORE_LAYERS)
+  foreach(t IN LISTS core)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(libs ${t} LINK_LIBRARIES)
+    endif()
+    if(libs AND "${libs}" MATCHES "Qt[0-9]*::")
+      message(FATAL_ERROR "${t} is a core layer and must not link Qt (${libs})")
+    endif()
+  endforeach()
+endfunction()

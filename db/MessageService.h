@@ -1,0 +1,29 @@
+#pragma once
+// The one way the layers below the front ends talk to the user. The wizard
+// implements it with message boxes; rendo-export and the tests with stderr
+// or scripted answers.
+
+#include <string>
+#include <string_view>
+
+namespace rendo::db {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+class IMessageService {
+public:
+    virtual ~IMessageService() = default;
+    // `text` uses "\r" as its line break. A second block (`detail`) is shown
+    // below it when not empty (the database error reports use it).
+    virtual MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons,
+                           std::string_view detail = {}) = 0;
+};
+
+// The process-wide service; start-up installs the front end's one. Until
+// then messages go to stderr and questions get their negative answer.
+IMessageService& Messages();
+void SetMessageService(IMessageService* service);  // nullptr restores the default
+
+}  // namespace rendo::db
