@@ -6,7 +6,8 @@ function(rendo_layer name)
   cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/ui/")
+  # ui/ holds Qt dialogs, tools/ holds programs with a main of their own.
+  list(FILTER srcs EXCLUDE REGEX "/(ui|tools)/")
   if(NOT srcs)
     # A layer with headers only so far still gets a target others can link.
     add_library(rendo_${name} INTERFACE)
