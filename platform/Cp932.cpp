@@ -1,0 +1,238 @@
+#include "platform/Cp932.h"
+
+#include <iconv.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace rendo::platform {
+namespace {
+
+// Log line of the default decode-warning sink: what was converted, how many.
+constexpr const char* kDefaultWarningFormat =
+    "rendo: 文字コード変換 (%.*s): %zu 個の文字を置き換えました\n";
+constexpr std::string_view kWhatDecode = "CP932 → UTF-8";
+constexpr std::string_view kWhatEncode = "UTF-8 → CP932";
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+
+// One converter per thread and direction: iconv descriptors carry state and
+// may not be shared, and opening one per call costs more than converting a
+// typical field.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much of `in` as it can and appends to `out`. Returns the
+    // number of input bytes consumed; stops at the first byte sequence the
+    // converter rejects (errno tells why) or at the end.
+    std::size_t Convert(std::string_view in, std::string& out, int& error) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        error = 0;
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (r == static_cast<std::size_t>(-1)) {
+                if (errno == E2BIG) continue;
+                error = errno;
+                break;
+            }
+        }
+        return in.size() - srcLeft;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& Decoder() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+Converter& Encoder() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Length of the well-formed UTF-8 sequence at the start of `s` and its code
+// point, or 0 when the first byte does not start one (overlong forms,
+// surrogates and values past U+10FFFF are not well-formed).
+std::size_t Utf8SequenceAt(std::string_view s, char32_t& cp) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = b(0);
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    }
+    std::size_t len;
+    char32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, min = 0x80, cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, min = 0x800, cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, min = 0x10000, cp = b0 & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// glibc's converter skips the Unicode tag characters without a word; here
+// they are characters CP932 cannot hold like any other.
+bool IsSilentlySkipped(char32_t cp) { return cp >= 0xE0000 && cp <= 0xE007F; }
+
+// Encodes `utf8`; each character CP932 cannot hold and each byte that is not
+// well-formed UTF-8 goes through `onFailure(out, codePointOrNegative)`.
+template <typename OnFailure>
+std::size_t EncodeWith(std::string_view utf8, std::string& out, OnFailure onFailure) {
+    out.reserve(out.size() + utf8.size());
+    std::size_t failures = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        // The longest run of well-formed characters goes to iconv in one call.
+        std::size_t end = pos;
+        char32_t cp = 0;
+        std::size_t len = 0;
+        while (end < utf8.size() && (len = Utf8SequenceAt(utf8.substr(end), cp)) != 0 &&
+               !IsSilentlySkipped(cp)) {
+            end += len;
+        }
+        std::size_t done = pos;
+        while (done < end) {
+            int error = 0;
+            done += Encoder().Convert(utf8.substr(done, end - done), out, error);
+            if (done < end) {
+                // The run is well-formed, so iconv stopped at a character
+                // CP932 does not have.
+                const std::size_t n = Utf8SequenceAt(utf8.substr(done), cp);
+                onFailure(out, static_cast<std::int64_t>(cp));
+                ++failures;
+                done += n;
+            }
+        }
+        pos = end;
+        if (pos < utf8.size()) {
+            if (len == 0) {
+                onFailure(out, std::int64_t{-1});
+                pos += 1;
+            } else {
+                onFailure(out, static_cast<std::int64_t>(cp));
+                pos += len;
+            }
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+void DefaultWarningSink(std::string_view what, std::size_t count) {
+    std::fprintf(stderr, kDefaultWarningFormat, static_cast<int>(what.size()), what.data(), count);
+}
+
+std::atomic<DecodeWarningSink> g_sink{&DefaultWarningSink};
+
+}  // namespace
+
+DecodeResult DecodeCp932(std::string_view cp932) {
+    DecodeResult result;
+    result.text.reserve(cp932.size() + cp932.size() / 2);
+    std::size_t pos = 0;
+    while (pos < cp932.size()) {
+        int error = 0;
+        pos += Decoder().Convert(cp932.substr(pos), result.text, error);
+        if (pos >= cp932.size()) break;
+        // A lead byte with a byte of the trail range is an unassigned code and
+        // is replaced as one; otherwise only the byte itself is, so that the
+        // ASCII byte after a stray lead byte (a quote, a line break) survives.
+        const auto lead = static_cast<unsigned char>(cp932[pos]);
+        std::size_t bad = 1;
+        if (IsLeadByte(lead) && pos + 1 < cp932.size() &&
+            IsTrailByte(static_cast<unsigned char>(cp932[pos + 1]))) {
+            bad = 2;
+        }
+        result.text.append(kReplacementUtf8);
+        result.invalidBytes += bad;
+        pos += bad;
+    }
+    return result;
+}
+
+EncodeResult EncodeCp932(std::string_view utf8, std::string_view replacement) {
+    EncodeResult result;
+    // The replacement is text like the rest; what it cannot hold becomes "?".
+    std::string written;
+    EncodeWith(replacement, written, [](std::string& out, std::int64_t) { out += '?'; });
+    result.unmappable = EncodeWith(utf8, result.bytes,
+                                   [&](std::string& out, std::int64_t) { out += written; });
+    return result;
+}
+
+std::string EncodeCp932Xml(std::string_view utf8) {
+    std::string out;
+    EncodeWith(utf8, out, [](std::string& o, std::int64_t cp) {
+        // A byte that is not UTF-8 has no character to refer to; the
+        // replacement character says that something was there.
+        const std::int64_t value = cp < 0 ? 0xFFFD : cp;
+        o += "&#" + std::to_string(value) + ";";
+    });
+    return out;
+}
+
+std::string ToUtf8(std::string_view cp932) {
+    DecodeResult r = DecodeCp932(cp932);
+    if (r.invalidBytes > 0) {
+        if (const DecodeWarningSink sink = g_sink.load()) sink(kWhatDecode, r.invalidBytes);
+    }
+    return std::move(r.text);
+}
+
+std::string ToCp932(std::string_view utf8) {
+    EncodeResult r = EncodeCp932(utf8);
+    if (r.unmappable > 0) {
+        if (const DecodeWarningSink sink = g_sink.load()) sink(kWhatEncode, r.unmappable);
+    }
+    return std::move(r.bytes);
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < bytes.size()) {
+        const std::size_t n = Utf8SequenceAt(bytes.substr(pos), cp);
+        if (n == 0) return false;
+        pos += n;
+    }
+    return true;
+}
+
+void SetDecodeWarningSink(DecodeWarningSink sink) {
+    g_sink.store(sink != nullptr ? sink : &DefaultWarningSink);
+}
+
+}  // namespace rendo::platform
