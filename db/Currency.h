@@ -38,6 +38,10 @@ public:
     // fraction digits (rounded half away from zero to four), optional thousands
     // commas in the integer part, surrounding blanks allowed. nullopt when the
     // text is not such a number or out of range.
+    // Commas must group by three ("1,234,567"): a stray comma ("1,2") is more
+    // likely a typing slip than a thousands mark, so it is not a number. At
+    // least one digit is required (".5" and "5." are numbers, "." is not).
+    // Never throws.
     static std::optional<Currency> Parse(std::string_view text);
 
     constexpr std::int64_t Raw() const { return raw_; }
@@ -47,6 +51,7 @@ public:
     // Whole units, truncated toward zero (the fraction is dropped).
     constexpr std::int64_t TruncUnits() const { return raw_ / Scale; }
 
+    // The four operators throw ECurrencyOverflow instead of wrapping.
     Currency operator-() const;
     Currency& operator+=(Currency other);
     Currency& operator-=(Currency other);
@@ -67,20 +72,24 @@ private:
 };
 
 // Rounding to whole units, mode named at the call site: 0 truncates toward
-// zero, 2 moves to the next unit whenever a fraction is present, any other
-// mode rounds half away from zero (the balance engine uses 1).
+// zero, 2 moves to the next unit away from zero whenever a fraction is
+// present (-1.2 → -2, 1.2 → 2), any other mode rounds half away from zero
+// (the balance engine uses 1). Throws ECurrencyOverflow when the rounded
+// value leaves the range (only within one unit of the edges).
 Currency RoundCurrency(int mode, Currency value);
 
 // A ratio in percent with one decimal: x × 1000 rounded half away from zero,
 // divided by 10 (0.12345 → 12.3, -0.00055 → -0.1). Throws ECurrencyOverflow
-// when the result does not fit.
+// when the result does not fit, and for NaN or infinity.
 Currency PercentRound(double x);
 
 // Text forms used by the output:
 //   "#"     whole number, "-" for negatives, empty for zero
 //   "###0"  whole number, "0" for zero
 //   "#,##0" whole number with thousands separators, "0" for zero
-// The value is rounded half away from zero to whole units first.
+// The value is rounded half away from zero to whole units first; every value
+// of the type can be formatted. Throws std::invalid_argument for any other
+// format text, so that a typing slip in a caller cannot pass unnoticed.
 std::string FormatCurrency(Currency value, std::string_view format);
 
 }  // namespace rendo::db

@@ -14,6 +14,7 @@ namespace rendo::db {
 class TDate {
 public:
     constexpr TDate() = default;  // date 0
+    // Years 1..9999, the range a database DATE holds.
     // Throws std::invalid_argument when the fields do not form a valid date.
     TDate(int year, unsigned month, unsigned day);
     explicit TDate(std::chrono::year_month_day ymd);
