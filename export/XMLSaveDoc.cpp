@@ -1,0 +1,481 @@
+#include "export/XMLSaveDoc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "platform/Cp932.h"
+
+namespace rendo::exp {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Decodes one code point of well-formed UTF-8 at `pos` and advances it;
+// nothing on a malformed sequence (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b0 = byte(pos);
+    std::size_t len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + len > s.size()) return std::nullopt;
+    for (std::size_t i = 1; i < len; ++i) {
+        const unsigned char b = byte(pos + i);
+        if ((b & 0xC0) != 0x80) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    pos += len;
+    return cp;
+}
+
+// The Char production of XML 1.0.
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// NameStartChar and NameChar of XML 1.0 (fifth edition), the colon apart:
+// prefixes are checked separately.
+bool IsNameStartChar(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) {
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+std::string CodePointText(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
+
+// A rendering of caller text that is safe inside a message: malformed bytes
+// as \xNN, characters that cannot be shown as U+XXXX.
+std::string Printable(std::string_view s) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t start = pos;
+        const auto cp = NextCodePoint(s, pos);
+        if (!cp) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(s[start]));
+            out += buf;
+            pos = start + 1;
+        } else if (*cp < 0x20 || *cp == 0x7F || !IsXmlChar(*cp)) {
+            out += CodePointText(*cp);
+        } else {
+            out.append(s.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+std::string Join(std::string_view a, std::string_view b) {
+    std::string s(a);
+    s += '\r';
+    s += b;
+    return s;
+}
+
+// Text and attribute values: well-formed UTF-8 of XML characters only.
+void CheckText(std::string_view text, std::string_view where) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const auto cp = NextCodePoint(text, pos);
+        if (!cp) {
+            throw EXmlSaveDocError(Join(xmlmsg::kBadUtf8, std::string(where) + " (" + std::to_string(start) + ")"));
+        }
+        if (!IsXmlChar(*cp)) {
+            throw EXmlSaveDocError(
+                Join(xmlmsg::kBadText, std::string(where) + ": " + CodePointText(*cp) + " (" + std::to_string(start) + ")"));
+        }
+    }
+}
+
+// True when `s` is a name without a colon (NCName) that CP932 can hold.
+bool IsNcName(std::string_view s) {
+    if (s.empty()) return false;
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos < s.size()) {
+        const auto cp = NextCodePoint(s, pos);
+        if (!cp || !(first ? IsNameStartChar(*cp) : IsNameChar(*cp))) return false;
+        first = false;
+    }
+    // A name cannot carry a character reference, so each of its characters
+    // must exist in the file's code page.
+    return platform::EncodeCp932(s).unmappable == 0;
+}
+
+// Splits "p:local" into prefix and local part; no colon gives an empty prefix.
+// Nothing when the colons do not form a qualified name.
+std::optional<std::pair<std::string_view, std::string_view>> SplitQName(std::string_view name) {
+    const auto colon = name.find(':');
+    if (colon == std::string_view::npos) {
+        if (!IsNcName(name)) return std::nullopt;
+        return std::pair{std::string_view{}, name};
+    }
+    const auto prefix = name.substr(0, colon);
+    const auto local = name.substr(colon + 1);
+    if (!IsNcName(prefix) || !IsNcName(local)) return std::nullopt;
+    return std::pair{prefix, local};
+}
+
+[[noreturn]] void ThrowBadName(std::string_view name) {
+    throw EXmlSaveDocError(Join(xmlmsg::kBadName, "\"" + Printable(name) + "\""));
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void AppendEscapedAttr(std::string& out, std::string_view value) {
+    for (const char c : value) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+}
+
+void AppendStartTag(std::string& out, const pugi::xml_node& element) {
+    out += '<';
+    out += element.name();
+    for (const pugi::xml_attribute& a : element.attributes()) {
+        out += ' ';
+        out += a.name();
+        out += "=\"";
+        AppendEscapedAttr(out, a.value());
+        out += '"';
+    }
+}
+
+// Walks the tree in document order without recursion.
+void AppendTree(std::string& out, const pugi::xml_node& root) {
+    pugi::xml_node n = root;
+    for (;;) {
+        bool descend = false;
+        if (n.type() == pugi::node_element) {
+            AppendStartTag(out, n);
+            if (n.first_child()) {
+                out += '>';
+                descend = true;
+            } else {
+                out += "/>";
+            }
+        } else if (n.type() == pugi::node_pcdata) {
+            AppendEscapedText(out, n.value());
+        }
+        if (descend) {
+            n = n.first_child();
+            continue;
+        }
+        for (;;) {
+            if (n == root) return;
+            if (const pugi::xml_node next = n.next_sibling()) {
+                n = next;
+                break;
+            }
+            n = n.parent();
+            out += "</";
+            out += n.name();
+            out += '>';
+        }
+    }
+}
+
+void SetNameOrThrow(pugi::xml_node node, std::string_view name) {
+    if (!node || !node.set_name(std::string(name).c_str())) throw std::bad_alloc();
+}
+
+void SetAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
+    const std::string n(name);
+    pugi::xml_attribute a = element.attribute(n.c_str());
+    if (!a) a = element.append_attribute(n.c_str());
+    if (!a || !a.set_value(value.data(), value.size())) throw std::bad_alloc();
+}
+
+void SetText(pugi::xml_node element, std::string_view text) {
+    if (text.empty()) return;
+    pugi::xml_node t = element.append_child(pugi::node_pcdata);
+    if (!t || !t.set_value(text.data(), text.size())) throw std::bad_alloc();
+}
+
+// --- the atomic file replacement ---------------------------------------
+
+[[noreturn]] void ThrowSaveError(const fs::path& target, int err) {
+    const std::error_code code(err, std::generic_category());
+    throw EXmlSaveDocError(Join(Join(xmlmsg::kSaveFailed, target.string()), code.message()), target, code);
+}
+
+// The temporary file beside the target; removed unless it was renamed.
+class TempFile {
+public:
+    TempFile(const fs::path& dir, std::string_view baseName, const fs::path& target) {
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+            path_ = dir / ("." + std::string(baseName) + suffix);
+            // 0666 lets the umask decide, as for any new file.
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) return;
+            if (errno != EEXIST) ThrowSaveError(target, errno);
+        }
+        ThrowSaveError(target, EEXIST);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!renamed_) ::unlink(path_.c_str());
+    }
+
+    int Fd() const { return fd_; }
+    const fs::path& Path() const { return path_; }
+    // Closes the descriptor; returns 0 or the error.
+    int Close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+    void Renamed() { renamed_ = true; }
+
+private:
+    fs::path path_;
+    int fd_ = -1;
+    bool renamed_ = false;
+};
+
+// The target's name shortened for the temporary's name (at a UTF-8 character
+// boundary), so that prefix and suffix never push it over the name limit.
+std::string TempBaseName(const std::string& name) {
+    constexpr std::size_t kMax = 64;
+    if (name.size() <= kMax) return name;
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
+
+void WriteAtomically(const fs::path& target, std::string_view bytes) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    TempFile tmp(dir, TempBaseName(target.filename().string()), target);
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(tmp.Fd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowSaveError(target, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // A replaced file keeps its permission bits. Best effort: a file system
+    // without them (a mounted Windows share) refuses, and the file is still
+    // good.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        (void)::fchmod(tmp.Fd(), old.st_mode & 07777);
+    }
+    if (::fsync(tmp.Fd()) != 0) ThrowSaveError(target, errno);
+    if (const int err = tmp.Close(); err != 0) ThrowSaveError(target, err);
+    if (::rename(tmp.Path().c_str(), target.c_str()) != 0) ThrowSaveError(target, errno);
+    tmp.Renamed();
+    // Makes the rename itself durable. The new file is in place whatever this
+    // returns, so a failure here is not reported as a failed save.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace
+
+EXmlSaveDocError::EXmlSaveDocError(const std::string& message, std::filesystem::path path, std::error_code code)
+    : std::runtime_error(message), path_(std::move(path)), code_(code) {}
+
+TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding, std::string_view standAlone)
+    : doc_(std::make_unique<pugi::xml_document>()), version_(version), encoding_(encoding), standAlone_(standAlone) {
+    // The bytes are always CP932 and the escaping rules are those of XML 1.0;
+    // a declaration that said otherwise would misinform the reader.
+    const bool ok = version == "1.0" && EqualsIgnoringAsciiCase(encoding, "Shift_JIS") &&
+                    (standAlone.empty() || standAlone == "yes" || standAlone == "no");
+    if (!ok) {
+        throw EXmlSaveDocError(Join(xmlmsg::kBadDeclaration, "version=\"" + Printable(version) + "\" encoding=\"" +
+                                                                 Printable(encoding) + "\" standalone=\"" +
+                                                                 Printable(standAlone) + "\""));
+    }
+}
+
+TXmlSaveDoc::~TXmlSaveDoc() = default;
+TXmlSaveDoc::TXmlSaveDoc(TXmlSaveDoc&&) noexcept = default;
+TXmlSaveDoc& TXmlSaveDoc::operator=(TXmlSaveDoc&&) noexcept = default;
+
+TXmlNode TXmlSaveDoc::Root() const {
+    return TXmlNode(doc_->document_element());
+}
+
+void TXmlSaveDoc::CheckElementName(std::string_view name) const {
+    const auto q = SplitQName(name);
+    if (!q || (!q->first.empty() && q->first != nsPrefix_)) ThrowBadName(name);
+}
+
+void TXmlSaveDoc::CheckAttrName(std::string_view name) const {
+    const auto q = SplitQName(name);
+    if (!q || name == "xmlns" || q->first == "xmlns") ThrowBadName(name);
+    if (!q->first.empty() && q->first != "xml" && q->first != nsPrefix_) ThrowBadName(name);
+}
+
+TXmlNode TXmlSaveDoc::CreateRoot(std::string_view name, std::string_view namespaceUri) {
+    if (doc_->document_element()) throw EXmlSaveDocError(Join(xmlmsg::kRootExists, Printable(name)));
+    const auto q = SplitQName(name);
+    // A prefix needs a namespace to bind to; "xml" and "xmlns" are reserved.
+    if (!q || (!q->first.empty() && (namespaceUri.empty() || q->first == "xml" || q->first == "xmlns"))) {
+        ThrowBadName(name);
+    }
+    CheckText(namespaceUri, name);
+
+    pugi::xml_node root = doc_->append_child(pugi::node_element);
+    SetNameOrThrow(root, name);
+    if (!namespaceUri.empty()) {
+        const std::string decl = q->first.empty() ? std::string("xmlns") : "xmlns:" + std::string(q->first);
+        SetAttribute(root, decl, namespaceUri);
+        nsPrefix_ = std::string(q->first);
+    }
+    return TXmlNode(root);
+}
+
+pugi::xml_node TXmlSaveDoc::ParentFor(const TXmlNode& parent, bool nilMeansRoot) const {
+    if (parent.IsNil()) {
+        if (!nilMeansRoot) throw EXmlSaveDocError(std::string(xmlmsg::kNilParent));
+        const pugi::xml_node root = doc_->document_element();
+        if (!root) throw EXmlSaveDocError(std::string(xmlmsg::kNoRoot));
+        return root;
+    }
+    if (parent.node_.root() != *doc_) throw EXmlSaveDocError(Join(xmlmsg::kForeignParent, parent.Name()));
+    return parent.node_;
+}
+
+TXmlNode TXmlSaveDoc::AddElement(const TXmlNode& parent, std::string_view name, std::string_view attrName,
+                                 std::string_view attrValue) {
+    if (attrName.empty()) return AddElementAttrs(parent, name, {});
+    return AddElementAttrs(parent, name, {TXmlNodeAttr{std::string(attrName), std::string(attrValue)}});
+}
+
+void TXmlSaveDoc::AddTextElement(const TXmlNode& parent, std::string_view name, std::string_view text,
+                                 std::string_view attrName, std::string_view attrValue) {
+    if (attrName.empty()) return AddTextElementAttrs(parent, name, {}, text);
+    AddTextElementAttrs(parent, name, {TXmlNodeAttr{std::string(attrName), std::string(attrValue)}}, text);
+}
+
+TXmlNode TXmlSaveDoc::AddElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs) {
+    pugi::xml_node p = ParentFor(parent, true);
+    CheckElementName(name);
+    for (const TXmlNodeAttr& a : attrs) {
+        if (a.Name.empty()) continue;
+        CheckAttrName(a.Name);
+        CheckText(a.Value, a.Name);
+    }
+    pugi::xml_node e = p.append_child(pugi::node_element);
+    SetNameOrThrow(e, name);
+    for (const TXmlNodeAttr& a : attrs) {
+        if (!a.Name.empty()) SetAttribute(e, a.Name, a.Value);
+    }
+    return TXmlNode(e);
+}
+
+void TXmlSaveDoc::AddTextElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs,
+                                      std::string_view text) {
+    pugi::xml_node p = ParentFor(parent, false);
+    CheckElementName(name);
+    CheckText(text, name);
+    for (const TXmlNodeAttr& a : attrs) {
+        if (a.Name.empty()) continue;
+        CheckAttrName(a.Name);
+        CheckText(a.Value, a.Name);
+    }
+    pugi::xml_node e = p.append_child(pugi::node_element);
+    SetNameOrThrow(e, name);
+    SetText(e, text);
+    for (const TXmlNodeAttr& a : attrs) {
+        if (!a.Name.empty()) SetAttribute(e, a.Name, a.Value);
+    }
+}
+
+std::string TXmlSaveDoc::SaveToBytes() const {
+    const pugi::xml_node root = doc_->document_element();
+    if (!root) throw EXmlSaveDocError(std::string(xmlmsg::kNoRoot));
+    std::string xml = "<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\"";
+    if (!standAlone_.empty()) xml += " standalone=\"" + standAlone_ + "\"";
+    xml += "?>\r\n";
+    AppendTree(xml, root);
+    xml += "\r\n";
+    // Markup and names are CP932 characters by construction; only text and
+    // attribute values can meet a character that needs a reference.
+    return platform::EncodeCp932Xml(xml);
+}
+
+void TXmlSaveDoc::SaveToFile(const std::filesystem::path& fileName) const {
+    if (fileName.empty() || !fileName.has_filename()) {
+        throw EXmlSaveDocError(Join(xmlmsg::kNoFileName, fileName.string()), fileName,
+                               std::make_error_code(std::errc::invalid_argument));
+    }
+    WriteAtomically(fileName, SaveToBytes());
+}
+
+}  // namespace rendo::exp

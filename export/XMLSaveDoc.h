@@ -1,0 +1,191 @@
+#pragma once
+// TXmlSaveDoc: the only writer of the intermediate file.
+//
+// Every node of the file is created through this class; the wizard creates
+// one document per export run, the exporter fills it and the wizard saves it.
+// The tree lives in a pugixml document owned by the instance; the file itself
+// is produced by our own serializer, so that its bytes are fixed by this code
+// and not by the library's formatting options.
+//
+// The file, byte for byte:
+//   <?xml version="1.0" encoding="Shift_JIS"?>CR LF
+//   <REPORT>...the tree in creation order...</REPORT>CR LF
+// - the declaration carries version and encoding in that order, and
+//   standalone only when the document was created with one;
+// - one CR LF after the declaration and one after the root element, none
+//   anywhere else: no indentation and no whitespace text between elements;
+// - attributes in the order they were first set;
+// - an element without content is written as <NAME/> (also a text element
+//   whose text is empty);
+// - text is escaped once: & < > as &amp; &lt; &gt;, and CR as &#13; (a
+//   reader would otherwise turn it into LF); attribute values in double
+//   quotes with & < > " as entities and TAB LF CR as &#9; &#10; &#13; (a
+//   reader would otherwise turn them into spaces). The apostrophe is left
+//   as it is. A reader that decodes the file gets back exactly the text
+//   that was handed in;
+// - the bytes are code page 932 (Shift_JIS in its Windows form, vendor
+//   characters such as ① included); a character CP932 cannot hold is
+//   written as a numeric character reference (&#128512; for 😀).
+//
+// Strings are UTF-8 in memory, as everywhere in the system.
+//
+// What the document refuses (EXmlSaveDocError, before anything is added):
+// - text that is not well-formed UTF-8 or holds a character XML 1.0 cannot
+//   carry at all (U+0000-U+001F other than TAB, LF, CR; U+FFFE, U+FFFF):
+//   such a file could not be read back;
+// - a name that is not an XML name, or holds a character CP932 cannot hold
+//   (a name cannot carry a character reference); a prefixed name unless
+//   the prefix is "xml" (attributes) or the one declared by CreateRoot;
+//   attribute names "xmlns" and "xmlns:..." (the namespace is declared by
+//   CreateRoot only);
+// - a version other than "1.0", an encoding other than Shift_JIS (the
+//   bytes are always CP932), a standalone other than empty, "yes" or "no";
+// - adding before CreateRoot, a second CreateRoot, a nil parent for a text
+//   element, a parent node of another document, saving without a root.
+// An attribute set twice on one element keeps its first position and takes
+// the later value (a document never holds an attribute twice).
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace rendo::exp {
+
+// Messages of the writer (a "\r" is a line break of the message).
+namespace xmlmsg {
+inline constexpr std::string_view kSaveFailed = "中間ファイルを保存できませんでした。";
+inline constexpr std::string_view kNoFileName = "保存先のファイル名が指定されていません。";
+inline constexpr std::string_view kNoRoot = "XML文書にルート要素がありません。";
+inline constexpr std::string_view kRootExists = "XML文書のルート要素は既に作成されています。";
+inline constexpr std::string_view kNilParent = "XML要素の親が指定されていません。";
+inline constexpr std::string_view kForeignParent = "XML要素の親が別の文書の要素です。";
+inline constexpr std::string_view kBadName = "XMLの名前として使えない文字列です。";
+inline constexpr std::string_view kBadText = "XMLに書けない文字が含まれています。";
+inline constexpr std::string_view kBadUtf8 = "文字列のUTF-8が正しくありません。";
+inline constexpr std::string_view kBadDeclaration = "XML宣言の指定が正しくありません。";
+}  // namespace xmlmsg
+
+// Every failure of the writer: misuse, unwritable text, and the save itself.
+// For a save failure Path() is the target and Code() the operating system's
+// reason, both also part of what().
+class EXmlSaveDocError : public std::runtime_error {
+public:
+    explicit EXmlSaveDocError(const std::string& message,
+                              std::filesystem::path path = {},
+                              std::error_code code = {});
+    const std::filesystem::path& Path() const noexcept { return path_; }
+    std::error_code Code() const noexcept { return code_; }
+
+private:
+    std::filesystem::path path_;
+    std::error_code code_;
+};
+
+// One attribute: name, then value. An empty name means "no attribute".
+struct TXmlNodeAttr {
+    std::string Name;
+    std::string Value;
+};
+// Attributes written in array order.
+using TXmlNodeAttrs = std::vector<TXmlNodeAttr>;
+
+// A handle to an element of a TXmlSaveDoc; the document owns the element.
+// A default-constructed handle is nil. Handles come only from CreateRoot,
+// AddElement and AddElementAttrs, so every non-nil handle is an element
+// that may take children.
+class TXmlNode {
+public:
+    TXmlNode() = default;
+    bool IsNil() const noexcept { return !node_; }
+    explicit operator bool() const noexcept { return !IsNil(); }
+    std::string Name() const { return node_.name(); }
+    friend bool operator==(const TXmlNode& a, const TXmlNode& b) noexcept { return a.node_ == b.node_; }
+
+private:
+    friend class TXmlSaveDoc;
+    explicit TXmlNode(pugi::xml_node node) : node_(node) {}
+    pugi::xml_node node_;
+};
+
+class TXmlSaveDoc {
+public:
+    // Creates the empty document with its declaration. StandAlone empty
+    // leaves the standalone attribute out.
+    // Throws EXmlSaveDocError for a version other than "1.0", an encoding
+    // other than "Shift_JIS" (letter case aside) or a standalone other than
+    // "", "yes", "no".
+    TXmlSaveDoc(std::string_view version, std::string_view encoding, std::string_view standAlone);
+    ~TXmlSaveDoc();
+    TXmlSaveDoc(TXmlSaveDoc&&) noexcept;
+    TXmlSaveDoc& operator=(TXmlSaveDoc&&) noexcept;
+    TXmlSaveDoc(const TXmlSaveDoc&) = delete;
+    TXmlSaveDoc& operator=(const TXmlSaveDoc&) = delete;
+
+    // Creates the document element `name`, in `namespaceUri` when it is not
+    // empty (declared on the root as xmlns, or xmlns:p for a name "p:...";
+    // the elements below belong to it as well).
+    // Throws EXmlSaveDocError when a root exists already or for a bad name.
+    TXmlNode CreateRoot(std::string_view name, std::string_view namespaceUri);
+
+    // Adds `name` as the last child of `parent`, or of the root when parent
+    // is nil; sets attrName = attrValue when attrName is not empty.
+    // Throws EXmlSaveDocError (no root yet, foreign parent, bad name or text).
+    TXmlNode AddElement(const TXmlNode& parent, std::string_view name,
+                        std::string_view attrName = {}, std::string_view attrValue = {});
+
+    // Adds `name` with content `text` (empty text: an element without
+    // content) as the last child of `parent`, then the attribute as above.
+    // Returns no node: a text element never gets children.
+    // Throws EXmlSaveDocError (nil or foreign parent, bad name or text).
+    void AddTextElement(const TXmlNode& parent, std::string_view name, std::string_view text,
+                        std::string_view attrName = {}, std::string_view attrValue = {});
+
+    // As AddElement, then every pair of attrs whose name is not empty.
+    // Throws as AddElement. Nothing is added when it throws.
+    TXmlNode AddElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs);
+
+    // As AddTextElement with the attributes of attrs instead of one.
+    // Throws as AddTextElement. Nothing is added when it throws.
+    void AddTextElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs,
+                             std::string_view text);
+
+    // The root element, nil before CreateRoot.
+    TXmlNode Root() const;
+
+    // The bytes SaveToFile writes.
+    // Throws EXmlSaveDocError when there is no root.
+    std::string SaveToBytes() const;
+
+    // Writes the file, replacing an existing one atomically: the bytes go
+    // to a temporary file in the target's folder, are flushed to the disk,
+    // and only then is the temporary renamed over the target. A replaced
+    // file keeps its permission bits; a new one gets the usual ones (umask).
+    // A symbolic link at the target is replaced, not followed.
+    // Throws EXmlSaveDocError with the path and the operating system's reason
+    // when the file cannot be written (missing or unwritable folder, full
+    // disk, a folder at the target ...); the previous file is then untouched
+    // and no temporary file is left behind.
+    void SaveToFile(const std::filesystem::path& fileName) const;
+
+    // The tree, for reading (tests and diagnostics).
+    const pugi::xml_document& Document() const { return *doc_; }
+
+private:
+    pugi::xml_node ParentFor(const TXmlNode& parent, bool nilMeansRoot) const;
+    void CheckElementName(std::string_view name) const;
+    void CheckAttrName(std::string_view name) const;
+
+    std::unique_ptr<pugi::xml_document> doc_;
+    std::string version_;
+    std::string encoding_;
+    std::string standAlone_;
+    std::string nsPrefix_;  // prefix of the root's namespace; empty: none or default
+};
+
+}  // namespace rendo::exp
