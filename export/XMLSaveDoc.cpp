@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -134,8 +135,9 @@ bool IsNcName(std::string_view s) {
         first = false;
     }
     // A name cannot carry a character reference, so each of its characters
-    // must exist in the file's code page.
-    return platform::EncodeCp932(s).unmappable == 0;
+    // must exist in the file's code page (ASCII always does).
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || platform::EncodeCp932(s).unmappable == 0;
 }
 
 // Splits "p:local" into prefix and local part; no colon gives an empty prefix.

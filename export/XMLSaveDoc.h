@@ -122,6 +122,8 @@ public:
     // "", "yes", "no".
     TXmlSaveDoc(std::string_view version, std::string_view encoding, std::string_view standAlone);
     ~TXmlSaveDoc();
+    // A moved-from document may only be destroyed or assigned to; the
+    // nodes handed out stay valid and belong to the new owner.
     TXmlSaveDoc(TXmlSaveDoc&&) noexcept;
     TXmlSaveDoc& operator=(TXmlSaveDoc&&) noexcept;
     TXmlSaveDoc(const TXmlSaveDoc&) = delete;
