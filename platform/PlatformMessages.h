@@ -1,0 +1,34 @@
+#pragma once
+// Texts of the platform layer's errors and warnings. An error text is followed
+// by the path or name it concerns and, where the system gave one, the reason.
+
+#include <string_view>
+
+namespace rendo::platform::msg {
+
+// Ini files.
+inline constexpr std::string_view kIniCannotRead = "設定ファイルを読み込めません。";
+inline constexpr std::string_view kIniIsFolder = "設定ファイルの名前がフォルダを指しています。";
+inline constexpr std::string_view kIniCannotWrite = "設定ファイルを書き込めません。元のファイルは変更していません。";
+inline constexpr std::string_view kIniBadSection = "設定ファイルに書けないセクション名です。";
+inline constexpr std::string_view kIniBadKey = "設定ファイルに書けないキー名です。";
+inline constexpr std::string_view kIniBadValue = "設定ファイルに書けない値です（改行またはNULを含んでいます）。";
+inline constexpr std::string_view kIniUnmappable =
+    "Shift-JIS(CP932)で表せない文字を含むため、設定ファイルに書き込めません。元のファイルは変更していません。";
+inline constexpr std::string_view kIniBadSectionLine = "セクションの行が「キー=値」の形ではありません。";
+// Warning (log line) about bytes that did not decode; followed by the path
+// and the number of bytes.
+inline constexpr std::string_view kIniUndecodable = "設定ファイルに文字として読めないバイトがあり、U+FFFDに置き換えました";
+
+// Instance locks.
+inline constexpr std::string_view kLockBadName = "排他ロックの名前が正しくありません。";
+inline constexpr std::string_view kLockCannotOpen = "排他ロックのファイルを開けません。";
+
+// Folders.
+inline constexpr std::string_view kNoProgramFolder = "実行ファイルのフォルダを取得できません。";
+inline constexpr std::string_view kTempCannotCreate = "作業フォルダを作成できません。";
+inline constexpr std::string_view kTempNotPrivate =
+    "作業フォルダが他のユーザーの所有であるか、他のユーザーが書き込めるため使用できません。";
+inline constexpr std::string_view kTempNotFolder = "作業フォルダの名前がフォルダ以外のもの（リンクなど）を指しています。";
+
+}  // namespace rendo::platform::msg
