@@ -200,6 +200,11 @@ mode_t NewFileMode()
 // target, so that a reader sees the old file or the new one, never a part.
 void ReplaceFileAtomically(const fs::path& target, const std::string& bytes)
 {
+    // The rename would replace a file we may not write to (read-only, or
+    // another user's in a folder of ours); the platform's writer refuses those.
+    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
+        throw Error(msg::kIniCannotWrite, target, std::strerror(errno));
+    }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);

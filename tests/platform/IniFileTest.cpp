@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -304,6 +306,47 @@ TEST_F(IniFileTest, KeepsModeAndWritesThroughALink)
     EXPECT_EQ(Get(File("real.ini")), "[S]\nK=2\n");
     EXPECT_EQ(fs::status(File("real.ini")).permissions() & fs::perms::mask,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
+{
+    // Permissions do not bind root, so the write is tried as another user
+    // who owns the folder and the read-only file.
+    constexpr uid_t kUser = 65534;
+    const std::string before = "[S]\nK=1\n";
+    Put(File(), before);
+    ::chmod(File().c_str(), 0444);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(folder_.c_str(), kUser, kUser), 0);
+        ASSERT_EQ(::chown(File().c_str(), kUser, kUser), 0);
+    }
+    const auto attempt = [&]() -> int {
+        try {
+            TIniFile ini(File());
+            ini.WriteString("S", "K", "2");
+            ini.UpdateFile();
+            return 1;
+        } catch (const EIniFileError&) {
+            return 0;
+        }
+    };
+    if (root) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
+            ::_exit(dropped ? attempt() : 2);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced, 2: could not change user";
+    } else {
+        EXPECT_EQ(attempt(), 0);
+    }
+    EXPECT_EQ(Get(File()), before);
+    EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
 TEST_F(IniFileTest, TenMegabyteLineWithoutFinalLineEnd)
