@@ -1,0 +1,155 @@
+#include "db/Folders.h"
+
+#include "db/AppInfoMessages.h"
+#include "db/SystemDef.h"
+#include "platform/HostInfo.h"
+#include "platform/PrivateTemp.h"
+#include "platform/SpecialFolders.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/utsname.h>
+#include <system_error>
+
+namespace rendo::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kAnonymous = "ANONYMOUS";
+constexpr std::string_view kPcNameError = "PCNAME-ERROR";
+
+bool IsFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool IsRoot(std::string_view path) {
+    return !path.empty() && path.find_first_not_of('/') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GetSystemFolder() noexcept {
+    try {
+        return ExcludePathDelimiter(platform::SystemFolder().string());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string GetDocumentsFolder() {
+    return ExcludePathDelimiter(platform::DocumentsFolder().string());
+}
+
+std::string GetAppDataFolder(bool common) {
+    return ExcludePathDelimiter(platform::AppDataFolder(common).string());
+}
+
+std::string GetSpecialFolder(std::string_view name) {
+    return ExcludePathDelimiter(platform::SpecialFolder(name).string());
+}
+
+std::string GetTempFolder(std::string_view def) {
+    try {
+        const char* temp = std::getenv("TEMP");
+        // The product's work files have fixed names, so a folder that others
+        // may write to is not taken even when TEMP names it.
+        if (temp != nullptr && temp[0] == '/' && platform::IsPrivateFolder(temp)) {
+            return ExcludePathDelimiter(temp);
+        }
+        return std::string(def);
+    } catch (...) {
+        return std::string(def);
+    }
+}
+
+int GetOsMajorVersion() noexcept {
+    utsname info{};
+    if (::uname(&info) != 0) return 0;
+    int major = 0;
+    for (const char* p = info.release; *p >= '0' && *p <= '9'; ++p) {
+        major = major * 10 + (*p - '0');
+        if (major > 100000) return 0;
+    }
+    return major;
+}
+
+std::string GetWinUserName() noexcept {
+    try {
+        return platform::LoginName();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string IncludePathDelimiter(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out;
+}
+
+std::string ExcludePathDelimiter(std::string_view path) {
+    if (IsRoot(path)) return "/";
+    std::string out(path);
+    while (!out.empty() && out.back() == '/') out.pop_back();
+    return out;
+}
+
+bool EnsureFolder(std::string_view path) noexcept {
+    try {
+        if (path.empty()) return false;
+        if (IsFolder(fs::path(path))) return true;
+        // The root is the drive: it is there or not, never made.
+        if (IsRoot(path)) return false;
+        std::error_code ec;
+        fs::create_directories(fs::path(path), ec);
+        return !ec && IsFolder(fs::path(path));
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string ToUniversalPath(std::string_view path) { return std::string(path); }
+
+std::string ToShortPath(std::string_view path) {
+    std::error_code ec;
+    if (path.empty() || !fs::exists(fs::path(path), ec)) {
+        throw EPathNotFound(std::string(msg::kFileNotFound));
+    }
+    return std::string(path);
+}
+
+std::vector<std::string> ListSubFolders(std::string_view folder, bool namesOnly) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder), ec);
+    if (ec) return found;
+    const std::string base = IncludePathDelimiter(folder);
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code typeEc;
+        if (!it->is_directory(typeEc)) continue;
+        const std::string name = it->path().filename().string();
+        found.push_back(namesOnly ? name : base + name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string GetPcName() noexcept {
+    try {
+        if (ConnectKind() == kConnectTerminal) {
+            const std::string& user = SystemDef().WinUserName;
+            return user.empty() ? std::string(kAnonymous) : user;
+        }
+        std::string name = platform::ComputerName();
+        return name.empty() ? std::string(kPcNameError) : name;
+    } catch (...) {
+        return std::string(kPcNameError);
+    }
+}
+
+}  // namespace rendo::db
