@@ -35,9 +35,10 @@ bool ShellDeleteFolder(std::string_view path, int mode, bool undo, bool showErro
 // under its own name; otherwise `to` becomes the copy (missing parents are
 // made). Files already there are overwritten without asking. When either path
 // is not free, "指定ディレクトリ[from->to]の複写・移動はできません。 " is shown
-// through ShowCommaMessage with the error icon and nothing is done; a copy of
-// a folder into itself is refused the same way. Failures are shown with the
-// error icon.
+// through ShowCommaMessage with the error icon and nothing is done. A copy or
+// move of a folder into itself (or onto itself) is refused with
+// "フォルダをそのフォルダ自身の中へ複写・移動することはできません。". Failures
+// are shown with the error icon.
 // Returns true when the operation was done. Never throws.
 bool ShellCopyFolder(std::string_view from, std::string_view to, int mode) noexcept;
 
