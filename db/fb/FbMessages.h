@@ -1,0 +1,31 @@
+#pragma once
+// The texts of the Firebird access layer's own errors. Database errors
+// carry the server's message; these name what the program did wrong.
+
+namespace rendo::db::fb::msg {
+
+inline constexpr const char* kNotConnected = "データベースに接続されていません。";
+inline constexpr const char* kAlreadyConnected = "データベースは既に接続されています。";
+inline constexpr const char* kNotInTransaction = "トランザクションが開始されていません。";
+inline constexpr const char* kInTransaction = "トランザクションは既に開始されています。";
+inline constexpr const char* kNoDatabase = "データベースが指定されていません。";
+inline constexpr const char* kNoTransaction = "トランザクションが指定されていません。";
+inline constexpr const char* kWrongDatabase = "トランザクションが別のデータベースのものです。";
+inline constexpr const char* kEmptySQL = "SQL文が空です。";
+inline constexpr const char* kUnknownParameter = "パラメータ %s が見つかりません。";
+inline constexpr const char* kParameterCount =
+    "SQL文のパラメータ数(%d)とデータベースが求めるパラメータ数(%d)が一致しません。";
+inline constexpr const char* kUnknownField = "項目 %s が見つかりません。";
+inline constexpr const char* kFieldIndex = "項目番号 %d は範囲外です。";
+inline constexpr const char* kNotOpen = "SQL文の結果が開かれていません。";
+inline constexpr const char* kNoCurrentRow = "現在の行がありません。";
+inline constexpr const char* kConversion = "項目 %s (%s) を %s として読み取ることができません。";
+inline constexpr const char* kConversionValue = "項目 %s の値 %s を %s として読み取ることができません。";
+inline constexpr const char* kParamConversion = "パラメータ %s の値を変換できません。";
+inline constexpr const char* kUnknownDatabaseParameter = "接続パラメータ %s は使用できません。";
+inline constexpr const char* kUnknownTransactionParameter = "トランザクションパラメータ %s は使用できません。";
+inline constexpr const char* kTextNotEncodable = "SJIS(CP932)で表せない文字が含まれています: %s";
+inline constexpr const char* kValueTooLong = "パラメータ %s の値が長すぎます(%d バイト)。";
+inline constexpr const char* kDecodeWarning = "データベースの文字列";
+
+}  // namespace rendo::db::fb::msg

@@ -1,0 +1,153 @@
+#include "db/fb/IBTransaction.h"
+
+#include <ibase.h>
+
+#include "db/fb/FbApi.h"
+#include "db/fb/FbMessages.h"
+#include "db/fb/FbText.h"
+#include "db/fb/IBDatabase.h"
+
+namespace rendo::db::fb {
+
+using detail::FbStatus;
+
+namespace {
+
+std::vector<unsigned char> BuildTpb(const std::vector<std::string>& params) {
+    struct Word { std::string_view name; unsigned char tag; };
+    static constexpr Word kWords[] = {
+        {"read", isc_tpb_read},
+        {"write", isc_tpb_write},
+        {"read_committed", isc_tpb_read_committed},
+        {"rec_version", isc_tpb_rec_version},
+        {"no_rec_version", isc_tpb_no_rec_version},
+        {"nowait", isc_tpb_nowait},
+        {"wait", isc_tpb_wait},
+        {"concurrency", isc_tpb_concurrency},
+        {"consistency", isc_tpb_consistency},
+    };
+    std::vector<unsigned char> tpb{isc_tpb_version3};
+    if (params.empty()) {
+        tpb.insert(tpb.end(), {isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait});
+        return tpb;
+    }
+    for (const std::string& raw : params) {
+        std::string word;
+        for (char c : raw)
+            if (c != ' ' && c != '\t') word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (word.empty()) continue;
+        if (word.rfind("isc_tpb_", 0) == 0) word.erase(0, 8);
+        bool known = false;
+        for (const Word& w : kWords)
+            if (w.name == word) { tpb.push_back(w.tag); known = true; break; }
+        if (!known)
+            throw EIBError(TIBClientError::UnknownTransactionParameter,
+                           FormatMessage(msg::kUnknownTransactionParameter, raw));
+    }
+    return tpb;
+}
+
+}  // namespace
+
+TIBTransaction::TIBTransaction(TIBDatabase* db) { SetDefaultDatabase(db); }
+
+TIBTransaction::TIBTransaction(TIBDatabase& db, TTransactionKind kind) : params_(ParamsOf(kind)) {
+    SetDefaultDatabase(&db);
+}
+
+TIBTransaction::~TIBTransaction() {
+    if (database_) {
+        database_->TransactionEnding(this);
+        Abandon();
+        database_->Unregister(this);
+    }
+}
+
+std::vector<std::string> TIBTransaction::ParamsOf(TTransactionKind kind) {
+    switch (kind) {
+        case TTransactionKind::ReadCommitted: return {"read_committed", "rec_version", "nowait"};
+        case TTransactionKind::Snapshot: return {"concurrency", "nowait"};
+        case TTransactionKind::TableStable: return {"write", "consistency"};
+    }
+    return {};
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* db) {
+    if (db == database_) return;
+    if (InTransaction()) throw EIBError(TIBClientError::InTransaction, msg::kInTransaction);
+    if (database_) database_->Unregister(this);
+    database_ = db;
+    if (database_) database_->Register(this);
+}
+
+void TIBTransaction::StartTransaction() {
+    if (InTransaction()) throw EIBError(TIBClientError::InTransaction, msg::kInTransaction);
+    if (!database_) throw EIBError(TIBClientError::NoDatabase, msg::kNoDatabase);
+    if (!database_->Connected()) throw EIBError(TIBClientError::NotConnected, msg::kNotConnected);
+    const std::vector<unsigned char> tpb = BuildTpb(params_);
+    FbStatus st;
+    Firebird::ITransaction* tr =
+        database_->Handle()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+    st.Check();
+    handle_ = tr;
+}
+
+void TIBTransaction::End(bool commit) {
+    if (!InTransaction()) throw EIBError(TIBClientError::NotInTransaction, msg::kNotInTransaction);
+    if (database_) database_->TransactionEnding(this);
+    FbStatus st;
+    if (commit) handle_->commit(&st);
+    else handle_->rollback(&st);
+    st.Check();  // on success the library has released the interface
+    handle_ = nullptr;
+}
+
+void TIBTransaction::Commit() { End(true); }
+
+void TIBTransaction::Rollback() { End(false); }
+
+void TIBTransaction::CommitRetaining() {
+    if (!InTransaction()) throw EIBError(TIBClientError::NotInTransaction, msg::kNotInTransaction);
+    FbStatus st;
+    handle_->commitRetaining(&st);
+    st.Check();
+}
+
+void TIBTransaction::Abandon() noexcept {
+    if (!handle_) return;
+    FbStatus st;
+    handle_->rollback(&st);
+    if (st.Failed()) handle_->release();
+    handle_ = nullptr;
+}
+
+TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr) : tr_(tr) {
+    if (!tr_.InTransaction()) {
+        tr_.StartTransaction();
+        started_ = true;
+    }
+}
+
+TIBTransactionGuard::~TIBTransactionGuard() {
+    if (started_ && !done_ && tr_.InTransaction()) {
+        try {
+            tr_.Rollback();
+        } catch (...) {
+            // A rollback that fails has nothing left to undo for us.
+        }
+    }
+}
+
+void TIBTransactionGuard::Commit() {
+    if (!started_ || done_) return;
+    tr_.Commit();
+    done_ = true;
+}
+
+void TIBTransactionGuard::Rollback() {
+    if (!started_ || done_) return;
+    done_ = true;
+    if (tr_.InTransaction()) tr_.Rollback();
+}
+
+}  // namespace rendo::db::fb

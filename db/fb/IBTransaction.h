@@ -1,0 +1,100 @@
+#pragma once
+// A transaction on one database, in the manner of the data module's
+// transaction components, and the guard every database operation uses.
+//
+// Params names the transaction's kind with the words the data module's
+// components use ("read_committed", "rec_version", "nowait",
+// "concurrency", "consistency", "write", "read", "wait",
+// "no_rec_version"); the three kinds the data module needs have their own
+// constructors' shorthand (TTransactionKind). An empty list is the server's
+// default: concurrency, write, wait.
+//
+// RAII: Commit() and Rollback() are explicit and may throw; the destructor
+// rolls back an active transaction without throwing.
+
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace rendo::db::fb {
+
+class TIBDatabase;
+
+enum class TTransactionKind {
+    ReadCommitted,  // read_committed, rec_version, nowait (the everyday one)
+    Snapshot,       // concurrency, nowait (consistent reads)
+    TableStable,    // write, consistency (locks the tables it reads)
+};
+
+class TIBTransaction {
+public:
+    explicit TIBTransaction(TIBDatabase* db = nullptr);
+    TIBTransaction(TIBDatabase& db, TTransactionKind kind);
+    ~TIBTransaction();
+    TIBTransaction(const TIBTransaction&) = delete;
+    TIBTransaction& operator=(const TIBTransaction&) = delete;
+
+    TIBDatabase* DefaultDatabase() const { return database_; }
+    // Throws EIBError (InTransaction) while active.
+    void SetDefaultDatabase(TIBDatabase* db);
+    std::vector<std::string>& Params() { return params_; }
+    const std::vector<std::string>& Params() const { return params_; }
+    static std::vector<std::string> ParamsOf(TTransactionKind kind);
+
+    // Throws EIBError: InTransaction when active, NoDatabase, NotConnected,
+    // UnknownTransactionParameter, or the server's error.
+    void StartTransaction();
+    // Close the cursors that read through this transaction, then end it.
+    // On a failure the transaction stays active (the caller may roll back).
+    // Throw EIBError; NotInTransaction when not active.
+    void Commit();
+    void Rollback();
+    // Commit and keep the same transaction open. Throws EIBError.
+    void CommitRetaining();
+    bool InTransaction() const { return handle_ != nullptr; }
+
+    // For the layer's own classes: the handle, or null.
+    Firebird::ITransaction* Handle() const { return handle_; }
+
+private:
+    friend class TIBDatabase;
+    // The database is closing or going away: roll back, never throw.
+    void Abandon() noexcept;
+    void End(bool commit);
+
+    TIBDatabase* database_ = nullptr;
+    std::vector<std::string> params_;
+    Firebird::ITransaction* handle_ = nullptr;
+};
+
+// Starts the transaction when it is not active, and then commits or rolls
+// back only what it started: a guard inside an operation whose caller has
+// already started the transaction leaves that transaction alone.
+class TIBTransactionGuard {
+public:
+    // Throws EIBError when the transaction cannot be started.
+    explicit TIBTransactionGuard(TIBTransaction& tr);
+    // Rolls back what this guard started unless it was committed or rolled
+    // back; never throws.
+    ~TIBTransactionGuard();
+    TIBTransactionGuard(const TIBTransactionGuard&) = delete;
+    TIBTransactionGuard& operator=(const TIBTransactionGuard&) = delete;
+
+    bool Started() const { return started_; }
+    // Commits when this guard started the transaction; otherwise nothing.
+    // Throws EIBError (the transaction then stays active and the
+    // destructor rolls it back).
+    void Commit();
+    // Rolls back when this guard started the transaction. Throws EIBError.
+    void Rollback();
+
+private:
+    TIBTransaction& tr_;
+    bool started_ = false;
+    bool done_ = false;
+};
+
+}  // namespace rendo::db::fb

@@ -1,0 +1,157 @@
+// ctest-labels: db
+// The Firebird access layer on the embedded engine: the core operations
+// shared with the client/server suite, and what only a local path shows.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "FbCoreCases.h"
+
+namespace rendo::db::fb::testing {
+namespace {
+
+const TRoad kEmbedded{"embedded", "", "RENDO", "unused"};
+
+INSTANTIATE_TEST_SUITE_P(Embedded, FbCoreTest, ::testing::Values(kEmbedded),
+                         [](const auto&) { return std::string("Embedded"); });
+
+TEST(FbEmbeddedTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
+    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / "会社データ①";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "xracc.fdb").string();
+    std::filesystem::remove(path);
+    {
+        TIBDatabase db;
+        Connect(db, kEmbedded, path);
+        db.CreateDatabase();
+        db.Close();
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(path)));
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.Open();
+    EXPECT_TRUE(db.Connected());
+    db.DropDatabase();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Columns declared without a character set keep the connection's CP932
+// bytes as they are (the vendor characters need it).
+TEST(FbEmbeddedTest, CreatedDatabaseHasNoDefaultCharacterSet) {
+    const std::string path = TestFolder() + "/embedded-charset.fdb";
+    std::filesystem::remove(path);
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.CreateDatabase();
+    TIBTransaction tr(db, TTransactionKind::ReadCommitted);
+    tr.StartTransaction();
+    TIBSQL q(db, tr);
+    q.SetSQL("SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE");
+    q.ExecQuery();
+    EXPECT_EQ(q.Fields(0).AsString(), "NONE");
+    q.Close();
+    tr.Commit();
+    db.DropDatabase();
+}
+
+TEST(FbEmbeddedTest, UnknownConnectionParameterIsRefusedWithoutShowingItsValue) {
+    TIBDatabase db;
+    Connect(db, kEmbedded, TestFolder() + "/never-made.fdb");
+    db.Params().push_back("pasword=secret-value");
+    const EIBError e = Raised([&] { db.Open(); });
+    EXPECT_EQ(e.IBErrorCode(), static_cast<int>(TIBClientError::UnknownDatabaseParameter));
+    EXPECT_NE(e.Message().find("pasword"), std::string::npos);
+    EXPECT_EQ(e.Message().find("secret-value"), std::string::npos);
+}
+
+TEST(FbEmbeddedTest, UnknownTransactionWordIsRefused) {
+    const std::string path = TestFolder() + "/embedded-tpb.fdb";
+    std::filesystem::remove(path);
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.CreateDatabase();
+    TIBTransaction tr(&db);
+    tr.Params() = {"read_commited"};
+    EXPECT_EQ(Raised([&] { tr.StartTransaction(); }).IBErrorCode(),
+              static_cast<int>(TIBClientError::UnknownTransactionParameter));
+    EXPECT_FALSE(tr.InTransaction());
+    db.DropDatabase();
+}
+
+// A table-stable transaction locks what it read: a no-wait writer fails.
+TEST(FbEmbeddedTest, ConsistencyTransactionLocksTheTablesItRead) {
+    const std::string path = TestFolder() + "/embedded-consistency.fdb";
+    std::filesystem::remove(path);
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.CreateDatabase();
+    {
+        TIBTransaction ddl(db, TTransactionKind::ReadCommitted);
+        ddl.StartTransaction();
+        db.ExecuteImmediate(ddl, "CREATE TABLE L (ID INTEGER)");
+        ddl.Commit();
+    }
+    TIBTransaction stable(db, TTransactionKind::TableStable);
+    TIBTransaction writer(db, TTransactionKind::ReadCommitted);
+    stable.StartTransaction();
+    writer.StartTransaction();
+    TIBSQL read(db, stable), write(db, writer);
+    read.SetSQL("SELECT COUNT(*) FROM L");
+    read.ExecQuery();
+    write.SetSQL("INSERT INTO L VALUES (1)");
+    const EIBError e = Raised([&] { write.ExecQuery(); });
+    EXPECT_TRUE(e.HasStatusCode(335544345)) << e.StatusText();  // lock conflict
+    writer.Rollback();
+    stable.Commit();
+    db.DropDatabase();
+}
+
+// Objects may go in any order: a statement or transaction that outlives
+// its database is simply unbound.
+TEST(FbEmbeddedTest, ComponentsOutlivingTheirDatabaseAreSafe) {
+    const std::string path = TestFolder() + "/embedded-lifetime.fdb";
+    std::filesystem::remove(path);
+    auto q = std::make_unique<TIBSQL>();
+    auto tr = std::make_unique<TIBTransaction>();
+    {
+        TIBDatabase db;
+        Connect(db, kEmbedded, path);
+        db.CreateDatabase();
+        tr->SetDefaultDatabase(&db);
+        tr->Params() = TIBTransaction::ParamsOf(TTransactionKind::ReadCommitted);
+        q->SetDatabase(&db);
+        q->SetTransaction(tr.get());
+        tr->StartTransaction();
+        q->SetSQL("SELECT 1 FROM RDB$DATABASE");
+        q->ExecQuery();
+    }  // closes with the transaction active and the cursor open
+    EXPECT_FALSE(tr->InTransaction());
+    EXPECT_EQ(q->Database(), nullptr);
+    EXPECT_EQ(Raised([&] { q->ExecQuery(); }).IBErrorCode(), static_cast<int>(TIBClientError::NoDatabase));
+    tr.reset();
+    q.reset();
+    std::filesystem::remove(path);
+}
+
+TEST(FbNameTest, RemoteNamesAreToldFromLocalPaths) {
+    struct Case { const char* name; bool remote; };
+    const Case cases[] = {
+        {"/var/data/xracc.fdb", false},
+        {"relative/xracc.fdb", false},
+        {"employee", false},
+        {"C:\\Data\\xracc.fdb", false},
+        {"/odd:folder/xracc.fdb", false},
+        {"./x:y.fdb", false},
+        {"server:/var/data/xracc.fdb", true},
+        {"server:C:\\Data\\xracc.fdb", true},
+        {"192.168.1.10:D:\\QUORVEL\\DATA\\xraccdef.fdb", true},
+        {"localhost/3051:/tmp/x.fdb", true},
+        {"inet://server/xracc", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TIBDatabase::IsRemoteName(c.name), c.remote) << c.name;
+}
+
+}  // namespace
+}  // namespace rendo::db::fb::testing
