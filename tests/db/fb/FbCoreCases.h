@@ -115,6 +115,9 @@ protected:
 
     TIBDatabase db;
     TIBTransaction tr;
+
+public:
+    // Why a road without a label is skipped (the server could not start).
     static inline std::string skipReason;
 
 private:
