@@ -1,0 +1,125 @@
+#pragma once
+// Sample books: the accounting product's databases, built from the schema
+// scripts in sample/sql and filled with a little consistent data, for the
+// tests and the demo.
+//
+// The system database (xraccdef.fdb) gets the user group's one operator,
+// the installation rows of SYSTEMINI, the eras (optional) and a data-list
+// entry per dataset; its logon and per-operator tables stay empty. A
+// company dataset (xracc.fdb) gets its basic settings (one ACCDEF1 row),
+// its data version, the basic ACCREG settings, a small chart with the fixed
+// accounts, departments, facilities and the operator's licence; the
+// corporation also gets equity change reasons and a few notes.
+//
+// Databases are created with the default character set SJIS_0208 and owned
+// by the SQL user of the options, so that user (and SYSDBA) may use every
+// object. Text goes in as parameters, converted to CP932 by the access layer.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/Date.h"
+
+namespace rendo::sample {
+
+inline constexpr std::string_view kSystemDatabaseFile = "xraccdef.fdb";
+inline constexpr std::string_view kCompanyDatabaseFile = "xracc.fdb";
+
+enum class CompanyKind {
+    Corporation,         // DATATYPE 1
+    MedicalCorporation,  // DATATYPE 3, CODETYPE 1
+    Individual,          // DATATYPE 2, CODETYPE 1 (general)
+};
+
+// "corp", "medical", "individual"; nullopt for any other text.
+std::optional<CompanyKind> ParseCompanyKind(std::string_view name);
+std::string_view CompanyKindName(CompanyKind kind);
+
+struct SampleOptions {
+    // The SQL user that creates, and so owns, the databases; the program
+    // connects as this user (the product's database user by default).
+    std::string user = "QUORVEL";
+    // That user's password on a server; the embedded engine ignores it.
+    std::string password;
+    // Empty: the embedded engine, folders are local paths. Otherwise
+    // "host" or "host/port" of a server, which creates the files in
+    // folders named as the server sees them.
+    std::string server;
+
+    std::int32_t groupId = 1;
+    // The code typed at logon: the logon dialog accepts codes above 9 only
+    // (1..9 belong to programs that log on by themselves).
+    std::int32_t operatorCode = 10;
+    std::string operatorName;  // empty: the sample's administrator name
+    std::int32_t jobLevel = 9;
+    // Stored only as a salted SHA-256 digest. Required: the library has no
+    // password of its own (std::invalid_argument when absent).
+    std::optional<std::string> operatorPassword;
+
+    // false leaves GENGO empty, so that the program falls back on its
+    // built-in eras.
+    bool withGengo = true;
+    // true builds the company datasets as data version 6.2.0, which lacks
+    // the ACCDEF1 columns of later versions (KESSAN_KIKAN, CASHFLOW_KIKAN1,
+    // CASHFLOW_KIKAN2, SDAI_HASUU1..3, GENKA_HWORD6, WEB_HOLDER,
+    // KURIKOSI1, KURIKOSI2) and the table TUSIN_ID.
+    bool olderDataVersion = false;
+};
+
+// The identity of a sample company: what its ACCDEF1 row holds and what
+// its data-list entry carries.
+struct CompanyProfile {
+    std::int32_t dataType = 0;
+    std::int32_t codeType = 0;
+    std::string shougou;   // company name
+    std::string kana;
+    std::string listName;  // ENTTEXT
+    std::string dataCode;  // SCODE1 / DATACODE
+    std::int32_t nendo = 0;
+    db::TDate kishu;
+    db::TDate kimatu;
+    std::int32_t verMajor = 0;
+    std::int32_t verMinor1 = 0;
+    std::int32_t verMinor2 = 0;
+};
+
+// The profile of a kind of sample company in the given data version.
+CompanyProfile ProfileOf(CompanyKind kind, bool olderDataVersion = false);
+
+// One dataset registered in the data list.
+struct SampleDataListEntry {
+    std::int32_t rec = 1;
+    std::filesystem::path folder;  // the dataset folder, stored as PASNAME
+    CompanyKind kind = CompanyKind::Corporation;
+};
+
+// Creates `folder`/xraccdef.fdb (the folder is created when missing) and
+// registers `dataList` in DATALIST. Returns the database name used (the
+// path, or "server:path"). Throws std::invalid_argument (no operator
+// password, an operator code outside 1..9999), rendo::db::fb::EIBError
+// (the database exists already, or any server error) and
+// std::filesystem::filesystem_error.
+std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleOptions& options,
+                              const std::vector<SampleDataListEntry>& dataList = {});
+
+// Creates `folder`/xracc.fdb for a company of `kind`. Returns the database
+// name used. Throws as BuildSampleSystem.
+std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind kind,
+                               const SampleOptions& options);
+
+struct SampleBooks {
+    std::filesystem::path systemFolder;         // holds xraccdef.fdb
+    std::vector<SampleDataListEntry> datasets;  // REC 1, 2, ... in order
+};
+
+// The system database in `folder` and one dataset per kind in
+// `folder`/data/0001, 0002, ..., each registered under its REC. Throws as
+// BuildSampleSystem.
+SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,
+                             const SampleOptions& options);
+
+}  // namespace rendo::sample
