@@ -56,6 +56,64 @@ TEST(FbEmbeddedTest, CreatedDatabaseHasNoDefaultCharacterSet) {
     db.DropDatabase();
 }
 
+// Why created databases default to NONE: in a CHAR column of SJIS_0208
+// the server refuses to read ① back and silently stores 髙 as blanks.
+TEST(FbEmbeddedTest, VendorCharactersDoNotSurviveSjisCharColumns) {
+    const std::string path = TestFolder() + "/embedded-sjis-columns.fdb";
+    std::filesystem::remove(path);
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.CreateDatabase(8192, "SJIS_0208");
+    TIBTransaction tr(db, TTransactionKind::ReadCommitted);
+    tr.StartTransaction();
+    db.ExecuteImmediate(tr, "CREATE TABLE S (ID INTEGER, C CHAR(6))");
+    tr.Commit();
+    tr.StartTransaction();
+    TIBSQL ins(db, tr);
+    ins.SetSQL("INSERT INTO S VALUES (:ID, :C)");
+    ins.ParamByName("ID").AsInteger(1);
+    ins.ParamByName("C").AsString("①");
+    ins.ExecQuery();
+    ins.ParamByName("ID").AsInteger(2);
+    ins.ParamByName("C").AsString("髙");
+    ins.ExecQuery();
+    TIBSQL q(db, tr);
+    q.SetSQL("SELECT C FROM S WHERE ID = 1");
+    const EIBError e = Raised([&] { q.ExecQuery(); });
+    EXPECT_EQ(e.IBErrorCode(), 335544321) << e.StatusText();
+    EXPECT_TRUE(e.HasStatusCode(335544565)) << e.StatusText();  // cannot transliterate
+    q.SetSQL("SELECT C FROM S WHERE ID = 2");
+    q.ExecQuery();
+    EXPECT_EQ(q.Fields(0).AsString(), "");
+    q.Close();
+    tr.Rollback();
+    db.DropDatabase();
+}
+
+// With ParamCheck off the text goes to the server as written: nothing in
+// it is a parameter.
+TEST(FbEmbeddedTest, ParamCheckOffSendsTheTextAsWritten) {
+    const std::string path = TestFolder() + "/embedded-paramcheck.fdb";
+    std::filesystem::remove(path);
+    TIBDatabase db;
+    Connect(db, kEmbedded, path);
+    db.CreateDatabase();
+    TIBTransaction tr(db, TTransactionKind::ReadCommitted);
+    tr.StartTransaction();
+    TIBSQL q(db, tr);
+    q.SetSQL("SELECT 'a:B' AS V FROM RDB$DATABASE WHERE 1 = :ONE");
+    EXPECT_EQ(q.ParamCount(), 1u);
+    q.SetParamCheck(false);
+    q.SetSQL("SELECT 'a:B' AS V FROM RDB$DATABASE /* :C */");
+    EXPECT_EQ(q.ParamCount(), 0u);
+    EXPECT_EQ(Raised([&] { q.ParamByName("B"); }).IBErrorCode(), static_cast<int>(TIBClientError::UnknownParameter));
+    q.ExecQuery();
+    EXPECT_EQ(q.FieldByName("V").AsString(), "a:B");
+    q.Close();
+    tr.Commit();
+    db.DropDatabase();
+}
+
 TEST(FbEmbeddedTest, UnknownConnectionParameterIsRefusedWithoutShowingItsValue) {
     TIBDatabase db;
     Connect(db, kEmbedded, TestFolder() + "/never-made.fdb");
