@@ -41,6 +41,7 @@ void CheckOptions(const SampleOptions& options) {
         throw std::invalid_argument("sample books: the operator password is not set");
     if (options.operatorCode < 1 || options.operatorCode > 9999)
         throw std::invalid_argument("sample books: the operator code must be 1..9999");
+    if (options.user.empty()) throw std::invalid_argument("sample books: the SQL user is not set");
     if (options.groupId < 0 || options.groupId > 99999)
         throw std::invalid_argument("sample books: the group number must be 0..99999");
 }
@@ -99,14 +100,29 @@ public:
         db_.Params().push_back("lc_ctype=SJIS_0208");
         db_.SetSQLDialect(3);
         db_.CreateDatabase(8192, "SJIS_0208");
-        WriteWithoutFlush(name, options);
+        try {
+            WriteWithoutFlush(name, options);
+        } catch (...) {
+            try {
+                db_.DropDatabase();
+            } catch (...) {
+            }
+            throw;
+        }
     }
+    // A database that was not finished is dropped again: no half-built
+    // file is left to be mistaken for sample books (or to block the next
+    // attempt).
     ~NewDatabase() {
+        if (finished_) return;
+        try {
+            db_.DropDatabase();
+        } catch (...) {
+            // The first error is the one the caller sees.
+        }
         try {
             db_.Close();
         } catch (...) {
-            // The destructor only runs on the failure path; the first error
-            // is the one the caller sees.
         }
     }
     NewDatabase(const NewDatabase&) = delete;
@@ -128,10 +144,14 @@ public:
         tr.Commit();
     }
 
-    void Close() { db_.Close(); }
+    void Close() {
+        db_.Close();
+        finished_ = true;
+    }
 
 private:
     fb::TIBDatabase db_;
+    bool finished_ = false;
 };
 
 // One prepared statement run for several rows.
@@ -604,16 +624,29 @@ SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vec
     CheckOptions(options);
     SampleBooks books;
     books.systemFolder = folder;
-    std::int32_t rec = 0;
-    for (CompanyKind kind : kinds) {
-        ++rec;
-        char sub[12];
-        std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(rec));
-        SampleDataListEntry entry{rec, folder / "data" / sub, kind};
-        BuildSampleCompany(entry.folder, kind, options);
-        books.datasets.push_back(std::move(entry));
+    try {
+        std::int32_t rec = 0;
+        for (CompanyKind kind : kinds) {
+            ++rec;
+            char sub[12];
+            std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(rec));
+            SampleDataListEntry entry{rec, folder / "data" / sub, kind};
+            BuildSampleCompany(entry.folder, kind, options);
+            books.datasets.push_back(std::move(entry));
+        }
+        BuildSampleSystem(folder, options, books.datasets);
+    } catch (...) {
+        // All or nothing: the datasets already written go again (a server
+        // removes its own files only through a connection, so there the
+        // caller clears the folder).
+        if (options.server.empty()) {
+            for (const SampleDataListEntry& d : books.datasets) {
+                std::error_code ignored;
+                std::filesystem::remove(d.folder / kCompanyDatabaseFile, ignored);
+            }
+        }
+        throw;
     }
-    BuildSampleSystem(folder, options, books.datasets);
     return books;
 }
 

@@ -100,9 +100,10 @@ struct SampleDataListEntry {
 // Creates `folder`/xraccdef.fdb (the folder is created when missing) and
 // registers `dataList` in DATALIST. Returns the database name used (the
 // path, or "server:path"). Throws std::invalid_argument (no operator
-// password, an operator code outside 1..9999), rendo::db::fb::EIBError
-// (the database exists already, or any server error) and
-// std::filesystem::filesystem_error.
+// password or SQL user, an operator code outside 1..9999, a group outside
+// 0..99999), rendo::db::fb::EIBError (the database exists already, or any
+// server error) and std::filesystem::filesystem_error. An existing file is
+// never touched; a database that fails half-way is dropped again.
 std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleOptions& options,
                               const std::vector<SampleDataListEntry>& dataList = {});
 
@@ -118,7 +119,8 @@ struct SampleBooks {
 
 // The system database in `folder` and one dataset per kind in
 // `folder`/data/0001, 0002, ..., each registered under its REC. Throws as
-// BuildSampleSystem.
+// BuildSampleSystem; on a failure the datasets this call wrote are removed
+// again (local folders only).
 SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,
                              const SampleOptions& options);
 

@@ -715,13 +715,27 @@ TEST(SampleOptionsTest, RefusesWhatItCannotBuildSoundly) {
     SampleOptions badCode = TestOptions();
     badCode.operatorCode = 0;
     EXPECT_THROW(BuildSampleCompany(folder, CompanyKind::Corporation, badCode), std::invalid_argument);
-    // An existing database is never overwritten.
+    // An existing database is never overwritten, and a failed run of the
+    // whole books leaves none of its datasets behind.
     BuildSampleSystem(folder, TestOptions());
     EXPECT_THROW(BuildSampleSystem(folder, TestOptions()), fb::EIBError);
+    EXPECT_THROW(BuildSampleBooks(folder, {CompanyKind::Corporation, CompanyKind::Individual}, TestOptions()),
+                 fb::EIBError);
+    EXPECT_FALSE(std::filesystem::exists(folder / "data" / "0001" / kCompanyDatabaseFile));
+    EXPECT_FALSE(std::filesystem::exists(folder / "data" / "0002" / kCompanyDatabaseFile));
     Db sys(folder / kSystemDatabaseFile);
     auto ops = sys.Sql("SELECT COUNT(*) FROM OPERATOR");
     ops->ExecQuery();
     EXPECT_EQ(ops->Fields(0).AsInteger(), 1);
+}
+
+TEST(SampleOptionsTest, AHalfBuiltDatabaseIsDroppedAgain) {
+    const std::filesystem::path folder = TestFolder("halfbuilt");
+    std::filesystem::remove_all(folder);
+    SampleOptions o = TestOptions();
+    o.operatorName = std::string(100, 'x');  // longer than OPERATOR.OPNAME holds
+    EXPECT_THROW(BuildSampleSystem(folder, o), fb::EIBError);
+    EXPECT_FALSE(std::filesystem::exists(folder / kSystemDatabaseFile));
 }
 
 }  // namespace
