@@ -622,19 +622,22 @@ std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind 
 SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,
                              const SampleOptions& options) {
     CheckOptions(options);
+    // The data list holds where the datasets are: a full path, whatever the
+    // caller's current folder.
+    const std::filesystem::path base = options.server.empty() ? std::filesystem::absolute(folder) : folder;
     SampleBooks books;
-    books.systemFolder = folder;
+    books.systemFolder = base;
     try {
         std::int32_t rec = 0;
         for (CompanyKind kind : kinds) {
             ++rec;
             char sub[12];
             std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(rec));
-            SampleDataListEntry entry{rec, folder / "data" / sub, kind};
+            SampleDataListEntry entry{rec, base / "data" / sub, kind};
             BuildSampleCompany(entry.folder, kind, options);
             books.datasets.push_back(std::move(entry));
         }
-        BuildSampleSystem(folder, options, books.datasets);
+        BuildSampleSystem(base, options, books.datasets);
     } catch (...) {
         // All or nothing: the datasets already written go again (a server
         // removes its own files only through a connection, so there the

@@ -118,7 +118,8 @@ struct SampleBooks {
 };
 
 // The system database in `folder` and one dataset per kind in
-// `folder`/data/0001, 0002, ..., each registered under its REC. Throws as
+// `folder`/data/0001, 0002, ..., each registered under its REC with its
+// full path (a relative local `folder` is made absolute). Throws as
 // BuildSampleSystem; on a failure the datasets this call wrote are removed
 // again (local folders only).
 SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,

@@ -110,7 +110,11 @@ int main(int argc, char** argv) {
             std::cout << (d.folder / rendo::sample::kCompanyDatabaseFile).string() << "\n";
         return 0;
     } catch (const rendo::db::fb::EIBError& e) {
-        std::cerr << "rendo-make-sample: database error " << e.IBErrorCode() << ": " << e.what() << "\n";
+        // The layer separates message lines with "\r"; a terminal wants "\n".
+        std::string text = e.Message();
+        for (char& c : text)
+            if (c == '\r') c = '\n';
+        std::cerr << "rendo-make-sample: database error " << e.IBErrorCode() << ":\n" << text << "\n";
     } catch (const std::exception& e) {
         std::cerr << "rendo-make-sample: " << e.what() << "\n";
     }
