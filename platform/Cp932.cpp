@@ -14,9 +14,9 @@ namespace {
 
 // Log line of the default decode-warning sink: what was converted, how many.
 constexpr const char* kDefaultWarningFormat =
-    "rendo: 文字コード変換 (%.*s): %zu 個の文字を置き換えました\n";
-constexpr std::string_view kWhatDecode = "CP932 → UTF-8";
-constexpr std::string_view kWhatEncode = "UTF-8 → CP932";
+    "rendo: 文字コード変換 (%.*s): %zu 個を置き換えました\n";
+constexpr std::string_view kWhatDecode = "CP932 → UTF-8 の変換できないバイト";
+constexpr std::string_view kWhatEncode = "UTF-8 → CP932 にない文字";
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
