@@ -482,6 +482,27 @@ TEST_P(FbCoreTest, MissingDatabaseKeepsTheWholeStatus) {
     EXPECT_FALSE(missing.Connected());
 }
 
+// File names are UTF-8 all the way to the file system.
+TEST_P(FbCoreTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
+    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / "会社データ①";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (Road().label + ".fdb")).string();
+    std::filesystem::remove(path);
+    {
+        TIBDatabase created;
+        Connect(created, Road(), path);
+        created.CreateDatabase();
+        created.Close();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    TIBDatabase again;
+    Connect(again, Road(), path);
+    again.Open();
+    EXPECT_TRUE(again.Connected());
+    again.DropDatabase();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_P(FbCoreTest, ServerErrorsCarryTheFirstCodeAndTheSqlCode) {
     tr.StartTransaction();
     TIBSQL q(db, tr);

@@ -17,26 +17,6 @@ const TRoad kEmbedded{"embedded", "", "RENDO", "unused"};
 INSTANTIATE_TEST_SUITE_P(Embedded, FbCoreTest, ::testing::Values(kEmbedded),
                          [](const auto&) { return std::string("Embedded"); });
 
-TEST(FbEmbeddedTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
-    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / "会社データ①";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "xracc.fdb").string();
-    std::filesystem::remove(path);
-    {
-        TIBDatabase db;
-        Connect(db, kEmbedded, path);
-        db.CreateDatabase();
-        db.Close();
-    }
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(path)));
-    TIBDatabase db;
-    Connect(db, kEmbedded, path);
-    db.Open();
-    EXPECT_TRUE(db.Connected());
-    db.DropDatabase();
-    EXPECT_FALSE(std::filesystem::exists(path));
-}
-
 // Columns declared without a character set keep the connection's CP932
 // bytes as they are (the vendor characters need it).
 TEST(FbEmbeddedTest, CreatedDatabaseHasNoDefaultCharacterSet) {
