@@ -521,6 +521,7 @@ bool TIBSQL::Next() {
         return false;
     }
     FbStatus st;
+    s.hasRow = false;  // a failed fetch leaves no row to read
     const int r = s.cursor->fetchNext(&st, s.row.data());
     st.Check();
     if (r == Firebird::IStatus::RESULT_OK) {

@@ -26,11 +26,10 @@ std::vector<unsigned char> BuildTpb(const std::vector<std::string>& params) {
         {"concurrency", isc_tpb_concurrency},
         {"consistency", isc_tpb_consistency},
     };
-    std::vector<unsigned char> tpb{isc_tpb_version3};
-    if (params.empty()) {
-        tpb.insert(tpb.end(), {isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait});
-        return tpb;
-    }
+    if (params.empty()) return {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+    std::vector<unsigned char> tpb;
+    tpb.reserve(params.size() + 1);
+    tpb.push_back(isc_tpb_version3);
     for (const std::string& raw : params) {
         std::string word;
         for (char c : raw)
@@ -65,8 +64,8 @@ TIBTransaction::~TIBTransaction() {
 
 std::vector<std::string> TIBTransaction::ParamsOf(TTransactionKind kind) {
     switch (kind) {
-        case TTransactionKind::ReadCommitted: return {"read_committed", "rec_version", "nowait"};
-        case TTransactionKind::Snapshot: return {"concurrency", "nowait"};
+        case TTransactionKind::ReadCommitted: return {"write", "read_committed", "rec_version", "nowait"};
+        case TTransactionKind::Snapshot: return {"write", "concurrency", "nowait"};
         case TTransactionKind::TableStable: return {"write", "consistency"};
     }
     return {};
@@ -79,6 +78,8 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* db) {
     database_ = db;
     if (database_) database_->Register(this);
 }
+
+std::vector<unsigned char> TIBTransaction::TpbBytes() const { return BuildTpb(params_); }
 
 void TIBTransaction::StartTransaction() {
     if (InTransaction()) throw EIBError(TIBClientError::InTransaction, msg::kInTransaction);

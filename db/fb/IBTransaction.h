@@ -24,8 +24,8 @@ namespace rendo::db::fb {
 class TIBDatabase;
 
 enum class TTransactionKind {
-    ReadCommitted,  // read_committed, rec_version, nowait (the everyday one)
-    Snapshot,       // concurrency, nowait (consistent reads)
+    ReadCommitted,  // write, read_committed, rec_version, nowait (the everyday one)
+    Snapshot,       // write, concurrency, nowait (consistent reads)
     TableStable,    // write, consistency (locks the tables it reads)
 };
 
@@ -43,6 +43,9 @@ public:
     std::vector<std::string>& Params() { return params_; }
     const std::vector<std::string>& Params() const { return params_; }
     static std::vector<std::string> ParamsOf(TTransactionKind kind);
+    // The transaction parameter block Params gives. Throws EIBError
+    // (UnknownTransactionParameter).
+    std::vector<unsigned char> TpbBytes() const;
 
     // Throws EIBError: InTransaction when active, NoDatabase, NotConnected,
     // UnknownTransactionParameter, or the server's error.

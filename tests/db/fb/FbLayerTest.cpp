@@ -173,6 +173,24 @@ TEST(FbEmbeddedTest, ComponentsOutlivingTheirDatabaseAreSafe) {
     std::filesystem::remove(path);
 }
 
+TEST(FbTransactionTest, KindsGiveTheirParameterBlocks) {
+    using Bytes = std::vector<unsigned char>;
+    struct Case { std::vector<std::string> params; Bytes tpb; };
+    const Case cases[] = {
+        {TIBTransaction::ParamsOf(TTransactionKind::ReadCommitted), Bytes{3, 9, 15, 17, 7}},
+        {TIBTransaction::ParamsOf(TTransactionKind::Snapshot), Bytes{3, 9, 2, 7}},
+        {TIBTransaction::ParamsOf(TTransactionKind::TableStable), Bytes{3, 9, 1}},
+        {{"read_committed", "rec_version", "nowait"}, Bytes{3, 15, 17, 7}},
+        {{" READ ", "isc_tpb_concurrency", "Wait"}, Bytes{3, 8, 2, 6}},
+        {{}, Bytes{3, 9, 2, 6}},
+    };
+    for (const Case& c : cases) {
+        TIBTransaction tr;
+        tr.Params() = c.params;
+        EXPECT_EQ(tr.TpbBytes(), c.tpb);
+    }
+}
+
 TEST(FbNameTest, RemoteNamesAreToldFromLocalPaths) {
     struct Case { const char* name; bool remote; };
     const Case cases[] = {
