@@ -18,6 +18,7 @@ inline constexpr const char* kParameterCount =
 inline constexpr const char* kUnknownField = "項目 %s が見つかりません。";
 inline constexpr const char* kFieldIndex = "項目番号 %d は範囲外です。";
 inline constexpr const char* kNotOpen = "SQL文の結果が開かれていません。";
+inline constexpr const char* kNoResultSet = "SQL文は行を返しません。";
 inline constexpr const char* kNoCurrentRow = "現在の行がありません。";
 inline constexpr const char* kConversion = "項目 %s (%s) を %s として読み取ることができません。";
 inline constexpr const char* kConversionValue = "項目 %s の値 %s を %s として読み取ることができません。";

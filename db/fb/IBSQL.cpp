@@ -506,7 +506,7 @@ void TIBSQL::ExecQuery() {
 void TIBSQL::Open() {
     ActiveTransaction();
     Prepare();
-    if (!state_->hasCursor && state_->columns.empty()) throw Client(TIBClientError::NotOpen, msg::kNotOpen);
+    if (!state_->hasCursor && state_->columns.empty()) throw Client(TIBClientError::NotOpen, msg::kNoResultSet);
     ExecQuery();
 }
 

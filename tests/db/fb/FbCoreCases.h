@@ -586,6 +586,8 @@ TEST_P(FbCoreTest, RowsAffectedCountsWhatAnUpdateTouched) {
     u.ParamByName("OLD").AsInteger(99);
     u.ExecQuery();
     EXPECT_EQ(u.RowsAffected(), 0);
+    // The query component's Open is for statements that return rows.
+    EXPECT_EQ(Raised([&] { u.Open(); }).IBErrorCode(), static_cast<int>(TIBClientError::NotOpen));
     g.Commit();
 }
 
