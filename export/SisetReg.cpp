@@ -101,4 +101,9 @@ db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view 
     return GetSisetReg(dm.IBDatabaseDAT, dm.IBTransactionDAT, sCode, rGroup, rCode, rType, defaultValue);
 }
 
+db::TRegValue GetSisetReg(std::string_view sCode, std::string_view rGroup, std::string_view rCode,
+                          std::string_view rType, const db::TRegValue& defaultValue) {
+    return GetSisetReg(db::DM(), sCode, rGroup, rCode, rType, defaultValue);
+}
+
 }  // namespace rendo::exp

@@ -32,6 +32,11 @@ db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view 
                           std::string_view rCode, std::string_view rType,
                           const db::TRegValue& defaultValue);
 
+// The same on the process's data module (db::DM()); throws std::logic_error
+// as well when there is none.
+db::TRegValue GetSisetReg(std::string_view sCode, std::string_view rGroup, std::string_view rCode,
+                          std::string_view rType, const db::TRegValue& defaultValue);
+
 // The same on a given connection and its transaction (the data module's
 // dataset connection is IBDatabaseDAT with IBTransactionDAT).
 db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction& transaction,

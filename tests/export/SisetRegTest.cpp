@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/DataModule.h"
 #include "db/fb/EIBError.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -205,6 +206,28 @@ TEST_F(SisetRegTest, FailureRollsBackWhatTheCallStartedAndTravels) {
     TIBDatabase closed;
     TIBTransaction tr(closed, TTransactionKind::ReadCommitted);
     EXPECT_THROW(GetSisetReg(closed, tr, "", kGroup, "x", "文字", std::string()), db::fb::EIBError);
+}
+
+// Through the data module the settings live on the dataset connection and
+// its default transaction.
+TEST_F(SisetRegTest, DataModuleRunsOnTheDatasetConnection) {
+    db::TDM dm;
+    ASSERT_EQ(db::CurrentDM(), &dm);
+    Connect(dm.IBDatabaseDAT);
+    dm.IBDatabaseDAT.Open();
+
+    EXPECT_EQ(GetSisetReg("", kGroup, "データモジュール", "整数", std::int32_t{9}), TRegValue(std::int32_t{9}));
+    EXPECT_FALSE(dm.IBTransactionDAT.InTransaction());
+    EXPECT_EQ(Stored("データモジュール").count, 1);
+
+    dm.IBTransactionDAT.StartTransaction();
+    EXPECT_EQ(GetSisetReg(dm, "", kGroup, "データモジュール２", "文字", std::string("v")),
+              TRegValue(std::string("v")));
+    EXPECT_TRUE(dm.IBTransactionDAT.InTransaction());
+    EXPECT_EQ(Stored("データモジュール２").count, 0);
+    dm.IBTransactionDAT.Commit();
+    EXPECT_EQ(Stored("データモジュール２").count, 1);
+    dm.IBDatabaseDAT.Close();
 }
 
 }  // namespace
