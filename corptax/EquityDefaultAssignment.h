@@ -1,0 +1,26 @@
+#pragma once
+// The assignments the equity page starts from, and the headless export
+// alike: what a careful user would pick without looking, so that a company
+// whose printed names are already the target product's names needs no
+// editing.
+
+#include <string>
+#include <string_view>
+
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+
+namespace rendo::corptax {
+
+// Every entry whose assigned name is empty (blanks aside) gets the target
+// entry whose name equals its printed name without blanks, or
+// "※※　割り当てしない　※※" when none does; a change reason printed as
+// 当期純利益, 当期純損失, 当期純利益金額 or 当期純損失金額 is matched as
+// 当期純利益. Entries that already carry a name are left alone. Throws only
+// std::bad_alloc.
+void ApplyDefaultAssignments(THojinZeiKabunusiSihonHendouKeisansyo& statement);
+
+// The name a change reason is matched by: its text without blanks, with the
+// net-result names folded into 当期純利益. Throws only std::bad_alloc.
+std::string NormalizedReasonName(std::string_view printedName);
+
+}  // namespace rendo::corptax

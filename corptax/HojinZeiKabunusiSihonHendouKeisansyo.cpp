@@ -1,0 +1,192 @@
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+
+#include <new>
+#include <string_view>
+
+#include "corptax/EquityMessages.h"
+#include "corptax/EquityTargets.h"
+#include "db/DataModule.h"
+#include "db/MessageService.h"
+#include "db/fb/EIBError.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+#include "export/MojiBunkatu.h"
+#include "platform/IniFile.h"
+#include "platform/PrivateTemp.h"
+
+namespace rendo::corptax {
+namespace {
+
+namespace fb = db::fb;
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (const std::string_view p : parts) out += p;
+    return out;
+}
+
+// The dataset's default transaction: started here only when the caller has
+// none running, and then committed here — also after a failure, since the
+// lists only read.
+template <typename Body>
+bool RunLoad(db::TDM& dm, Body&& body) {
+    fb::TIBTransaction& tr =
+        dm.IBDatabaseDAT.DefaultTransaction() ? *dm.IBDatabaseDAT.DefaultTransaction() : dm.IBTransactionDAT;
+    try {
+        fb::TIBTransactionGuard guard(tr);
+        try {
+            body();
+        } catch (...) {
+            dm.IBQACC1.Close();
+            dm.IBQACC2.Close();
+            try {
+                guard.Commit();
+            } catch (const fb::EIBError&) {
+                // The first failure is the one worth reporting; the guard
+                // rolls back what it started.
+            }
+            throw;
+        }
+        guard.Commit();
+        return true;
+    } catch (const fb::EIBError& e) {
+        db::Messages().Show(Concat({equitymsg::kDatabaseError, e.Message(), equitymsg::kLoadErrorTail}),
+                            db::MsgIcon::Error, db::MsgButtons::Ok);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::Messages().Show(Concat({equitymsg::kOtherError, e.what(), equitymsg::kLoadErrorTail}),
+                            db::MsgIcon::Error, db::MsgButtons::Ok);
+    }
+    return false;
+}
+
+template <typename Names>
+void ReadList(const platform::TIniFile& ini, std::string_view prefix, const Names& targets,
+              std::vector<THojinZeiWariateItem>& rows) {
+    for (THojinZeiWariateItem& row : rows) {
+        const std::string value = ini.ReadString(equitymsg::kSection, Concat({prefix, row.Key}));
+        if (value.empty()) continue;
+        for (std::size_t j = 0; j < targets.size(); ++j) {
+            if (targets[j] == value) {
+                row.WariateIndex = static_cast<std::int32_t>(j);
+                row.WariateName = value;
+                break;
+            }
+        }
+    }
+}
+
+template <typename Names>
+void WriteList(platform::TIniFile& ini, std::string_view prefix, const Names& targets,
+               const std::vector<THojinZeiWariateItem>& rows) {
+    for (const THojinZeiWariateItem& row : rows) {
+        if (row.WariateIndex < 0 || static_cast<std::size_t>(row.WariateIndex) >= targets.size()) continue;
+        ini.WriteString(equitymsg::kSection, Concat({prefix, row.Key}),
+                        targets[static_cast<std::size_t>(row.WariateIndex)]);
+    }
+}
+
+}  // namespace
+
+std::filesystem::path EquitySettingsFile() {
+    return platform::PrivateTempFolder() / std::string(equitymsg::kSettingsFileName);
+}
+
+bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
+    // The product kept room for 50 groups and dropped the rest; a chart
+    // with more named equity groups simply gets a longer list here.
+    Kamoku.clear();
+    return RunLoad(dm, [&] {
+        fb::TIBQuery& groups = dm.IBQACC1;
+        fb::TIBQuery& names = dm.IBQACC2;
+        groups.ClearSQL();
+        groups.AddSQL("SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K");
+        groups.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
+        groups.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000') AND (K.USE=1)");
+        groups.AddSQL("ORDER BY KS.KGROUP,KS.SUBREC");
+        names.ClearSQL();
+        names.AddSQL("SELECT K.KNAME FROM KAMOKUMST K");
+        names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
+        names.AddSQL("WHERE (KS.KGROUP=:KGROUP AND KS.SUBREC=:SUBREC)");
+
+        std::string previousGroup;
+        std::int32_t ordinal = 0;
+        groups.Open();
+        while (!groups.Eof()) {
+            const std::string group = groups.FieldByName("KGROUP").AsString();
+            const std::int32_t subrec = groups.FieldByName("SUBREC").AsInteger();
+            // An entry without a print name prints the name of its account.
+            std::string name = exp::RemoveSpaces(groups.FieldByName("KNAME1").AsString());
+            if (name.empty()) {
+                names.ParamByName("KGROUP").AsString(group);
+                names.ParamByName("SUBREC").AsInteger(subrec);
+                names.Open();
+                if (!names.Eof()) name = exp::RemoveSpaces(names.FieldByName("KNAME").AsString());
+                names.Close();
+            }
+            // A nameless entry prints nothing and so takes no ordinal: the
+            // balance rows of a group are matched to the named entries.
+            if (!name.empty()) {
+                if (group != previousGroup) {
+                    previousGroup = group;
+                    ordinal = 1;
+                }
+                THojinZeiWariateItem row;
+                row.Key = group + std::to_string(subrec);
+                row.GroupKey = group + std::to_string(ordinal);
+                row.Name = std::move(name);
+                row.KGroup = group;
+                row.SubRec = subrec;
+                Kamoku.push_back(std::move(row));
+                ++ordinal;
+            }
+            groups.Next();
+        }
+        groups.Close();
+    });
+}
+
+bool THojinZeiKabunusiSihonHendouKeisansyo::LoadJiyuuList(db::TDM& dm) {
+    Jiyuu.clear();
+    return RunLoad(dm, [&] {
+        fb::TIBQuery& q = dm.IBQACC1;
+        q.ClearSQL();
+        q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM KES_HENDOUKEISAN");
+        q.AddSQL("WHERE (JIYUU<>'')");
+        q.Open();
+        const std::int64_t count = q.Eof() ? 0 : q.FieldByName("RECCNT").AsInt64();
+        q.Close();
+        if (count <= 0) return;
+        q.ClearSQL();
+        q.AddSQL("SELECT REC,SORTKEY,JIYUU FROM KES_HENDOUKEISAN");
+        q.AddSQL("WHERE (JIYUU<>'')");
+        q.AddSQL("ORDER BY SORTKEY");
+        q.Open();
+        while (!q.Eof() && static_cast<std::int64_t>(Jiyuu.size()) < count) {
+            THojinZeiWariateItem row;
+            row.Key = std::to_string(q.FieldByName("REC").AsInteger());
+            row.Name = q.FieldByName("JIYUU").AsString();
+            Jiyuu.push_back(std::move(row));
+            q.Next();
+        }
+        q.Close();
+    });
+}
+
+void THojinZeiKabunusiSihonHendouKeisansyo::ReadAssignments(const std::filesystem::path& file) {
+    const platform::TIniFile ini(file);
+    SakuseiKubun = ini.ReadInteger(equitymsg::kSection, equitymsg::kKeySakuseiKubun, 1);
+    ReadList(ini, equitymsg::kKeyKamokuPrefix, TargetAccounts, Kamoku);
+    ReadList(ini, equitymsg::kKeyJiyuuPrefix, TargetReasons, Jiyuu);
+}
+
+void THojinZeiKabunusiSihonHendouKeisansyo::WriteAssignments(const std::filesystem::path& file) const {
+    platform::TIniFile ini(file);
+    ini.WriteInteger(equitymsg::kSection, equitymsg::kKeySakuseiKubun, SakuseiKubun);
+    WriteList(ini, equitymsg::kKeyKamokuPrefix, TargetAccounts, Kamoku);
+    WriteList(ini, equitymsg::kKeyJiyuuPrefix, TargetReasons, Jiyuu);
+    ini.UpdateFile();
+}
+
+}  // namespace rendo::corptax
