@@ -653,4 +653,46 @@ SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vec
     return books;
 }
 
+SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::path& folder,
+                            const SampleOptions& options) {
+    if (!options.server.empty()) throw std::invalid_argument("sample books: only local books can be copied");
+    namespace fs = std::filesystem;
+    SampleBooks copy;
+    copy.systemFolder = fs::absolute(folder);
+    fs::create_directories(copy.systemFolder);
+    fs::copy_file(source.systemFolder / kSystemDatabaseFile, copy.systemFolder / kSystemDatabaseFile);
+    for (const SampleDataListEntry& d : source.datasets) {
+        const fs::path relative = d.folder.lexically_relative(source.systemFolder);
+        SampleDataListEntry entry = d;
+        if (!relative.empty() && *relative.begin() != "..") {
+            entry.folder = copy.systemFolder / relative;
+        } else {
+            char sub[12];
+            std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(d.rec));
+            entry.folder = copy.systemFolder / "data" / sub;
+        }
+        fs::create_directories(entry.folder);
+        fs::copy_file(d.folder / kCompanyDatabaseFile, entry.folder / kCompanyDatabaseFile);
+        copy.datasets.push_back(std::move(entry));
+    }
+
+    fb::TIBDatabase db;
+    db.SetDatabaseName((copy.systemFolder / kSystemDatabaseFile).string());
+    db.Params() = {"user_name=" + options.user, "lc_ctype=SJIS_0208"};
+    db.Open();
+    fb::TIBTransaction tr(db, fb::TTransactionKind::ReadCommitted);
+    tr.StartTransaction();
+    fb::TIBSQL q(db, tr);
+    q.SetSQL("UPDATE DATALIST SET PASNAME=:PASNAME WHERE GROUPID=:GROUPID AND REC=:REC");
+    for (const SampleDataListEntry& d : copy.datasets) {
+        q.ParamByName("PASNAME").AsString(d.folder.string());
+        q.ParamByName("GROUPID").AsInteger(options.groupId);
+        q.ParamByName("REC").AsInteger(d.rec);
+        q.ExecQuery();
+    }
+    tr.Commit();
+    db.Close();
+    return copy;
+}
+
 }  // namespace rendo::sample

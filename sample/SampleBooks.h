@@ -125,4 +125,14 @@ struct SampleBooks {
 SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,
                              const SampleOptions& options);
 
+// Copies `source` into `folder` (local folders only) and points the copy's
+// data list at the copied datasets. Copying the files is far faster than
+// building them: a test process builds its books once and copies them for
+// every test. Datasets below the source's system folder keep their place
+// relative to it. Nothing is overwritten. Throws std::invalid_argument (a
+// server in the options), std::filesystem::filesystem_error (a file exists
+// already) and rendo::db::fb::EIBError.
+SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::path& folder,
+                            const SampleOptions& options);
+
 }  // namespace rendo::sample

@@ -372,6 +372,30 @@ TEST_F(SampleBooksTest, ServerSideHelpersOfTheSystemDatabase) {
     sys.Tr().Rollback();
 }
 
+TEST_F(SampleBooksTest, CopiedBooksListTheirOwnDatasets) {
+    const std::filesystem::path folder = TestFolder("copy");
+    std::filesystem::remove_all(folder);
+    const SampleBooks copy = CopySampleBooks(*books_, folder, TestOptions());
+    ASSERT_EQ(copy.datasets.size(), 3u);
+    EXPECT_EQ(copy.datasets[1].folder, folder / "data" / "0002");
+
+    Db sys(folder / kSystemDatabaseFile);
+    auto q = sys.Sql("SELECT REC,PASNAME FROM DATALIST WHERE GROUPID=1 ORDER BY REC");
+    q->ExecQuery();
+    for (const SampleDataListEntry& d : copy.datasets) {
+        ASSERT_FALSE(q->Eof());
+        EXPECT_EQ(q->FieldByName("PASNAME").AsString(), d.folder.string());
+        q->Next();
+    }
+    Db acc(copy.datasets[1].folder / kCompanyDatabaseFile);
+    auto name = acc.Sql("SELECT SHOUGOU FROM ACCDEF1");
+    name->ExecQuery();
+    EXPECT_EQ(name->FieldByName("SHOUGOU").AsString(), "医療法人社団サンプル会");
+
+    // Copying onto books that exist overwrites nothing.
+    EXPECT_THROW(CopySampleBooks(*books_, folder, TestOptions()), std::filesystem::filesystem_error);
+}
+
 // ---- company datasets ---------------------------------------------------
 
 // Every ACCDEF1 column the basic settings record reads.
