@@ -142,10 +142,16 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
     del->ParamByName("OPCODE").AsInteger(10010);
     del->ExecQuery();
     EXPECT_EQ(del->RowsAffected(), 1);
-    q->ParamByName("PCNAME").AsString("PC-B");
+    // A host name may be 64 characters long.
+    const std::string longName = "PC-B-" + std::string(59, 'x');
+    q->ParamByName("PCNAME").AsString(longName);
     q->ExecQuery();
     EXPECT_EQ(q->FieldByName("NUM").AsInteger(), 0);
     q->Close();
+    auto holder = sys.Sql("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE=10010");
+    holder->ExecQuery();
+    ASSERT_FALSE(holder->Eof());
+    EXPECT_EQ(holder->FieldByName("PCNAME").AsString(), longName);
 }
 
 TEST_F(SampleBooksTest, OperatorPasswordIsNotStoredReadably) {
