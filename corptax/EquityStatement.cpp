@@ -1,0 +1,248 @@
+#include "corptax/EquityStatement.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "balance/AccountConstants.h"
+#include "corptax/EquityMessages.h"
+#include "corptax/EquityTargets.h"
+#include "db/DataModule.h"
+#include "db/MessageService.h"
+#include "db/fb/EIBError.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+
+namespace rendo::corptax {
+namespace {
+
+namespace fb = db::fb;
+using db::Currency;
+
+// The group whose change records also carry the period's net income, and
+// the change reason (by REC) that stands for it.
+constexpr std::string_view kRetainedEarningsGroup = "3340";
+constexpr std::string_view kNetIncomeReasonKey = "4";
+
+Currency ParseAmountText(const std::string& text) {
+    if (text.empty()) return Currency{};
+    const auto value = Currency::Parse(text);
+    if (!value) throw std::invalid_argument("not an amount: " + text);
+    return *value;
+}
+
+bool IsZeroText(const std::string& text) { return ParseAmountText(text).IsZero(); }
+
+fb::TIBTransaction& DatasetTransaction(db::TDM& dm) {
+    fb::TIBTransaction* tr = dm.IBDatabaseDAT.DefaultTransaction();
+    return tr ? *tr : dm.IBTransactionDAT;
+}
+
+const THojinZeiWariateItem* FindByKey(const std::vector<THojinZeiWariateItem>& rows, std::string_view key) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.Key == key; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+THojinZeiHendouJiyuuItemValue& ChangeFor(THojinZeiKabunusiSisanItemValue& line, std::string_view reason) {
+    const auto it = std::find_if(line.Changes.begin(), line.Changes.end(),
+                                 [&](const auto& c) { return c.Reason == reason; });
+    if (it != line.Changes.end()) return *it;
+    line.Changes.emplace_back();
+    line.Changes.back().Reason = std::string(reason);
+    return line.Changes.back();
+}
+
+}  // namespace
+
+std::string AddAmountText(const std::string& text, Currency value) {
+    return db::FormatCurrency(ParseAmountText(text) + value, "#");
+}
+
+void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
+                      THojinZeiKabunusiSisanItemValue& line, const balance::TBALANCE& row, std::int32_t subrec,
+                      Currency netIncome) {
+    // The target product books free accounts without a movement analysis.
+    if (IsFreeAccount(line.AccountName)) return;
+
+    fb::TIBQuery& q = dm.IBQACC1;
+    q.ClearSQL();
+    q.AddSQL("SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
+    q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
+    q.AddSQL("WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
+    q.ParamByName("KGROUP").AsString(row.KMK.GROUPM1);
+    q.ParamByName("SUBREC").AsInteger(subrec);
+    q.Open();
+    const bool noAccount = q.Eof() || q.FieldByName("KCODE").IsNull();
+    q.Close();
+    if (noAccount) return;
+
+    Currency sum;
+    q.ClearSQL();
+    q.AddSQL("SELECT H1.REC, H2.GROUPM1, H2.KINGAKU FROM KES_HENDOUKEISAN H1");
+    q.AddSQL("INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)");
+    q.AddSQL("WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC");
+    q.AddSQL("ORDER BY H1.REC");
+    q.ParamByName("GROUPM1").AsString(row.KMK.GROUPM1);
+    q.ParamByName("SUBREC").AsInteger(subrec);
+    q.Open();
+    while (!q.Eof()) {
+        // A reason with an empty text is not in the list and is passed over.
+        const THojinZeiWariateItem* reason =
+            FindByKey(lists.Jiyuu, std::to_string(q.FieldByName("REC").AsInteger()));
+        if (reason) {
+            const Currency amount = q.FieldByName("KINGAKU").AsCurrency();
+            THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
+            change.SourceReason = reason->Name;
+            change.Amount = AddAmountText(change.Amount, amount);
+            sum += amount;
+        }
+        q.Next();
+    }
+    q.Close();
+
+    // The books keep no change record for the period's own result: it is the
+    // net income of the statement, booked under the reason with REC 4.
+    if (row.KMK.GROUPM1 == kRetainedEarningsGroup) {
+        if (const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, kNetIncomeReasonKey)) {
+            THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
+            change.Amount = AddAmountText(change.Amount, netIncome);
+            sum += netIncome;
+        }
+    }
+    line.TotalChange = AddAmountText(line.TotalChange, sum);
+}
+
+void AddEquityLine(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists, const balance::TBALANCE& row,
+                   std::int32_t ordinal, Currency netIncome,
+                   std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    const std::string groupKey = row.KMK.GROUPM1 + std::to_string(ordinal);
+    const auto entry = std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(),
+                                    [&](const auto& k) { return k.GroupKey == groupKey; });
+    if (entry == lists.Kamoku.end()) return;
+    const std::int32_t t = entry->WariateIndex;
+    if (t < 0 || t == kAccountNotAssigned || static_cast<std::size_t>(t) >= TargetAccounts.size()) return;
+    const std::string_view account = TargetAccounts[static_cast<std::size_t>(t)];
+
+    auto it = std::find_if(equityItems.begin(), equityItems.end(),
+                           [&](const auto& l) { return l.AccountName == account; });
+    if (it == equityItems.end()) it = equityItems.emplace(equityItems.end());
+    THojinZeiKabunusiSisanItemValue& line = *it;
+
+    line.SourceName = entry->Name;
+    line.AccountName = std::string(account);
+    line.PreviousBalance = AddAmountText(line.PreviousBalance, row.BroughtForward);
+    AddChangeReasons(dm, lists, line, row, entry->SubRec, netIncome);
+    line.CurrentBalance = AddAmountText(line.CurrentBalance, row.ClosingBalance);
+    if (line.Changes.empty()) {
+        line.TotalChange =
+            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), "#");
+    }
+    if (!IsZeroText(line.PreviousBalance) || !IsZeroText(line.TotalChange) || !IsZeroText(line.CurrentBalance)) {
+        line.Used = true;
+    }
+}
+
+std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& data,
+                                 const std::filesystem::path& settingsFile, std::int32_t& sakuseiKubun,
+                                 std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    // The export sees the page's choices only through the file the wizard
+    // wrote; a list that fails to load has been reported already and the
+    // statement is made from what was read.
+    THojinZeiKabunusiSihonHendouKeisansyo lists;
+    lists.LoadKamokuList(dm);
+    lists.LoadJiyuuList(dm);
+    lists.ReadAssignments(settingsFile);
+    sakuseiKubun = lists.SakuseiKubun;
+    if (sakuseiKubun == 0) return kEquityDone;
+
+    const std::int32_t sumRow = balance::AccountConstants().SumRow45;
+    const Currency netIncome = sumRow > 0 && static_cast<std::size_t>(sumRow) < data.Balances.size()
+                                   ? data.Balances[static_cast<std::size_t>(sumRow)].ClosingBalance
+                                   : Currency{};
+
+    fb::TIBTransactionGuard guard(DatasetTransaction(dm));
+    try {
+        equityItems.clear();
+        std::array<std::int32_t, std::size(kEquityGroups)> ordinals;
+        ordinals.fill(1);
+        for (const balance::TQSORT& entry : data.SortList) {
+            if (entry.RowNo < 0 || static_cast<std::size_t>(entry.RowNo) >= data.Balances.size()) continue;
+            const balance::TBALANCE& row = data.Balances[static_cast<std::size_t>(entry.RowNo)];
+            const auto group = std::find(std::begin(kEquityGroups), std::end(kEquityGroups), row.KMK.GROUPM1);
+            if (group == std::end(kEquityGroups)) continue;
+            std::int32_t& ordinal = ordinals[static_cast<std::size_t>(group - std::begin(kEquityGroups))];
+            AddEquityLine(dm, lists, row, ordinal, netIncome, equityItems);
+            ++ordinal;
+        }
+    } catch (...) {
+        dm.IBQACC1.Close();
+        try {
+            guard.Commit();
+        } catch (const fb::EIBError&) {
+            // The first failure is the one the export reports; the guard
+            // rolls back what it started.
+        }
+        throw;
+    }
+    guard.Commit();
+
+    const auto failure = FindInvalidPair(equityItems);
+    if (!failure) return kEquityDone;
+    db::Messages().Show(EquityPairWarning(*failure->Line, *failure->Change), db::MsgIcon::Warning,
+                        db::MsgButtons::Ok);
+    return kEquityCheckFailed;
+}
+
+std::optional<TEquityPairFailure> FindInvalidPair(const std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    for (const THojinZeiKabunusiSisanItemValue& line : equityItems) {
+        if (!line.Used) continue;
+        for (const THojinZeiHendouJiyuuItemValue& change : line.Changes) {
+            if (!IsValidReason(line.AccountName, change.Reason)) return TEquityPairFailure{&line, &change};
+        }
+    }
+    return std::nullopt;
+}
+
+std::string EquityPairWarning(const THojinZeiKabunusiSisanItemValue& line,
+                              const THojinZeiHendouJiyuuItemValue& change) {
+    namespace m = equitymsg;
+    std::string text(m::kPairWarning);
+    text += m::kPairAccount;
+    text += line.SourceName;
+    text += m::kPairArrow;
+    text += line.AccountName;
+    text += "\r";
+    text += m::kPairReason;
+    text += change.SourceReason;
+    text += m::kPairArrow;
+    text += change.Reason;
+    text += "\r";
+    text += m::kPairAmount;
+    text += change.Amount;
+    text += m::kPairYen;
+    return text;
+}
+
+void WriteEquityStatement(exp::TXmlSaveDoc& doc, const exp::TXmlNode& data,
+                          const std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    // A nil parent would put the statement under the root, beside DATA.
+    if (data.IsNil()) throw std::invalid_argument("WriteEquityStatement: no DATA element");
+    const exp::TXmlNode statement = doc.AddElement(data, "StatementChangesNetAssets");
+    doc.AddTextElement(statement, "Select", "1");
+    for (const THojinZeiKabunusiSisanItemValue& line : equityItems) {
+        if (!line.Used) continue;
+        const exp::TXmlNode item = doc.AddElement(statement, "ChangesNetAssetsItem");
+        doc.AddTextElement(item, "AccountList", line.AccountName);
+        doc.AddTextElement(item, "BalanceEndPreviousPeriod", line.PreviousBalance);
+        const exp::TXmlNode changes = doc.AddElement(item, "ChangesItemsDuringPeriod");
+        doc.AddTextElement(changes, "TotalChangesItemsDuringPeriod", line.TotalChange);
+        for (const THojinZeiHendouJiyuuItemValue& change : line.Changes) {
+            const exp::TXmlNode c = doc.AddElement(changes, "ChangesItem");
+            doc.AddTextElement(c, "Reason", change.Reason);
+            doc.AddTextElement(c, "Amount", change.Amount);
+        }
+        doc.AddTextElement(item, "BalanceEndCurrentPeriod", line.CurrentBalance);
+    }
+}
+
+}  // namespace rendo::corptax
