@@ -43,4 +43,12 @@ void ApplyDefaultAssignments(THojinZeiKabunusiSihonHendouKeisansyo& statement) {
     }
 }
 
+bool PrepareEquityAssignments(db::TDM& dm, THojinZeiKabunusiSihonHendouKeisansyo& statement,
+                              const std::filesystem::path& settingsFile) {
+    if (!statement.LoadKamokuList(dm) || !statement.LoadJiyuuList(dm)) return false;
+    statement.ReadAssignments(settingsFile);
+    ApplyDefaultAssignments(statement);
+    return true;
+}
+
 }  // namespace rendo::corptax

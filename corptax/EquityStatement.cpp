@@ -60,7 +60,7 @@ std::string AddAmountText(const std::string& text, Currency value) {
 
 void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
                       THojinZeiKabunusiSisanItemValue& line, const balance::TBALANCE& row, std::int32_t subrec,
-                      Currency netIncome) {
+                      TEquityNetIncome& netIncome) {
     // The target product books free accounts without a movement analysis.
     if (IsFreeAccount(line.AccountName)) return;
 
@@ -101,19 +101,22 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     q.Close();
 
     // The books keep no change record for the period's own result: it is the
-    // net income of the statement, booked under the reason with REC 4.
-    if (row.KMK.GROUPM1 == kRetainedEarningsGroup) {
+    // net income of the statements, booked under the reason with REC 4. It is
+    // one amount for the whole company: a second print entry of the group
+    // must not count it again.
+    if (row.KMK.GROUPM1 == kRetainedEarningsGroup && !netIncome.Booked) {
         if (const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, kNetIncomeReasonKey)) {
             THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
-            change.Amount = AddAmountText(change.Amount, netIncome);
-            sum += netIncome;
+            change.Amount = AddAmountText(change.Amount, netIncome.Amount);
+            sum += netIncome.Amount;
+            netIncome.Booked = true;
         }
     }
     line.TotalChange = AddAmountText(line.TotalChange, sum);
 }
 
 void AddEquityLine(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists, const balance::TBALANCE& row,
-                   std::int32_t ordinal, Currency netIncome,
+                   std::int32_t ordinal, TEquityNetIncome& netIncome,
                    std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
     const std::string groupKey = row.KMK.GROUPM1 + std::to_string(ordinal);
     const auto entry = std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(),
@@ -156,9 +159,10 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
     if (sakuseiKubun == 0) return kEquityDone;
 
     const std::int32_t sumRow = balance::AccountConstants().SumRow45;
-    const Currency netIncome = sumRow > 0 && static_cast<std::size_t>(sumRow) < data.Balances.size()
-                                   ? data.Balances[static_cast<std::size_t>(sumRow)].ClosingBalance
-                                   : Currency{};
+    TEquityNetIncome netIncome;
+    if (sumRow > 0 && static_cast<std::size_t>(sumRow) < data.Balances.size()) {
+        netIncome.Amount = data.Balances[static_cast<std::size_t>(sumRow)].ClosingBalance;
+    }
 
     fb::TIBTransactionGuard guard(DatasetTransaction(dm));
     try {

@@ -57,6 +57,14 @@ inline constexpr std::int32_t kEquityCheckFailed = 9;
 inline constexpr std::string_view kEquityGroups[] = {"3100", "3150", "3200", "3220", "3300", "3320",
                                                       "3340", "3360", "3370", "3400", "3500", "3600"};
 
+// The period's net income (the closing balance of the summary row SumRow45)
+// on its way into the statement: it is booked once, with the first group
+// 3340 entry whose line takes change reasons.
+struct TEquityNetIncome {
+    db::Currency Amount;
+    bool Booked = false;
+};
+
 // The amount text plus `value`, in the "#" form. Throws std::invalid_argument
 // when `text` is not such an amount, db::ECurrencyOverflow.
 std::string AddAmountText(const std::string& text, db::Currency value);
@@ -86,17 +94,18 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
 // the transaction the caller started. Throws db::fb::EIBError,
 // db::ECurrencyOverflow.
 void AddEquityLine(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists, const balance::TBALANCE& row,
-                   std::int32_t ordinal, db::Currency netIncome,
+                   std::int32_t ordinal, TEquityNetIncome& netIncome,
                    std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
 
 // Adds the change records of the entry (row's group, `subrec`) to the line,
 // one change per target reason; a reason never assigned counts as
 // "※※　割り当てしない　※※". For the retained earnings group 3340 the reason
-// with REC 4 also takes `netIncome`. Nothing for a free account or an entry
-// without accounts. Throws as AddEquityLine.
+// with REC 4 also takes the net income, unless an earlier entry of the group
+// took it already. Nothing for a free account or an entry without accounts.
+// Throws as AddEquityLine.
 void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
                       THojinZeiKabunusiSisanItemValue& line, const balance::TBALANCE& row, std::int32_t subrec,
-                      db::Currency netIncome);
+                      TEquityNetIncome& netIncome);
 
 // The first account/reason pair of the used lines that the target product
 // would refuse.

@@ -14,6 +14,7 @@
 
 #include "balance/AccountConstants.h"
 #include "balance/ZaimuDataLoad.h"
+#include "corptax/EquityDefaultAssignment.h"
 #include "corptax/EquityStatement.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
@@ -348,6 +349,67 @@ TEST_F(EquityStatementTest, TheCallersTransactionIsUsedAndLeftRunning) {
     dm_->IBTransactionDAT.Commit();
     ASSERT_EQ(items_.size(), 1u);
     EXPECT_EQ(items_[0].TotalChange, "800");
+}
+
+TEST_F(EquityStatementTest, HeadlessPreparationStartsFromTheNamesAndFeedsTheExport) {
+    // A choice stored earlier wins over the name.
+    WriteSettings("HJ21_Jiyuu_3=自己株式の処分\r\n");
+    THojinZeiKabunusiSihonHendouKeisansyo s;
+    ASSERT_TRUE(PrepareEquityAssignments(*dm_, s, settings_));
+    EXPECT_EQ(s.SakuseiKubun, 1);
+    ASSERT_EQ(s.Kamoku.size(), 2u);
+    EXPECT_EQ(s.Kamoku[0].WariateIndex, 0);
+    EXPECT_EQ(s.Kamoku[1].WariateIndex, 62);
+    ASSERT_EQ(s.Jiyuu.size(), 4u);
+    const std::int32_t expected[] = {0, 3, 6, 8};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(s.Jiyuu[i].WariateIndex, expected[i]) << s.Jiyuu[i].Name;
+    s.WriteAssignments(settings_);
+
+    SetRows({EquityRow("3100", 1000, 1000), EquityRow("3340", 5000, 5800)}, 1000);
+    ASSERT_EQ(Make(), kEquityDone);
+    ASSERT_EQ(items_.size(), 2u);
+    EXPECT_EQ(items_[0].AccountName, "資本金");
+    EXPECT_EQ(items_[0].TotalChange, "");
+    EXPECT_EQ(items_[1].AccountName, "繰越利益剰余金");
+    EXPECT_EQ(items_[1].TotalChange, "800");
+}
+
+TEST_F(EquityStatementTest, NetIncomeIsCountedOnceForTwoRetainedEarningsEntries) {
+    AddEntry(101, "3340", 2, "繰越利益剰余金（別口）", "a");
+    WriteSettings(
+        "HJ21_Kamoku_33401=繰越利益剰余金\r\n"
+        "HJ21_Kamoku_33402=繰越利益剰余金\r\n"
+        "HJ21_Jiyuu_2=剰余金の配当\r\n"
+        "HJ21_Jiyuu_4=当期純利益\r\n");
+    SetRows({EquityRow("3340", 5000, 5800), EquityRow("3340", 100, 100)}, 1000);
+    ASSERT_EQ(Make(), kEquityDone);
+    ASSERT_EQ(items_.size(), 1u);
+    const THojinZeiKabunusiSisanItemValue& line = items_[0];
+    EXPECT_EQ(line.SourceName, "繰越利益剰余金（別口）");
+    EXPECT_EQ(line.PreviousBalance, "5100");
+    EXPECT_EQ(line.CurrentBalance, "5900");
+    EXPECT_EQ(line.TotalChange, "800");
+    ASSERT_EQ(line.Changes.size(), 2u);
+    EXPECT_EQ(line.Changes[0].Amount, "-200");
+    EXPECT_EQ(line.Changes[1].Reason, "当期純利益");
+    EXPECT_EQ(line.Changes[1].Amount, "1000");
+}
+
+TEST_F(EquityStatementTest, WithoutNamedGroupsOnlySelectIsWritten) {
+    Exec("UPDATE EXTERKS SET KNAME1='' WHERE KGROUP>='3000' AND KGROUP<'4000'");
+    Exec("UPDATE KAMOKUMST SET KNAME='' WHERE GROUPM1>='3000' AND GROUPM1<'4000'");
+    WriteSettings("HJ21_Kamoku_33401=繰越利益剰余金\r\nHJ21_Jiyuu_4=当期純利益\r\n");
+    SetRows({EquityRow("3100", 1000, 1000), EquityRow("3340", 5000, 5800)}, 1000);
+    ASSERT_EQ(Make(), kEquityDone);
+    EXPECT_TRUE(items_.empty());
+
+    exp::TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.CreateRoot("REPORT", "");
+    WriteEquityStatement(doc, doc.AddElement({}, "DATA"), items_);
+    EXPECT_EQ(platform::ToUtf8(doc.SaveToBytes()),
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<REPORT><DATA><StatementChangesNetAssets><Select>1</Select></StatementChangesNetAssets>"
+              "</DATA></REPORT>\r\n");
 }
 
 TEST(EquityAmountTextTest, AdditionsKeepTheWrittenForm) {
