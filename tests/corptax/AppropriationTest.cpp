@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "balance/AccountConstants.h"
@@ -35,7 +37,8 @@ using db::fb::TIBSQL;
 using db::fb::TIBTransaction;
 using db::fb::TTransactionKind;
 
-fs::path Folder() { return fs::path(RENDO_TEST_TMP) / "corptax-appropriation"; }
+// One folder per process: CTest may run the cases of this file side by side.
+fs::path Folder() { return fs::path(RENDO_TEST_TMP) / ("corptax-appropriation-" + std::to_string(getpid())); }
 
 std::string Render(const pugi::xml_node& node) {
     std::string s = node.name();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "corptax/z5ChukihyoRendo.h"
@@ -28,7 +30,8 @@ using db::fb::TIBSQL;
 using db::fb::TIBTransaction;
 using db::fb::TTransactionKind;
 
-fs::path Folder() { return fs::path(RENDO_TEST_TMP) / "corptax-notes"; }
+// One folder per process: CTest may run the cases of this file side by side.
+fs::path Folder() { return fs::path(RENDO_TEST_TMP) / ("corptax-notes-" + std::to_string(getpid())); }
 
 // An element as one line: Name[attr=value](children) or Name="text", with
 // CR and LF shown as \r and \n.
