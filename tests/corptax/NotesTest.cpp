@@ -207,7 +207,8 @@ TEST_F(NotesTest, DisplayModesAddSeparatorsAndUnits) {
     Store({{"DepreciationTangibleAssets", "1234567.6"},
            {"NumberSharesIssuanceNewOrdinaryShares", "10000"},
            {"RatioVotingRightsOwnedCompanyTotalVotingRightsOwnedAllShareholdersRelatedParty", "12.5"},
-           {"NotesGoingConcernAssumption", "該当なし"}});
+           {"NotesGoingConcernAssumption", "該当なし"},
+           {"RecordDateCashDividend", std::to_string(db::TDate(2024, 3, 31).Serial())}});
     TChukihyoRendoIO io(*dm_);
     ASSERT_TRUE(io.Load(1, 0));
     EXPECT_EQ(io.Count(), 178u);  // every item but the root
@@ -215,7 +216,7 @@ TEST_F(NotesTest, DisplayModesAddSeparatorsAndUnits) {
     for (const TChukihyoRendoRec& row : io.Rows()) {
         if (!row.Value.empty()) texts.push_back(io.FormatValue(row));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"該当なし", "1,234,568円", "10,000株", "12.5％"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"該当なし", "1,234,568円", "10,000株", "2024年 3月 31日", "12.5％"}));
 }
 
 TEST_F(NotesTest, TextOfThreeLinesBecomesThreeLineElements) {
