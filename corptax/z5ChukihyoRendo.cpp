@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -362,6 +363,7 @@ bool TChukihyoRendoIO::Load(std::uint8_t rendoId, std::uint8_t mode) {
     rendoId_ = rendoId;
     mode_ = mode;
     rows_.clear();
+    storedKeys_.clear();
     const TChukihyoRendoList& cat = ChukihyoCatalogue();
     const auto inSet = [&](const TChukihyoRendoRec& r) { return r.RendoId == 0 || r.RendoId == rendoId_; };
     if (mode_ == 0) {
@@ -447,7 +449,15 @@ void TChukihyoRendoIO::AddWithParents(const TChukihyoRendoRec& row) {
     }
 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (IndexOfKey(it->XbrlKey) < rows_.size()) continue;  // the row held first is kept
+        const bool stored = it == chain.rend() - 1;
+        if (const std::size_t held = IndexOfKey(it->XbrlKey); held < rows_.size()) {
+            // The row held first is kept. A heading that came along with an
+            // earlier detail was not a stored record, though: the record of
+            // its own that follows gives it its value rather than being lost.
+            if (stored && storedKeys_.insert(it->XbrlKey).second) rows_[held].Value = it->Value;
+            continue;
+        }
+        if (stored) storedKeys_.insert(it->XbrlKey);
         std::size_t at = rows_.size();
         if (it->OutLevel >= 2) {
             // Behind whatever its heading already holds, so that rows read

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,12 +124,13 @@ public:
 
     // Appends a catalogue row carrying its value, preceded by those of its
     // ancestors that the file needs, unless a row of the same key is
-    // already held (the row held first is kept). In mode 2 of set 1 the
-    // ancestors are those up to the nearest one of level 1, so that every
-    // element is written under its own heading; in the other modes all of
-    // them up to the root. A row whose heading is already held is placed at
-    // the end of that heading's block rather than at the end of the list,
-    // for the same reason. Throws only std::bad_alloc.
+    // already held: the row held first is kept, except that a row held only
+    // as the heading of an earlier one takes this row's value. In mode 2 of
+    // set 1 the ancestors are those up to the nearest one of level 1, so
+    // that every element is written under its own heading; in the other
+    // modes all of them up to the root. A row whose heading is already held
+    // is placed at the end of that heading's block rather than at the end
+    // of the list, for the same reason. Throws only std::bad_alloc.
     void AddWithParents(const TChukihyoRendoRec& row);
 
     // A copy of row `index`, nullopt outside 0..Count()-1.
@@ -159,6 +161,7 @@ private:
     std::uint8_t rendoId_ = 1;
     std::uint8_t mode_ = 0;
     TChukihyoRendoList rows_;
+    std::set<std::string> storedKeys_;  // keys held from a record, not only as a heading
     std::exception_ptr lastError_;
 };
 

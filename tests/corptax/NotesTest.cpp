@@ -290,6 +290,18 @@ TEST_F(NotesTest, TransactionRowsUnderTransactionAmountByType) {
               "NameRelatedParty(Line=\"株式会社サンプル\")))");
 }
 
+// A heading that came along with a detail read earlier still gets the
+// value of its own record.
+TEST_F(NotesTest, HeadingStoredAfterItsDetailKeepsItsValue) {
+    Store({{"TransactionType", "営業取引"},
+           {"TransactionAmountTransactionType", "下記のとおり"},
+           {"TransactionAmountTransactionType", "二つ目は捨てる"}});
+    EXPECT_EQ(Written(),
+              "ListNotesNonConsolidated(BreakdownRelatedPartyTransactions("
+              "TransactionAmountTransactionType(Line=\"下記のとおり\") "
+              "ItemsTransactions(TransactionType(Line=\"営業取引\"))))");
+}
+
 // Records stored out of catalogue order: a detail read after another item
 // still joins its own heading.
 TEST_F(NotesTest, DetailReadAfterAnotherItemStillJoinsItsHeading) {
