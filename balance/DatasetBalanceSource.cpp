@@ -1,0 +1,294 @@
+#include "balance/DatasetBalanceSource.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "balance/BalanceError.h"
+#include "balance/BalanceMessages.h"
+#include "balance/BalanceSql.h"
+#include "db/AccReg.h"
+#include "db/SjisText.h"
+#include "db/fb/EIBError.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+
+namespace rendo::balance {
+
+namespace {
+
+using db::fb::EIBError;
+using db::fb::TIBQuery;
+using db::fb::TIBTransaction;
+
+std::string Column(const char* prefix, int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%2.2d", prefix, k);
+    return name;
+}
+
+std::string FixedAccountCode(const db::TACCINF& inf, std::string_view name) {
+    const db::TACCINF::TFixedAccount* a = inf.FindFixedAccount(name);
+    return a != nullptr ? a->KCODE : std::string();
+}
+
+std::unique_ptr<TIBQuery> NewQuery(db::TDM& dm, bool snapshot) {
+    std::unique_ptr<TIBQuery> q = db::CreateAccQuery(dm, db::kSelectorAccDat, snapshot);
+    if (!q) throw std::logic_error("no query on the dataset");
+    return q;
+}
+
+TTotalNameRow ReadTotalNameRow(const TIBQuery& q) {
+    TTotalNameRow r;
+    r.ARRAYNUM = q.FieldByName("ARRAYNUM").AsInteger();
+    r.KGROUP = q.FieldByName("KGROUP").AsString();
+    r.PLUSNAME = q.FieldByName("PLUSNAME").AsString();
+    r.MINUSNAME = q.FieldByName("MINUSNAME").AsString();
+    r.KESSAN_USE = q.FieldByName("KESSAN_USE").AsInteger();
+    r.KESSAN_TEXT = q.FieldByName("KESSAN_TEXT").AsString();
+    r.KESKUBUN = q.FieldByName("KESKUBUN").AsInteger();
+    r.MODIFY = q.FieldByName("MODIFY").AsInteger();
+    r.MB_JIGYOU = q.FieldByName("MB_JIGYOU").AsInteger();
+    return r;
+}
+
+std::vector<TTotalNameRow> ReadTotalNameRows(TIBQuery& q, std::string_view sqlText) {
+    q.SetSQL(sqlText);
+    q.ExecQuery();
+    std::vector<TTotalNameRow> rows;
+    for (; !q.Eof(); q.Next()) rows.push_back(ReadTotalNameRow(q));
+    q.Close();
+    return rows;
+}
+
+// Columns shared by the rows of both statement procedures.
+template <typename Row>
+void ReadCommonColumns(const TIBQuery& q, Row& r) {
+    r.MSTREC = q.FieldByName("MSTREC").AsInteger();
+    r.SUBREC = q.FieldByName("SUBREC").AsInteger();
+    r.KNAME = q.FieldByName("KNAME").AsString();
+    r.BSPL = q.FieldByName("BSPL").AsString();
+    r.TAISHAKU = q.FieldByName("TAISHAKU").AsInteger();
+    r.USERCODE = q.FieldByName("USERCODE").AsString();
+    r.KCODE = q.FieldByName("KCODE").AsString();
+    r.KAISIZAN = q.FieldByName("KAISIZAN").AsCurrency();
+    for (int k = 1; k <= 16; ++k) {
+        r.KAR[static_cast<std::size_t>(k - 1)] = q.FieldByName(Column("KAR", k)).AsCurrency();
+        r.KAS[static_cast<std::size_t>(k - 1)] = q.FieldByName(Column("KAS", k)).AsCurrency();
+    }
+}
+
+// Runs one read in the snapshot: commits a snapshot left active, starts it,
+// reads, commits. A database error is reported under the load's caption
+// and ends the load; the snapshot is rolled back on every failure.
+template <typename Read>
+auto InSnapshot(db::TDM& dm, Read&& read) {
+    TIBTransaction& ss = dm.IBTransactionDATSS;
+    const auto rollback = [&ss]() noexcept {
+        try {
+            if (ss.InTransaction()) ss.Rollback();
+        } catch (...) {
+            // The connection is gone; the error being handled says so.
+        }
+    };
+    try {
+        if (ss.InTransaction()) ss.Commit();
+        ss.StartTransaction();
+        auto result = read();
+        ss.Commit();
+        return result;
+    } catch (const EIBError& e) {
+        rollback();
+        if (e.IsClientError()) {
+            db::ShowCommaMessage(std::string(msg::kLoadCaption) + "," + e.Message(), db::MsgIcon::Error);
+        } else {
+            dm.ShowIBError(e, msg::kLoadCaption);
+        }
+        throw EBalanceError(std::string(msg::kLoadFailed));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+class TDatasetTotalNames : public ITotalNameLookup {
+public:
+    explicit TDatasetTotalNames(db::TDM& dm) : dm_(dm) {}
+
+    std::optional<TTotalNameRecord> Find(const std::string& group) override {
+        try {
+            Begin();
+            std::unique_ptr<TIBQuery> q = NewQuery(dm_, false);
+            q->SetSQL(sql::kTotalName);
+            q->ParamByName("KGROUP").AsString(group);
+            return Fetch(*q);
+        } catch (const EIBError& e) {
+            // Logged only: the export's own message follows.
+            dm_.ReportDbError(e, msg::kCalcWhere, {});
+            throw;
+        }
+    }
+
+    std::optional<TTotalNameRecord> FindMb(const std::string& group, std::int32_t mask) override {
+        try {
+            Begin();
+            std::unique_ptr<TIBQuery> q = NewQuery(dm_, false);
+            q->SetSQL(sql::kMbTotalName);
+            q->ParamByName("MASK").AsInteger(mask);
+            q->ParamByName("KGROUP").AsString(group);
+            return Fetch(*q);
+        } catch (const EIBError& e) {
+            guard_.reset();  // rolls back what the lookups started
+            if (e.IsClientError()) {
+                db::ShowCommaMessage(std::string(msg::kTotalNameCaption) + "," + e.Message(), db::MsgIcon::Error);
+            } else {
+                dm_.ShowIBError(e, msg::kTotalNameCaption);
+            }
+            throw;
+        }
+    }
+
+    void Finish() override {
+        if (guard_) guard_->Commit();
+        guard_.reset();
+    }
+
+private:
+    void Begin() {
+        if (!guard_) guard_ = std::make_unique<db::fb::TIBTransactionGuard>(dm_.IBTransactionDAT);
+    }
+
+    static std::optional<TTotalNameRecord> Fetch(TIBQuery& q) {
+        q.ExecQuery();
+        std::optional<TTotalNameRecord> rec;
+        if (!q.Eof()) {
+            rec = TTotalNameRecord{q.FieldByName("PLUSNAME").AsString(), q.FieldByName("MINUSNAME").AsString(),
+                                   q.FieldByName("MODIFY").AsInteger()};
+        }
+        q.Close();
+        return rec;
+    }
+
+    db::TDM& dm_;
+    std::unique_ptr<db::fb::TIBTransactionGuard> guard_;
+};
+
+}  // namespace
+
+TBalanceDataInfo BalanceDataInfoOf(const db::TDM& dm, bool kikinFlag) {
+    const db::TACCINF& inf = dm.AccInf;
+    TBalanceDataInfo info;
+    info.DATATYPE = inf.DATATYPE;
+    info.CODETYPE = inf.CODETYPE;
+    info.KAISINO = inf.KAISINO;
+    info.MedicalMode = inf.MedicalMode;
+    info.GENKA_HWORD3 = inf.GENKA_HWORD[2];
+    info.GENKA_HWORD4 = inf.GENKA_HWORD[3];
+    info.GENKA_HWORD5 = inf.GENKA_HWORD[4];
+    info.GENKA_HWORD6 = inf.GENKA_HWORD[5];
+    info.NotesReceivableCode = FixedAccountCode(inf, sql::kNotesReceivable);
+    info.DiscountedNotesCode = FixedAccountCode(inf, sql::kDiscountedNotes);
+    info.EndorsedNotesCode = FixedAccountCode(inf, sql::kEndorsedNotes);
+    // A medical corporation's chart calls its retained earnings by the
+    // older name.
+    info.RetainedEarningsCode = FixedAccountCode(inf, sql::kRetainedEarnings);
+    if (info.RetainedEarningsCode.empty()) {
+        info.RetainedEarningsCode = FixedAccountCode(inf, sql::kMedicalRetainedEarnings);
+    }
+    info.KISHU = inf.KISHU;
+    info.KIMATU = inf.KIMATU;
+    info.SIME = inf.SIME;
+    info.TegataSousai = dm.SysDefRec.SettingInt(sql::kTegataSousaiKey);
+    info.KingakuPlus = dm.SysDefRec.KingakuPlus;
+    info.KikinFlag = kikinFlag;
+    return info;
+}
+
+TDatasetBalanceSource::TDatasetBalanceSource(db::TDM& dm) : dm_(dm) {
+    bool kikin = false;
+    if (dm.AccInf.MedicalMode) {
+        const db::TRegValue v = db::GetAccReg(dm, sql::kKikinGroup, sql::kKikinItem, db::kRegTypeText,
+                                              sql::kKikinDefault);
+        const std::string* text = std::get_if<std::string>(&v);
+        kikin = text != nullptr && *text == sql::kKikinOn;
+    }
+    info_ = BalanceDataInfoOf(dm, kikin);
+}
+
+TTrialBalanceRows TDatasetBalanceSource::ReadTrialBalanceRows(std::int32_t taxMode) {
+    return InSnapshot(dm_, [&] {
+        TTrialBalanceRows rows;
+        std::unique_ptr<TIBQuery> q = NewQuery(dm_, true);
+        rows.TotalNames = ReadTotalNameRows(*q, sql::kTotalNames);
+
+        q->SetSQL(sql::kKessanRows);
+        q->ParamByName("TAX").AsInteger(taxMode);
+        q->ParamByName("ZENTAX").AsInteger(-1);
+        q->ExecQuery();
+        // The balances before data entry are read only when the books
+        // begin within the year.
+        const bool yearStart = info_.KAISINO > 1;
+        for (; !q->Eof(); q->Next()) {
+            TKessanRow r;
+            ReadCommonColumns(*q, r);
+            r.GROUPM1 = q->FieldByName("GROUPM1").AsString();
+            r.GROUPM2 = q->FieldByName("GROUPM2").AsString();
+            if (yearStart) {
+                r.KISHU0 = q->FieldByName("KISHU0").AsCurrency();
+                for (int k = 1; k <= 15; ++k) {
+                    r.ZANP[static_cast<std::size_t>(k - 1)] = q->FieldByName(Column("ZANP", k)).AsCurrency();
+                }
+            }
+            rows.Items.push_back(std::move(r));
+        }
+        q->Close();
+
+        if (info_.DATATYPE == 1 && info_.TegataSousai == 1) {
+            q->SetSQL(sql::kAccountEntry);
+            for (const std::string& code :
+                 {info_.NotesReceivableCode, info_.DiscountedNotesCode, info_.EndorsedNotesCode}) {
+                if (code.empty()) continue;
+                q->ParamByName("TOKUTEI").AsString(code);
+                q->ExecQuery();
+                if (!q->Eof()) rows.NotesAccounts[code] = q->FieldByName("EXT1_KS").AsInteger();
+                q->Close();
+            }
+        }
+        return rows;
+    });
+}
+
+TMbTrialBalanceRows TDatasetBalanceSource::ReadMbTrialBalanceRows(std::int32_t taxMode) {
+    return InSnapshot(dm_, [&] {
+        TMbTrialBalanceRows rows;
+        std::unique_ptr<TIBQuery> q = NewQuery(dm_, true);
+        rows.TotalNames = ReadTotalNameRows(*q, sql::kMbTotalNames);
+
+        q->SetSQL(sql::kFacilityCount);
+        for (std::size_t i = 0; i < kMbJigyouKinds.size(); ++i) {
+            q->ParamByName("JIGYOU").AsInteger(kMbJigyouKinds[i]);
+            q->ExecQuery();
+            rows.FacilityCounts[i] = q->Fields(0).AsInt64();
+            q->Close();
+        }
+
+        q->SetSQL(sql::kMbRows);
+        q->ParamByName("TAX").AsInteger(taxMode);
+        q->ExecQuery();
+        for (; !q->Eof(); q->Next()) {
+            TMbKessanRow r;
+            ReadCommonColumns(*q, r);
+            r.GROUPM3 = q->FieldByName("GROUPM3").AsString();
+            rows.Items.push_back(std::move(r));
+        }
+        q->Close();
+        return rows;
+    });
+}
+
+std::unique_ptr<ITotalNameLookup> TDatasetBalanceSource::OpenTotalNames() {
+    return std::make_unique<TDatasetTotalNames>(dm_);
+}
+
+}  // namespace rendo::balance
