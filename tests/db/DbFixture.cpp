@@ -79,6 +79,7 @@ void DbFixture::TearDown() {
 void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const FixtureTarget& target,
                            bool withGengo, bool olderDataVersion) {
     target_ = target;
+    dm_.reset();  // the new module must become the process's one
     dm_ = std::make_unique<TDM>();
     std::filesystem::remove_all(folder_ / "books");
     sample::SampleOptions options;

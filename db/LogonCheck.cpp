@@ -1,0 +1,250 @@
+#include "db/LogonCheck.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "db/DataModuleMessages.h"
+#include "db/IniHelpers.h"
+#include "db/IscErrorText.h"
+#include "db/ProductConstants.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+#include "platform/RemotePath.h"
+
+namespace rendo::db {
+namespace {
+
+constexpr std::int64_t kIscIoError = 335544344;
+constexpr std::int64_t kIscNetworkError = 335544721;
+constexpr int kAppVersion = 2;  // what this program tells LOGONUSERTEST
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+// The typed number, 0 when the text is not one.
+std::int64_t NumberOr0(const std::string& text) {
+    const std::string t = Trim(text);
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc{} || end != t.data() + t.size()) return 0;
+    return v;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\r';
+        text += lines[i];
+    }
+    return text;
+}
+
+std::string FormatOne(const char* fmt, const std::string& arg) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, arg.c_str());
+    return buf;
+}
+
+void Show(const std::string& text) { Messages().Show(text, MsgIcon::Error, MsgButtons::Ok); }
+
+const char* SectionOf(int kind) {
+    switch (kind) {
+        case kConnectClientServer: return "SERVER";
+        case kConnectTerminal: return "SBC";
+        default: return "LOCAL";
+    }
+}
+
+// C.1: the settings of the chosen kind.
+void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
+    TSystemDef& sd = SystemDef();
+    const platform::TIniFile ini(sd.ServerIniFile);
+    const char* section = SectionOf(kind);
+    sd.ServerHost = Lower(ini.ReadString(section, "HOSTNAME"));
+    sd.GoGlobal = Upper(ini.ReadString(section, "GOGLOBAL")) == "YES" ? 1 : 0;
+    sd.GroupFlag = Upper(ini.ReadString(section, "GROUP")) == "YES" ? 1 : 0;
+    // Paths keep their case: the file systems here tell cases apart.
+    sd.LocalDataDir = ini.ReadString(section, "SYSDIR");
+    const std::string user = ini.ReadString(section, "USER");
+    sd.DbUser = Upper(user.empty() ? appInfo.DbDefaultUser : user);
+    // The password is taken as written: the server compares it exactly.
+    const std::string password = ini.ReadString(section, "PASSWORD");
+    sd.DbPassword = password.empty() ? appInfo.DbDefaultPassword : password;
+}
+
+std::vector<std::string> ConnectFailureLines(const fb::EIBError& e, int kind, const std::string& solution) {
+    const std::int64_t code = e.IBErrorCode();
+    if (code == kIscIoError || code == kIscNetworkError) {
+        std::vector<std::string> lines = {msg::kLogonReasonsHeading};
+        if (kind == kConnectStandalone) {
+            lines.insert(lines.end(), {msg::kLogonReasonSa1, msg::kLogonReasonSa2});
+        } else if (kind == kConnectClientServer) {
+            lines.insert(lines.end(), {msg::kLogonReasonCs1, msg::kLogonReasonCs2, msg::kLogonReasonCs3});
+        } else {
+            lines.insert(lines.end(), {FormatOne(msg::kLogonReasonSbc1, solution), msg::kLogonReasonSbc2,
+                                       msg::kLogonReasonSbc3, msg::kLogonReasonSbc4});
+        }
+        return lines;
+    }
+    char codeLine[512];
+    std::snprintf(codeLine, sizeof codeLine, msg::kLogonIbxCode, static_cast<int>(code),
+                  GetIscErrorText(static_cast<std::int32_t>(code), e.SQLCode()).c_str());
+    return {msg::kLogonConnectFailed, msg::kLogonExceptionHeading, codeLine};
+}
+
+// The temporary folder on the server: the drive of the system folder (none
+// on a POSIX server) and the product's server temp folder, in the system
+// folder's separators.
+std::string ServerTempFolder(const std::string& localDataDir) {
+    std::string drive;
+    if (localDataDir.size() >= 2 && localDataDir[1] == ':') drive = localDataDir.substr(0, 2);
+    std::string tail = ProductConstants().ServerTempDir;
+    if (platform::RemoteSeparator(localDataDir) == '/') {
+        for (char& c : tail)
+            if (c == '\\') c = '/';
+    }
+    return drive + tail;
+}
+
+}  // namespace
+
+TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInfoRec& appInfo) {
+    TSystemDef& sd = SystemDef();
+    const int kind = ConnectKind() == kConnectTerminal ? kConnectTerminal
+                                                       : (request.ClientServer ? kConnectClientServer : kConnectStandalone);
+    if (ConnectKind() != kConnectTerminal) SetConnectKind(static_cast<std::uint8_t>(kind));
+
+    try {
+        ReadConnectionSettings(kind, appInfo);
+    } catch (const std::exception& e) {
+        TDM::ShowErrorDetail(msg::kLogonConnectFailed, std::string(msg::kLogonExceptionHeading) + "\r" + e.what(),
+                             MsgIcon::Error);
+        return {TLogonResult::Retry, false};
+    }
+
+    if (kind == kConnectTerminal && sd.GroupFlag != 0) {
+        const std::int64_t group = NumberOr0(request.GroupIdText);
+        sd.GroupNo = group > 99999 ? 0 : static_cast<std::int32_t>(group);
+    }
+    const std::int64_t typed = NumberOr0(request.OpCodeText);
+    if (typed <= 9 || typed > 9999) {
+        Show(msg::kLogonWrongCode);
+        return {TLogonResult::Retry, true};
+    }
+    const auto opCode = static_cast<std::int32_t>(typed);
+
+    if (kind != kConnectStandalone) {
+        const char* hint = kind == kConnectClientServer ? msg::kLogonHintClientServer : msg::kLogonHintTerminal;
+        if (sd.ServerHost.empty()) {
+            Show(std::string(msg::kLogonNoHost) + hint);
+            return {TLogonResult::Retry, false};
+        }
+        if (sd.LocalDataDir.empty()) {
+            Show(std::string(msg::kLogonNoDataDir) + hint);
+            return {TLogonResult::Retry, false};
+        }
+    }
+
+    try {
+        if (dm.IBDatabaseDEF.Connected()) dm.IBDatabaseDEF.Close();
+        dm.fnAccDefConnected(sd.ServerHost, false);
+    } catch (const fb::EIBError& e) {
+        Show(Join(ConnectFailureLines(e, kind, request.TerminalSolution)));
+        return {TLogonResult::Retry, false};
+    } catch (const std::exception& e) {
+        Show(Join({msg::kLogonConnectFailed, msg::kLogonExceptionHeading, e.what()}));
+        return {TLogonResult::Retry, false};
+    }
+
+    bool recorded = false;  // LOGONUSERTEST left a logon record
+    try {
+        sd.OperatorCode = 0;
+        std::int32_t num = 0, loginCode = 0, jobLevel = 0;
+        {
+            fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+            fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
+            q.SetSQL("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+            q.ParamByName("PCNAME").AsString(sd.ComputerName);
+            q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
+            q.ParamByName("OPCODE").AsInteger(opCode);
+            q.ParamByName("APPVERSION").AsInteger(kAppVersion);
+            q.ParamByName("PASWORD").AsString(request.Password);
+            q.ExecQuery();
+            if (!q.Eof()) {
+                num = q.FieldByName("NUM").AsInteger();
+                loginCode = q.FieldByName("LOGINCODE").AsInteger();
+                jobLevel = q.FieldByName("JOBLEVEL").AsInteger();
+            } else {
+                num = -1;
+            }
+            q.Close();
+            guard.Commit();
+        }
+        if (num == -1) {
+            Show(msg::kLogonWrongCode);
+            return {TLogonResult::Retry, true};
+        }
+        if (num == -3) {
+            Show(msg::kLogonAlreadyLoggedOn);
+            return {TLogonResult::Retry, false};
+        }
+        if (num != 0 && num != 1) return {TLogonResult::Retry, false};
+        recorded = true;
+
+        sd.OperatorCode = sd.GroupNo * 10000 + loginCode;
+        sd.RawOperatorCode = loginCode;
+        sd.JobLevel = jobLevel;
+        {
+            fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+            fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
+            q.SetSQL("SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR WHERE GROUPID=:GROUPID AND OPCODE=:OPCODE");
+            q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
+            q.ParamByName("OPCODE").AsInteger(loginCode);
+            q.ExecQuery();
+            sd.OperatorName = q.Eof() ? std::string() : q.FieldByName("OPNAME").AsString();
+            sd.AllDataFlag = !q.Eof() && q.FieldByName("JIMUSHO").AsInteger() == 1 ? 1 : 0;
+            q.Close();
+            q.SetSQL("SELECT MYNUMBER_ADM FROM OPERATOR WHERE (GROUPID=:GROUPID) AND (OPCODE=:OPCODE)");
+            q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
+            q.ParamByName("OPCODE").AsInteger(loginCode);
+            q.ExecQuery();
+            sd.PersonalNumberAdmin = !q.Eof() && q.FieldByName("MYNUMBER_ADM").AsInteger() == 1 ? 1 : 0;
+            q.Close();
+            guard.Commit();
+        }
+        if (kind != kConnectStandalone) sd.ServerTempDir = ServerTempFolder(sd.LocalDataDir);
+        if (OemVariant() == kOemAlternative2) {
+            sd.JobLevel = 0;
+            sd.AllDataFlag = 0;
+        }
+        WriteIniValue(sd.ServerIniFile, "APPLICATION", "CONNECT", false, std::to_string(kind));
+        return {TLogonResult::LoggedOn, false};
+    } catch (const fb::EIBError& e) {
+        dm.ReportDbError(e, msg::kWhereLogon, "");
+        Show(FormatOne(msg::kLogonFailedEnding, request.ComponentName));
+    } catch (const std::exception& e) {
+        TDM::ShowErrorDetail(FormatOne(msg::kLogonFailedEnding, request.ComponentName), e.what(), MsgIcon::Error);
+    }
+    // The program ends after a failed logon: the logon record must not keep
+    // the operator out of the next start.
+    if (recorded) dm.DeleteLogonInfo();
+    return {TLogonResult::Failed, false};
+}
+
+}  // namespace rendo::db
