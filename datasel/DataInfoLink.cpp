@@ -1,0 +1,111 @@
+#include "datasel/DataInfoLink.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "datasel/DataCheck.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataListRec.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+namespace rendo::datasel {
+namespace {
+
+// The setting naming the data place of the operator's list.
+constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
+
+TDataInfoLink g_link;
+
+// The file as it is, so that what this program does not describe (the share
+// state, the accounting product's journal counts) survives the rewrite.
+TDataInfomationRec CurrentInfo(const std::string& folder) {
+    TDataInfomationRec rec;
+    const std::string name = TDataInfomation::IniFileName(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return rec;
+    const platform::TIniFile ini(name);
+    // A file without the key has no list name of its own; the reader's
+    // fallback to the company name must not be written back as one.
+    TDataInfomation::ReadRecordFrom(ini, rec);
+    if (!ini.ValueExists("DATAINFO", "DATALISTNAME")) rec.DATALISTNAME.clear();
+    return rec;
+}
+
+db::TDate ParseDate(std::string_view text) {
+    int y = 0;
+    unsigned m = 0, d = 0;
+    if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d/%2u/%2u", &y, &m, &d) != 3) return {};
+    return db::TDate::Make(y, m, d).value_or(db::TDate{});
+}
+
+}  // namespace
+
+void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
+    if (db::ConnectKind() != db::kConnectStandalone) return;
+    TDataInfomation info(dm);
+    TDataInfomationRec rec = CurrentInfo(folder);
+    info.GetDataInfoRec(rec);
+    rec.STATUS = kStatusInUse;
+    rec.OPCODE = db::SystemDef().OperatorCode;
+    rec.OPERATOR = db::SystemDef().OperatorName;
+    info.WriteIniFile(folder, rec);
+}
+
+void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool writeInfo, bool updateList) {
+    if (!writeInfo && !updateList) return;
+    TDataInfomation info(dm);
+    const bool writeFile = writeInfo && db::ConnectKind() == db::kConnectStandalone;
+    TDataInfomationRec rec = writeFile ? CurrentInfo(folder) : TDataInfomationRec{};
+    std::exception_ptr failure;
+    try {
+        info.GetDataInfoRec(rec);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    rec.STATUS = kStatusNormal;
+    rec.OPCODE = 0;
+    rec.OPERATOR.clear();
+    if (writeFile) info.WriteIniFile(folder, rec);
+    if (failure) std::rethrow_exception(failure);
+
+    if (!updateList) return;
+    TDataSentakuListCtl list(dm);
+    list.SetDataPlace(dm.SysDefRec.SettingInt(kDataPlaceKey));
+    TDataListRec entry;
+    entry.PASNAME = folder;
+    if (!list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true) || entry.REC <= 0) return;
+    entry.ENTTEXT = rec.DATALISTNAME;
+    entry.DATACODE = rec.CODE;
+    entry.DATATYPE = rec.DATAKBN;
+    entry.CODETYPE = rec.CODEKBN;
+    entry.SHOUGOU = rec.SHOUGOU;
+    entry.NENDO = rec.NENDO;
+    entry.KISHU = ParseDate(rec.KISHU);
+    entry.KIMATU = ParseDate(rec.KIMATU);
+    entry.TANTOU = rec.TANTO;
+    entry.VER_MAJOR = rec.VerMajor;
+    entry.VER_MINOR1 = rec.VerMinor1;
+    entry.VER_MINOR2 = rec.VerMinor2;
+    entry.VER_TEXT = TDataInfomation::VersionText(rec);
+    list.UpdateDataListRecord(entry, true);
+}
+
+void InstallDataListLinks(db::TDM& dm) {
+    dm.SetDataInfoLink(&g_link);
+    // The hook outlives no data module: it asks for the process's one when
+    // it runs (no module, nothing to validate with: sound).
+    db::DataCheckHook() = [](const std::string& host, const std::string& folder, bool silent) {
+        db::TDM* const current = db::CurrentDM();
+        return current != nullptr ? DataCheck(*current, host, folder, silent) : 1;
+    };
+}
+
+void RemoveDataListLinks(db::TDM& dm) {
+    dm.SetDataInfoLink(nullptr);
+    db::DataCheckHook() = nullptr;
+}
+
+}  // namespace rendo::datasel

@@ -1,0 +1,311 @@
+#include "datasel/DataInfomation.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "datasel/DataListRec.h"
+#include "datasel/DataselMessages.h"
+#include "db/AccReg.h"
+#include "db/DataModule.h"
+#include "db/DateText.h"
+#include "db/ProductConstants.h"
+#include "db/SystemDef.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+#include "platform/IniFile.h"
+#include "platform/RemotePath.h"
+
+namespace rendo::datasel {
+namespace {
+
+constexpr std::string_view kSts = "DATASTS";
+constexpr std::string_view kInfo = "DATAINFO";
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string FormatVersion(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d", major, minor1, minor2);
+    return buf;
+}
+
+// "%d.%d.%d" back into its numbers; a part that is not a number reads 0.
+void ParseVersion(std::string_view text, TDataInfomationRec& rec) {
+    std::int32_t* const parts[] = {&rec.VerMajor, &rec.VerMinor1, &rec.VerMinor2};
+    std::size_t start = 0;
+    for (std::int32_t* part : parts) {
+        *part = 0;
+        if (start > text.size()) continue;
+        std::size_t end = text.find('.', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view piece = text.substr(start, end - start);
+        std::int32_t value = 0;
+        const auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (ec == std::errc() && p == piece.data() + piece.size()) *part = value;
+        start = end + 1;
+    }
+}
+
+std::string DateText(db::TDate date) { return date.IsZero() ? std::string() : db::FormatDate("yyyy/mm/dd", date); }
+
+void ReadRecord(const platform::TIniFile& ini, TDataInfomationRec& rec) {
+    rec = TDataInfomationRec{};
+    rec.STATUS = ini.ReadInteger(kSts, "STATUS", kStatusNormal);
+    rec.OPCODE = ini.ReadInteger(kSts, "OPCODE", 0);
+    rec.OPERATOR = ini.ReadString(kSts, "OPERATOR");
+    rec.SHARE_STATUS = ini.ReadInteger(kSts, "SHARE_STATUS", kShareFree);
+    rec.SHARE_OPCODE = ini.ReadInteger(kSts, "SHARE_OPCODE", 0);
+    rec.SHARE_OPERATOR = ini.ReadString(kSts, "SHARE_OPERATOR");
+    rec.UPDATE_LOCK = ini.ReadInteger(kSts, "UPDATE_LOCK", 0);
+    rec.CODE = ini.ReadString(kInfo, "CODE");
+    rec.DATAKBN = ini.ReadInteger(kInfo, "DATAKBN", 0);
+    rec.CODEKBN = ini.ReadInteger(kInfo, "CODEKBN", 0);
+    rec.SHOUGOU = ini.ReadString(kInfo, "SHOUGOU");
+    rec.DATALISTNAME = ini.ReadString(kInfo, "DATALISTNAME");
+    if (rec.DATALISTNAME.empty()) rec.DATALISTNAME = rec.SHOUGOU;
+    rec.KANA = ini.ReadString(kInfo, "KANA");
+    rec.NENDO = ini.ReadInteger(kInfo, "NENDO", 0);
+    rec.KISHU = ini.ReadString(kInfo, "KISHU");
+    rec.KIMATU = ini.ReadString(kInfo, "KIMATU");
+    rec.TANTO = ini.ReadInteger(kInfo, "TANTO", 0);
+    rec.SITEN = ini.ReadInteger(kInfo, "SITEN", 0);
+    rec.SITENCNT = ini.ReadInteger(kInfo, "SITENCNT", 0);
+    rec.BUMON = ini.ReadInteger(kInfo, "BUMON", 0);
+    rec.BUMONCNT = ini.ReadInteger(kInfo, "BUMONCNT", 0);
+    rec.SIWAKE = ini.ReadInteger(kInfo, "SIWAKE", 0);
+    rec.TOTALSIWAKE = ini.ReadInteger(kInfo, "TOTALSIWAKE", 0);
+    ParseVersion(ini.ReadString(kInfo, "VERSION1"), rec);
+    rec.VERSION2 = ini.ReadString(kInfo, "VERSION2");
+    rec.GASSANKBN = ini.ReadInteger(kInfo, "GASSANKBN", 0);
+    rec.USEMYNUMBER = ini.ReadInteger(kInfo, "USEMYNUMBER", 0);
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The server names a data-place folder without a "DATA" segment.
+bool IsMainDataFolder(std::string_view folder) {
+    const std::string upper = UpperAscii(folder);
+    return upper.find("\\DATA\\") != std::string::npos || upper.find("/DATA/") != std::string::npos;
+}
+
+}  // namespace
+
+void TDataInfomation::ReadRecordFrom(const platform::TIniFile& ini, TDataInfomationRec& rec) { ReadRecord(ini, rec); }
+
+std::string TDataInfomation::VersionText(const TDataInfomationRec& rec) {
+    return FormatVersion(rec.VerMajor, rec.VerMinor1, rec.VerMinor2);
+}
+
+TDataInfomation::TDataInfomation(db::TDM& dm) : dm_(dm), connectKind_(db::ConnectKind()) {}
+
+std::string TDataInfomation::IniFileName(std::string_view folder) {
+    return platform::JoinRemotePath(folder, db::ProductConstants().DataIniFile);
+}
+
+bool TDataInfomation::ReadIniFile(std::string_view host, std::string_view folder, TDataInfomationRec& rec) {
+    rec = TDataInfomationRec{};
+    if (IsBlank(folder)) return false;
+    if (connectKind_ != db::kConnectStandalone) return ReadServerInfo(host, folder, rec);
+
+    const std::string database = platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
+    const std::string iniName = IniFileName(folder);
+    const bool hasDatabase = FileExists(database);
+    if (!hasDatabase && !FileExists(iniName)) return false;
+    // Opening and closing with information writing creates the file. A
+    // dataset the data module has open would be closed by that without its
+    // own file being set back to normal, so then the defaults are read.
+    if (hasDatabase && !FileExists(iniName) && !dm_.IBDatabaseDAT.Connected()) {
+        if (dm_.fnAccDatConnected(host, folder, true)) dm_.AccDatDisconnect(folder, true, false);
+    }
+    const platform::TIniFile ini(iniName);
+    ReadRecord(ini, rec);
+    return true;
+}
+
+bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view folder, TDataInfomationRec& rec) {
+    const bool wasConnected = dm_.IBDatabaseDEF.Connected();
+    if (!dm_.fnAccDefConnected(host, true)) return false;
+    bool locked = false;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        db::fb::TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        // The folder is compared here rather than with the server's UPPER,
+        // which fails on rows holding the vendor characters of CP932.
+        const std::string table = IsMainDataFolder(folder) ? "DATALIST" : "DATALIST_EX";
+        q.SetSQL("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,D.PASNAME,"
+                 "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,"
+                 "D.UPDATE_LOCK,D.VER_TEXT "
+                 "FROM " + table + " D "
+                 "LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND D.DATALOCK=O.OPCODE) "
+                 "WHERE (D.DATALOCK<>0)AND(D.GROUPID=:GROUPID)");
+        q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
+        q.ExecQuery();
+        const std::string wanted = UpperAscii(folder);
+        while (!q.Eof() && !locked) {
+            if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) {
+                locked = true;
+                rec.STATUS = kStatusDataLocked;
+                rec.OPCODE = db::SystemDef().GroupNo * 10000 + q.FieldByName("OPCODE").AsInteger();
+                rec.OPERATOR = q.FieldByName("OPNAME").AsString();
+                rec.DATALISTNAME = q.FieldByName("ENTTEXT").AsString();
+                rec.CODE = q.FieldByName("DATACODE").AsString();
+                rec.DATAKBN = q.FieldByName("DATATYPE").AsInteger();
+                rec.CODEKBN = q.FieldByName("CODETYPE").AsInteger();
+                rec.SHOUGOU = q.FieldByName("SHOUGOU").AsString();
+                rec.NENDO = q.FieldByName("NENDO").AsInteger();
+                rec.KISHU = DateText(q.FieldByName("KISHU").AsDate());
+                rec.KIMATU = DateText(q.FieldByName("KIMATU").AsDate());
+                rec.TANTO = q.FieldByName("TANTOU").AsInteger();
+                rec.UPDATE_LOCK = q.FieldByName("UPDATE_LOCK").AsInteger();
+                rec.VERSION2 = q.FieldByName("VER_TEXT").AsString();
+            }
+            q.Next();
+        }
+        q.Close();
+        guard.Commit();
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereReadIniFile, msg::kLockInfoGetFailed);
+        if (!wasConnected && dm_.IBDatabaseDEF.Connected()) dm_.IBDatabaseDEF.Close();
+        return false;
+    }
+    if (!wasConnected) dm_.IBDatabaseDEF.Close();
+    if (locked) return true;
+
+    if (!dm_.fnAccDatConnected(host, folder, false)) {
+        rec.STATUS = kStatusNone;
+        return true;
+    }
+    try {
+        GetDataInfoRec(rec);
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereReadIniFile, "");
+    } catch (const std::runtime_error& e) {
+        db::TDM::ShowErrorDetail(e.what(), "", db::MsgIcon::Error);
+    }
+    dm_.AccDatDisconnect(folder, false, false);
+    if (rec.DATALISTNAME.empty()) rec.DATALISTNAME = rec.SHOUGOU;
+    rec.STATUS = dm_.AccDatInConnection(1, host, false, folder) ? kStatusInUse : kStatusNormal;
+    return true;
+}
+
+void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomationRec& rec) {
+    platform::TIniFile ini(IniFileName(folder));
+    ini.WriteInteger(kSts, "STATUS", rec.STATUS);
+    ini.WriteInteger(kSts, "OPCODE", rec.OPCODE);
+    ini.WriteString(kSts, "OPERATOR", rec.OPERATOR);
+    ini.WriteInteger(kSts, "SHARE_STATUS", rec.SHARE_STATUS);
+    ini.WriteInteger(kSts, "SHARE_OPCODE", rec.SHARE_OPCODE);
+    ini.WriteString(kSts, "SHARE_OPERATOR", rec.SHARE_OPERATOR);
+    ini.WriteInteger(kSts, "UPDATE_LOCK", rec.UPDATE_LOCK);
+    ini.WriteString(kInfo, "DATALISTNAME", rec.DATALISTNAME);
+    ini.WriteString(kInfo, "CODE", rec.CODE);
+    ini.WriteInteger(kInfo, "DATAKBN", rec.DATAKBN);
+    ini.WriteInteger(kInfo, "CODEKBN", rec.CODEKBN);
+    ini.WriteString(kInfo, "SHOUGOU", rec.SHOUGOU);
+    ini.WriteString(kInfo, "KANA", rec.KANA);
+    ini.WriteInteger(kInfo, "NENDO", rec.NENDO);
+    ini.WriteString(kInfo, "KISHU", rec.KISHU);
+    ini.WriteString(kInfo, "KIMATU", rec.KIMATU);
+    ini.WriteInteger(kInfo, "TANTO", rec.TANTO);
+    ini.WriteInteger(kInfo, "SITEN", rec.SITEN);
+    ini.WriteInteger(kInfo, "SITENCNT", rec.SITENCNT);
+    ini.WriteInteger(kInfo, "BUMON", rec.BUMON);
+    ini.WriteInteger(kInfo, "BUMONCNT", rec.BUMONCNT);
+    ini.WriteInteger(kInfo, "SIWAKE", rec.SIWAKE);
+    ini.WriteInteger(kInfo, "TOTALSIWAKE", rec.TOTALSIWAKE);
+    ini.WriteString(kInfo, "VERSION1", VersionText(rec));
+    ini.WriteString(kInfo, "VERSION2", rec.VERSION2);
+    ini.WriteInteger(kInfo, "GASSANKBN", rec.GASSANKBN);
+    ini.WriteInteger(kInfo, "USEMYNUMBER", rec.USEMYNUMBER);
+    ini.UpdateFile();
+}
+
+void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status) {
+    if (connectKind_ != db::kConnectStandalone) return;
+    platform::TIniFile ini(IniFileName(folder));
+    ini.WriteInteger(kSts, "STATUS", status);
+    if (status == kStatusNormal) {
+        ini.DeleteKey(kSts, "OPCODE");
+        ini.DeleteKey(kSts, "OPERATOR");
+    } else {
+        ini.WriteInteger(kSts, "OPCODE", db::SystemDef().OperatorCode);
+        ini.WriteString(kSts, "OPERATOR", db::SystemDef().OperatorName);
+    }
+    ini.UpdateFile();
+}
+
+void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t status) {
+    if (connectKind_ != db::kConnectStandalone) return;
+    platform::TIniFile ini(IniFileName(folder));
+    ini.WriteInteger(kSts, "SHARE_STATUS", status);
+    if (status == kShareFree) {
+        ini.DeleteKey(kSts, "SHARE_OPCODE");
+        ini.DeleteKey(kSts, "SHARE_OPERATOR");
+    } else {
+        ini.WriteInteger(kSts, "SHARE_OPCODE", db::SystemDef().OperatorCode);
+        ini.WriteString(kSts, "SHARE_OPERATOR", db::SystemDef().OperatorName);
+    }
+    ini.UpdateFile();
+}
+
+void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDAT);
+    db::fb::TIBSQL q(dm_.IBDatabaseDAT, dm_.IBTransactionDAT);
+    q.SetSQL("SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
+             "FROM ACCDEF1 WHERE REC=1");
+    q.ExecQuery();
+    if (q.Eof()) throw std::runtime_error(std::string(msg::kAccDef1Missing));
+    TDataInfomationRec d = rec;
+    d.DATALISTNAME = q.FieldByName("ENTTEXT").AsString();
+    d.DATAKBN = q.FieldByName("DATATYPE").AsInteger();
+    d.CODEKBN = q.FieldByName("CODETYPE").AsInteger();
+    d.CODE = q.FieldByName("SCODE1").AsString();
+    d.KANA = q.FieldByName("SKANA").AsString();
+    d.SHOUGOU = q.FieldByName("SHOUGOU").AsString();
+    d.TANTO = q.FieldByName("TANTOU").AsInteger();
+    d.NENDO = q.FieldByName("NENDO").AsInteger();
+    d.KISHU = DateText(q.FieldByName("KISHU").AsDate());
+    d.KIMATU = DateText(q.FieldByName("KIMATU").AsDate());
+    d.SITEN = q.FieldByName("SITEN").AsInteger();
+    d.BUMON = q.FieldByName("BUMON").AsInteger();
+    q.Close();
+
+    try {
+        const db::TRegValue v = db::GetAccReg(dm_, "基本設定", "合算データ区分", db::kRegTypeInteger, "0");
+        const auto* n = std::get_if<std::int32_t>(&v);
+        d.GASSANKBN = n != nullptr ? *n : 0;
+    } catch (const std::exception&) {
+        // A dataset that cannot say it is combined is a plain one.
+        d.GASSANKBN = 0;
+    }
+
+    d.VerMajor = d.VerMinor1 = d.VerMinor2 = 0;
+    q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
+    q.ExecQuery();
+    while (!q.Eof()) {
+        d.VerMajor = q.FieldByName("MAJOR").AsInteger();
+        d.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
+        d.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
+        q.Next();
+    }
+    q.Close();
+
+    q.SetSQL("SELECT COUNT(*) AS CNT FROM SISETUMST WHERE SCODE<>''");
+    q.ExecQuery();
+    d.SITENCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
+    q.Close();
+    q.SetSQL("SELECT COUNT(*) AS CNT FROM BUMONMST WHERE BCODE<>''");
+    q.ExecQuery();
+    d.BUMONCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
+    q.Close();
+    guard.Commit();
+    rec = std::move(d);
+}
+
+}  // namespace rendo::datasel

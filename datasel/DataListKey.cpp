@@ -1,0 +1,86 @@
+#include "datasel/DataListKey.h"
+
+#include <charconv>
+#include <exception>
+#include <vector>
+
+#include "datasel/DataListRec.h"
+#include "db/DataModule.h"
+#include "db/SystemDef.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+
+namespace rendo::datasel {
+namespace {
+
+std::vector<std::string> Segments(std::string_view path) {
+    std::vector<std::string> segments;
+    std::string current;
+    for (const char c : path) {
+        if (c == '/' || c == '\\') {
+            segments.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    segments.push_back(std::move(current));
+    return segments;
+}
+
+// The whole text as a decimal number; 0 when it is not one.
+std::int32_t NumberOf(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+}  // namespace
+
+TDataPathKeyText SplitLocalDataPath(std::string_view path) {
+    const std::vector<std::string> segments = Segments(path);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const std::string upper = UpperAscii(segments[i]);
+        if (upper != "DATA" && upper != "CB_DATA") continue;
+        TDataPathKeyText key;
+        if (i + 1 < segments.size()) key.RecText = segments[i + 1];
+        if (i + 2 < segments.size()) key.RowNoText = segments[i + 2];
+        return key;
+    }
+    return {};
+}
+
+TDataListKey FindDataListKey(db::TDM& dm, std::string_view folder) {
+    TDataListKey key;
+    if (IsBlank(folder)) return key;
+    if (db::ConnectKind() == db::kConnectStandalone) {
+        const TDataPathKeyText text = SplitLocalDataPath(folder);
+        key.REC = NumberOf(text.RecText);
+        key.ROWNO = NumberOf(text.RowNoText);
+        return key;
+    }
+    try {
+        db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+        db::fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
+        // The folder is compared here rather than with the server's UPPER,
+        // which fails on rows holding the vendor characters of CP932.
+        q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
+        q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
+        q.ExecQuery();
+        const std::string wanted = UpperAscii(folder);
+        while (!q.Eof()) {
+            if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) key.REC = q.FieldByName("REC").AsInteger();
+            q.Next();
+        }
+        q.Close();
+        guard.Commit();
+    } catch (const std::exception&) {
+        // The damage check asks this after it has already told the user;
+        // an unreadable list only means no entry gets marked.
+    }
+    return key;
+}
+
+}  // namespace rendo::datasel

@@ -1,0 +1,56 @@
+#include "datasel/DataListRec.h"
+
+#include <cstdio>
+
+#include "datasel/DataselMessages.h"
+#include "platform/RemotePath.h"
+
+namespace rendo::datasel {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string LastSegment(std::string_view path) {
+    const std::string trimmed = WithoutTrailingSeparator(path);
+    const auto pos = trimmed.find_last_of("/\\");
+    return pos == std::string::npos ? trimmed : trimmed.substr(pos + 1);
+}
+
+std::string FourDigits(std::int32_t n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.4d", n);
+    return buf;
+}
+
+}  // namespace
+
+std::string_view StatusText(std::int32_t status) noexcept {
+    constexpr auto count = static_cast<std::int32_t>(std::size(msg::kStatusTexts));
+    return status >= 0 && status < count ? msg::kStatusTexts[status] : msg::kStatusUnknown;
+}
+
+std::string WithoutTrailingSeparator(std::string_view path) {
+    std::string s(path);
+    // "/" and "C:\" name a root; stripping would make them relative.
+    while (s.size() > 1 && IsSeparator(s.back()) && !(s.size() == 3 && s[1] == ':')) s.pop_back();
+    return s;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+}
+
+void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir) {
+    rec.LocalPath = WithoutTrailingSeparator(rec.PASNAME);
+    if (rec.NETDRIVE == 1 && !rec.PASNAME.empty()) {
+        const std::string slot = platform::JoinRemotePath(localDataDir, FourDigits(rec.REC));
+        rec.LocalPath = rec.IsMember() ? platform::JoinRemotePath(slot, LastSegment(rec.PASNAME)) : slot;
+    }
+    if (rec.LocalPath == WithoutTrailingSeparator(rec.PASNAME)) rec.NETDRIVE = 0;
+}
+
+}  // namespace rendo::datasel

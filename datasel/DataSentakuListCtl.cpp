@@ -1,0 +1,338 @@
+#include "datasel/DataSentakuListCtl.h"
+
+#include <charconv>
+#include <optional>
+
+#include "datasel/DataselMessages.h"
+#include "db/DataModule.h"
+#include "db/DateText.h"
+#include "db/SjisText.h"
+#include "db/SystemDef.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+
+namespace rendo::datasel {
+namespace {
+
+using db::fb::TIBSQL;
+
+constexpr std::string_view kColumns =
+    "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,TANTOU,"
+    "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+bool SamePath(std::string_view a, std::string_view b) {
+    return UpperAscii(WithoutTrailingSeparator(a)) == UpperAscii(WithoutTrailingSeparator(b));
+}
+
+std::vector<std::string> Segments(std::string_view path) {
+    std::vector<std::string> segments;
+    std::string current;
+    for (const char c : WithoutTrailingSeparator(path)) {
+        if (c == '/' || c == '\\') {
+            segments.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    segments.push_back(std::move(current));
+    return segments;
+}
+
+std::int32_t NumberOf(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::int32_t GroupNo() { return db::SystemDef().GroupNo; }
+
+// Algorithm of every read: the row's columns, then what the list derives.
+TDataListRec ReadEntry(const TIBSQL& q) {
+    TDataListRec e;
+    e.REC = q.FieldByName("REC").AsInteger();
+    e.ROWNO = q.FieldByName("ROWNO").AsInteger();
+    e.GROUPID = GroupNo();
+    e.ENTTEXT = q.FieldByName("ENTTEXT").AsString();
+    e.SHOUGOU = q.FieldByName("SHOUGOU").AsString();
+    e.PASNAME = q.FieldByName("PASNAME").AsString();
+    e.NETDRIVE = q.FieldByName("NETDRIVE").AsInteger();
+    e.DATATYPE = q.FieldByName("DATATYPE").AsInteger();
+    e.CODETYPE = q.FieldByName("CODETYPE").AsInteger();
+    e.NENDO = q.FieldByName("NENDO").AsInteger();
+    e.KISHU = q.FieldByName("KISHU").AsDate();
+    e.KIMATU = q.FieldByName("KIMATU").AsDate();
+    e.DATALOCK = q.FieldByName("DATALOCK").AsInteger();
+    e.KYOYULOCK = q.FieldByName("KYOYULOCK").AsInteger();
+    e.TANTOU = q.FieldByName("TANTOU").AsInteger();
+    e.VER_MAJOR = q.FieldByName("VER_MAJOR").AsInteger();
+    e.VER_MINOR1 = q.FieldByName("VER_MINOR1").AsInteger();
+    e.VER_MINOR2 = q.FieldByName("VER_MINOR2").AsInteger();
+    e.VER_TEXT = q.FieldByName("VER_TEXT").AsString();
+    e.UPDATE_LOCK = q.FieldByName("UPDATE_LOCK").AsInteger();
+    e.GASSAN = q.FieldByName("GASSAN").AsInteger();
+    e.DATACODE = q.FieldByName("DATACODE").AsString();
+    e.DATA_STATUS = q.FieldByName("DATA_STATUS").AsInteger();
+    e.YOBI1 = q.FieldByName("YOBI1").AsString();
+    e.YOBI2 = q.FieldByName("YOBI2").AsString();
+    e.YOBI3 = q.FieldByName("YOBI3").AsString();
+    e.PeriodText = db::PeriodRangeText(e.KISHU, e.KIMATU);
+    ComputeLocalPath(e, db::SystemDef().LocalDataDir);
+    e.DispName = e.ENTTEXT;
+    return e;
+}
+
+void SetDate(db::fb::TIBParam& p, db::TDate d) {
+    if (d.IsZero()) {
+        p.Clear();
+    } else {
+        p.AsDate(d);
+    }
+}
+
+// The values of every column but the key.
+void BindColumns(TIBSQL& q, const TDataListRec& e) {
+    q.ParamByName("PASNAME").AsString(e.PASNAME);
+    q.ParamByName("ENTTEXT").AsString(e.ENTTEXT);
+    q.ParamByName("SHOUGOU").AsString(e.SHOUGOU);
+    q.ParamByName("NETDRIVE").AsInteger(e.NETDRIVE);
+    q.ParamByName("DATATYPE").AsInteger(e.DATATYPE);
+    q.ParamByName("CODETYPE").AsInteger(e.CODETYPE);
+    q.ParamByName("NENDO").AsInteger(e.NENDO);
+    SetDate(q.ParamByName("KISHU"), e.KISHU);
+    SetDate(q.ParamByName("KIMATU"), e.KIMATU);
+    q.ParamByName("DATALOCK").AsInteger(e.DATALOCK);
+    q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
+    q.ParamByName("TANTOU").AsInteger(e.TANTOU);
+    q.ParamByName("VER_MAJOR").AsInteger(e.VER_MAJOR);
+    q.ParamByName("VER_MINOR1").AsInteger(e.VER_MINOR1);
+    q.ParamByName("VER_MINOR2").AsInteger(e.VER_MINOR2);
+    q.ParamByName("VER_TEXT").AsString(e.VER_TEXT);
+    q.ParamByName("UPDATE_LOCK").AsInteger(e.UPDATE_LOCK);
+    q.ParamByName("GASSAN").AsInteger(e.GASSAN);
+    q.ParamByName("DATACODE").AsString(e.DATACODE);
+    q.ParamByName("DATA_STATUS").AsInteger(e.DATA_STATUS);
+    q.ParamByName("YOBI1").AsString(e.YOBI1);
+    q.ParamByName("YOBI2").AsString(e.YOBI2);
+    q.ParamByName("YOBI3").AsString(e.YOBI3);
+}
+
+constexpr std::string_view kSetColumns =
+    "SET PASNAME=:PASNAME,ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,NETDRIVE=:NETDRIVE,"
+    "DATATYPE=:DATATYPE,CODETYPE=:CODETYPE,NENDO=:NENDO,KISHU=:KISHU,KIMATU=:KIMATU,"
+    "DATALOCK=:DATALOCK,KYOYULOCK=:KYOYULOCK,TANTOU=:TANTOU,"
+    "VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,"
+    "UPDATE_LOCK=:UPDATE_LOCK,GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,YOBI1=:YOBI1,"
+    "YOBI2=:YOBI2,YOBI3=:YOBI3 ";
+
+}  // namespace
+
+TDataSentakuListCtl::TDataSentakuListCtl(db::TDM& dm) : dm_(dm), connectKind_(db::ConnectKind()) {}
+
+void TDataSentakuListCtl::SetDataPlace(std::int32_t place) {
+    dataPlace_ = connectKind_ != db::kConnectStandalone && place > 0 ? place : 0;
+    tableName_ = dataPlace_ > 0 ? "DATALIST_EX" : "DATALIST";
+}
+
+bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, bool reportErrors) {
+    if (suspended_) return false;
+    const std::string remembered = entry.PASNAME;
+    if (mode == TFind::ByPath && connectKind_ == db::kConnectStandalone && !GetLocalPathToData(remembered, entry)) {
+        entry = TDataListRec{};
+        entry.GROUPID = GroupNo();
+        entry.NENDO = 1;
+        entry.PASNAME = remembered;
+        ComputeLocalPath(entry, db::SystemDef().LocalDataDir);
+        return false;
+    }
+    const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        if (mode == TFind::ByKey && entry.IsMember()) {
+            q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
+                     " FROM CHILD_DATALIST WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
+            q.ParamByName("ROWNO").AsInteger(entry.ROWNO);
+        } else if (mode == TFind::ByKey) {
+            q.SetSQL("SELECT REC,0 AS ROWNO," + std::string(kColumns) + " FROM " + tableName_ +
+                     " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" + place);
+        } else {
+            // The folder is compared here rather than with the server's
+            // UPPER, which fails on rows holding the vendor characters of
+            // CP932.
+            q.SetSQL("SELECT REC,0 AS ROWNO," + std::string(kColumns) + " FROM " + tableName_ +
+                     " WHERE (GROUPID=:GROUPID)" + place + " ORDER BY REC");
+        }
+        if (mode == TFind::ByKey) q.ParamByName("REC").AsInteger(entry.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (dataPlace_ > 0 && !(mode == TFind::ByKey && entry.IsMember()))
+            q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.ExecQuery();
+
+        std::optional<TDataListRec> found;
+        const std::string wanted = UpperAscii(entry.PASNAME);
+        for (; !q.Eof(); q.Next()) {
+            if (mode == TFind::ByKey) {
+                found = ReadEntry(q);
+                continue;
+            }
+            if (UpperAscii(q.FieldByName("PASNAME").AsString()) != wanted) continue;
+            TDataListRec row = ReadEntry(q);
+            if (!SamePath(row.LocalPath, remembered)) continue;
+            // Folders differing only in case are different folders here:
+            // the one spelt exactly as asked wins.
+            const bool exact = WithoutTrailingSeparator(row.LocalPath) == WithoutTrailingSeparator(remembered);
+            if (!found || exact) found = std::move(row);
+            if (exact) break;
+        }
+        q.Close();
+        guard.Commit();
+        if (!found) return false;
+        entry = std::move(*found);
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        if (!reportErrors) throw;
+        dm_.ReportDbError(e, msg::kWhereGetDataListRecord, msg::kDataListGetFailed);
+        return false;
+    }
+}
+
+bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec& entry) {
+    if (connectKind_ != db::kConnectStandalone) return true;
+    if (suspended_ || IsBlank(path)) return false;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        const bool member = entry.IsMember();
+        q.SetSQL(member ? "SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID)"
+                        : "SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID)");
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        const std::string wanted = UpperAscii(path);
+        bool registered = false;
+        for (; !q.Eof() && !registered; q.Next()) registered = UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted;
+        q.Close();
+        if (registered) {
+            guard.Commit();
+            entry.PASNAME = std::string(path);
+            ComputeLocalPath(entry, db::SystemDef().LocalDataDir);
+            return true;
+        }
+
+        // A working copy: <LocalDataDir>/<REC>, a member <LocalDataDir>/<REC>/<folder of the share>.
+        const std::vector<std::string> segments = Segments(path);
+        const std::string last = segments.back();
+        const std::int32_t rec = NumberOf(member ? (segments.size() > 1 ? segments[segments.size() - 2] : "") : last);
+        bool found = false;
+        if (rec > 0) {
+            q.SetSQL(member ? "SELECT PASNAME,NETDRIVE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)"
+                            : "SELECT PASNAME,NETDRIVE FROM DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
+            q.ParamByName("REC").AsInteger(rec);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+            q.ExecQuery();
+            for (; !q.Eof() && !found; q.Next()) {
+                const std::string pasname = q.FieldByName("PASNAME").AsString();
+                if (member && Segments(pasname).back() != last) continue;
+                entry.REC = rec;
+                entry.PASNAME = pasname;
+                entry.NETDRIVE = q.FieldByName("NETDRIVE").AsInteger();
+                found = true;
+            }
+            q.Close();
+        }
+        guard.Commit();
+        if (found) ComputeLocalPath(entry, db::SystemDef().LocalDataDir);
+        return found;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereGetLocalPathToData, "");
+        return false;
+    }
+}
+
+bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportErrors) {
+    if (suspended_) return true;
+    if (entry.REC == 0 || db::TrimZen(entry.PASNAME).empty()) return false;
+    const std::string_view where =
+        entry.IsMember() ? msg::kWhereUpdateDataListChildRecord : msg::kWhereUpdateDataListRecord;
+    try {
+        if (entry.IsMember()) {
+            UpdateDataListChildRecord(entry);
+            return true;
+        }
+        const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        const auto bindKey = [&] {
+            q.ParamByName("REC").AsInteger(entry.REC);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+            if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        };
+        if (connectKind_ != db::kConnectStandalone) {
+            // Another computer may have put another folder into this slot.
+            q.SetSQL("SELECT PASNAME FROM " + tableName_ + " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" + place);
+            bindKey();
+            q.ExecQuery();
+            const bool same = !q.Eof() && UpperAscii(q.FieldByName("PASNAME").AsString()) == UpperAscii(entry.PASNAME);
+            q.Close();
+            if (!same) {
+                guard.Commit();
+                return true;
+            }
+        }
+        // The key includes the group: another group's entry of the same
+        // number is not this one.
+        q.SetSQL("UPDATE " + tableName_ + " " + std::string(kSetColumns) + "WHERE (REC=:REC) AND (GROUPID=:GROUPID)" +
+                 place);
+        BindColumns(q, entry);
+        bindKey();
+        q.ExecQuery();
+        if (entry.SHOUGOU.empty() && entry.KISHU.IsZero() && entry.KIMATU.IsZero()) {
+            q.SetSQL("DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
+            q.ParamByName("REC").AsInteger(entry.REC);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+            q.ExecQuery();
+        }
+        if (guard.Started()) {
+            guard.Commit();
+        } else {
+            dm_.IBTransactionDEF.CommitRetaining();
+        }
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        if (!reportErrors) throw;
+        dm_.ReportDbError(e, where, msg::kDataListUpdateFailed);
+        return false;
+    }
+}
+
+void TDataSentakuListCtl::UpdateDataListChildRecord(const TDataListRec& entry) {
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+    TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+    const auto bindKey = [&] {
+        q.ParamByName("REC").AsInteger(entry.REC);
+        q.ParamByName("ROWNO").AsInteger(entry.ROWNO);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+    };
+    q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
+    bindKey();
+    q.ExecQuery();
+    const bool exists = q.FieldByName("RECCNT").AsInt64() > 0;
+    q.Close();
+    if (exists) {
+        q.SetSQL("UPDATE CHILD_DATALIST " + std::string(kSetColumns) +
+                 "WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
+    } else {
+        q.SetSQL("INSERT INTO CHILD_DATALIST (REC,ROWNO,GROUPID," + std::string(kColumns) +
+                 ") VALUES (:REC,:ROWNO,:GROUPID,:ENTTEXT,:SHOUGOU,:PASNAME,:NETDRIVE,:DATATYPE,:CODETYPE,:NENDO,"
+                 ":KISHU,:KIMATU,:DATALOCK,:KYOYULOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,:VER_TEXT,"
+                 ":UPDATE_LOCK,:GASSAN,:DATACODE,:DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)");
+    }
+    BindColumns(q, entry);
+    bindKey();
+    q.ExecQuery();
+    guard.Commit();
+}
+
+}  // namespace rendo::datasel

@@ -1,0 +1,84 @@
+#pragma once
+// The data list object: reads and maintains entries of the data list
+// (DATALIST with its members in CHILD_DATALIST, or the additional data
+// places' DATALIST_EX of a server installation) on the system database
+// through the data module, in its transaction IBTransactionDEF.
+//
+// This part holds what opening and closing a dataset need: one entry read
+// by key or by folder, a working-copy folder resolved to its entry, and one
+// entry written back. Folders are compared with their ASCII letters
+// upper-cased, as the accounting product registers them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "datasel/DataListRec.h"
+
+namespace rendo::db {
+class TDM;
+}
+
+namespace rendo::datasel {
+
+class TDataSentakuListCtl {
+public:
+    // The connection kind is copied from the process's (db::ConnectKind);
+    // SetConnectKind changes it.
+    explicit TDataSentakuListCtl(db::TDM& dm);
+
+    std::uint8_t ConnectKind() const { return connectKind_; }
+    void SetConnectKind(std::uint8_t kind) { connectKind_ = kind; }
+    // While suspended every operation returns at once: reads find nothing,
+    // writes report success.
+    bool Suspended() const { return suspended_; }
+    void SetSuspended(bool on) { suspended_ = on; }
+
+    // Data place: `place` in server kinds, else 0 (the main list). Above 0
+    // the entries are those of DATALIST_EX with that DATAPLACEREC.
+    void SetDataPlace(std::int32_t place);
+    std::int32_t DataPlace() const { return dataPlace_; }
+    const std::string& TableName() const { return tableName_; }
+
+    enum class TFind { ByKey = 0, ByPath = 1 };
+
+    // Fills `entry`. By key: the entry (REC, and ROWNO for a member) of
+    // the current group. By path: `entry.PASNAME` names the folder; in
+    // stand-alone kind a working copy is first resolved to the share folder
+    // it was registered under (GetLocalPathToData) and, when that fails, the
+    // entry is cleared to an unregistered one (NENDO 1, PASNAME and
+    // LocalPath the folder); then the first row whose LocalPath is the
+    // folder is taken. True when a row was read.
+    // Database errors: with `reportErrors` they are reported through the
+    // data module and give false; otherwise db::fb::EIBError travels.
+    bool GetDataListRecord(TFind mode, TDataListRec& entry, bool reportErrors);
+
+    // Stand-alone kind: resolves `path` to the entry it belongs to. A
+    // folder registered as it is keeps it as PASNAME; a local working copy
+    // (<LocalDataDir>/0007, or its member folder) takes the share folder of
+    // the REC its name gives. False for a blank path or an unknown working
+    // copy, and on a (reported, logged only) database error. Other kinds:
+    // true at once.
+    bool GetLocalPathToData(std::string_view path, TDataListRec& entry);
+
+    // Writes the entry back (every column, key REC and GROUPID, and the
+    // data place). A member goes to UpdateDataListChildRecord. False for REC
+    // 0 or a blank PASNAME. In server kinds nothing is written when another
+    // folder has taken the slot meanwhile (true). A cleared slot (no company
+    // name, no dates) loses its members.
+    // Database errors: with `reportErrors` they are reported and give false;
+    // otherwise db::fb::EIBError travels.
+    bool UpdateDataListRecord(TDataListRec& entry, bool reportErrors);
+    // Inserts or updates the member's CHILD_DATALIST row (REC, ROWNO,
+    // GROUPID). Throws db::fb::EIBError.
+    void UpdateDataListChildRecord(const TDataListRec& entry);
+
+private:
+    db::TDM& dm_;
+    std::uint8_t connectKind_;
+    bool suspended_ = false;
+    std::int32_t dataPlace_ = 0;
+    std::string tableName_ = "DATALIST";
+};
+
+}  // namespace rendo::datasel

@@ -1,0 +1,263 @@
+// ctest-labels: db
+// Opening and closing a dataset through the data module with the data
+// list's links installed, the damage check, and the data-list look-ups, on
+// sample books run by the engine in this process.
+#include "datasel/DataInfoLink.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DataselFixture.h"
+#include "datasel/DataCheck.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataListKey.h"
+#include "datasel/DataListRec.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "datasel/DataselMessages.h"
+#include "db/DateText.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+namespace rendo::datasel::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class DataListLinksTest : public DataselFixture {
+protected:
+    TDataInfomationRec Info(std::size_t n = 0) {
+        TDataInfomationRec rec;
+        EXPECT_TRUE(TDataInfomation(*dm_).ReadIniFile("", DataFolder(n), rec));
+        return rec;
+    }
+};
+
+TEST_F(DataListLinksTest, OpenMarksTheDatasetInUseAndCloseSetsItBackToNormal) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
+    TDataInfomationRec open = Info();
+    EXPECT_EQ(open.STATUS, kStatusInUse);
+    EXPECT_EQ(open.OPCODE, kOperatorCode);
+    EXPECT_EQ(open.OPERATOR, kOperatorName);
+    // The description comes from the dataset itself.
+    const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
+    EXPECT_EQ(open.SHOUGOU, p.shougou);
+    EXPECT_EQ(open.DATALISTNAME, p.listName);
+    EXPECT_EQ(open.CODE, p.dataCode);
+    EXPECT_EQ(open.DATAKBN, p.dataType);
+    EXPECT_EQ(open.NENDO, p.nendo);
+    EXPECT_EQ(open.KISHU, db::FormatDate("yyyy/mm/dd", p.kishu));
+    EXPECT_EQ(open.KIMATU, db::FormatDate("yyyy/mm/dd", p.kimatu));
+    EXPECT_EQ((std::vector<std::int32_t>{open.VerMajor, open.VerMinor1, open.VerMinor2}),
+              (std::vector<std::int32_t>{p.verMajor, p.verMinor1, p.verMinor2}));
+
+    EXPECT_EQ(dm_->AccDatDisconnect(DataFolder(), true, false), 1);
+    const TDataInfomationRec closed = Info();
+    EXPECT_EQ(closed.STATUS, kStatusNormal);
+    EXPECT_EQ(closed.OPCODE, 0);
+    EXPECT_EQ(closed.OPERATOR, "");
+    EXPECT_EQ(closed.SHOUGOU, p.shougou);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataListLinksTest, AnotherUsersStateIsWhatTheReaderSees) {
+    // Somebody else's program has the dataset open.
+    platform::TIniFile ini(IniOf());
+    ini.WriteInteger("DATASTS", "STATUS", kStatusInUse);
+    ini.WriteInteger("DATASTS", "OPCODE", 10099);
+    ini.WriteString("DATASTS", "OPERATOR", "他の担当");
+    ini.UpdateFile();
+    const TDataInfomationRec rec = Info();
+    EXPECT_EQ(rec.STATUS, kStatusInUse);
+    EXPECT_EQ(rec.OPCODE, 10099);
+    EXPECT_EQ(rec.OPERATOR, "他の担当");
+    EXPECT_EQ(StatusText(rec.STATUS), "使用中");
+    // Reading changed nothing, and opened nothing.
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+    EXPECT_EQ(Info().STATUS, kStatusInUse);
+}
+
+TEST_F(DataListLinksTest, ADatasetWithoutItsFileGetsOneWrittenByOpeningAndClosing) {
+    ASSERT_FALSE(std::filesystem::exists(IniOf()));
+    const TDataInfomationRec rec = Info();
+    EXPECT_TRUE(std::filesystem::exists(IniOf()));
+    EXPECT_EQ(rec.STATUS, kStatusNormal);
+    EXPECT_EQ(rec.SHOUGOU, sample::ProfileOf(sample::CompanyKind::Corporation).shougou);
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+}
+
+TEST_F(DataListLinksTest, ReadingAnotherDatasetNeverClosesTheOpenOne) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+    const TDataInfomationRec other = Info(1);
+    EXPECT_EQ(other.STATUS, kStatusNormal);
+    EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
+    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), DataFolder(0) + "/xracc.fdb");
+}
+
+TEST_F(DataListLinksTest, TheShareStateAndTheProductsCountsSurviveOpenAndClose) {
+    platform::TIniFile ini(IniOf());
+    ini.WriteInteger("DATASTS", "SHARE_STATUS", kShareTakenOut);
+    ini.WriteInteger("DATASTS", "SHARE_OPCODE", 10010);
+    ini.WriteString("DATASTS", "SHARE_OPERATOR", "共有担当");
+    ini.WriteInteger("DATAINFO", "SIWAKE", 321);
+    ini.WriteInteger("DATAINFO", "USEMYNUMBER", 1);
+    ini.UpdateFile();
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
+    dm_->AccDatDisconnect(DataFolder(), true, false);
+    const TDataInfomationRec rec = Info();
+    EXPECT_EQ(rec.SHARE_STATUS, kShareTakenOut);
+    EXPECT_EQ(rec.SHARE_OPCODE, 10010);
+    EXPECT_EQ(rec.SHARE_OPERATOR, "共有担当");
+    EXPECT_EQ(rec.SIWAKE, 321);
+    EXPECT_EQ(rec.USEMYNUMBER, 1);
+}
+
+TEST_F(DataListLinksTest, ClosingCopiesTheDatasetsDescriptionIntoItsOwnListEntryOnly) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    // A stale entry, and the same number in another group.
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='old', SHOUGOU='old', DATACODE='X', NENDO=1, TANTOU=9, "
+               "VER_MAJOR=1, VER_MINOR1=0, VER_MINOR2=0, VER_TEXT='1.0.0', KISHU=NULL, YOBI1='kept' "
+               "WHERE REC=1");
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU) VALUES (1, 2, '/elsewhere', 'g2', 'g2')");
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
+    dm_->AccDatDisconnect(DataFolder(), true, true);
+
+    const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
+    const Rows rows = QuerySystem(
+        "SELECT ENTTEXT,SHOUGOU,DATACODE,NENDO,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,CAST(KISHU AS VARCHAR(10)),CAST(KIMATU AS VARCHAR(10)),YOBI1,"
+        "DATATYPE,CODETYPE FROM DATALIST WHERE GROUPID=1 AND REC=1");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string version =
+        std::to_string(p.verMajor) + "." + std::to_string(p.verMinor1) + "." + std::to_string(p.verMinor2);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{p.listName, p.shougou, p.dataCode, std::to_string(p.nendo), "1",
+                                                 std::to_string(p.verMajor), std::to_string(p.verMinor1),
+                                                 std::to_string(p.verMinor2), version,
+                                                 db::FormatDate("yyyy-mm-dd", p.kishu),
+                                                 db::FormatDate("yyyy-mm-dd", p.kimatu), "kept",
+                                                 std::to_string(p.dataType), std::to_string(p.codeType)}));
+    EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE GROUPID=2"), (Rows{{"g2"}}));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataListLinksTest, AFolderOutsideTheListChangesNoEntry) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    const Rows before = QuerySystem("SELECT * FROM DATALIST ORDER BY REC");
+    const std::filesystem::path copy = Folder() / "unlisted";
+    std::filesystem::copy(DataFolder(), copy);
+    ASSERT_TRUE(dm_->fnAccDatConnected("", copy.string(), true));
+    dm_->AccDatDisconnect(copy.string(), true, true);
+    EXPECT_EQ(QuerySystem("SELECT * FROM DATALIST ORDER BY REC"), before);
+    TDataInfomationRec rec;
+    ASSERT_TRUE(TDataInfomation(*dm_).ReadIniFile("", copy.string(), rec));
+    EXPECT_EQ(rec.STATUS, kStatusNormal);
+}
+
+TEST_F(DataListLinksTest, FindDataListKeyOfRegisteredAndMissingFolders) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    // Stand-alone: the folder names say it.
+    EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).REC, 2);
+    EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).ROWNO, 0);
+    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/data/0007/0002").ROWNO, 2);
+    EXPECT_EQ(FindDataListKey(*dm_, (Folder() / "nowhere").string()).REC, 0);
+    EXPECT_EQ(FindDataListKey(*dm_, "").REC, 0);
+
+    // A server installation asks the list (host 127.0.0.1 keeps local paths).
+    db::SetConnectKind(db::kConnectClientServer);
+    db::SystemDef().ServerHost = "127.0.0.1";
+    EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).REC, 2);
+    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/data/0007").REC, 0);
+    EXPECT_EQ(FindDataListKey(*dm_, (Folder() / "nowhere").string()).REC, 0);
+}
+
+TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    DamageDataset(1);
+    // Forced, so that the operator's setting does not matter; the hook is
+    // the one the links installed.
+    EXPECT_EQ(dm_->CheckDataDamage("", DataFolder(1), true, false), 0);
+    EXPECT_TRUE(DamagedDataFlag());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, msg::kDataDamaged);
+    EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Error);
+    EXPECT_EQ(QuerySystem("SELECT REC,DATA_STATUS FROM DATALIST ORDER BY REC"), (Rows{{"1", "0"}, {"2", "1"}}));
+    const platform::TIniFile ini(IniOf(1));
+    EXPECT_EQ(ini.ReadInteger("DATASTS", "STATUS", 0), kStatusDamaged);
+    EXPECT_EQ(ini.ReadInteger("DATASTS", "OPCODE", 0), kOperatorCode);
+    EXPECT_EQ(Info(1).STATUS, kStatusDamaged);
+    EXPECT_FALSE(dm_->IBTransactionDEF.InTransaction());
+
+    // A sound one is left as it was, and resets the flag.
+    messages_.shown.clear();
+    EXPECT_EQ(DataCheck(*dm_, "", DataFolder(0), false), 1);
+    EXPECT_FALSE(DamagedDataFlag());
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(IniOf(0)));
+}
+
+TEST_F(DataListLinksTest, SilentCheckStillMarksAndAMissingSystemDatabaseDoesNotStopTheFileMark) {
+    DamageDataset(0);
+    // The system database is not connected: the list cannot be marked.
+    EXPECT_EQ(DataCheck(*dm_, "", DataFolder(0), true), 0);
+    EXPECT_TRUE(messages_.shown.empty());
+    const platform::TIniFile ini(IniOf(0));
+    EXPECT_EQ(ini.ReadInteger("DATASTS", "STATUS", 0), kStatusDamaged);
+}
+
+TEST_F(DataListLinksTest, AStandAloneHostNameIsNeverAskedOverTheNetwork) {
+    // Start-up remembers the computer name as the host; in stand-alone kind
+    // there is no server to validate with, and a sound dataset stays sound.
+    EXPECT_EQ(DataCheck(*dm_, "testpc-no-such-host", DataFolder(0), false), 1);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataListLinksTest, WorkingCopyFolderFindsTheEntryItWasTakenFrom) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE, KYOYULOCK) "
+               "VALUES (7, 1, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
+    TDataSentakuListCtl list(*dm_);
+    TDataListRec entry;
+    entry.PASNAME = SystemFolder() + "/0007";
+    ASSERT_TRUE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true));
+    EXPECT_EQ(entry.REC, 7);
+    EXPECT_EQ(entry.ENTTEXT, "shared");
+    EXPECT_EQ(entry.NETDRIVE, 1);
+    EXPECT_EQ(entry.PASNAME, "//share/quorvelzaimu/data/0015");
+    EXPECT_EQ(entry.LocalPath, SystemFolder() + "/0007");
+
+    // A folder nobody registered reads as a cleared, unregistered entry.
+    TDataListRec unknown;
+    unknown.PASNAME = SystemFolder() + "/0008";
+    unknown.ENTTEXT = "left over";
+    EXPECT_FALSE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, unknown, true));
+    EXPECT_EQ(unknown.REC, 0);
+    EXPECT_EQ(unknown.NENDO, 1);
+    EXPECT_EQ(unknown.ENTTEXT, "");
+    EXPECT_EQ(unknown.LocalPath, SystemFolder() + "/0008");
+}
+
+TEST_F(DataListLinksTest, ServerKindWritesNothingIntoASlotAnotherFolderHasTaken) {
+    db::SetConnectKind(db::kConnectClientServer);
+    db::SystemDef().ServerHost = "127.0.0.1";
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    TDataSentakuListCtl list(*dm_);
+    TDataListRec entry;
+    entry.REC = 2;
+    ASSERT_TRUE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByKey, entry, true));
+    EXPECT_EQ(entry.PASNAME, DataFolder(1));
+    ExecSystem("UPDATE DATALIST SET PASNAME='/somebody/else' WHERE REC=2");
+    entry.ENTTEXT = "mine";
+    EXPECT_TRUE(list.UpdateDataListRecord(entry, true));
+    EXPECT_EQ(QuerySystem("SELECT PASNAME,ENTTEXT FROM DATALIST WHERE REC=2"),
+              (Rows{{"/somebody/else", sample::ProfileOf(sample::CompanyKind::MedicalCorporation).listName}}));
+
+    // An entry without a number or a folder is refused.
+    TDataListRec blank = entry;
+    blank.PASNAME = "　 ";
+    EXPECT_FALSE(list.UpdateDataListRecord(blank, true));
+    blank = entry;
+    blank.REC = 0;
+    EXPECT_FALSE(list.UpdateDataListRecord(blank, true));
+}
+
+}  // namespace
+}  // namespace rendo::datasel::testing

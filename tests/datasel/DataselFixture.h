@@ -1,0 +1,70 @@
+#pragma once
+// Sample books for the data list's tests: built once per test program on
+// the engine in this process and copied for every test, the process's
+// system settings pointed at the copy, a data module with the data list's
+// links installed, messages recorded instead of shown.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/DataModule.h"
+#include "db/MessageService.h"
+#include "sample/SampleBooks.h"
+
+namespace rendo::datasel::testing {
+
+inline constexpr std::int32_t kGroupNo = 1;
+inline constexpr std::int32_t kOperatorLoginCode = 10;
+inline constexpr std::int32_t kOperatorCode = kGroupNo * 10000 + kOperatorLoginCode;
+inline constexpr std::string_view kOperatorName = "データ担当";
+
+class RecordingMessages final : public db::IMessageService {
+public:
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons, std::string_view detail) override {
+        shown.push_back({std::string(text), icon, std::string(detail)});
+        return db::MsgAnswer::Ok;
+    }
+    struct Shown {
+        std::string text;
+        db::MsgIcon icon;
+        std::string detail;
+    };
+    std::vector<Shown> shown;
+};
+
+// A folder of the test's own (removed when the test program ends).
+std::filesystem::path TestFolder();
+
+class DataselFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string DataFolder(std::size_t n = 0) const { return books_.datasets.at(n).folder.string(); }
+    std::string SystemFolder() const { return books_.systemFolder.string(); }
+    std::filesystem::path Folder() const { return folder_; }
+    std::string IniOf(std::size_t n = 0) const { return DataFolder(n) + "/xracc.ini"; }
+
+    // Statements on the books outside the data module's transactions.
+    std::vector<std::vector<std::string>> QuerySystem(std::string_view sql);
+    void ExecSystem(std::string_view sql);
+    void ExecCompany(std::string_view sql, std::size_t n = 0);
+
+    // Overwrites a page in the middle of a dataset's file.
+    void DamageDataset(std::size_t n = 0);
+
+    std::unique_ptr<db::TDM> dm_;
+    RecordingMessages messages_;
+    sample::SampleBooks books_;
+
+private:
+    std::vector<std::vector<std::string>> Run(const std::string& database, std::string_view sql, bool exec);
+    std::filesystem::path folder_;
+};
+
+}  // namespace rendo::datasel::testing
