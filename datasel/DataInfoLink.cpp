@@ -55,7 +55,9 @@ void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
 }
 
 void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool writeInfo, bool updateList) {
-    if (!writeInfo && !updateList) return;
+    // Nothing open, nothing to close: the folder's state may be another
+    // user's, whose open this program's failed attempt must not undo.
+    if ((!writeInfo && !updateList) || !dm.IBDatabaseDAT.Connected()) return;
     TDataInfomation info(dm);
     const bool writeFile = writeInfo && db::ConnectKind() == db::kConnectStandalone;
     TDataInfomationRec rec = writeFile ? CurrentInfo(folder) : TDataInfomationRec{};

@@ -20,6 +20,7 @@ public:
     // Throws db::fb::EIBError, std::runtime_error (no ACCDEF1 row) and
     // platform::EIniFileError.
     void DatasetOpened(db::TDM& dm, const std::string& folder) override;
+    // Only a dataset the data module has open is described and written.
     // With `writeInfo` in stand-alone kind: status 1 without an operator
     // (written also when the description cannot be read, so that a dataset
     // is never left marked in use). With `updateList`: the folder's data-list

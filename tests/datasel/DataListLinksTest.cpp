@@ -94,6 +94,21 @@ TEST_F(DataListLinksTest, ReadingAnotherDatasetNeverClosesTheOpenOne) {
     EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), DataFolder(0) + "/xracc.fdb");
 }
 
+TEST_F(DataListLinksTest, AFailedOpenLeavesAnotherUsersStateAlone) {
+    platform::TIniFile ini(IniOf());
+    ini.WriteInteger("DATASTS", "STATUS", kStatusInUse);
+    ini.WriteInteger("DATASTS", "OPCODE", 10099);
+    ini.UpdateFile();
+    // The file cannot be reached from here: opening fails.
+    const std::filesystem::path moved = Folder() / "moved.fdb";
+    std::filesystem::rename(DataFolder() + "/xracc.fdb", moved);
+    EXPECT_FALSE(dm_->fnAccDatConnected("", DataFolder(), true));
+    std::filesystem::rename(moved, DataFolder() + "/xracc.fdb");
+    dm_->AccDatDisconnect(DataFolder(), true, true);
+    EXPECT_EQ(Info().STATUS, kStatusInUse);
+    EXPECT_EQ(Info().OPCODE, 10099);
+}
+
 TEST_F(DataListLinksTest, TheShareStateAndTheProductsCountsSurviveOpenAndClose) {
     platform::TIniFile ini(IniOf());
     ini.WriteInteger("DATASTS", "SHARE_STATUS", kShareTakenOut);
@@ -205,8 +220,9 @@ TEST_F(DataListLinksTest, SilentCheckStillMarksAndAMissingSystemDatabaseDoesNotS
 
 TEST_F(DataListLinksTest, AStandAloneHostNameIsNeverAskedOverTheNetwork) {
     // Start-up remembers the computer name as the host; in stand-alone kind
-    // there is no server to validate with, and a sound dataset stays sound.
-    EXPECT_EQ(DataCheck(*dm_, "testpc-no-such-host", DataFolder(0), false), 1);
+    // there is no server to validate with (here: nothing listens on port 1),
+    // and a sound dataset stays sound.
+    EXPECT_EQ(DataCheck(*dm_, "localhost/1", DataFolder(0), false), 1);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -257,6 +273,37 @@ TEST_F(DataListLinksTest, ServerKindWritesNothingIntoASlotAnotherFolderHasTaken)
     blank = entry;
     blank.REC = 0;
     EXPECT_FALSE(list.UpdateDataListRecord(blank, true));
+}
+
+TEST_F(DataListLinksTest, ServerKindReadsTheLockFromTheListAndTheStateFromTheServer) {
+    db::SetConnectKind(db::kConnectClientServer);
+    db::SystemDef().ServerHost = "127.0.0.1";  // local paths, the engine in this process
+    ExecSystem("UPDATE DATALIST SET DATALOCK=10 WHERE REC=2");
+    TDataInfomation info(*dm_);
+    TDataInfomationRec rec;
+
+    // Locked by operator 10 of the group.
+    ASSERT_TRUE(info.ReadIniFile("", DataFolder(1), rec));
+    EXPECT_EQ(rec.STATUS, kStatusDataLocked);
+    EXPECT_EQ(rec.OPCODE, kOperatorCode);
+    EXPECT_FALSE(rec.OPERATOR.empty());
+    EXPECT_EQ(rec.SHOUGOU, sample::ProfileOf(sample::CompanyKind::MedicalCorporation).shougou);
+    // The system database was connected for the question only.
+    EXPECT_FALSE(dm_->IBDatabaseDEF.Connected());
+
+    // Not locked: described from the dataset, attached by nobody.
+    ASSERT_TRUE(info.ReadIniFile("", DataFolder(0), rec));
+    EXPECT_EQ(rec.STATUS, kStatusNormal);
+    EXPECT_EQ(rec.SHOUGOU, sample::ProfileOf(sample::CompanyKind::Corporation).shougou);
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+    EXPECT_FALSE(std::filesystem::exists(IniOf(0)));  // no file in these kinds
+
+    // Gone: state 0, and the data module said why it could not open it.
+    const std::filesystem::path gone = Folder() / "books" / "data" / "0009";
+    std::filesystem::create_directories(gone);
+    ASSERT_TRUE(info.ReadIniFile("", gone.string(), rec));
+    EXPECT_EQ(rec.STATUS, kStatusNone);
+    EXPECT_FALSE(messages_.shown.empty());
 }
 
 }  // namespace
