@@ -59,6 +59,7 @@ protected:
         fs::remove_all(Folder() / "prog");
         fs::create_directories(Folder() / "prog");
         db::SystemDef().ProgramParentDir = (Folder() / "prog").string();
+        db::SystemDef().LogDir = (Folder() / "prog").string();
         db::SetMessageService(&messages_);
         dm_ = std::make_unique<db::TDM>();
         db::fb::TIBDatabase& d = dm_->IBDatabaseDAT;
@@ -89,18 +90,6 @@ protected:
             q.Close();
         }
         tr.Commit();
-    }
-    bool HasProcedure(std::string_view name) {
-        TIBTransaction tr(dm_->IBDatabaseDAT, TTransactionKind::ReadCommitted);
-        tr.StartTransaction();
-        TIBSQL q(dm_->IBDatabaseDAT, tr);
-        q.SetSQL("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=:N");
-        q.ParamByName("N").AsString(name);
-        q.ExecQuery();
-        const bool found = q.Fields(0).AsInteger() > 0;
-        q.Close();
-        tr.Commit();
-        return found;
     }
     static std::string ReadFile(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -156,8 +145,23 @@ TEST_F(DatasetBalanceSourceTest, DatasetInformationComesFromTheOpenDataset) {
 }
 
 TEST_F(DatasetBalanceSourceTest, AFailedLoadIsReportedRolledBackAndRefused) {
-    // The statement-item procedure is what fails here.
-    if (HasProcedure("SP_SISANHYO_KESSAN")) Exec("DROP PROCEDURE SP_SISANHYO_KESSAN");
+    // Two openings whose sum no amount can hold make the statement-item
+    // procedure fail on the server.
+    Exec("INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (990, '1110', 99, 'big')");
+    Exec("INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
+         "VALUES ('X1', 'big1', 990, '1110', '1110', 'B', 1)");
+    Exec("INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
+         "VALUES ('X2', 'big2', 990, '1110', '1110', 'B', 1)");
+    Exec("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN) VALUES ('X1', 900000000000000)");
+    Exec("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN) VALUES ('X2', 900000000000000)");
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this] {
+        Exec("DELETE FROM KAMOKU_SZ WHERE KCODE IN ('X1', 'X2')");
+        Exec("DELETE FROM KAMOKUMST WHERE KCODE IN ('X1', 'X2')");
+        Exec("DELETE FROM EXTERKS WHERE REC=990");
+    }};
     TDatasetBalanceSource source(*dm_);
     dm_->IBTransactionDATSS.StartTransaction();  // left over from an earlier run
     EXPECT_THROW(source.ReadTrialBalanceRows(1), EBalanceError);
@@ -166,9 +170,50 @@ TEST_F(DatasetBalanceSourceTest, AFailedLoadIsReportedRolledBackAndRefused) {
     EXPECT_EQ(messages_.shown[0].rfind("試算表読込\r", 0), 0u) << messages_.shown[0];
     EXPECT_EQ(messages_.icons[0], db::MsgIcon::Error);
     const std::string report = ReadFile(Folder() / "prog" / "FB_ERROR.TXT");
-    EXPECT_NE(report.find("試算表読込"), std::string::npos);
-    EXPECT_NE(report.find("SP_SISANHYO_KESSAN"), std::string::npos);
+    EXPECT_EQ(report.rfind("試算表読込\n", 0), 0u) << report;
+    EXPECT_NE(report.find("DatabaseName["), std::string::npos);
     EXPECT_FALSE(ReadFile(Folder() / "prog" / "FB_ERROR.LOG").empty());
+}
+
+TEST_F(DatasetBalanceSourceTest, AColumnTheLoadNeedsMissingIsShownAsACommaMessage) {
+    Exec("ALTER TABLE ACCTOTALNAME ALTER COLUMN KESKUBUN TO KESKUBUN_GONE");
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this] { Exec("ALTER TABLE ACCTOTALNAME ALTER COLUMN KESKUBUN_GONE TO KESKUBUN"); }};
+    TDatasetBalanceSource source(*dm_);
+    EXPECT_THROW(source.ReadTrialBalanceRows(0), EBalanceError);
+    EXPECT_FALSE(dm_->IBTransactionDATSS.InTransaction());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].rfind("試算表読込\r", 0), 0u) << messages_.shown[0];
+    EXPECT_NE(messages_.shown[0].find("KESKUBUN"), std::string::npos) << messages_.shown[0];
+    EXPECT_TRUE(ReadFile(Folder() / "prog" / "FB_ERROR.TXT").empty());
+}
+
+TEST_F(DatasetBalanceSourceTest, AFailedNameLookupIsReportedAndTravelsOn) {
+    // A column the lookup needs goes missing for the length of the test.
+    Exec("ALTER TABLE ACCTOTALNAME ALTER COLUMN MODIFY TO MODIFY_GONE");
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this] { Exec("ALTER TABLE ACCTOTALNAME ALTER COLUMN MODIFY_GONE TO MODIFY"); }};
+    TDatasetBalanceSource source(*dm_);
+    {
+        // The profit lines of the general layout: logged, no message of its own.
+        std::unique_ptr<ITotalNameLookup> names = source.OpenTotalNames();
+        EXPECT_THROW(names->Find("5900"), db::fb::EIBError);
+    }
+    EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
+    EXPECT_TRUE(messages_.shown.empty());
+    const std::string log = ReadFile(Folder() / "prog" / "ErrFbAccess.log");
+    EXPECT_NE(log.find("pcBalanceSheet_Calcu"), std::string::npos) << log;
+
+    // The medical names: shown with the engine's report.
+    std::unique_ptr<ITotalNameLookup> names = source.OpenTotalNames();
+    EXPECT_THROW(names->FindMb("7300", 16), db::fb::EIBError);
+    EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].rfind("合計名称読込\r", 0), 0u) << messages_.shown[0];
 }
 
 }  // namespace
