@@ -12,6 +12,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "sample/SampleLedger.h"
 #include "sample/SampleScripts.h"
 #include "sample/SampleTexts.h"
 #include "sample/SqlScript.h"
@@ -44,6 +45,15 @@ void CheckOptions(const SampleOptions& options) {
     if (options.user.empty()) throw std::invalid_argument("sample books: the SQL user is not set");
     if (options.groupId < 0 || options.groupId > 99999)
         throw std::invalid_argument("sample books: the group number must be 0..99999");
+    if (options.fiscalMonths < 1 || options.fiscalMonths > 12)
+        throw std::invalid_argument("sample books: the fiscal year must last 1..12 months");
+    if (options.kaisiNo < 1 || options.kaisiNo > options.fiscalMonths)
+        throw std::invalid_argument("sample books: data entry must begin within the fiscal year");
+}
+
+bool IsIndividual(CompanyKind kind) {
+    return kind == CompanyKind::Individual || kind == CompanyKind::IndividualRealEstate ||
+           kind == CompanyKind::IndividualAgriculture;
 }
 
 std::int32_t FullOperatorCode(const SampleOptions& options) {
@@ -237,7 +247,7 @@ void FillSystem(fb::TIBDatabase& db, fb::TIBTransaction& tr, const SampleOptions
                      ":KISHU, :KIMATU, 0, 0, 1, :VER_MAJOR, :VER_MINOR1, :VER_MINOR2, :VER_TEXT, 0, 0, "
                      ":DATACODE, 0, '', '', '')");
         for (const SampleDataListEntry& e : dataList) {
-            const CompanyProfile p = ProfileOf(e.kind, options.olderDataVersion);
+            const CompanyProfile p = ProfileOf(e.kind, options);
             entry["REC"].AsInteger(e.rec);
             entry["GROUPID"].AsInteger(options.groupId);
             entry["PASNAME"].AsString(e.folder.string());
@@ -293,6 +303,8 @@ std::vector<Account> ChartOf(CompanyKind kind) {
         chart.push_back({"6140", "614", t::kRetirementCost, "6100", "P", 1, true});
         break;
     case CompanyKind::Individual:
+    case CompanyKind::IndividualRealEstate:
+    case CompanyKind::IndividualAgriculture:
         chart.push_back({"1990", "199", t::kOwnerDrawings, "1990", "B", 1, true});
         chart.push_back({"2990", "299", t::kOwnerContributions, "2990", "B", 3, true});
         chart.push_back({"3010", "301", t::kOwnerCapital, "3100", "B", 3, true});
@@ -304,9 +316,9 @@ std::vector<Account> ChartOf(CompanyKind kind) {
 }
 
 void FillAccdef1(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, const SampleOptions& options) {
-    const CompanyProfile p = ProfileOf(kind, options.olderDataVersion);
+    const CompanyProfile p = ProfileOf(kind, options);
     const bool medical = kind == CompanyKind::MedicalCorporation;
-    const bool individual = kind == CompanyKind::Individual;
+    const bool individual = IsIndividual(kind);
     std::string sql =
         "INSERT INTO ACCDEF1 (REC, GROUPID, ENTTEXT, SERIAL, TANTOU, GYOUSHU, DATATYPE, CODETYPE, SCODE1, "
         "SCODE2, SKANA, SHOUGOU, POST, ADD1, ADD2, TEL, AO_ADD1, AO_ADD2, AO_KANA, AO_SIMEI, AO_GYOUSHU, "
@@ -317,7 +329,7 @@ void FillAccdef1(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
     std::string values =
         "VALUES (1, :GROUPID, :ENTTEXT, '', 1, 0, :DATATYPE, :CODETYPE, :SCODE1, '', :SKANA, :SHOUGOU, "
         "'100-0005', :ADD1, :ADD2, '03-0000-0000', :AO_ADD1, :AO_ADD2, :AO_KANA, :AO_SIMEI, :AO_GYOUSHU, "
-        ":AO_YAGO, :AO_TEL, '', :ZZKISHU, :ZKISHU, :NENDO, :KISHU, :KIMATU, :KAISI, 99, 1, 0, "
+        ":AO_YAGO, :AO_TEL, '', :ZZKISHU, :ZKISHU, :NENDO, :KISHU, :KIMATU, :KAISI, 99, :KAISINO, 0, "
         ":YAKUMEI1, :YAKUMEI2, :YAKUMEI3, :OLD_RATE, :NEW_RATE, :CHG_DAYS1, 0, 0, 0, 0, 0, 1, 0, :BUMON, 0, "
         "'9999', :GENKA_USE, :W1, :W2, :W3, :W4, :W5, ''";
     if (!options.olderDataVersion) {
@@ -347,7 +359,10 @@ void FillAccdef1(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
     q["NENDO"].AsInteger(p.nendo);
     q["KISHU"].AsDate(p.kishu);
     q["KIMATU"].AsDate(p.kimatu);
-    q["KAISI"].AsDate(p.kishu);
+    // Data entry began on the first day of month KAISINO of the year.
+    const std::int32_t kaisiMonth = static_cast<std::int32_t>(p.kishu.Month()) - 1 + (options.kaisiNo - 1);
+    q["KAISI"].AsDate(TDate(p.kishu.Year() + kaisiMonth / 12, static_cast<unsigned>(kaisiMonth % 12 + 1), 1));
+    q["KAISINO"].AsInteger(options.kaisiNo);
     q["YAKUMEI1"].AsString(individual ? "" : medical ? t::kChairman : t::kPresident);
     q["YAKUMEI2"].AsString(individual ? "" : medical ? t::kBoardMember : t::kDirector);
     q["YAKUMEI3"].AsString(individual ? "" : medical ? t::kSupervisor : t::kAuditor);
@@ -366,7 +381,8 @@ void FillAccdef1(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
 }
 
 void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, const SampleOptions& options) {
-    const CompanyProfile p = ProfileOf(kind, options.olderDataVersion);
+    const CompanyProfile p = ProfileOf(kind, options);
+    const bool withBooks = options.books != BooksSize::None;
     FillAccdef1(db, tr, kind, options);
 
     {
@@ -405,8 +421,18 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
             reg["ATEXT"].AsString(t::kNotesTemplateLinked);
             reg.Run();
         }
+        if (withBooks && kind == CompanyKind::MedicalCorporation) {
+            // The corporation has a fund (基金) instead of capital.
+            reg["AGROUP"].AsString(t::kGroupOutline);
+            reg["ACODE"].AsString(t::kFundItem);
+            reg["ATYPE"].AsString(t::kTypeText);
+            reg["ATEXT"].AsString(t::kFundYes);
+            reg.Run();
+        }
     }
-    {
+    if (withBooks) {
+        FillLedger(db, tr, kind, options);
+    } else {
         Insert entry(db, tr,
                      "INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (:REC, :KGROUP, :SUBREC, :KNAME1)");
         Insert account(db, tr,
@@ -461,7 +487,7 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
         facility["SNAME"].AsString(t::kWholeCompany);
         facility["MB_JIGYOU"].AsInteger(0);
         facility.Run();
-        if (kind == CompanyKind::MedicalCorporation) {
+        if (kind == CompanyKind::MedicalCorporation && !withBooks) {
             facility["SCODE"].AsString("001");
             facility["SNAME"].AsString(t::kHospital);
             facility["MB_JIGYOU"].AsInteger(1);
@@ -478,7 +504,7 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
             tusin.Run();
         }
     }
-    if (kind == CompanyKind::Corporation) {
+    if (kind == CompanyKind::Corporation && !withBooks) {
         Insert reason(db, tr,
                       "INSERT INTO KES_HENDOUKEISAN (REC, SORTKEY, JIYUU) VALUES (:REC, :SORTKEY, :JIYUU)");
         const std::pair<std::int32_t, std::string_view> reasons[] = {
@@ -497,6 +523,8 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
                       "VALUES (2, '3340', 1, :KINGAKU)");
         amount["KINGAKU"].AsCurrency(Currency::FromUnits(-200));
         amount.Run();
+    }
+    if (kind == CompanyKind::Corporation) {
 
         struct Note {
             std::string_view key, type;
@@ -529,6 +557,15 @@ std::optional<CompanyKind> ParseCompanyKind(std::string_view name) {
     if (name == "corp") return CompanyKind::Corporation;
     if (name == "medical") return CompanyKind::MedicalCorporation;
     if (name == "individual") return CompanyKind::Individual;
+    if (name == "realestate") return CompanyKind::IndividualRealEstate;
+    if (name == "agriculture") return CompanyKind::IndividualAgriculture;
+    return std::nullopt;
+}
+
+std::optional<BooksSize> ParseBooksSize(std::string_view name) {
+    if (name == "none") return BooksSize::None;
+    if (name == "small") return BooksSize::Small;
+    if (name == "large") return BooksSize::Large;
     return std::nullopt;
 }
 
@@ -537,6 +574,8 @@ std::string_view CompanyKindName(CompanyKind kind) {
     case CompanyKind::Corporation: return "corp";
     case CompanyKind::MedicalCorporation: return "medical";
     case CompanyKind::Individual: return "individual";
+    case CompanyKind::IndividualRealEstate: return "realestate";
+    case CompanyKind::IndividualAgriculture: return "agriculture";
     }
     return "corp";
 }
@@ -577,6 +616,28 @@ CompanyProfile ProfileOf(CompanyKind kind, bool olderDataVersion) {
         p.kishu = TDate(2023, 1, 1);
         p.kimatu = TDate(2023, 12, 31);
         break;
+    case CompanyKind::IndividualRealEstate:
+        p.dataType = 2;
+        p.codeType = 2;
+        p.shougou = t::kRealEstateName;
+        p.kana = t::kRealEstateKana;
+        p.listName = t::kRealEstateName;
+        p.dataCode = "0004";
+        p.nendo = 2023;
+        p.kishu = TDate(2023, 1, 1);
+        p.kimatu = TDate(2023, 12, 31);
+        break;
+    case CompanyKind::IndividualAgriculture:
+        p.dataType = 2;
+        p.codeType = 4;
+        p.shougou = t::kFarmName;
+        p.kana = t::kFarmKana;
+        p.listName = t::kFarmName;
+        p.dataCode = "0005";
+        p.nendo = 2023;
+        p.kishu = TDate(2023, 1, 1);
+        p.kimatu = TDate(2023, 12, 31);
+        break;
     }
     if (olderDataVersion) {
         p.verMajor = 6;
@@ -587,6 +648,12 @@ CompanyProfile ProfileOf(CompanyKind kind, bool olderDataVersion) {
         p.verMinor1 = 1;
         p.verMinor2 = 0;
     }
+    return p;
+}
+
+CompanyProfile ProfileOf(CompanyKind kind, const SampleOptions& options) {
+    CompanyProfile p = ProfileOf(kind, options.olderDataVersion);
+    p.kimatu = FiscalYearEnd(p.kishu, options.fiscalMonths);
     return p;
 }
 

@@ -30,14 +30,34 @@ inline constexpr std::string_view kSystemDatabaseFile = "xraccdef.fdb";
 inline constexpr std::string_view kCompanyDatabaseFile = "xracc.fdb";
 
 enum class CompanyKind {
-    Corporation,         // DATATYPE 1
-    MedicalCorporation,  // DATATYPE 3, CODETYPE 1
-    Individual,          // DATATYPE 2, CODETYPE 1 (general)
+    Corporation,            // DATATYPE 1
+    MedicalCorporation,     // DATATYPE 3, CODETYPE 1
+    Individual,             // DATATYPE 2, CODETYPE 1 (general)
+    IndividualRealEstate,   // DATATYPE 2, CODETYPE 2
+    IndividualAgriculture,  // DATATYPE 2, CODETYPE 4
 };
 
-// "corp", "medical", "individual"; nullopt for any other text.
+// "corp", "medical", "individual", "realestate", "agriculture"; nullopt for
+// any other text.
 std::optional<CompanyKind> ParseCompanyKind(std::string_view name);
 std::string_view CompanyKindName(CompanyKind kind);
+
+// How much of the books a company dataset gets.
+enum class BooksSize {
+    // The bare dataset: settings, a few fixed accounts, no journal and no
+    // summary rows (tests that add their own rows start from it).
+    None,
+    // A full chart with summary rows, opening balances and a year's journal
+    // in every period, small enough to build in a moment.
+    Small,
+    // The same filling the balance table of the layout: 449 statement items
+    // in the general layout, 638 in the medical one, several lines per
+    // account and period. For benchmarks.
+    Large,
+};
+
+// "none", "small", "large"; nullopt for any other text.
+std::optional<BooksSize> ParseBooksSize(std::string_view name);
 
 struct SampleOptions {
     // The SQL user that creates, and so owns, the databases; the program
@@ -68,6 +88,19 @@ struct SampleOptions {
     // CASHFLOW_KIKAN2, SDAI_HASUU1..3, GENKA_HWORD6, WEB_HOLDER,
     // KURIKOSI1, KURIKOSI2) and the table TUSIN_ID.
     bool olderDataVersion = false;
+
+    // The books of the company datasets (see BooksSize).
+    BooksSize books = BooksSize::None;
+    // The same seed always gives the same books.
+    std::uint64_t seed = 1;
+    // Month ordinal 1..12 at which data entry began (ACCDEF1.KAISINO): the
+    // months before it are kept as balance movements (KAMOKU_PZ), not as
+    // journal lines.
+    std::int32_t kaisiNo = 1;
+    // Length of the fiscal year in months, 1..12 (a short year below 12):
+    // its closing adjustments fall in the period directly after its last
+    // month.
+    std::int32_t fiscalMonths = 12;
 };
 
 // The identity of a sample company: what its ACCDEF1 row holds and what
@@ -89,6 +122,8 @@ struct CompanyProfile {
 
 // The profile of a kind of sample company in the given data version.
 CompanyProfile ProfileOf(CompanyKind kind, bool olderDataVersion = false);
+// The same with the data version and the length of the year of `options`.
+CompanyProfile ProfileOf(CompanyKind kind, const SampleOptions& options);
 
 // One dataset registered in the data list.
 struct SampleDataListEntry {
@@ -101,7 +136,8 @@ struct SampleDataListEntry {
 // registers `dataList` in DATALIST. Returns the database name used (the
 // path, or "server:path"). Throws std::invalid_argument (no operator
 // password or SQL user, an operator code outside 1..9999, a group outside
-// 0..99999), rendo::db::fb::EIBError (the database exists already, or any
+// 0..99999, a kaisiNo outside 1..12, fiscalMonths outside 1..12 or a kaisiNo
+// beyond the last month), rendo::db::fb::EIBError (the database exists already, or any
 // server error) and std::filesystem::filesystem_error. An existing file is
 // never touched; a database that fails half-way is dropped again.
 std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleOptions& options,

@@ -29,6 +29,10 @@ inline constexpr std::string_view kMedicalListName = "サンプル会";
 inline constexpr std::string_view kIndividualName = "サンプル商店";
 inline constexpr std::string_view kIndividualKana = "サンプルショウテン";
 inline constexpr std::string_view kIndividualListName = "サンプル商店";
+inline constexpr std::string_view kRealEstateName = "サンプル不動産";
+inline constexpr std::string_view kRealEstateKana = "サンプルフドウサン";
+inline constexpr std::string_view kFarmName = "サンプル農園";
+inline constexpr std::string_view kFarmKana = "サンプルノウエン";
 inline constexpr std::string_view kOwnerName = "山田　太郎";
 inline constexpr std::string_view kOwnerKana = "ヤマダ　タロウ";
 inline constexpr std::string_view kOwnerBusiness = "小売業";
@@ -80,6 +84,10 @@ inline constexpr Setting kBasicSettings[] = {
     {"個別原価コード桁数", kTypeInteger, "0"},
 };
 inline constexpr std::string_view kGroupStatements = "法人決算書";
+// A medical corporation with a fund: 法人概要 / 基金 = 有.
+inline constexpr std::string_view kGroupOutline = "法人概要";
+inline constexpr std::string_view kFundItem = "基金";
+inline constexpr std::string_view kFundYes = "有";
 inline constexpr std::string_view kNotesTemplate = "個別注記表テンプレート";
 inline constexpr std::string_view kNotesTemplateLinked = "ミラトス連動";
 
@@ -107,6 +115,24 @@ inline constexpr std::string_view kReasonNewShares = "新株の発行";
 inline constexpr std::string_view kReasonDividend = "剰余金の配当";
 inline constexpr std::string_view kReasonTreasuryShares = "自己株式の取得";
 inline constexpr std::string_view kReasonNetIncome = "当期純利益";
+inline constexpr std::string_view kReasonLegalReserve = "利益準備金の積立";
+inline constexpr std::string_view kReasonGeneralReserve = "別途積立金の積立";
+inline constexpr std::string_view kReasonValuation = "その他有価証券評価差額金の増減";
+inline constexpr std::string_view kReasonWarrants = "新株予約権の発行";
+
+// Journal descriptions.
+inline constexpr std::string_view kTextOpening = "期首振替";
+inline constexpr std::string_view kTextSales = "売上計上";
+inline constexpr std::string_view kTextPurchase = "仕入計上";
+inline constexpr std::string_view kTextPayment = "支払";
+inline constexpr std::string_view kTextReceipt = "入金";
+inline constexpr std::string_view kTextTransfer = "振替";
+inline constexpr std::string_view kTextAdjustment = "決算整理";
+inline constexpr std::string_view kTextTaxSettlement = "消費税精算";
+inline constexpr std::string_view kTextCorporateTax = "法人税等計上";
+inline constexpr std::string_view kTextInventory = "棚卸振替";
+inline constexpr std::string_view kTextDividend = "剰余金の配当";
+inline constexpr std::string_view kTextCompound = "複合仕訳";
 
 // Notes table values.
 inline constexpr std::string_view kNoteGoingConcern = "該当事項はありません。";

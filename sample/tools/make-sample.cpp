@@ -1,9 +1,13 @@
 // rendo-make-sample: writes the sample books into a folder.
 //
-//   rendo-make-sample --out DIR [--kind corp|medical|individual]...
+//   rendo-make-sample --out DIR [--kind corp|medical|individual|realestate|agriculture]...
+//                     [--books none|small|large] [--seed N] [--kaisino M] [--months N]
 //                     [--group N] [--operator N] [--user NAME] [--server HOST[/PORT]]
 //                     [--no-gengo] [--older-version] [--password-stdin]
 //
+// --books fills the datasets with a chart, summary rows and a year's journal
+// (default none: the bare datasets); --seed chooses the books, --kaisino the
+// month at which data entry began, --months the length of the fiscal year.
 // DIR receives xraccdef.fdb and one dataset per --kind (default: corp) in
 // DIR/data/0001, 0002, ... The operator's password is read from the first
 // line of standard input with --password-stdin, else from the environment
@@ -30,7 +34,8 @@ using rendo::sample::CompanyKind;
 
 int Usage(std::string_view problem) {
     std::cerr << "rendo-make-sample: " << problem << "\n"
-              << "usage: rendo-make-sample --out DIR [--kind corp|medical|individual]...\n"
+              << "usage: rendo-make-sample --out DIR [--kind corp|medical|individual|realestate|agriculture]...\n"
+              << "       [--books none|small|large] [--seed N] [--kaisino M] [--months N]\n"
               << "       [--group N] [--operator N] [--user NAME] [--server HOST[/PORT]]\n"
               << "       [--no-gengo] [--older-version] [--password-stdin]\n"
               << "The operator password comes from stdin (--password-stdin) or RENDO_SAMPLE_PASSWORD.\n";
@@ -60,8 +65,24 @@ int main(int argc, char** argv) {
         } else if (arg == "--kind") {
             const char* v = value();
             const auto kind = v ? rendo::sample::ParseCompanyKind(v) : std::nullopt;
-            if (!kind) return Usage("--kind is corp, medical or individual");
+            if (!kind) return Usage("--kind is corp, medical, individual, realestate or agriculture");
             kinds.push_back(*kind);
+        } else if (arg == "--books") {
+            const char* v = value();
+            const auto size = v ? rendo::sample::ParseBooksSize(v) : std::nullopt;
+            if (!size) return Usage("--books is none, small or large");
+            options.books = *size;
+        } else if (arg == "--seed") {
+            const char* v = value();
+            std::int32_t seed = 0;
+            if (!v || !ParseInt(v, seed) || seed < 0) return Usage("--seed needs a number");
+            options.seed = static_cast<std::uint64_t>(seed);
+        } else if (arg == "--kaisino") {
+            const char* v = value();
+            if (!v || !ParseInt(v, options.kaisiNo)) return Usage("--kaisino needs a month 1..12");
+        } else if (arg == "--months") {
+            const char* v = value();
+            if (!v || !ParseInt(v, options.fiscalMonths)) return Usage("--months needs a number 1..12");
         } else if (arg == "--group") {
             const char* v = value();
             if (!v || !ParseInt(v, options.groupId)) return Usage("--group needs a number");
