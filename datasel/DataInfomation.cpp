@@ -131,6 +131,16 @@ bool TDataInfomation::ReadIniFile(std::string_view host, std::string_view folder
 bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view folder, TDataInfomationRec& rec) {
     const bool wasConnected = dm_.IBDatabaseDEF.Connected();
     if (!dm_.fnAccDefConnected(host, true)) return false;
+    // Back to how the caller had it; a failing close is logged, the answer
+    // already read stands.
+    const auto restoreDef = [&] {
+        if (wasConnected) return;
+        try {
+            dm_.IBDatabaseDEF.Close();
+        } catch (const db::fb::EIBError& e) {
+            dm_.ReportDbError(e, msg::kWhereReadIniFile, "");
+        }
+    };
     bool locked = false;
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
@@ -171,11 +181,14 @@ bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view fol
         guard.Commit();
     } catch (const db::fb::EIBError& e) {
         dm_.ReportDbError(e, msg::kWhereReadIniFile, msg::kLockInfoGetFailed);
-        if (!wasConnected && dm_.IBDatabaseDEF.Connected()) dm_.IBDatabaseDEF.Close();
+        restoreDef();
         return false;
     }
-    if (!wasConnected) dm_.IBDatabaseDEF.Close();
-    if (locked) return true;
+    restoreDef();
+    if (locked) {
+        if (rec.DATALISTNAME.empty()) rec.DATALISTNAME = rec.SHOUGOU;
+        return true;
+    }
 
     if (!dm_.fnAccDatConnected(host, folder, false)) {
         rec.STATUS = kStatusNone;
