@@ -37,6 +37,11 @@ void THojinZeiDataMake::MakeEquityStatement() {
     MakeResult = corptax::MakeEquityStatement(dm_, *this, EquitySettingsFile(), SakuseiKubun, EquityItems);
 }
 
+void THojinZeiDataMake::MakeAppropriation() {
+    Appropriation = corptax::MakeAppropriation(dm_, Balances);
+    MakeResult = kMakeDone;
+}
+
 void THojinZeiDataMake::LoadNotesSettings() {
     NotesTemplate = corptax::LoadNotesSettings(dm_, *NotesIO);
     MakeResult = kMakeDone;
@@ -56,7 +61,7 @@ std::int32_t THojinZeiDataMake::MakeData(exp::TXmlSaveDoc& doc) {
             LoadNotesSettings();
             break;
         case kDataTypeMedical:
-            // The appropriation statement joins here.
+            MakeAppropriation();
             break;
         default:
             break;
@@ -76,6 +81,7 @@ std::int32_t THojinZeiDataMake::MakeData(exp::TXmlSaveDoc& doc) {
         if (SakuseiKubun == 1) WriteEquityStatement(doc, data, EquityItems);
         if (IsNotesTemplateLinked(NotesTemplate)) WriteNotes(doc, data, *NotesIO);
     }
+    if (DataType == kDataTypeMedical) WriteAppropriation(doc, data, Appropriation);
     return MakeResult;
 }
 

@@ -18,6 +18,7 @@
 //     ScheduleCostGoodsManufactured           (every file; items for corporations only)
 //     StatementChangesNetAssets               (corporation asking for the statement)
 //     ListNotesNonConsolidated                (corporation whose notes are linked)
+//     StatementAppropriationRetainedEarnings  (medical corporation)
 //
 // The chief header of the corporate-tax layer.
 
@@ -33,6 +34,7 @@
 #include "corptax/EquityStatement.h"
 #include "corptax/HojinZeiItemValue.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/RiekiSyobunKeisansyo.h"
 #include "corptax/z5ChukihyoRendo.h"
 #include "export/ComDataExp.h"
 #include "export/XMLSaveDoc.h"
@@ -77,6 +79,7 @@ public:
     THojinZeiItemList IncomeStatementItems;
     THojinZeiItemList CostReportItems;
     std::vector<THojinZeiKabunusiSisanItemValue> EquityItems;
+    TRiekiSyobunKeisansyoItemValue Appropriation;  // medical corporations
     std::string NotesTemplate;      // the dataset's notes template setting
     std::unique_ptr<TChukihyoRendoIO> NotesIO;
 
@@ -98,6 +101,7 @@ public:
     void MakeIncomeStatement();
     void MakeCostReport();
     void MakeEquityStatement();
+    void MakeAppropriation();
     void LoadNotesSettings();
 
 private:

@@ -271,6 +271,47 @@ TEST_F(Hj21DataExportTest, IndividualDataGivesThreeEmptyStatements) {
               "DATA(BalanceSheet IncomeStatement ScheduleCostGoodsManufactured)");
 }
 
+// Medical data: the cost report stays empty (also with cost rows in the
+// books) and the appropriation statement follows it.
+TEST_F(Hj21DataExportTest, MedicalDataWritesTheAppropriationAfterTheEmptyCostReport) {
+    balance::test::TMemorySource source;
+    source.Info.DATATYPE = 3;
+    source.Info.CODETYPE = 1;
+    source.Info.MedicalMode = true;
+    source.Info.KISHU = db::TDate(2024, 4, 1);
+    source.Info.KIMATU = db::TDate(2025, 3, 31);
+    // Every summary row of the layout named, as a dataset has them.
+    const std::pair<std::int32_t, const char*> totals[] = {
+        {1, "1100"},  {2, "1180"},  {3, "1280"},  {4, "1380"},  {5, "1390"},  {6, "1580"},  {7, "1680"},
+        {8, "1780"},  {9, "1790"},  {10, "1880"}, {11, "1900"}, {12, "2180"}, {13, "2280"}, {14, "2800"},
+        {15, "3180"}, {16, "3280"}, {17, "3330"}, {21, "3480"}, {22, "3580"}, {23, "3800"}, {24, "3900"},
+        {18, "3455"}, {39, "5600"}, {32, "4790"}, {33, "5000"}, {42, "6850"}, {43, "6900"}, {44, "6950"}, {45, "7000"}, {46, "7100"},
+        {47, "7200"}, {48, "7300"},
+    };
+    for (const auto& [row, group] : totals) {
+        source.Medical.TotalNames.push_back(balance::test::Total(row, group, "合計" + std::to_string(row)));
+    }
+    balance::TMbKessanRow cash = balance::test::MbItem("1110", 1, 1, 800);
+    cash.KNAME = "現金";
+    balance::TMbKessanRow material = balance::test::MbItem("5500", 1, 1, 0, "P");
+    material.KNAME = "材料費";
+    material.KAR[0] = Y(40);
+    source.Medical.Items = {cash, material};
+    Open(CompanyKind::MedicalCorporation, source);
+    exp::TXmlSaveDoc doc = NewDoc();
+    exporter_->SetDataNode(doc);
+    EXPECT_EQ(DataChildren(doc), (std::vector<std::string>{"BalanceSheet", "IncomeStatement",
+                                                           "ScheduleCostGoodsManufactured",
+                                                           "StatementAppropriationRetainedEarnings"}));
+    const pugi::xml_node data = doc.Document().child("REPORT").child("DATA");
+    EXPECT_EQ(Render(data.child("ScheduleCostGoodsManufactured")), "ScheduleCostGoodsManufactured");
+    // The medical id format and layout reach the file: the current assets
+    // (summary row 5) with the cash row under them.
+    const std::string bs = Render(data.child("BalanceSheet"));
+    EXPECT_NE(bs.find("CurrentAssets[Label=流動資産][Amount=800](Item[Label=現金]=\"800\")"), std::string::npos) << bs;
+    EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
+}
+
 // The equity statement refuses a pair: the user has seen the warning, the
 // export stops with code 6 and DATA is not there at all.
 TEST_F(Hj21DataExportTest, EquityMismatchStopsWithCode6AndNoData) {
