@@ -32,6 +32,32 @@ TEST_F(LoadZaimuDataDbTest, CorporationBooksBalanceAndShowTheirNetIncome) {
     CheckCorporationBooks();
 }
 
+TEST_F(LoadZaimuDataDbTest, BooksBegunInTheYearReadTheirYearStartBalances) {
+    Open(Folder() / "corp", {});
+    WriteCorporationBooks();
+    Exec("UPDATE ACCDEF1 SET KAISINO=4");
+    Exec("UPDATE KAMOKU_SZ SET KISHU0=700 WHERE KCODE='T110'");
+    Insert("INSERT INTO KAMOKU_PZ (KCODE, MNUM, NUKIZAN, ZEIGAKU) VALUES (?, ?, ?, 0)", {"T110", "1", "120"});
+    Insert("INSERT INTO KAMOKU_PZ (KCODE, MNUM, NUKIZAN, ZEIGAKU) VALUES (?, ?, ?, 0)", {"T110", "4", "30"});
+    Ready();
+    ASSERT_EQ(dm_->AccInf.KAISINO, 4);
+
+    TDatasetBalanceSource source(*dm_);
+    TZaimuDataLoad data;
+    data.StartNo = 5;
+    data.EndNo = 15;
+    data.LoadZaimuData(source);
+    EXPECT_EQ(data.StartNo, 0);  // books begun within the year are computed from its start
+    const TBALANCE& cash = data.Balances[FirstDetailRow];
+    EXPECT_EQ(cash.YearStartBalance, Y(700));
+    EXPECT_EQ(cash.NetByPeriod[1], Y(120));
+    EXPECT_EQ(cash.BalanceByPeriod[1], Y(820));
+    EXPECT_EQ(cash.BalanceByPeriod[4], Y(850));
+    EXPECT_EQ(cash.BroughtForward, Y(700));
+    EXPECT_EQ(data.Balances[11].BroughtForward, Y(700));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
 TEST_F(LoadZaimuDataDbTest, MedicalBooksShowTheBusinessKindsOfTheirFacilities) {
     Open(Folder() / "medical", {});
     Exec("DELETE FROM SISETUMST WHERE SCODE<>' '");
