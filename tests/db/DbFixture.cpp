@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,12 @@ void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const 
         options.server = target.server;
         options.user = target.user;
         options.password = target.password;
+        // The server creates the files, not the folders.
+        for (std::size_t n = 1; n <= kinds.size(); ++n) {
+            char sub[8];
+            std::snprintf(sub, sizeof sub, "%.4zu", n);
+            std::filesystem::create_directories(folder_ / "books" / "data" / sub);
+        }
         books_ = sample::BuildSampleBooks(folder_ / "books", kinds, options);
     } else {
         // Building takes a while; the books of one kind are built once per
@@ -103,13 +110,7 @@ void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const 
         if (it == built.end()) {
             it = built.emplace(key, sample::BuildSampleBooks(templ, kinds, options)).first;
         }
-        const sample::SampleBooks& source = it->second;
-        std::filesystem::copy(source.systemFolder, folder_ / "books", std::filesystem::copy_options::recursive);
-        books_ = source;
-        books_.systemFolder = folder_ / "books";
-        for (auto& d : books_.datasets) {
-            d.folder = folder_ / "books" / std::filesystem::relative(d.folder, source.systemFolder);
-        }
+        books_ = sample::CopySampleBooks(it->second, folder_ / "books", options);
     }
 
     TSystemDef& sd = SystemDef();

@@ -1,0 +1,128 @@
+// ctest-labels: cs db
+// The data module and the logon check over TCP against the test server that
+// scripts/test starts (RENDO_FB_SERVER, RENDO_FB_USER, RENDO_FB_PASSWORD).
+#include "db/DataModule.h"
+
+#include <gtest/gtest.h>
+
+#include "DbFixture.h"
+#include "db/DataModuleMessages.h"
+#include "db/LogonCheck.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+namespace rendo::db::testing {
+namespace {
+
+using sample::CompanyKind;
+using Rows = std::vector<std::vector<std::string>>;
+
+class DataModuleServerTest : public DbFixture {
+protected:
+    void SetUp() override {
+        DbFixture::SetUp();
+        const std::optional<FixtureTarget> server = TestServer();
+        if (!server) GTEST_SKIP() << "no Firebird server for the client/server tests (RENDO_FB_SERVER unset)";
+        SetUpBooks({CompanyKind::Corporation}, *server);
+    }
+};
+
+TEST_F(DataModuleServerTest, ConnectionsUseTheHostFormAndReadTheBooks) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    EXPECT_EQ(dm_->IBDatabaseDEF.DatabaseName(), target_.server + ":" + SystemFolder() + "/xraccdef.fdb");
+    ASSERT_TRUE(dm_->fnGetSysDef());
+    ASSERT_TRUE(dm_->funcPutSysReg("試験", kRegTypeInteger, TRegValue{std::int32_t{3}}));
+    EXPECT_EQ(dm_->funcGetSysReg("試験", kRegTypeInteger, "0"), TRegValue{std::int32_t{3}});
+
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    ASSERT_TRUE(dm_->fnGetAccInfo());
+    EXPECT_EQ(dm_->AccInf.SHOUGOU, sample::ProfileOf(CompanyKind::Corporation).shougou);
+    EXPECT_NE(dm_->fnGetDataBaseVer(), "0.0.0");
+    EXPECT_TRUE(dm_->HasDataRight());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataModuleServerTest, ValidationRunsOnTheServerWithTheConfiguredAccount) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    EXPECT_TRUE(dm_->ValidateAccDat(kProtocolTcp, target_.server, DataFolder() + "/xracc.fdb"));
+    EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
+}
+
+TEST_F(DataModuleServerTest, AttachmentListNeedsTheAdministratorRoleAndSaysSo) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    const bool attached = dm_->AccDatInConnection(1, "", true, DataFolder());
+    if (attached) {
+        EXPECT_TRUE(messages_.shown.empty());  // an account with the administrator role
+    } else {
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, std::string(msg::kAccDatInConnectionFailed) + "\r\r[詳細情報]");
+        EXPECT_NE(messages_.shown[0].detail.find("IBXエラーコード:335544790"), std::string::npos);
+    }
+    EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
+}
+
+TEST_F(DataModuleServerTest, ServerFileOperationsThatTheServerCannotDoAreReportedFailures) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", SystemFolder() + "/xraccdef.fdb", ""));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, std::string(msg::kFileOperationFailed) + "\r\r[詳細情報]");
+    EXPECT_EQ(dm_->ServerLongToShortFileName("/a/b.fdb"), "/a/b.fdb");
+}
+
+TEST_F(DataModuleServerTest, ServerThatIsNotRunningEndsTheProgramAfterTheNetworkMessage) {
+    SystemDef().ServerHost = "localhost/1";
+    EXPECT_FALSE(dm_->fnAccDefConnected("", true));
+    EXPECT_TRUE(FatalDbError());
+    EXPECT_EQ(terminations_, 1);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, msg::kNetworkLost);  // client/server: no stand-alone note
+    EXPECT_NE(ReadFile(LogDir() / "ErrFbAccess.log").find("[335544721]"), std::string::npos);
+}
+
+TEST_F(DataModuleServerTest, DropDatabaseUsesTheHostFormOnTheServer) {
+    ASSERT_TRUE(dm_->AccDatDropDatabase("", DataFolder()));
+    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), target_.server + ":" + DataFolder() + "/xracc.fdb");
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/xracc.fdb"));
+}
+
+class LogonCheckServerTest : public DataModuleServerTest {
+protected:
+    TLogonOutcome Logon(const std::string& host) {
+        TSystemDef& sd = SystemDef();
+        sd.ServerIniFile = (Folder() / "xrzaimu.ini").string();
+        platform::TIniFile ini(sd.ServerIniFile);
+        ini.ReplaceSection("SERVER", {{"HOSTNAME", host},
+                                      {"SYSDIR", SystemFolder()},
+                                      {"USER", target_.user},
+                                      {"PASSWORD", target_.password}});
+        ini.UpdateFile();
+        TLogonRequest r;
+        r.ClientServer = true;
+        r.OpCodeText = "10";
+        r.Password = std::string(kOperatorPassword);
+        r.ComponentName = "ミラトス連動コンポーネント";
+        return RunLogonCheck(*dm_, r, TAppInfoRec{});
+    }
+};
+
+TEST_F(LogonCheckServerTest, ClientServerLogonRemembersTheKind) {
+    ASSERT_EQ(Logon(target_.server).Result, TLogonResult::LoggedOn)
+        << (messages_.shown.empty() ? "" : messages_.shown.back().text);
+    EXPECT_EQ(SystemDef().OperatorCode, kOperatorCode);
+    EXPECT_EQ(ConnectKind(), kConnectClientServer);
+    EXPECT_EQ(SystemDef().ServerTempDir, "/quorvelzaimu/temp");
+    EXPECT_EQ(platform::TIniFile(SystemDef().ServerIniFile).ReadString("APPLICATION", "CONNECT"), "1");
+    EXPECT_EQ(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST"), (Rows{{"10010"}}));
+}
+
+TEST_F(LogonCheckServerTest, ServerThatIsNotRunningGivesTheClientServerReasons) {
+    EXPECT_EQ(Logon("localhost/1").Result, TLogonResult::Retry);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, std::string(msg::kLogonReasonsHeading) + "\r" + msg::kLogonReasonCs1 + "\r" +
+                                           msg::kLogonReasonCs2 + "\r" + msg::kLogonReasonCs3);
+    EXPECT_FALSE(FatalDbError());  // the logon reports it itself; nothing ends
+}
+
+}  // namespace
+}  // namespace rendo::db::testing
