@@ -1,0 +1,154 @@
+// ctest-labels: cs db
+// The data list's links over TCP, on the private test server that
+// scripts/test starts (RENDO_FB_SERVER, RENDO_FB_USER, RENDO_FB_PASSWORD):
+// no information file in the client/server kind, the list entry refreshed
+// on close, the look-ups answered by the server.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "DataselFixture.h"
+#include "datasel/DataInfoLink.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataListKey.h"
+#include "datasel/DataListRec.h"
+#include "db/SystemDef.h"
+#include "db/fb/IBDatabase.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+
+namespace rendo::datasel::testing {
+namespace {
+
+namespace fb = db::fb;
+
+class DataListServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* server = std::getenv("RENDO_FB_SERVER");
+        const char* user = std::getenv("RENDO_FB_USER");
+        const char* password = std::getenv("RENDO_FB_PASSWORD");
+        if (!server || !*server || !user || !password)
+            GTEST_SKIP() << "RENDO_FB_SERVER is not set: the private Firebird server could not be started";
+        server_ = server;
+        user_ = user;
+        password_ = password;
+
+        // The server runs on this machine: the folders it writes into are ours.
+        folder_ = TestFolder();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "log");
+        // The server creates files, not folders.
+        std::filesystem::create_directories(folder_ / "books" / "data" / "0001");
+        sample::SampleOptions options;
+        options.server = server_;
+        options.user = user_;
+        options.password = password_;
+        options.groupId = kGroupNo;
+        options.operatorCode = kOperatorLoginCode;
+        options.operatorPassword = std::string("datasel-cs-pw");
+        books_ = sample::BuildSampleBooks(folder_ / "books", {sample::CompanyKind::Corporation}, options);
+
+        db::ResetSystemDef();
+        db::ResetFatalDbError();
+        db::SetTerminateHandler([] { ADD_FAILURE() << "the program was asked to end"; });
+        db::SetMessageService(&messages_);
+        db::TSystemDef& sd = db::SystemDef();
+        sd.GroupNo = kGroupNo;
+        sd.LocalDataDir = books_.systemFolder.string();
+        sd.DataPath = Dataset();
+        sd.ServerHost = server_;
+        sd.DbUser = user_;
+        sd.DbPassword = password_;
+        sd.LogDir = (folder_ / "log").string();
+        sd.ComputerName = "TESTPC";
+        sd.OperatorCode = kOperatorCode;
+        sd.OperatorName = std::string(kOperatorName);
+        db::SetConnectKind(db::kConnectClientServer);
+        dm_ = std::make_unique<db::TDM>();
+        InstallDataListLinks(*dm_);
+    }
+    void TearDown() override {
+        if (dm_) RemoveDataListLinks(*dm_);
+        dm_.reset();
+        db::SetMessageService(nullptr);
+        db::SetTerminateHandler(nullptr);
+        db::ResetSystemDef();
+    }
+
+    std::string Dataset() const { return books_.datasets.at(0).folder.string(); }
+
+    // A statement on the system database through the server.
+    std::vector<std::string> SystemRow(std::string_view sql) {
+        fb::TIBDatabase sys;
+        sys.SetDatabaseName(server_ + ":" + books_.systemFolder.string() + "/xraccdef.fdb");
+        sys.Params() = {"user_name=" + user_, "password=" + password_, "lc_ctype=SJIS_0208"};
+        sys.Open();
+        fb::TIBTransaction tr(sys, fb::TTransactionKind::ReadCommitted);
+        tr.StartTransaction();
+        fb::TIBSQL q(sys, tr);
+        q.SetSQL(sql);
+        q.ExecQuery();
+        std::vector<std::string> row;
+        if (!q.Eof()) {
+            for (std::size_t i = 0; i < q.FieldCount(); ++i) row.push_back(q.Fields(i).AsString());
+        }
+        q.Close();
+        tr.Commit();
+        sys.Close();
+        return row;
+    }
+
+    std::string server_, user_, password_;
+    std::filesystem::path folder_;
+    sample::SampleBooks books_;
+    std::unique_ptr<db::TDM> dm_;
+    RecordingMessages messages_;
+};
+
+TEST_F(DataListServerTest, CloseRefreshesTheListEntryAndWritesNoInformationFile) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    SystemRow("UPDATE DATALIST SET ENTTEXT='old', SHOUGOU='old' WHERE REC=1");
+    ASSERT_TRUE(dm_->fnAccDatConnected("", "", true));
+    dm_->AccDatDisconnect("", true, true);
+    const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
+    EXPECT_EQ(SystemRow("SELECT ENTTEXT,SHOUGOU FROM DATALIST WHERE REC=1"),
+              (std::vector<std::string>{p.listName, p.shougou}));
+    EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text << messages_.shown.front().detail;
+}
+
+TEST_F(DataListServerTest, TheServerAnswersTheKeyAndTheState) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    EXPECT_EQ(FindDataListKey(*dm_, Dataset()).REC, 1);
+    EXPECT_EQ(FindDataListKey(*dm_, (folder_ / "books" / "data" / "0002").string()).REC, 0);
+
+    // A data lock in the list is the answer, without asking the server.
+    TDataInfomation info(*dm_);
+    TDataInfomationRec rec;
+    SystemRow("UPDATE DATALIST SET DATALOCK=10 WHERE REC=1");
+    ASSERT_TRUE(info.ReadIniFile("", Dataset(), rec));
+    EXPECT_EQ(rec.STATUS, kStatusDataLocked);
+    EXPECT_EQ(rec.OPCODE, kOperatorCode);
+    EXPECT_EQ(rec.SHOUGOU, sample::ProfileOf(sample::CompanyKind::Corporation).shougou);
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text << messages_.shown.front().detail;
+
+    // Without a lock the dataset describes itself; whether anybody has it
+    // attached only an administrator of the server may ask, and a refusal
+    // is said, not passed over.
+    SystemRow("UPDATE DATALIST SET DATALOCK=0 WHERE REC=1");
+    ASSERT_TRUE(info.ReadIniFile("", Dataset(), rec));
+    EXPECT_EQ(rec.SHOUGOU, sample::ProfileOf(sample::CompanyKind::Corporation).shougou);
+    if (!messages_.shown.empty()) {
+        EXPECT_EQ(messages_.shown.front().text.rfind("データベースの使用情報の取得に失敗しました。", 0), 0u)
+            << messages_.shown.front().text;
+    } else {
+        EXPECT_EQ(rec.STATUS, kStatusNormal);
+    }
+}
+
+}  // namespace
+}  // namespace rendo::datasel::testing
