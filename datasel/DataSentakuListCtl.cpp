@@ -49,7 +49,7 @@ std::int32_t NumberOf(std::string_view text) {
 
 std::int32_t GroupNo() { return db::SystemDef().GroupNo; }
 
-// Algorithm of every read: the row's columns, then what the list derives.
+// Every read: the row's columns, then what the list derives from them.
 TDataListRec ReadEntry(const TIBSQL& q) {
     TDataListRec e;
     e.REC = q.FieldByName("REC").AsInteger();
