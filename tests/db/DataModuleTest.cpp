@@ -160,6 +160,35 @@ TEST_F(DataModuleTest, MissingDatasetSkipsTheDamageCheckButAnyOtherFailureRunsIt
     EXPECT_EQ(checked.size(), 1u);
 }
 
+class ThrowingLink final : public IDataInfoLink {
+public:
+    void DatasetOpened(TDM&, const std::string&) override { throw std::runtime_error("情報ファイルを書けません"); }
+    void DatasetClosing(TDM&, const std::string&, bool, bool) override {}
+};
+
+TEST_F(DataModuleTest, FailureOfTheDataListLinkFailsTheOpenWithItsText) {
+    ThrowingLink link;
+    dm_->SetDataInfoLink(&link);
+    EXPECT_FALSE(dm_->fnAccDatConnected("", "", true));
+    dm_->SetDataInfoLink(nullptr);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].detail, "情報ファイルを書けません");
+}
+
+TEST_F(DataModuleTest, FileManagementDatabaseIsOptional) {
+    EXPECT_FALSE(dm_->fnFileManConnected(""));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataModuleTest, InstallationWideRightComesWithTheSystemDefinition) {
+    ExecSystem("UPDATE SYSTEMINI SET RESERVE1=1 WHERE REC=20");
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    ASSERT_TRUE(dm_->fnGetSysDef());
+    SystemDef().JobLevel = 1;
+    SystemDef().OperatorCode = 10011;  // no licence of its own
+    EXPECT_TRUE(dm_->HasDataRight());  // decided without the dataset
+}
+
 class RecordingLink final : public IDataInfoLink {
 public:
     void DatasetOpened(TDM& dm, const std::string& folder) override {
@@ -458,6 +487,15 @@ TEST_F(DataModuleTest, UnsupportedDatasetsAndEmptyBasicSettingsAreRefused) {
         EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
         messages_.shown.clear();
     }
+}
+
+TEST_F(DataModuleTest, IndividualClinicDatasetIsNamedByBothTypes) {
+    ExecCompany("UPDATE ACCDEF1 SET DATATYPE=2, CODETYPE=3");
+    ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
+    ASSERT_TRUE(dm_->fnGetAccInfo());
+    EXPECT_EQ(dm_->AccInf.DataTypeName, "個人");
+    EXPECT_EQ(dm_->AccInf.CodeTypeName, "クリニック");
+    EXPECT_NE(dm_->AccInf.FindFixedAccount("元入金"), nullptr);
 }
 
 TEST(DataAndCodeTypes, NamesOfEveryAllowedCombination) {
