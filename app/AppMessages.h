@@ -1,0 +1,130 @@
+#pragma once
+// The shell's own texts: start-up refusals, the wizard's questions and
+// notices, the progress captions, the summary memo and the headless
+// exporter's additions. "\r" is the line break of a message; a "%s" or "%d"
+// is filled by the caller with the value the comment names.
+
+#include <string_view>
+
+namespace rendo::app::msg {
+
+inline constexpr std::string_view kApplicationTitle = "連動ﾃﾞｰﾀの作成";
+inline constexpr std::string_view kComponentName = "ミラトス連動コンポーネント";
+
+// Instance guard (information, OK).
+inline constexpr std::string_view kAccountingRunning =
+    "クオーベル財務が起動しています。同時に起動することは出来ません。";
+inline constexpr std::string_view kAccountingToolsRunning =
+    "クオーベル財務ツールが起動しています。同時に起動することは出来ません。";
+inline constexpr std::string_view kAlreadyRunning = "アプリケーションは既に起動しています。";
+
+// Start-up (error, OK).
+inline constexpr std::string_view kBadArguments = "不正な引数が渡されました。\r\rアプリケーションを強制終了します。";
+inline constexpr std::string_view kAppInfoMissing =
+    "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\rアプリケーションを強制終了します。";
+inline constexpr std::string_view kAppInfoNoValue =
+    "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\rアプリケーションを強制終了します。";
+inline constexpr std::string_view kAppInfoUnreadable =
+    "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\rアプリケーションを強制終了します。";
+inline constexpr std::string_view kStartInfoFailed = "起動情報の初期化に失敗しました。アプリケーションを強制終了します。";
+// "…「" + the accounting product's title + kVersionUnsupported2 + "\r" +
+// kVersionRequired1 + RequiredVer + kVersionRequired2 + "\r\r" + kForcedEnd.
+inline constexpr std::string_view kVersionUnsupported1 = "このアプリケーションはインストールされている「";
+inline constexpr std::string_view kVersionUnsupported2 = "」のバージョンに対応していません。";
+inline constexpr std::string_view kVersionRequired1 = "バージョン:";
+inline constexpr std::string_view kVersionRequired2 = "以降をインストールしてください。";
+inline constexpr std::string_view kForcedEnd = "アプリケーションを強制終了します。";
+
+// InitApplication (error, single Yes button); %s: ComponentName.
+inline constexpr const char* kInitFailed = "アプリケーションの初期化に失敗しました。\r%sを終了します。";
+inline constexpr const char* kNoDataFolder =
+    "アプリケーションの初期化に失敗しました。\r%sを終了します。\rデータフォルダの取得に失敗しました。";
+inline constexpr const char* kNotSetUp = "アプリケーションの初期設定がおこなわれていないため\r%sを終了します。";
+
+// The data selection (confirmation, OK/Cancel).
+inline constexpr std::string_view kConnectFailedAsk =
+    "データの接続に失敗しました。\rデータ選択画面を開き、別のデータを選択しますか？\r";
+inline constexpr std::string_view kNoRightAsk =
+    "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？\r";
+// kDataVersionAsk1 + RequiredVer + kDataVersionAsk2.
+inline constexpr std::string_view kDataVersionAsk1 =
+    "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:";
+inline constexpr std::string_view kDataVersionAsk2 =
+    "以降のデータを選択して下さい。\r\rデータ選択画面を開き、別のデータを選択しますか？\r";
+
+// The dataset's state before it is opened (the selection dialog's check).
+inline constexpr std::string_view kNoAccountingData = "このフォルダには財務データがありません。\r";
+inline constexpr const char* kStateRefused = "このデータは%sのため処理が行えません。";  // %s: the state's name
+inline constexpr std::string_view kStateInUseHint =
+    "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+inline constexpr std::string_view kStateHeading = "選択データの状態";
+inline constexpr std::string_view kStateFolder = "【データフォルダ】";
+inline constexpr std::string_view kStateOperator = "【オペレータ】";
+inline constexpr std::string_view kStateOperatorName = "【オペレータ名】";
+inline constexpr std::string_view kIndent = "　";
+
+// Pages.
+inline constexpr std::string_view kNoDataSelected =
+    "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。";
+inline constexpr std::string_view kMidYearPanel = "期中開始のため、計算対象期間は「通期」を設定します。\r";
+inline constexpr std::string_view kMidYearLeaving = "期中開始のため、計算対象期間は通期に設定します。\r";
+inline constexpr std::string_view kUnassignedKamoku = "[勘定科目]リストで";
+inline constexpr std::string_view kUnassignedJiyuu = "[変動事由]リストで";
+inline constexpr std::string_view kUnassignedTail = "の割り当てが行われていません。";
+inline constexpr std::string_view kUnassignedHint = "全ての項目を割り当ててから[次へ]をｸﾘｯｸしてください。";
+inline constexpr std::string_view kNoExportFile =
+    "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
+inline constexpr const char* kSystemDriveRoot = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(%s)直下にﾌｧｲﾙは指定できません。";  // %s: the drive
+inline constexpr std::string_view kSystemDriveRootHint =
+    "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。";
+
+// Finish.
+inline constexpr std::string_view kExportDone = "中間ファイルが作成されました。\r";
+inline constexpr std::string_view kExportFailed = "中間ファイルの作成に失敗しました。\r";
+
+// Progress dialog: caption and text.
+inline constexpr std::string_view kProgressConnectCaption = "接続中";
+inline constexpr std::string_view kProgressConnectText = "会計データに接続中です…";
+inline constexpr std::string_view kProgressExportCaption = "連動データの作成中";
+inline constexpr std::string_view kProgressExportText = "連動データの作成中です…";
+
+// The equity-statement settings stored in the dataset.
+inline constexpr std::string_view kRendoGroup = "ミラトス連動";
+inline constexpr std::string_view kRendoKey = "設定情報";
+inline constexpr std::string_view kRendoType = "メモ";
+// The mark of assignments stored in SISETUMST by an older release.
+inline constexpr std::string_view kOldAssignmentsMark = "HJ_株主資本等変動計算書";
+
+// Summary memo.
+inline constexpr std::string_view kSumSource = "【連動元情報】";
+inline constexpr const char* kSumCompany = " 会社名        : %s";
+inline constexpr const char* kSumNendoText = " 会計年度      : %s 期";
+inline constexpr const char* kSumNendo = " 会計年度      : %d 期";
+inline constexpr const char* kSumPeriod = " 会計期間      : %s ～ %s";
+inline constexpr std::string_view kSumConditions = "【計算条件】";
+inline constexpr std::string_view kSumCalcPeriod = " 計算対象期間  : ";
+inline constexpr std::string_view kSumRangeJoin = " ～ ";
+inline constexpr std::string_view kSumTaxExcluded = " 消費税計算区分: 税抜き";
+inline constexpr std::string_view kSumTaxIncluded = " 消費税計算区分: 税込み";
+inline constexpr std::string_view kSumFile = "【中間ﾌｧｲﾙ】";
+inline constexpr std::string_view kSumRestrictions = "【制限事項】";
+inline constexpr std::string_view kSumRestrictionRC1 =
+    " １）法人決算書＞個別注記表タブ＞テンプレートで「ミラトス連動」選択時に限り、";
+inline constexpr std::string_view kSumRestrictionRC2 = " 　　個別注記表の連動をおこないます。";
+
+// rendo-export's own texts, for what the window would never meet.
+// The password cannot be asked for (no terminal, no environment value).
+inline constexpr std::string_view kNoPassword =
+    "オペレータのパスワードが指定されていません。\r"
+    "環境変数 RENDO_OPERATOR_PASSWORD で指定するか、端末から実行してください。";
+inline constexpr std::string_view kPasswordPrompt = "パスワード: ";
+// The folder of the output file does not exist or is not a folder; the path follows.
+inline constexpr std::string_view kOutputFolderMissing = "中間ファイルの保存先フォルダがありません。";
+// The folder of the output file cannot be written; the path follows.
+inline constexpr std::string_view kOutputFolderReadOnly = "中間ファイルの保存先フォルダに書き込めません。";
+// The assignments file given on the command line does not exist; the path follows.
+inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
+// The export stopped on an unexpected failure; its text follows as the detail.
+inline constexpr std::string_view kUnexpected = "予期しないエラーが発生しました。";
+
+}  // namespace rendo::app::msg

@@ -1,0 +1,246 @@
+#include "app/HeadlessExport.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <exception>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "app/AppMessages.h"
+#include "app/InstanceGuard.h"
+#include "app/Shell.h"
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "db/MessageService.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+#include "platform/PrivateTemp.h"
+
+namespace rendo::app {
+namespace {
+
+bool ParseCell(std::string_view text, std::int32_t& cell) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cell);
+    return ec == std::errc{} && end == text.data() + text.size() && cell >= 0 && cell <= 15;
+}
+
+// The server settings of the command line for the logon only: a private
+// copy of the settings file with the host and the system folder replaced,
+// so that the installation's own file stays as it is.
+class TServerSettingsOverlay {
+public:
+    TServerSettingsOverlay(const std::string& host, const std::optional<std::string>& sysDir) {
+        if (host.empty() && !sysDir) return;
+        db::TSystemDef& sd = db::SystemDef();
+        original_ = sd.ServerIniFile;
+        copy_ = platform::PrivateTempFolder() / "rendo-export-server.ini";
+        std::filesystem::copy_file(original_, copy_, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        platform::TIniFile ini(copy_);
+        const char* section = host.empty() ? "LOCAL" : "SERVER";
+        if (!host.empty()) ini.WriteString(section, "HOSTNAME", host);
+        if (sysDir) ini.WriteString(section, "SYSDIR", *sysDir);
+        ini.UpdateFile();
+        sd.ServerIniFile = copy_.string();
+    }
+    ~TServerSettingsOverlay() {
+        if (copy_.empty()) return;
+        db::SystemDef().ServerIniFile = original_;
+        std::error_code ec;
+        std::filesystem::remove(copy_, ec);
+    }
+    TServerSettingsOverlay(const TServerSettingsOverlay&) = delete;
+    TServerSettingsOverlay& operator=(const TServerSettingsOverlay&) = delete;
+
+private:
+    std::string original_;
+    std::filesystem::path copy_;
+};
+
+// The output file's folder must exist and take a new file; the export
+// would otherwise run its whole course first and fail only at the end.
+bool CheckOutputFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        return false;
+    }
+    return true;
+}
+
+int ExitOf(int makeResult) {
+    switch (makeResult) {
+        case kMakeWritten: return kExitWritten;
+        case kMakeStopped: return kExitStopped;
+        default: return kExitFailed;
+    }
+}
+
+int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
+    std::error_code ec;
+    const std::filesystem::path output = std::filesystem::absolute(o.Output, ec);
+    if (ec || !CheckOutputFolder(output)) return kExitFailed;
+    if (o.AssignmentsFile && !std::filesystem::is_regular_file(*o.AssignmentsFile, ec)) {
+        db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
+        return kExitFailed;
+    }
+
+    const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
+    if (!guard) return kExitFailed;
+
+    TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
+    if (!shell.FormCreate(env.Executable)) return kExitFailed;
+    if (!shell.InitApplication()) return kExitFailed;
+
+    db::TLogonRequest request;
+    request.ClientServer = !o.Host.empty();
+    request.OpCodeText = o.OperatorCode;
+    request.Password = env.Password;
+    bool loggedOn = false;
+    try {
+        const TServerSettingsOverlay overlay(o.Host, o.SystemDir);
+        loggedOn = shell.Logon(request);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
+        return kExitFailed;
+    }
+    if (!loggedOn) return kExitFailed;
+
+    // Page 2: the dataset, as the selection dialog hands it over.
+    if (shell.SelectData(o.Dataset) != 1) return kExitFailed;
+    if (!shell.LoadRendoSettings()) return kExitFailed;
+    if (o.AssignmentsFile) {
+        // The given assignments stand where the dataset's stored ones were.
+        try {
+            std::filesystem::copy_file(*o.AssignmentsFile, corptax::EquitySettingsFile(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        } catch (const std::exception& e) {
+            db::TDM::ShowErrorDetail(msg::kAssignmentsMissing, e.what(), db::MsgIcon::Error);
+            return kExitFailed;
+        }
+    }
+    if (!shell.LeaveDataPage()) return kExitFailed;
+
+    // Page 3: period and tax.
+    const db::TACCINF& a = shell.DataModule->AccInf;
+    std::int32_t stno = o.PeriodFirst.value_or(a.DataStartCell);
+    std::int32_t edno = o.PeriodLast.value_or(a.DataEndCell);
+    shell.LeavePeriodPage(stno, edno);
+    const bool taxExcluded = o.TaxExcluded.value_or(a.TAXDEFUH == 1);
+
+    // Page 9: the check box starts as the stored assignments left it.
+    const bool makeStatement = !o.NoEquity && shell.Export->EquityStatement->SakuseiKubun == 1;
+    if (!shell.LeaveEquityPage(makeStatement)) return kExitStopped;
+
+    // Page 4 and the summary.
+    TSummaryChoices choices;
+    choices.Stno = stno;
+    choices.Edno = edno;
+    choices.LastCell = a.DataEndCell;
+    choices.TaxIncluded = !taxExcluded;
+    choices.FileName = output.string();
+    choices.DocumentsDir = shell.DocumentsDir;
+    std::vector<std::string> summary;
+    if (!shell.LeaveOutputPage(choices, summary)) return kExitFailed;
+    if (!o.Quiet && env.Summary != nullptr) {
+        for (const std::string& line : summary) *env.Summary << line << '\n';
+        env.Summary->flush();
+    }
+
+    return ExitOf(shell.Finish());
+}
+
+}  // namespace
+
+TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
+    TParsedArguments result;
+    THeadlessOptions o;
+    const auto fail = [&result](std::string text) {
+        result.Error = std::move(text);
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            result.Help = true;
+            return result;
+        } else if (arg == "--dataset") {
+            if (!value(o.Dataset) || o.Dataset.empty()) return fail("--dataset needs a folder");
+        } else if (arg == "--operator") {
+            if (!value(o.OperatorCode) || o.OperatorCode.empty()) return fail("--operator needs a code");
+        } else if (arg == "--output") {
+            if (!value(o.Output) || o.Output.empty()) return fail("--output needs a file");
+        } else if (arg == "--system-dir") {
+            if (!value(v) || v.empty()) return fail("--system-dir needs a folder");
+            o.SystemDir = v;
+        } else if (arg == "--host") {
+            if (!value(o.Host)) return fail("--host needs a host (empty for stand-alone)");
+        } else if (arg == "--period") {
+            if (!value(v)) return fail("--period needs FIRST-LAST");
+            const auto dash = v.find('-');
+            std::int32_t first = 0, last = 0;
+            if (dash == std::string::npos || !ParseCell(std::string_view(v).substr(0, dash), first) ||
+                !ParseCell(std::string_view(v).substr(dash + 1), last))
+                return fail("--period needs FIRST-LAST with cells 0 to 15");
+            if (first > last) return fail("--period: FIRST must not be after LAST");
+            o.PeriodFirst = first;
+            o.PeriodLast = last;
+        } else if (arg == "--tax") {
+            if (!value(v) || (v != "included" && v != "excluded")) return fail("--tax is included or excluded");
+            o.TaxExcluded = v == "excluded";
+        } else if (arg == "--assignments") {
+            if (!value(v) || v.empty()) return fail("--assignments needs a file");
+            o.AssignmentsFile = v;
+        } else if (arg == "--no-equity") {
+            o.NoEquity = true;
+        } else if (arg == "--quiet") {
+            o.Quiet = true;
+        } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
+            return fail("the password is never taken from the command line; set RENDO_OPERATOR_PASSWORD");
+        } else {
+            return fail("unknown argument " + arg);
+        }
+    }
+    if (o.Dataset.empty()) return fail("--dataset is required");
+    if (o.OperatorCode.empty()) return fail("--operator is required");
+    if (o.Output.empty()) return fail("--output is required");
+    result.Options = std::move(o);
+    return result;
+}
+
+std::string ExportUsage() {
+    return "usage: rendo-export --dataset DIR --operator CODE --output FILE\n"
+           "                    [--system-dir DIR] [--host HOST]\n"
+           "                    [--period FIRST-LAST] [--tax included|excluded]\n"
+           "                    [--assignments FILE] [--no-equity] [--quiet]\n"
+           "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for\n"
+           "on the terminal. Exit status: 0 written, 1 stopped for correction,\n"
+           "2 failed, 64 usage error.\n";
+}
+
+int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment) {
+    try {
+        return Run(options, environment);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
+        return kExitFailed;
+    }
+}
+
+}  // namespace rendo::app

@@ -1,0 +1,74 @@
+#pragma once
+// rendo-export: the wizard's road without a window, with the choices given
+// on the command line.
+//
+//   rendo-export --dataset DIR --operator CODE --output FILE
+//                [--system-dir DIR] [--host HOST]
+//                [--period FIRST-LAST] [--tax included|excluded]
+//                [--assignments FILE] [--no-equity] [--quiet]
+//
+// Exit status: 0 the file was written; 1 stopped for the user to correct
+// something (an information-class export error, an unassigned equity
+// entry); 2 any failure (start-up refusal, logon, dataset refused, export
+// failed); 64 a usage error. The output file is created or replaced only
+// with status 0.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ProgressService.h"
+
+namespace rendo::app {
+
+inline constexpr int kExitWritten = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitFailed = 2;
+inline constexpr int kExitUsage = 64;
+
+// The environment value that carries the operator's password.
+inline constexpr const char* kPasswordVariable = "RENDO_OPERATOR_PASSWORD";
+
+struct THeadlessOptions {
+    std::string Dataset;         // --dataset: the company dataset's folder
+    std::string OperatorCode;    // --operator: the code as typed at logon
+    std::string Output;          // --output: the intermediate file
+    std::optional<std::string> SystemDir;  // --system-dir: folder of the system database
+    std::string Host;            // --host: empty = stand-alone
+    std::optional<std::int32_t> PeriodFirst;  // --period FIRST-LAST, cells 0..15
+    std::optional<std::int32_t> PeriodLast;
+    std::optional<bool> TaxExcluded;          // --tax
+    std::optional<std::string> AssignmentsFile;  // --assignments
+    bool NoEquity = false;       // --no-equity
+    bool Quiet = false;          // --quiet: no summary on stdout
+};
+
+struct TParsedArguments {
+    std::optional<THeadlessOptions> Options;  // set when the arguments are usable
+    bool Help = false;                        // --help was asked for
+    std::string Error;                        // what is wrong, when neither
+};
+
+// Reads the arguments after the program name. Never throws apart from
+// std::bad_alloc.
+TParsedArguments ParseExportArguments(const std::vector<std::string>& args);
+
+// The usage text.
+std::string ExportUsage();
+
+// What the program around the road provides.
+struct THeadlessEnvironment {
+    std::filesystem::path Executable;  // AppInfo.ini is read from beside it
+    std::string Password;              // the operator's password
+    std::ostream* Summary = nullptr;   // where the summary goes (stdout)
+    IProgressService* Progress = nullptr;  // nullptr: no progress notices
+};
+
+// Walks the road and gives the exit status. Messages go through the
+// process's message service. Throws only std::bad_alloc.
+int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment);
+
+}  // namespace rendo::app

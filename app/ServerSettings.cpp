@@ -1,0 +1,60 @@
+#include "app/ServerSettings.h"
+
+#include "platform/IniFile.h"
+
+namespace rendo::app {
+namespace {
+
+bool IsYes(std::string value) {
+    for (char& c : value)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return value == "YES";
+}
+
+}  // namespace
+
+void WriteDefaultServerSettings(const std::filesystem::path& file, std::string_view localDataDir,
+                                std::string_view defaultUser) {
+    platform::TIniFile ini(file);
+    ini.WriteString("APPLICATION", "TOP", "0");
+    ini.WriteString("APPLICATION", "LEFT", "0");
+    ini.WriteString("APPLICATION", "WIDTH", "1024");
+    ini.WriteString("APPLICATION", "HEIGHT", "738");
+    ini.WriteString("APPLICATION", "CONNECT", "0");
+    ini.WriteString("LOCAL", "HOSTNAME", "");
+    ini.WriteString("LOCAL", "GOGLOBAL", "NO");
+    ini.WriteString("LOCAL", "GROUP", "NO");
+    ini.WriteString("LOCAL", "SYSDIR", localDataDir);
+    ini.WriteString("LOCAL", "USER", defaultUser);
+    ini.WriteString("LOCAL", "PASSWORD", "");
+    ini.WriteString("SERVER", "HOSTNAME", "");
+    ini.WriteString("SERVER", "GOGLOBAL", "NO");
+    ini.WriteString("SERVER", "GROUP", "NO");
+    ini.WriteString("SERVER", "SYSDIR", "");
+    ini.WriteString("SERVER", "USER", defaultUser);
+    ini.WriteString("SERVER", "PASSWORD", "");
+    ini.EraseSection("DATABASE");
+    ini.EraseSection("MAINFORM");
+    ini.UpdateFile();
+}
+
+std::string ServerSectionText(const std::filesystem::path& file, std::string_view section) {
+    const platform::TIniFile ini(file);
+    std::string text;
+    for (const auto& [key, value] : ini.ReadSectionValues(section)) text += key + "=" + value + "\n";
+    return text;
+}
+
+TServerSection ReadServerSection(const std::filesystem::path& file, std::string_view section) {
+    const platform::TIniFile ini(file);
+    TServerSection s;
+    s.HostName = ini.ReadString(section, "HOSTNAME");
+    s.GoGlobal = IsYes(ini.ReadString(section, "GOGLOBAL"));
+    s.Group = IsYes(ini.ReadString(section, "GROUP"));
+    s.SysDir = ini.ReadString(section, "SYSDIR");
+    s.User = ini.ReadString(section, "USER");
+    s.Password = ini.ReadString(section, "PASSWORD");
+    return s;
+}
+
+}  // namespace rendo::app

@@ -1,0 +1,44 @@
+#pragma once
+// The server settings file (IniDir/<AppName>.ini): where the system
+// database lives and how it is reached, one section per connection kind
+// ("LOCAL" stand-alone, "SERVER" client/server, "SBC" terminal server), and
+// the connection kind chosen at the last logon ("APPLICATION" "CONNECT").
+//
+// The file is written with its defaults when the program first starts on a
+// machine, as the server settings dialog does without being shown.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rendo::app {
+
+// What a section holds.
+struct TServerSection {
+    std::string HostName;
+    bool GoGlobal = false;   // "YES" in any case
+    bool Group = false;      // "YES" in any case
+    std::string SysDir;      // folder of the system database
+    std::string User;
+    std::string Password;
+};
+
+// Writes the defaults: APPLICATION with the window place and CONNECT 0;
+// LOCAL with no host, "NO", "NO", `localDataDir` and `defaultUser`; SERVER
+// with no host and no folder; the sections DATABASE and MAINFORM erased.
+// The database password is left empty in both sections: the logon then
+// takes the installation's account from AppInfo.ini, and no second file
+// carries the password.
+// Throws platform::EIniFileError when the file cannot be read or written.
+void WriteDefaultServerSettings(const std::filesystem::path& file, std::string_view localDataDir,
+                                std::string_view defaultUser);
+
+// The whole text of a section as it stands in the file, blank when the file
+// or the section is missing. Throws platform::EIniFileError when an existing
+// file cannot be read.
+std::string ServerSectionText(const std::filesystem::path& file, std::string_view section);
+
+// A section's values ("" for a missing key). Throws as ServerSectionText.
+TServerSection ReadServerSection(const std::filesystem::path& file, std::string_view section);
+
+}  // namespace rendo::app

@@ -1,0 +1,154 @@
+#pragma once
+// TRendoShell: the wizard form's shell without its window. It holds what the
+// form holds (the export object, the data module, the state of the road) and
+// runs every step the wizard and rendo-export share: start-up, logon, the
+// data selection's connection steps, leaving each page, the finish, the
+// closing. The window calls these steps from its handlers; rendo-export
+// calls them in the wizard's order with the choices of its command line.
+//
+// Every message goes through the message service (db/MessageService.h) and
+// every progress notice through the progress service; nothing here needs a
+// display.
+//
+// Start-up:   FormCreate → InitApplication → Logon
+// The road:   SelectData → LoadRendoSettings → LeaveDataPage →
+//             LeavePeriodPage → LeaveEquityPage → LeaveOutputPage → Finish
+// The end:    CloseConnections (also run by the destructor)
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ProgressService.h"
+#include "app/Summary.h"
+#include "corptax/hj21.h"
+#include "db/AppInfo.h"
+#include "db/DataModule.h"
+#include "db/LogonCheck.h"
+
+namespace rendo::app {
+
+// MakeIntermediateFile and Finish results.
+inline constexpr int kMakeWritten = 1;
+inline constexpr int kMakeStopped = 3;  // information-class export error: the user may correct and retry
+inline constexpr int kMakeFailed = 4;
+
+// ResultCode values (the result posted to a caller, and rendo-export's exit status).
+inline constexpr std::int32_t kResultWritten = 0;
+inline constexpr std::int32_t kResultCancelled = 1;
+inline constexpr std::int32_t kResultFailed = 2;
+
+// The user group of an installation without user groups: its operators are
+// registered under group 1, and operator codes count from 1 × 10000.
+inline constexpr std::int32_t kStandaloneGroupNo = 1;
+
+class TRendoShell {
+public:
+    // The shell installs the hooks of the framework; only one shell may live
+    // at a time. Throws only std::bad_alloc.
+    explicit TRendoShell(IProgressService& progress = SilentProgress());
+    // Closes what is open (CloseConnections), frees the export object (which
+    // writes Miratos.ini) and the data module, clears the hooks. Never throws.
+    ~TRendoShell();
+    TRendoShell(const TRendoShell&) = delete;
+    TRendoShell& operator=(const TRendoShell&) = delete;
+
+    // Started by another program (its window, message and parameter in the
+    // command line), and the caller's fields (0 and empty without one).
+    bool HasCaller = false;
+    std::int32_t CallerParam = 0;
+    std::string CallerExportFile;
+
+    std::int32_t ResultCode = kResultFailed;
+    std::string DocumentsDir;
+    std::string ComponentName;  // the framework's display name, empty until logon
+    bool DataConnected = false;
+    bool LoggedOn = false;
+    std::string PrevDataPath;
+    db::TAppInfoRec AppInfo;
+    std::unique_ptr<corptax::THojinZeiDataExport> Export;
+    std::unique_ptr<db::TDM> DataModule;
+
+    // ---- start-up (Shell.cpp)
+
+    // Reads AppInfo.ini beside `executable`, hands it to the product
+    // constants, creates the export object with its equity statement and
+    // checks the installed accounting product's version. False after a
+    // refusal, which has been shown (error, OK). Throws only std::bad_alloc.
+    bool FormCreate(const std::filesystem::path& executable);
+    // Fills the system settings (SetupEnvironment), creates the data module
+    // and installs the data list's links and the damage check. False after
+    // a failure, which has been shown. Throws only std::bad_alloc.
+    bool InitApplication();
+    // Has the logon check run with `request` (db/LogonCheck.h), then reads
+    // the operator's definition and the era table. False when not logged on
+    // (the reason has been shown); the system database is then closed.
+    // Throws only std::bad_alloc.
+    bool Logon(const db::TLogonRequest& request);
+    // Closes the open dataset (its information file back to normal) and
+    // removes the logon record. Never throws.
+    void CloseConnections() noexcept;
+
+    // ---- the wizard's road (WizardRoad.cpp)
+
+    // The selection of `folder` as the data selection dialog would return
+    // it: the dataset's state (information file), then the connection,
+    // its settings, the operator's right and the data version. 1 when the
+    // dataset is open and usable; 0 when it was refused (the reason has
+    // been shown, every question answered through the message service, and
+    // DataPath is empty again). Throws only std::bad_alloc.
+    int SelectData(std::string_view folder);
+    // The equity-statement assignments stored in the open dataset into the
+    // work file MiratosRendo.ini (kinds "HJ" and "RC"). False when they
+    // could not be read or written (shown). Throws only std::bad_alloc.
+    bool LoadRendoSettings();
+    // The work file's assignments back into the dataset. False when that
+    // failed (shown). Throws only std::bad_alloc.
+    bool SaveRendoSettings();
+    // Leaving the data page: a dataset must be open; its settings are copied
+    // into the export object; for kinds "HJ" and "RC" the equity page is
+    // prepared (lists, stored assignments, defaults). False to stay (shown).
+    // Throws only std::bad_alloc.
+    bool LeaveDataPage();
+    // Leaving the calculation page with the period panel's cells (kinds "HJ"
+    // and "RC": the start is the dataset's first cell, the end rounds to the
+    // half year or the year, a mid-year start forces the year with a
+    // notice). The cells are corrected in place. Throws std::out_of_range
+    // for cells outside 0..15.
+    void LeavePeriodPage(std::int32_t& stno, std::int32_t& edno);
+    // Leaving the equity page with its check box: every entry must carry an
+    // assignment when the statement is made. False to stay (shown).
+    // Throws only std::bad_alloc.
+    bool LeaveEquityPage(bool makeStatement);
+    // True when the equity page shows only the medical corporations' notice
+    // (the statement is not made for them).
+    bool EquityPageIsNotice() const { return equityNotice_; }
+    // Leaving the output page: the file name box (choices.FileName) must
+    // name a file, and not one directly in the system drive's root. Then the
+    // summary is built (app/Summary.h), which copies the choices into the
+    // export object. False to stay (shown). Throws as BuildSummary.
+    bool LeaveOutputPage(const TSummaryChoices& choices, std::vector<std::string>& summary);
+    // The finish: the assignments into the work file, the file written
+    // (MakeIntermediateFile), the assignments stored in the dataset after a
+    // written file; ResultCode set. Returns kMakeWritten, kMakeStopped or
+    // kMakeFailed. Throws only std::bad_alloc.
+    int Finish();
+    // Writes the file: 1 written, 3 stopped by an information-class export
+    // error, 4 failed (each shown). Throws what the export throws apart from
+    // exp::EDataExportError.
+    int MakeIntermediateFile();
+
+private:
+    void SetupEnvironment();
+    void ReadServerSettings();
+    bool RunServerSetup() noexcept;
+    void RefuseDataset(std::string_view question, bool disconnect);
+
+    IProgressService& progress_;
+    bool equityNotice_ = false;
+};
+
+}  // namespace rendo::app

@@ -1,0 +1,367 @@
+// The steps of the wizard's pages and its finish, shared by the window and
+// rendo-export.
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "app/AppMessages.h"
+#include "app/DatasetState.h"
+#include "app/PeriodRules.h"
+#include "app/Shell.h"
+#include "app/TextFormat.h"
+#include "app/Version.h"
+#include "corptax/EquityDefaultAssignment.h"
+#include "db/AccReg.h"
+#include "db/MessageService.h"
+#include "db/SaveLocation.h"
+#include "db/SystemDef.h"
+#include "db/fb/EIBError.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+#include "export/MojiBunkatu.h"
+#include "export/XMLSaveDoc.h"
+#include "platform/Cp932.h"
+
+namespace rendo::app {
+namespace {
+
+constexpr std::string_view kWhereLoadRendoSettings = "TForm1.LoadRendoSettings";
+constexpr std::string_view kWhereSaveRendoSettings = "TForm1.SaveRendoSettings";
+
+bool HasEquityPage(std::string_view kind) { return kind == "HJ" || kind == "RC"; }
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
+}
+
+db::MsgAnswer Ask(std::string_view text) {
+    return db::Messages().Show(text, db::MsgIcon::Question, db::MsgButtons::OkCancel);
+}
+
+void Warn(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::Ok); }
+
+// The first entry of a list without an assignment, as the page names it.
+std::string UnassignedText(std::string_view listWord, const std::string& name) {
+    return std::string(listWord) + "\"" + exp::RemoveSpaces(name) + "\"" + std::string(msg::kUnassignedTail) +
+           "\r\r" + std::string(msg::kUnassignedHint) + "\r";
+}
+
+// The work file is an ini file: CP932 as every new ini file, unless the
+// text holds a character CP932 cannot, which then keeps it UTF-8 rather
+// than lose it. Written beside itself and renamed, so that a reader never
+// sees half of it.
+void WriteWorkFile(const std::filesystem::path& file, const std::string& text) {
+    const platform::EncodeResult cp932 = platform::EncodeCp932(text);
+    const std::string& bytes = cp932.unmappable == 0 ? cp932.bytes : text;
+    const std::filesystem::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            throw std::filesystem::filesystem_error("cannot write", temp,
+                                                    std::make_error_code(std::errc::io_error));
+        }
+    }
+    std::filesystem::rename(temp, file);
+}
+
+std::string ReadWorkFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        if (!std::filesystem::exists(file)) return {};
+        throw std::filesystem::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (platform::IsValidUtf8(bytes)) return bytes;
+    return platform::ToUtf8(bytes);
+}
+
+}  // namespace
+
+void TRendoShell::RefuseDataset(std::string_view question, bool disconnect) {
+    db::TSystemDef& sd = db::SystemDef();
+    Ask(question);
+    // Closed under its own folder before the folder is forgotten, so that
+    // its information file is set back to normal.
+    if (disconnect && DataConnected) {
+        DataModule->AccDatDisconnect(sd.DataPath, true, false);
+        DataConnected = false;
+    }
+    sd.DataPath.clear();
+}
+
+int TRendoShell::SelectData(std::string_view folder) {
+    db::TSystemDef& sd = db::SystemDef();
+    db::TDM& dm = *DataModule;
+    if (DataConnected) {
+        dm.AccDatDisconnect(sd.DataPath, true, false);
+        DataConnected = false;
+    }
+    PrevDataPath = sd.DataPath;
+    sd.DataPath = Trim(folder);
+    if (IsBlank(sd.DataPath)) {
+        sd.DataPath.clear();
+        Warn(msg::kNoDataSelected);
+        return 0;
+    }
+    if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath)) {
+        sd.DataPath.clear();
+        return 0;
+    }
+
+    TProgressScope progress(progress_, msg::kProgressConnectCaption, msg::kProgressConnectText);
+    DataConnected = dm.fnAccDatConnected(sd.ServerHost, sd.DataPath, true);
+    if (!DataConnected) {
+        // The information file says "in use" once the database opened, also
+        // when writing it failed afterwards.
+        if (dm.IBDatabaseDAT.Connected()) DataConnected = true;
+        RefuseDataset(msg::kConnectFailedAsk, true);
+        return 0;
+    }
+    if (!dm.fnGetAccInfo()) {
+        RefuseDataset(msg::kConnectFailedAsk, true);
+        return 0;
+    }
+    if (!dm.HasDataRight()) {
+        RefuseDataset(msg::kNoRightAsk, true);
+        return 0;
+    }
+    const std::string version = dm.fnGetDataBaseVer();
+    if (!IsVersionSufficient(version, Export->RequiredVer)) {
+        RefuseDataset(std::string(msg::kDataVersionAsk1) + Export->RequiredVer + std::string(msg::kDataVersionAsk2),
+                      true);
+        return 0;
+    }
+    return 1;
+}
+
+bool TRendoShell::LoadRendoSettings() {
+    if (!HasEquityPage(Export->Kind)) return true;
+    db::TDM& dm = *DataModule;
+    try {
+        // Assignments an older release kept in the facility master move into
+        // the dataset's settings once. A failed read is no reason to stop.
+        std::string old;
+        {
+            db::fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+            try {
+                db::fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+                q.SetSQL("SELECT XSTR7 FROM SISETUMST WHERE SCODE=' '");
+                q.ExecQuery();
+                for (; !q.Eof(); q.Next()) old = q.FieldByName("XSTR7").IsNull() ? std::string() : q.FieldByName("XSTR7").AsString();
+                q.Close();
+            } catch (const db::fb::EIBError&) {
+                old.clear();
+            }
+            guard.Commit();
+        }
+        if (old.find(msg::kOldAssignmentsMark) != std::string::npos) {
+            db::PutAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, msg::kRendoType, old);
+            db::fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+            db::fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+            q.SetSQL("UPDATE SISETUMST SET XSTR7='' WHERE SCODE=' '");
+            q.ExecQuery();
+            q.Close();
+            guard.Commit();
+        }
+        std::string text;
+        db::GetAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, text);
+        WriteWorkFile(corptax::EquitySettingsFile(), text);
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        dm.ReportDbError(e, kWhereLoadRendoSettings, "");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::TDM::ShowErrorDetail(e.what(), "", db::MsgIcon::Error);
+    }
+    return false;
+}
+
+bool TRendoShell::SaveRendoSettings() {
+    if (!HasEquityPage(Export->Kind)) return true;
+    db::TDM& dm = *DataModule;
+    try {
+        const std::string text = ReadWorkFile(corptax::EquitySettingsFile());
+        db::PutAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, msg::kRendoType, text);
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        dm.ReportDbError(e, kWhereSaveRendoSettings, "");
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::TDM::ShowErrorDetail(e.what(), "", db::MsgIcon::Error);
+    }
+    return false;
+}
+
+bool TRendoShell::LeaveDataPage() {
+    const db::TSystemDef& sd = db::SystemDef();
+    if (sd.DataPath.empty() || !DataConnected) {
+        Warn(msg::kNoDataSelected);
+        return false;
+    }
+    const db::TACCINF& a = DataModule->AccInf;
+    corptax::THojinZeiDataExport& e = *Export;
+    e.DataPath = sd.DataPath;
+    e.KomonsakiName = a.SHOUGOU;
+    e.Nendo = a.NENDO;
+    e.Kishu = a.KISHU;
+    e.Kimatu = a.KIMATU;
+    e.Sime = a.SIME;
+    e.CalcStart = a.DataStartCell;
+    e.CalcEnd = a.DataEndCell;
+    e.LastCell = a.DataEndCell;
+    e.TaxExcluded = a.TAXDEFUH;
+    e.TaxKanni = a.TAXKANNI;
+    e.TaxJigyou = a.TAXJIGYOU;
+    e.Tumiage = 0;
+    e.DataType = a.DATATYPE;
+    e.CodeType = a.CODETYPE;
+    e.SyotokuSyurui = 0;
+    if (a.DATATYPE == 2) {
+        e.SyotokuSyurui = 1;
+        if (a.CODETYPE == 2) e.SyotokuSyurui = 3;
+        if (a.CODETYPE == 4) e.SyotokuSyurui = 4;
+    }
+    if (!HasEquityPage(e.Kind)) return true;
+
+    // The equity page: a medical corporation makes no statement and sees
+    // only the notice.
+    equityNotice_ = a.DATATYPE == corptax::kDataTypeMedical;
+    if (equityNotice_) return true;
+    try {
+        return corptax::PrepareEquityAssignments(*DataModule, *e.EquityStatement, corptax::EquitySettingsFile());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& ex) {
+        db::TDM::ShowErrorDetail(ex.what(), "", db::MsgIcon::Error);
+        return false;
+    }
+}
+
+void TRendoShell::LeavePeriodPage(std::int32_t& stno, std::int32_t& edno) {
+    if (!HasEquityPage(Export->Kind)) return;
+    const db::TACCINF& a = DataModule->AccInf;
+    const TPeriodChoice c = ApplyEquityPeriodRules(a.DataStartCell, a.KAISINO, stno, edno);
+    if (c.MidYearNotice) db::Messages().Show(msg::kMidYearLeaving, db::MsgIcon::Information, db::MsgButtons::Ok);
+    stno = c.Stno;
+    edno = c.Edno;
+}
+
+bool TRendoShell::LeaveEquityPage(bool makeStatement) {
+    corptax::THojinZeiKabunusiSihonHendouKeisansyo& s = *Export->EquityStatement;
+    s.SakuseiKubun = 0;
+    if (equityNotice_ || !makeStatement) return true;
+    s.SakuseiKubun = 1;
+    for (const auto& row : s.Kamoku) {
+        if (row.WariateName.empty()) {
+            Warn(UnassignedText(msg::kUnassignedKamoku, row.Name));
+            return false;
+        }
+    }
+    for (const auto& row : s.Jiyuu) {
+        if (row.WariateName.empty()) {
+            Warn(UnassignedText(msg::kUnassignedJiyuu, row.Name));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<std::string>& summary) {
+    const std::string& file = choices.FileName;
+    if (file.empty() || file.back() == '/') {
+        Warn(msg::kNoExportFile);
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty() && folder == std::filesystem::path(db::SystemDriveRoot())) {
+        const std::string root = db::SystemDriveRoot();
+        Warn(FillFields(msg::kSystemDriveRoot, {root}) + "\r" + std::string(msg::kSystemDriveRootHint) + "\r");
+        return false;
+    }
+    summary = BuildSummary(*Export, choices, DataModule->AccInf.DataStartCell, DataModule->AccInf.DataEndCell);
+    return true;
+}
+
+int TRendoShell::MakeIntermediateFile() {
+    try {
+        Export->WriteExportFile(Export->ExportFile);
+        return kMakeWritten;
+    } catch (const exp::EDataExportError& e) {
+        progress_.Hide();
+        const std::string text = e.Message() + "\r" + e.Where() + "\r";
+        if (e.IsInformation()) {
+            db::Messages().Show(text, db::MsgIcon::Information, db::MsgButtons::Ok);
+            return kMakeStopped;
+        }
+        db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);
+        return kMakeFailed;
+    }
+}
+
+int TRendoShell::Finish() {
+    if (HasEquityPage(Export->Kind)) {
+        try {
+            Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile());
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            db::TDM::ShowErrorDetail(msg::kExportFailed, e.what(), db::MsgIcon::Error);
+            ResultCode = kResultFailed;
+            return kMakeFailed;
+        }
+    }
+    int result = kMakeFailed;
+    {
+        TProgressScope progress(progress_, msg::kProgressExportCaption, msg::kProgressExportText);
+        try {
+            result = MakeIntermediateFile();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const exp::EXmlSaveDocError& e) {
+            // The file could not be written (folder missing or read-only,
+            // disk full): the export failed like any other.
+            progress_.Hide();
+            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+            result = kMakeFailed;
+        } catch (const std::exception& e) {
+            progress_.Hide();
+            db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
+            db::Messages().Show(msg::kExportFailed, db::MsgIcon::Error, db::MsgButtons::Ok);
+            ResultCode = kResultFailed;
+            return kMakeFailed;
+        }
+        // The assignments go back into the dataset only with the file they
+        // were used for: a stopped or failed run changes nothing there.
+        // Its failure has been shown; the file stands as written.
+        if (result == kMakeWritten) SaveRendoSettings();
+    }
+    switch (result) {
+        case kMakeWritten:
+            if (!HasCaller) db::Messages().Show(msg::kExportDone, db::MsgIcon::Information, db::MsgButtons::Ok);
+            ResultCode = kResultWritten;
+            break;
+        case kMakeStopped:
+            ResultCode = kResultCancelled;
+            break;
+        default:
+            db::Messages().Show(msg::kExportFailed, db::MsgIcon::Error, db::MsgButtons::Ok);
+            ResultCode = kResultFailed;
+            break;
+    }
+    return result;
+}
+
+}  // namespace rendo::app
