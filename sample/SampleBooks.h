@@ -9,7 +9,11 @@
 // company dataset (xracc.fdb) gets its basic settings (one ACCDEF1 row),
 // its data version, the basic ACCREG settings, a small chart with the fixed
 // accounts, departments, facilities and the operator's licence; the
-// corporation also gets equity change reasons and a few notes.
+// corporation also gets equity change reasons and a few notes. With
+// SampleOptions::books, the dataset instead gets whole books made by
+// SampleLedger: a full chart with its statement entries and summary rows,
+// opening balances, a year's journal and the totals tables that the
+// statement procedures of sample/sql/company.sql read.
 //
 // Databases are created with the default character set SJIS_0208 and owned
 // by the SQL user of the options, so that user (and SYSDBA) may use every
