@@ -63,6 +63,12 @@ inline constexpr std::string_view kStateOperator = "【オペレータ】";
 inline constexpr std::string_view kStateOperatorName = "【オペレータ名】";
 inline constexpr std::string_view kIndent = "　";
 
+// A dataset of a data type the export's selection does not offer (the
+// selection dialog would not list it), followed by the kind it asks for.
+inline constexpr std::string_view kDataTypeNotOffered = "指定された会計データは連動の対象外のデータ区分です。\r";
+inline constexpr std::string_view kOfferCorporations = "法人または医療法人のデータを選択してください。";
+inline constexpr std::string_view kOfferIndividuals = "個人データを選択してください。";
+
 // Pages.
 inline constexpr std::string_view kNoDataSelected =
     "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。";

@@ -96,7 +96,8 @@ public:
 
     // The selection of `folder` as the data selection dialog would return
     // it: the dataset's state (information file), then the connection,
-    // its settings, the operator's right and the data version. 1 when the
+    // its settings, a data type the export's selection mode offers, the
+    // operator's right and the data version. 1 when the
     // dataset is open and usable; 0 when it was refused (the reason has
     // been shown, every question answered through the message service, and
     // DataPath is empty again). Throws only std::bad_alloc.

@@ -13,6 +13,7 @@
 #include "app/Shell.h"
 #include "app/TextFormat.h"
 #include "app/Version.h"
+#include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
 #include "db/AccReg.h"
 #include "db/MessageService.h"
@@ -86,6 +87,16 @@ std::string ReadWorkFile(const std::filesystem::path& file) {
     return platform::ToUtf8(bytes);
 }
 
+// The data types the selection dialog lists for the export's selection
+// mode: 1 corporations and medical corporations, 2 individuals, 0 any.
+bool IsOfferedDataType(std::int32_t selectMode, std::int32_t dataType) {
+    switch (selectMode) {
+        case 1: return dataType == corptax::kDataTypeCorporation || dataType == corptax::kDataTypeMedical;
+        case 2: return dataType == corptax::kDataTypeIndividual;
+        default: return true;
+    }
+}
+
 }  // namespace
 
 void TRendoShell::RefuseDataset(std::string_view question, bool disconnect) {
@@ -130,6 +141,17 @@ int TRendoShell::SelectData(std::string_view folder) {
     }
     if (!dm.fnGetAccInfo()) {
         RefuseDataset(msg::kConnectFailedAsk, true);
+        return 0;
+    }
+    // The engine's layout constants follow the dataset just opened.
+    balance::SetupAccountConstants(dm.AccInf.MedicalMode);
+    if (!IsOfferedDataType(Export->SelectMode, dm.AccInf.DATATYPE)) {
+        db::Messages().Show(std::string(msg::kDataTypeNotOffered) +
+                                std::string(Export->SelectMode == 2 ? msg::kOfferIndividuals : msg::kOfferCorporations),
+                            db::MsgIcon::Warning, db::MsgButtons::Ok);
+        dm.AccDatDisconnect(sd.DataPath, true, false);
+        DataConnected = false;
+        sd.DataPath.clear();
         return 0;
     }
     if (!dm.HasDataRight()) {

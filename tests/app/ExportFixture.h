@@ -1,0 +1,97 @@
+#pragma once
+// rendo-export run as a program on sample books, as an administrator's
+// script would run it: every test gets its own copy of the books, its own
+// machine-wide data folder (registry.ini, settings, logs), documents
+// folder, private work folder and lock folder, and runs build/bin/rendo-export
+// with a time limit, its stdout and stderr kept.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sample/SampleBooks.h"
+
+namespace rendo::app::testing {
+
+inline constexpr std::string_view kOperatorPassword = "e2e-operator-pw";
+inline constexpr std::int32_t kOperatorCode = 10;
+
+// The datasets of the test books, in this order.
+inline constexpr std::size_t kCorporation = 0;
+inline constexpr std::size_t kMedical = 1;
+inline constexpr std::size_t kIndividual = 2;
+
+struct TRunResult {
+    int ExitStatus = -1;       // -1: did not end by itself (killed at the limit)
+    double Seconds = 0;        // from start to end
+    std::string Stdout;
+    std::string Stderr;
+};
+
+// Runs `program` with `args` and `env` (the whole environment), stdin from
+// /dev/null, killed after `limitSeconds`. `whileRunning`, when given, is
+// called every 20 ms with the stdout read so far until it returns true.
+TRunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, double limitSeconds,
+                      const std::function<bool(const std::string& stdoutSoFar)>& whileRunning = {});
+
+std::string ReadFile(const std::filesystem::path& file);
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+
+// The intermediate file's DATA subtree as the corporate-tax golden files
+// render it (one element per line, indented by depth).
+std::string RenderData(const std::filesystem::path& xmlFile);
+// The value of a path of child elements below REPORT ("SYSTEM/GYOUMUPREFIX").
+std::string ReportText(const std::filesystem::path& xmlFile, std::string_view path);
+
+class ExportFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // rendo-export with the standard arguments for dataset `n` (stand-alone,
+    // the system folder of the books, the output in out/rc.xml) followed by
+    // `extra`.
+    TRunResult Export(std::size_t n, const std::vector<std::string>& extra = {}, double limitSeconds = 60);
+    // Any arguments, with the fixture's environment.
+    TRunResult Run(const std::vector<std::string>& args, double limitSeconds = 60);
+
+    // Statements on a dataset or the system database, outside the program.
+    void ExecCompany(std::size_t n, std::string_view sql);
+    std::vector<std::vector<std::string>> QueryCompany(std::size_t n, std::string_view sql);
+
+    std::string Dataset(std::size_t n) const { return books_.datasets.at(n).folder.string(); }
+    std::string SystemFolder() const { return books_.systemFolder.string(); }
+    std::filesystem::path Output() const { return folder_ / "out" / "rc.xml"; }
+    std::filesystem::path AppData() const { return folder_ / "appdata"; }
+    std::filesystem::path IniDir() const { return AppData() / "norveta" / "quorvelzaimu" / "ini"; }
+    std::filesystem::path LogDir() const { return AppData() / "norveta" / "quorvelzaimu" / "log"; }
+    std::filesystem::path WorkFolder() const { return folder_ / "temp"; }
+    std::filesystem::path RuntimeDir() const { return folder_ / "run"; }
+    std::filesystem::path Folder() const { return folder_; }
+    // An assignments file that passes the pair check of the corporation.
+    std::filesystem::path GoodAssignments() const { return folder_ / "assignments.ini"; }
+
+    std::filesystem::path program_;            // the program run (build/bin/rendo-export)
+    std::map<std::string, std::string> env_;   // its environment
+    sample::SampleBooks books_;
+    sample::SampleOptions options_;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The fixture's books as built once per test program.
+const sample::SampleBooks& TemplateBooks();
+sample::SampleOptions TemplateOptions();
+
+// The installed-product record with the given version.
+std::string RegistryText(std::string_view version);
+
+}  // namespace rendo::app::testing
