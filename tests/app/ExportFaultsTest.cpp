@@ -1,0 +1,253 @@
+// ctest-labels: e2e db
+// rendo-export stopped by faults of the input: each ends with its exit
+// status and the product's message on stderr, and never creates or changes
+// the output file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "ExportFixture.h"
+#include "platform/InstanceLock.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fault {
+    const char* name;
+    // Prepares the fault and gives the extra arguments (the standard ones
+    // come first; a later --dataset or --output replaces the standard one).
+    std::function<std::vector<std::string>(ExportFixture&)> prepare;
+    int exitStatus;
+    const char* message;  // a part of what stderr must say
+};
+
+// Test names without the bytes of the case.
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+
+class ExportFaultsTest : public ExportFixture, public ::testing::WithParamInterface<Fault> {
+public:
+    using ExportFixture::Dataset;
+    using ExportFixture::env_;
+    using ExportFixture::ExecCompany;
+    using ExportFixture::Folder;
+    using ExportFixture::GoodAssignments;
+};
+
+TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
+    const Fault& f = GetParam();
+    WriteFile(Output(), "previous");
+    const std::vector<std::string> extra = f.prepare(*this);
+    const TRunResult r = Export(kCorporation, extra);
+    EXPECT_EQ(r.ExitStatus, f.exitStatus) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(f.message), std::string::npos) << r.Stderr;
+    EXPECT_EQ(ReadFile(Output()), "previous");
+    // Nothing half-written beside it either.
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Output().parent_path())) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+std::vector<std::string> None(ExportFixture&) { return {}; }
+
+const Fault kFaults[] = {
+    {"WrongPassword",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).env_["RENDO_OPERATOR_PASSWORD"] = "not-the-password";
+         return std::vector<std::string>{};
+     },
+     2, "コードまたはパスワードが違います。"},
+    {"OperatorCodeNine",
+     [](ExportFixture&) { return std::vector<std::string>{"--operator", "9"}; }, 2,
+     "コードまたはパスワードが違います。"},
+    {"DatasetFolderMissing",
+     [](ExportFixture& f) {
+         return std::vector<std::string>{"--dataset", (static_cast<ExportFaultsTest&>(f).Folder() / "nowhere").string()};
+     },
+     2, "このフォルダには財務データがありません。"},
+    {"DatasetTruncated",
+     [](ExportFixture& f) {
+         const fs::path file = fs::path(static_cast<ExportFaultsTest&>(f).Dataset(kCorporation)) / "xracc.fdb";
+         fs::resize_file(file, fs::file_size(file) / 3);
+         return std::vector<std::string>{};
+     },
+     2, "ユーザーデータベースの接続処理に失敗しました。"},
+    {"DataVersionEight",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecCompany(kCorporation, "UPDATE ACCVERSION SET MAJOR=8, MINOR1=9, MINOR2=9");
+         return std::vector<std::string>{};
+     },
+     2, "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:9.0.0以降"},
+    {"DatasetInUse",
+     [](ExportFixture& f) {
+         WriteFile(fs::path(static_cast<ExportFaultsTest&>(f).Dataset(kCorporation)) / "xracc.ini",
+                   "[DATASTS]\r\nSTATUS=2\r\nOPCODE=10011\r\nOPERATOR=other\r\n");
+         return std::vector<std::string>{};
+     },
+     2, "このデータは使用中のため処理が行えません。"},
+    {"EquityPairFails", None, 1, "株主資本等変動計算書に項目の不整合がありました。"},
+    {"OutputFolderMissing",
+     [](ExportFixture& f) {
+         return std::vector<std::string>{"--output",
+                                         (static_cast<ExportFaultsTest&>(f).Folder() / "none" / "rc.xml").string()};
+     },
+     2, "中間ファイルの保存先フォルダがありません。"},
+    // /proc/sys takes no new file, even from the superuser.
+    {"OutputFolderNotWritable",
+     [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
+     "中間ファイルの保存先フォルダに書き込めません。"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ExportDetailsTest : public ExportFixture {};
+
+// The pair check's warning names the entry, and the information that
+// follows asks for a correction: status 1, and the dataset keeps the
+// assignments it had (none).
+TEST_F(ExportDetailsTest, EquityPairFailureWarnsAndStoresNothing) {
+    const TRunResult r = Export(kCorporation);
+    ASSERT_EQ(r.ExitStatus, 1) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("警告: "), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("その他有価証券評価差額金の増減"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("情報: 株主資本等変動計算書に項目の不整合がありました。"), std::string::npos) << r.Stderr;
+    EXPECT_TRUE(QueryCompany(kCorporation, "SELECT FKEY FROM ACCREG_BLOB_BINARY WHERE FGROUP='ミラトス連動'").empty());
+    EXPECT_FALSE(fs::exists(Output()));
+}
+
+// A dataset that does not open is reported the data module's way: the two
+// log lines, then the question the selection asks, answered "cancel".
+TEST_F(ExportDetailsTest, TruncatedDatasetIsLogged) {
+    const fs::path file = fs::path(Dataset(kCorporation)) / "xracc.fdb";
+    fs::resize_file(file, fs::file_size(file) / 3);
+    const TRunResult r = Export(kCorporation);
+    ASSERT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("データの接続に失敗しました。"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("→ キャンセル (自動応答)"), std::string::npos) << r.Stderr;
+    const std::string log = ReadFile(LogDir() / "ErrFbAccess.log");
+    EXPECT_NE(log.find("TDM.fnAccDatConnected"), std::string::npos) << log;
+}
+
+TEST_F(ExportDetailsTest, MidYearStartTakesTheWholeYearWithItsNotice) {
+    ExecCompany(kCorporation, "UPDATE ACCDEF1 SET KAISINO=4");
+    const TRunResult r = Export(kCorporation, {"--period", "4-7", "--no-equity"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("期中開始のため、計算対象期間は通期に設定します。"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stdout.find(" ～ 24年 3月"), std::string::npos) << r.Stdout;
+}
+
+TEST_F(ExportDetailsTest, FirstHalfPeriodEndsInSeptember) {
+    const TRunResult r = Export(kCorporation, {"--period", "2-5", "--no-equity"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(r.Stdout.find(" 計算対象期間  : 2023年 4月 ～ 23年 9月"), std::string::npos) << r.Stdout;
+}
+
+struct Usage {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const Usage& u, std::ostream* os) { *os << u.name; }
+
+class ExportUsageTest : public ExportFixture, public ::testing::WithParamInterface<Usage> {};
+
+TEST_P(ExportUsageTest, IsAUsageError) {
+    const TRunResult r = Run(GetParam().args);
+    EXPECT_EQ(r.ExitStatus, 64) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(GetParam().message), std::string::npos) << r.Stderr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, ExportUsageTest,
+    ::testing::Values(Usage{"NoArguments", {}, "--dataset is required"},
+                      Usage{"PasswordOnTheCommandLine",
+                            {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--password", "x"},
+                            "never taken from the command line"},
+                      Usage{"PeriodBackwards",
+                            {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--period", "9-3"},
+                            "FIRST must not be after LAST"},
+                      Usage{"PeriodOutsideTheYear",
+                            {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--period", "0-16"},
+                            "cells 0 to 15"},
+                      Usage{"TaxWord", {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--tax", "net"},
+                            "--tax is included or excluded"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportDetailsTest, NoPasswordWithoutATerminalIsAUsageError) {
+    env_.erase("RENDO_OPERATOR_PASSWORD");
+    const TRunResult r = Export(kCorporation);
+    EXPECT_EQ(r.ExitStatus, 64) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("RENDO_OPERATOR_PASSWORD"), std::string::npos) << r.Stderr;
+}
+
+// ---- start-up refusals
+
+class StartUpRefusalTest : public ExportFixture {
+protected:
+    // The program copied into a folder of its own with the given AppInfo.ini
+    // beside it (none for nullopt).
+    void UseProgramWith(const std::optional<std::string>& appInfo) {
+        const fs::path bin = Folder() / "bin";
+        fs::create_directories(bin);
+        fs::copy_file(program_, bin / "rendo-export");
+        if (appInfo) WriteFile(bin / "AppInfo.ini", *appInfo);
+        program_ = bin / "rendo-export";
+    }
+    std::string ShippedAppInfo() const { return ReadFile(fs::path(RENDO_BINARY_DIR) / "bin" / "AppInfo.ini"); }
+
+    void ExpectRefused(const TRunResult& r, std::string_view message) {
+        EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+        EXPECT_NE(r.Stderr.find(message), std::string::npos) << r.Stderr;
+        EXPECT_FALSE(fs::exists(Output()));
+    }
+};
+
+TEST_F(StartUpRefusalTest, AppInfoMissing) {
+    UseProgramWith(std::nullopt);
+    ExpectRefused(Export(kCorporation), "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。");
+}
+
+TEST_F(StartUpRefusalTest, AppInfoWithoutOem) {
+    std::string text = ShippedAppInfo();
+    const auto oem = text.find("OEM=");
+    ASSERT_NE(oem, std::string::npos);
+    text.erase(oem + 4, text.find('\n', oem) - oem - 4);
+    text.insert(oem + 4, "\r");
+    UseProgramWith(text);
+    ExpectRefused(Export(kCorporation), "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。");
+}
+
+TEST_F(StartUpRefusalTest, InstalledProductTooOld) {
+    WriteFile(AppData() / "registry.ini", RegistryText("8.9.9"));
+    ExpectRefused(Export(kCorporation),
+                  "このアプリケーションはインストールされている「クオーベル財務」のバージョンに対応していません。\n"
+                  "バージョン:9.0.0以降をインストールしてください。");
+}
+
+TEST_F(StartUpRefusalTest, HeldLocks) {
+    struct Case {
+        const char* lock;
+        const char* message;
+    };
+    for (const Case c : {Case{"MARVONA000", "クオーベル財務が起動しています。同時に起動することは出来ません。"},
+                         Case{"MARVONA_TOOLS", "クオーベル財務ツールが起動しています。同時に起動することは出来ません。"},
+                         Case{"MIRATOS_RENDO", "アプリケーションは既に起動しています。"}}) {
+        SCOPED_TRACE(c.lock);
+        const char* previous = std::getenv("XDG_RUNTIME_DIR");
+        const std::string saved = previous != nullptr ? previous : "";
+        ::setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
+        std::optional<platform::TInstanceLock> held = platform::TInstanceLock::TryAcquire(c.lock);
+        if (previous != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(held);
+        ExpectRefused(Export(kCorporation), c.message);
+    }
+    // Released, the same run goes through.
+    EXPECT_EQ(Export(kCorporation, {"--no-equity", "--quiet"}).ExitStatus, 0);
+}
+
+}  // namespace
+}  // namespace rendo::app::testing
