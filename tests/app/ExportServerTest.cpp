@@ -1,0 +1,145 @@
+// ctest-labels: e2e cs
+// rendo-export in client/server kind over TCP: the same file as on the
+// engine in its own process, and a server that goes away in the middle of
+// an export. The first test uses the server scripts/test starts
+// (RENDO_FB_SERVER, RENDO_FB_USER, RENDO_FB_PASSWORD); the second starts and
+// stops a private server of its own, so that the shared one stays up.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <filesystem>
+
+#include "ExportFixture.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TServer {
+    std::string Host;      // "localhost/port"
+    std::string User;
+    std::string Password;
+};
+
+class ExportServerTest : public ExportFixture {
+protected:
+    // Books built by `server`, and the server settings file naming its
+    // account (the logon reads the client/server section).
+    void UseServerBooks(const TServer& server) {
+        sample::SampleOptions options = TemplateOptions();
+        options.server = server.Host;
+        options.user = server.User;
+        options.password = server.Password;
+        // The server creates database files, not folders.
+        fs::create_directories(Folder() / "server-books" / "data" / "0001");
+        serverBooks_ = sample::BuildSampleBooks(Folder() / "server-books", {sample::CompanyKind::Corporation}, options);
+        WriteFile(IniDir() / "xrzaimu.ini",
+                  "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() + "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" +
+                      server.User + "\r\nPASSWORD=" + server.Password + "\r\n");
+    }
+    std::vector<std::string> ServerArgs(const TServer& server, const fs::path& output) const {
+        return {"--dataset",    serverBooks_.datasets.at(0).folder.string(),
+                "--operator",   std::to_string(kOperatorCode),
+                "--output",     output.string(),
+                "--host",       server.Host,
+                "--system-dir", serverBooks_.systemFolder.string(),
+                "--assignments", GoodAssignments().string()};
+    }
+
+    sample::SampleBooks serverBooks_;
+};
+
+TEST_F(ExportServerTest, ClientServerWritesWhatStandaloneWrites) {
+    const char* host = std::getenv("RENDO_FB_SERVER");
+    const char* user = std::getenv("RENDO_FB_USER");
+    const char* password = std::getenv("RENDO_FB_PASSWORD");
+    if (host == nullptr || user == nullptr || password == nullptr)
+        GTEST_SKIP() << "RENDO_FB_SERVER is not set: the private Firebird server could not be started";
+    const TServer server{host, user, password};
+    UseServerBooks(server);
+
+    const fs::path csOutput = Folder() / "out" / "cs.xml";
+    const TRunResult cs = Run(ServerArgs(server, csOutput));
+    ASSERT_EQ(cs.ExitStatus, 0) << cs.Stderr;
+    const TRunResult sa = Export(kCorporation, {"--assignments", GoodAssignments().string(), "--quiet"});
+    ASSERT_EQ(sa.ExitStatus, 0) << sa.Stderr;
+    EXPECT_EQ(RenderData(csOutput), RenderData(Output()));
+    EXPECT_EQ(ReportText(csOutput, "BASIC/KOMONSAKINAME"), ReportText(Output(), "BASIC/KOMONSAKINAME"));
+    // The logon remembers the client/server kind for the next start, in the
+    // installation's settings file, which keeps its own host and folder.
+    const std::string settings = ReadFile(IniDir() / "xrzaimu.ini");
+    EXPECT_NE(settings.find("SYSDIR=" + SystemFolder()), std::string::npos) << settings;
+}
+
+// A server of this test's own, through scripts/fbserver.
+class PrivateServer {
+public:
+    explicit PrivateServer(fs::path folder) : folder_(std::move(folder)) {
+        const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
+                                    "/scripts/fbserver\" && fbserver_start \"" + folder_.string() + "\"' >/dev/null 2>&1";
+        started_ = std::system(command.c_str()) == 0 && fs::exists(folder_ / "env");
+        if (!started_) return;
+        std::istringstream env(ReadFile(folder_ / "env"));
+        for (std::string line; std::getline(env, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+            if (key == "RENDO_FB_SERVER") server_.Host = value;
+            if (key == "RENDO_FB_USER") server_.User = value;
+            if (key == "RENDO_FB_PASSWORD") server_.Password = value;
+        }
+        pid_ = std::stoi(ReadFile(folder_ / "pid"));
+    }
+    ~PrivateServer() { Stop(); }
+    bool Started() const { return started_; }
+    const TServer& Server() const { return server_; }
+    void Stop() {
+        if (!started_) return;
+        const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
+                                    "/scripts/fbserver\" && fbserver_stop \"" + folder_.string() + "\"' >/dev/null 2>&1";
+        [[maybe_unused]] const int rc = std::system(command.c_str());
+        started_ = false;
+    }
+    pid_t Pid() const { return pid_; }
+
+private:
+    fs::path folder_;
+    bool started_ = false;
+    TServer server_;
+    pid_t pid_ = 0;
+};
+
+TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
+    if (!fs::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
+    PrivateServer server(Folder() / "fbserver");
+    if (!server.Started()) GTEST_SKIP() << "the private Firebird server could not be started";
+    UseServerBooks(server.Server());
+
+    // The summary comes just before the export starts: the server is
+    // frozen at that moment, so the export is caught waiting on it, and
+    // then killed, as when the machine it runs on goes down.
+    bool stopped = false;
+    const fs::path output = Folder() / "out" / "cs.xml";
+    const TRunResult r = RunProgram(program_, ServerArgs(server.Server(), output), env_, 60,
+                                    [&](const std::string& out) {
+                                        if (out.find("【制限事項】") == std::string::npos) return false;
+                                        ::kill(server.Pid(), SIGSTOP);
+                                        ::kill(server.Pid(), SIGKILL);
+                                        stopped = true;
+                                        return true;
+                                    });
+    server.Stop();
+    ASSERT_TRUE(stopped) << r.Stdout << r.Stderr;
+    if (r.ExitStatus == 0) GTEST_SKIP() << "the export finished before the server could be stopped";
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_LT(r.Seconds, 15.0) << r.Stderr;
+    EXPECT_FALSE(r.Stderr.empty());
+    EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
+}  // namespace rendo::app::testing
