@@ -1,0 +1,172 @@
+// The shell's pure rules: version numbers, the period of the equity kinds,
+// the summary memo, the server settings written at first start, the
+// message fields.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ExportFixture.h"
+#include "app/PeriodRules.h"
+#include "app/ServerSettings.h"
+#include "app/Summary.h"
+#include "app/TextFormat.h"
+#include "app/Version.h"
+#include "corptax/hj21.h"
+#include "db/SystemDef.h"
+#include "platform/Cp932.h"
+
+namespace rendo::app {
+namespace {
+
+struct VersionCase {
+    const char* installed;
+    const char* required;
+    bool sufficient;
+};
+
+TEST(VersionTest, Sufficiency) {
+    const VersionCase cases[] = {
+        {"9.0.0", "9.0.0", true},   {"8.9.9", "9.0.0", false}, {"9.0", "9.0.0", true},
+        {"9.0.0.1", "9.0.0", false}, {"10.2.3", "9.0.0", true}, {"9.1.0", "9.0.0", true},
+        {"", "9.0.0", false},        {"x.y.z", "0.0.0", false}, {"\"9\".0.1", "9.0.0", true},
+        {"0.0.1", "", true},
+    };
+    for (const VersionCase& c : cases)
+        EXPECT_EQ(IsVersionSufficient(c.installed, c.required), c.sufficient) << c.installed << " vs " << c.required;
+    EXPECT_EQ(VersionNumber("9.0.0"), 90000);
+    EXPECT_EQ(VersionNumber("10.2.3"), 100203);
+    EXPECT_EQ(VersionNumber("9.0.0.1"), 0);
+}
+
+struct PeriodCase {
+    std::int32_t start, kaisi, stno, edno;
+    std::int32_t wantStno, wantEdno;
+    bool notice;
+};
+
+TEST(PeriodRulesTest, EquityKinds) {
+    const PeriodCase cases[] = {
+        {0, 1, 0, 4, 0, 7, false},    // the 4th month: the first half
+        {0, 1, 2, 9, 0, 15, false},   // the 9th month: the whole year, from the first cell
+        {0, 1, 0, 7, 0, 7, false},    {0, 1, 0, 15, 0, 15, false},
+        {4, 4, 4, 15, 4, 15, false},  // mid-year start, already the whole year
+        {4, 4, 4, 7, 4, 15, true},    // mid-year start: the whole year with the notice
+        {4, 4, 0, 15, 4, 15, true},
+    };
+    for (const PeriodCase& c : cases) {
+        const TPeriodChoice got = ApplyEquityPeriodRules(c.start, c.kaisi, c.stno, c.edno);
+        EXPECT_EQ(got.Stno, c.wantStno) << c.stno << "-" << c.edno << " kaisi " << c.kaisi;
+        EXPECT_EQ(got.Edno, c.wantEdno) << c.stno << "-" << c.edno << " kaisi " << c.kaisi;
+        EXPECT_EQ(got.MidYearNotice, c.notice) << c.stno << "-" << c.edno << " kaisi " << c.kaisi;
+    }
+    EXPECT_THROW(ApplyEquityPeriodRules(0, 1, 0, 16), std::out_of_range);
+}
+
+TEST(TextFormatTest, FillsFieldsInOrder) {
+    EXPECT_EQ(FillFields("a%sb%dc%%", {"1", "2"}), "a1b2c%");
+    EXPECT_EQ(FillFields("%s and %s", {"x"}), "x and ");
+    EXPECT_EQ(FillFields("100%", {}), "100%");
+}
+
+class SummaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::ResetSystemDef();
+        db::TAppInfoRec info;
+        db::SetDefaultAppInfo(info);
+        appData_ = std::filesystem::path(RENDO_TEST_TMP) / ("summary-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(appData_);
+        ::setenv("RENDO_COMMON_APPDATA", appData_.c_str(), 1);
+        exporter_ = std::make_unique<corptax::THojinZeiDataExport>(info, "rendo", "", 0);
+        exporter_->KomonsakiName = "株式会社テスト";
+        exporter_->Nendo = 12;
+        exporter_->Kishu = db::TDate(std::chrono::year(2023) / 4 / 1);
+        exporter_->Kimatu = db::TDate(std::chrono::year(2024) / 3 / 31);
+        exporter_->Sime = 99;
+    }
+    void TearDown() override {
+        exporter_.reset();
+        ::unsetenv("RENDO_COMMON_APPDATA");
+        std::filesystem::remove_all(appData_);
+    }
+    std::filesystem::path appData_;
+    std::unique_ptr<corptax::THojinZeiDataExport> exporter_;
+};
+
+TEST_F(SummaryTest, WholeYearTaxExcluded) {
+    TSummaryChoices c;
+    c.Stno = 0;
+    c.Edno = 15;
+    c.TaxIncluded = false;
+    c.FileName = "/work/rc.xml";
+    const std::vector<std::string> lines = BuildSummary(*exporter_, c, 0, 15);
+    const std::vector<std::string> want = {
+        "【連動元情報】",
+        " 会社名        : 株式会社テスト",
+        " 会計年度      : 12 期",
+        " 会計期間      : 2023年 4月 1日 ～ 2024年 3月31日",
+        "",
+        "【計算条件】",
+        " 計算対象期間  : 2023年 4月 ～ 24年 3月",
+        " 消費税計算区分: 税抜き",
+        "",
+        "【中間ﾌｧｲﾙ】",
+        " /work/rc.xml",
+        "",
+        "【制限事項】",
+        " １）法人決算書＞個別注記表タブ＞テンプレートで「ミラトス連動」選択時に限り、",
+        " 　　個別注記表の連動をおこないます。",
+    };
+    EXPECT_EQ(lines, want);
+    EXPECT_EQ(exporter_->TaxExcluded, 1);
+    EXPECT_EQ(exporter_->CalcEnd, 15);
+    EXPECT_EQ(exporter_->ExportFile, "/work/rc.xml");
+}
+
+TEST_F(SummaryTest, PeriodsYearAndFile) {
+    struct Case {
+        std::int32_t stno, edno, nendo;
+        const char* file;
+        const char* line;  // expected at its place
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {0, 7, 12, "/w/rc.xml", " 計算対象期間  : 2023年 4月 ～ 23年 9月", 6},
+        {5, 5, 12, "/w/rc.xml", " 計算対象期間  : 2023年 8月", 6},  // cell 5: the fifth month
+        {0, 15, 0, "/w/rc.xml", " 会計年度      : - 期", 2},
+        {0, 15, 12, "rc.xml", " /docs/rc.xml", 10},
+    };
+    for (const Case& k : cases) {
+        exporter_->Nendo = k.nendo;
+        TSummaryChoices c;
+        c.Stno = k.stno;
+        c.Edno = k.edno;
+        c.FileName = k.file;
+        c.DocumentsDir = "/docs";
+        const std::vector<std::string> lines = BuildSummary(*exporter_, c, 0, 15);
+        ASSERT_GT(lines.size(), k.index);
+        EXPECT_EQ(lines[k.index], k.line);
+    }
+}
+
+TEST(ServerSettingsTest, DefaultsWithoutThePassword) {
+    const std::filesystem::path file =
+        std::filesystem::path(RENDO_TEST_TMP) / ("server-" + std::to_string(::getpid()) + ".ini");
+    testing::WriteFile(file, "[DATABASE]\r\nX=1\r\n[MAINFORM]\r\nY=2\r\n[OTHER]\r\nZ=3\r\n");
+    WriteDefaultServerSettings(file, "/srv/data", "QUORVEL");
+    const TServerSection local = ReadServerSection(file, "LOCAL");
+    EXPECT_EQ(local.SysDir, "/srv/data");
+    EXPECT_EQ(local.User, "QUORVEL");
+    EXPECT_EQ(local.Password, "");
+    EXPECT_FALSE(local.GoGlobal);
+    const std::string text = testing::ReadFile(file);
+    EXPECT_EQ(text.find("[DATABASE]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[MAINFORM]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Z=3"), std::string::npos) << text;
+    EXPECT_NE(text.find("CONNECT=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("HEIGHT=738"), std::string::npos) << text;
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace rendo::app
