@@ -1,0 +1,260 @@
+// bench-export: how much rendo-export costs over the bare reading of what it
+// reads, on the large sample corporation.
+//
+//   bench-export [--runs N]
+//
+// In one run it times, each N times (default 7) with the median taken:
+//   (a) a process that attaches the system database and the dataset with
+//       the same client library and fetches every row of the statement
+//       procedure, ACCTOTALNAME, the account master, the equity change
+//       reasons and records and the notes table, doing nothing else
+//       (this program started again with --fetch);
+//   (b) rendo-export from start to exit on the same books;
+// and prints (a), (b), the peak resident memory of rendo-export and, last,
+// "ratio <b/a>". Stand-alone always; client/server as well when
+// RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server (as
+// scripts/test and scripts/fbserver set them).
+//
+// The books are built into the build tree on the first run
+// (build/bench-export/) and reused afterwards.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/fb/IBDatabase.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
+#include "sample/SampleBooks.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "bench-operator";
+constexpr const char* kAssignments =
+    "[HJ_株主資本等変動計算書]\nSakuseiKubun=1\n"
+    "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\n";
+
+struct TTarget {
+    std::string Host;  // empty: the engine in the process
+    std::string User = "QUORVEL";
+    std::string Password = "unused";
+    fs::path Books;
+};
+
+// (a): everything the export reads, fetched and dropped.
+int Fetch(const std::string& host, const std::string& user, const std::string& password, const fs::path& books) {
+    const auto name = [&](const fs::path& file) { return host.empty() ? file.string() : host + ":" + file.string(); };
+    const std::vector<std::string> params = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+    rendo::db::fb::TIBDatabase system;
+    system.SetDatabaseName(name(books / "xraccdef.fdb"));
+    system.Params() = params;
+    system.Open();
+    rendo::db::fb::TIBDatabase data;
+    data.SetDatabaseName(name(books / "data" / "0001" / "xracc.fdb"));
+    data.Params() = params;
+    data.Open();
+    rendo::db::fb::TIBTransaction tr(data, rendo::db::fb::TTransactionKind::Snapshot);
+    tr.StartTransaction();
+    std::size_t cells = 0;
+    for (const char* sql : {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)", "SELECT * FROM ACCTOTALNAME",
+                            "SELECT * FROM KAMOKUMST", "SELECT * FROM KES_HENDOUKEISAN", "SELECT * FROM KES_HENDOUKAMOKU",
+                            "SELECT * FROM KESSAN_CHUKIHYO_RENDO"}) {
+        rendo::db::fb::TIBSQL q(data, tr);
+        q.SetSQL(sql);
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next())
+            for (std::size_t i = 0; i < q.FieldCount(); ++i)
+                if (!q.Fields(i).IsNull()) cells += q.Fields(i).AsString().size() > 0 ? 1 : 0;
+        q.Close();
+    }
+    tr.Commit();
+    data.Close();
+    system.Close();
+    return cells > 0 ? 0 : 1;
+}
+
+struct TProcessResult {
+    double Seconds = 0;
+    long PeakKb = 0;
+    int Status = -1;
+};
+
+TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (std::string& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> e;
+    for (const auto& [k, v] : env) e.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& s : e) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    TProcessResult r;
+    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.PeakKb = usage.ru_maxrss;
+    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::map<std::string, std::string> Environment(const fs::path& work) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string s(*e);
+        const auto eq = s.find('=');
+        if (eq != std::string::npos) env[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    env["RENDO_COMMON_APPDATA"] = (work / "appdata").string();
+    env["XDG_DOCUMENTS_DIR"] = (work / "documents").string();
+    env["TEMP"] = (work / "temp").string();
+    env["XDG_RUNTIME_DIR"] = (work / "run").string();
+    env["RENDO_OPERATOR_PASSWORD"] = kPassword;
+    return env;
+}
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The large corporation, built once into `folder` (by the server when
+// `target` names one).
+void EnsureBooks(const TTarget& target, const fs::path& folder) {
+    if (fs::exists(folder / "data" / "0001" / "xracc.fdb")) return;
+    fs::create_directories(folder / "data" / "0001");
+    rendo::sample::SampleOptions options;
+    options.operatorPassword = std::string(kPassword);
+    options.books = rendo::sample::BooksSize::Large;
+    options.server = target.Host;
+    if (!target.Host.empty()) {
+        options.user = target.User;
+        options.password = target.Password;
+    }
+    std::cerr << "bench-export: building the large sample books in " << folder << "\n";
+    rendo::sample::BuildSampleBooks(folder, {rendo::sample::CompanyKind::Corporation}, options);
+}
+
+int Measure(const std::string& label, const TTarget& target, const fs::path& self, const fs::path& work, int runs,
+            double& ratio) {
+    fs::create_directories(work / "out");
+    fs::create_directories(work / "documents");
+    fs::create_directories(work / "temp");
+    fs::create_directories(work / "run");
+    ::chmod((work / "temp").c_str(), 0700);
+    ::chmod((work / "run").c_str(), 0700);
+    WriteText(work / "appdata" / "registry.ini",
+              "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
+    WriteText(work / "assignments.ini", kAssignments);
+    if (!target.Host.empty()) {
+        WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini",
+                  "[LOCAL]\r\nSYSDIR=" + target.Books.string() + "\r\n[SERVER]\r\nUSER=" + target.User +
+                      "\r\nPASSWORD=" + target.Password + "\r\n");
+    }
+    const auto env = Environment(work);
+    const fs::path exporter = self.parent_path() / "rendo-export";
+    std::vector<std::string> exportArgs = {exporter.string(), "--dataset", (target.Books / "data" / "0001").string(),
+                                           "--operator", "10", "--system-dir", target.Books.string(),
+                                           "--output", (work / "out" / "rc.xml").string(),
+                                           "--assignments", (work / "assignments.ini").string(), "--quiet"};
+    if (!target.Host.empty()) {
+        exportArgs.push_back("--host");
+        exportArgs.push_back(target.Host);
+    }
+    const std::vector<std::string> fetchArgs = {self.string(), "--fetch", target.Host, target.User, target.Password,
+                                                target.Books.string()};
+
+    std::vector<double> a, b;
+    long peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const TProcessResult fa = RunProcess(fetchArgs, env);
+        const TProcessResult fb = RunProcess(exportArgs, env);
+        if (fa.Status != 0 || fb.Status != 0) {
+            std::cerr << "bench-export: " << label << ": a run failed (fetch " << fa.Status << ", export " << fb.Status
+                      << ")\n";
+            return 1;
+        }
+        a.push_back(fa.Seconds);
+        b.push_back(fb.Seconds);
+        peak = std::max(peak, fb.PeakKb);
+    }
+    const double ma = Median(a), mb = Median(b);
+    ratio = mb / ma;
+    std::printf("%s: (a) fetch only %.1f ms, (b) rendo-export %.1f ms, peak RSS of rendo-export %.1f MB, ratio %.2f\n",
+                label.c_str(), ma * 1000, mb * 1000, static_cast<double>(peak) / 1024.0, ratio);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--fetch") {
+        try {
+            return Fetch(argv[2], argv[3], argv[4], argv[5]);
+        } catch (const std::exception& e) {
+            std::cerr << "bench-export --fetch: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    int runs = 7;
+    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path root = self.parent_path().parent_path() / "bench-export";
+    try {
+        TTarget local;
+        local.Books = root / "books";
+        EnsureBooks(local, local.Books);
+        double ratio = 0;
+        int rc = Measure("stand-alone", local, self, root / "work-sa", runs, ratio);
+
+        const char* host = std::getenv("RENDO_FB_SERVER");
+        const char* user = std::getenv("RENDO_FB_USER");
+        const char* password = std::getenv("RENDO_FB_PASSWORD");
+        if (host != nullptr && user != nullptr && password != nullptr) {
+            TTarget server{host, user, password, root / ("books-" + std::string(host).substr(std::string(host).find('/') + 1))};
+            EnsureBooks(server, server.Books);
+            double csRatio = 0;
+            rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatio);
+        } else {
+            std::printf("client/server: not measured (RENDO_FB_SERVER is not set)\n");
+        }
+        // The stand-alone figure is the one the goal is set for.
+        std::printf("ratio %.2f\n", ratio);
+        return rc;
+    } catch (const std::exception& e) {
+        std::cerr << "bench-export: " << e.what() << "\n";
+        return 1;
+    }
+}
