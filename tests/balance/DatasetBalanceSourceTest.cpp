@@ -2,6 +2,8 @@
 // The balance engine's reader on a corporation's sample books, on the
 // embedded engine: the name lookups with their values as parameters, and a
 // failed load reported and refused.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,7 +33,7 @@ using db::fb::TIBSQL;
 using db::fb::TIBTransaction;
 using db::fb::TTransactionKind;
 
-fs::path Folder() { return fs::path(RENDO_TEST_TMP) / "balance-dataset-source"; }
+fs::path Folder() { return fs::path(RENDO_TEST_TMP) / ("balance-dataset-source-" + std::to_string(::getpid())); }
 
 class Recording final : public db::IMessageService {
 public:

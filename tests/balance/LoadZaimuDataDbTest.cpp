@@ -3,6 +3,8 @@
 // engine: the dataset's statement procedures, its summary rows and its
 // facilities read through the data module, then placed and computed. Each
 // test writes the small set of books it checks into the sample dataset.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -13,7 +15,7 @@
 namespace rendo::balance::test {
 namespace {
 
-fs::path Folder() { return fs::path(RENDO_TEST_TMP) / "balance-load-db"; }
+fs::path Folder() { return fs::path(RENDO_TEST_TMP) / ("balance-load-db-" + std::to_string(::getpid())); }
 
 class LoadZaimuDataDbTest : public BalanceDbFixture {
 protected:

@@ -1,6 +1,8 @@
 // ctest-labels: db
 // The facility settings (SISETREG) of a company dataset built from the
 // sample books, on the embedded engine.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,7 +31,7 @@ using db::fb::TTransactionKind;
 
 constexpr const char* kGroup = "施設別決算書";
 
-fs::path Folder() { return fs::path(RENDO_TEST_TMP) / "export-sisetreg"; }
+fs::path Folder() { return fs::path(RENDO_TEST_TMP) / ("export-sisetreg-" + std::to_string(::getpid())); }
 fs::path DatabaseFile() { return Folder() / sample::kCompanyDatabaseFile; }
 
 void Connect(TIBDatabase& db) {
