@@ -116,8 +116,13 @@ void CalcMbTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t r
     }
     // Its own opening is on the credit side already, so it keeps that and
     // takes the difference on top: a range from the first period, whose
-    // sides agree, leaves it unchanged.
-    b[At(FindMbAccountRow(b, info.RetainedEarningsCode))].BroughtForward += debitSide - creditSide;
+    // sides agree, leaves it unchanged. When the profit lines keep what they
+    // bring into the range (books begun within the year keep the months
+    // before entry on them), the difference is theirs: the retained
+    // earnings taking it as well would count that profit twice.
+    if (clearProfit) {
+        b[At(FindMbAccountRow(b, info.RetainedEarningsCode))].BroughtForward += debitSide - creditSide;
+    }
 
     // 4: closing balances.
     ComputeItemClosing(b, MbFirstDetailRow);

@@ -404,7 +404,15 @@ void CalcTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t ran
             b[26].BroughtForward = bf({23, 24, 25});
             const TBALANCE& ni = b[At(netIncomeRow)];
             b[45].CreditTotal = ni.ClosingBalance - ni.BroughtForward;
+        } else {
+            b[19].BroughtForward = bf({17, 18});
+            b[22].BroughtForward = bf({20, 21});
+            b[23].BroughtForward = bf({11}) - bf({15, 16, 19, 22});
+            b[26].BroughtForward = bf({16, 19, 22, 23});
         }
+        // The total of liabilities and net assets was cleared with the rest;
+        // it opens the year as the sum of its parts, like total assets.
+        b[27].BroughtForward = bf({15, 26});
     }
 }
 

@@ -225,6 +225,30 @@ TEST(MbTrialBalance, RetainedEarningsTakeTheProfitBroughtIntoTheRange) {
     EXPECT_EQ(later[11].BroughtForward, later[24].BroughtForward);
 }
 
+// Books begun in April: the revenue of 150 before entry sits in the revenue
+// line's opening (and in the cash it brought); 200 more in period 5.
+TEST(MbTrialBalance, BooksBegunInTheYearKeepTheProfitBeforeEntryOnTheProfitLines) {
+    TMbTrialBalanceRows rows = RetainedEarningsBook();
+    rows.Items[0].KAISIZAN = Y(1150);
+    rows.Items[0].KAR[0] = Currency{};
+    rows.Items[0].KAR[4] = Y(200);
+    rows.Items[3].KAISIZAN = Y(150);
+    rows.Items[3].KAS[0] = Currency{};
+    rows.Items[3].KAS[4] = Y(200);
+    TBalanceDataInfo info = MedicalInfo();
+    info.RetainedEarningsCode = "R001";
+    info.KAISINO = 4;
+    test::TTotalNameTable names;
+    const std::vector<TBALANCE> b = MbCompute(rows, info, 1, 16, names);
+    EXPECT_EQ(b[kItem + 2].BroughtForward, Y(400));
+    EXPECT_EQ(b[kItem + 3].ClosingBalance, Y(350));
+    // The balance sheet's profit is the income statement's, not less the
+    // months before entry.
+    EXPECT_EQ(b[19].ClosingBalance, Y(350));
+    EXPECT_EQ(b[49].ClosingBalance, b[19].ClosingBalance);
+    EXPECT_EQ(b[11].ClosingBalance, b[24].ClosingBalance);
+}
+
 TEST(MbTrialBalance, WithoutTheRetainedEarningsAccountNoItemChanges) {
     TBalanceDataInfo info = MedicalInfo();
     info.RetainedEarningsCode = "";

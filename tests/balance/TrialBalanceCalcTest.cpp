@@ -291,7 +291,7 @@ TEST(TrialBalanceCalc, BooksBegunInTheYearOpenWithYearStartBalances) {
         EXPECT_EQ(b[kItem].ClosingBalance, Y(640)) << a;
         EXPECT_EQ(b[11].BroughtForward, Y(450)) << a;
         EXPECT_EQ(b[15].BroughtForward, Y(300)) << a;
-        EXPECT_TRUE(b[27].BroughtForward.IsZero()) << a;
+        EXPECT_EQ(b[27].BroughtForward, b[11].BroughtForward) << a;
         // The difference is the net income brought forward.
         const TBALANCE& ni = b[kItem + 3];
         EXPECT_EQ(ni.BroughtForward, Y(150)) << a;
@@ -321,6 +321,9 @@ TEST(TrialBalanceCalc, IndividualsCapitalTakesTheYearStartDifference) {
     EXPECT_EQ(b[kItem + 3].BroughtForward, Y(40 - 100 + 1000 + 360));
     EXPECT_TRUE(b[kItem + 1].BroughtForward.IsZero());
     EXPECT_TRUE(b[kItem + 2].BroughtForward.IsZero());
+    // Liabilities and net assets open the year with total assets.
+    EXPECT_EQ(b[11].BroughtForward, Y(1600));
+    EXPECT_EQ(b[27].BroughtForward, Y(1600));
 }
 
 TEST(TrialBalanceCalc, FoldedNotesRowsCloseAtTheEndOfTheRange) {
