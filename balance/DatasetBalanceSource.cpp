@@ -1,5 +1,6 @@
 #include "balance/DatasetBalanceSource.h"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -62,22 +63,56 @@ std::vector<TTotalNameRow> ReadTotalNameRows(TIBQuery& q, std::string_view sqlTe
     return rows;
 }
 
-// Columns shared by the rows of both statement procedures.
-template <typename Row>
-void ReadCommonColumns(const TIBQuery& q, Row& r) {
-    r.MSTREC = q.FieldByName("MSTREC").AsInteger();
-    r.SUBREC = q.FieldByName("SUBREC").AsInteger();
-    r.KNAME = q.FieldByName("KNAME").AsString();
-    r.BSPL = q.FieldByName("BSPL").AsString();
-    r.TAISHAKU = q.FieldByName("TAISHAKU").AsInteger();
-    r.USERCODE = q.FieldByName("USERCODE").AsString();
-    r.KCODE = q.FieldByName("KCODE").AsString();
-    r.KAISIZAN = q.FieldByName("KAISIZAN").AsCurrency();
-    for (int k = 1; k <= 16; ++k) {
-        r.KAR[static_cast<std::size_t>(k - 1)] = q.FieldByName(Column("KAR", k)).AsCurrency();
-        r.KAS[static_cast<std::size_t>(k - 1)] = q.FieldByName(Column("KAS", k)).AsCurrency();
+using db::fb::TIBField;
+
+// The columns of a statement procedure's result, found by name once per
+// run rather than once per record: a record has some ninety columns, and a
+// search by name for each of them was most of what the reading added to the
+// fetch itself.
+struct TItemColumns {
+    explicit TItemColumns(const TIBQuery& q)
+        : MSTREC(q.FieldByName("MSTREC")),
+          SUBREC(q.FieldByName("SUBREC")),
+          KNAME(q.FieldByName("KNAME")),
+          BSPL(q.FieldByName("BSPL")),
+          TAISHAKU(q.FieldByName("TAISHAKU")),
+          USERCODE(q.FieldByName("USERCODE")),
+          KCODE(q.FieldByName("KCODE")),
+          KAISIZAN(q.FieldByName("KAISIZAN")) {
+        for (int k = 1; k <= 16; ++k) {
+            KAR[static_cast<std::size_t>(k - 1)] = &q.FieldByName(Column("KAR", k));
+            KAS[static_cast<std::size_t>(k - 1)] = &q.FieldByName(Column("KAS", k));
+        }
     }
-}
+
+    // Copies the columns shared by the rows of both procedures.
+    template <typename Row>
+    void Read(Row& r) const {
+        r.MSTREC = MSTREC.AsInteger();
+        r.SUBREC = SUBREC.AsInteger();
+        r.KNAME = KNAME.AsString();
+        r.BSPL = BSPL.AsString();
+        r.TAISHAKU = TAISHAKU.AsInteger();
+        r.USERCODE = USERCODE.AsString();
+        r.KCODE = KCODE.AsString();
+        r.KAISIZAN = KAISIZAN.AsCurrency();
+        for (std::size_t k = 0; k < KAR.size(); ++k) {
+            r.KAR[k] = KAR[k]->AsCurrency();
+            r.KAS[k] = KAS[k]->AsCurrency();
+        }
+    }
+
+    const TIBField& MSTREC;
+    const TIBField& SUBREC;
+    const TIBField& KNAME;
+    const TIBField& BSPL;
+    const TIBField& TAISHAKU;
+    const TIBField& USERCODE;
+    const TIBField& KCODE;
+    const TIBField& KAISIZAN;
+    std::array<const TIBField*, 16> KAR{};
+    std::array<const TIBField*, 16> KAS{};
+};
 
 // Runs one read in the snapshot: commits a snapshot left active, starts it,
 // reads, commits. A database error is reported under the load's caption
@@ -119,10 +154,9 @@ public:
     std::optional<TTotalNameRecord> Find(const std::string& group) override {
         try {
             Begin();
-            std::unique_ptr<TIBQuery> q = NewQuery(dm_, false);
-            q->SetSQL(sql::kTotalName);
-            q->ParamByName("KGROUP").AsString(group);
-            return Fetch(*q);
+            TIBQuery& q = Prepared(query_, sql::kTotalName);
+            q.ParamByName("KGROUP").AsString(group);
+            return Fetch(q);
         } catch (const EIBError& e) {
             // Logged only: the export's own message follows.
             dm_.ReportDbError(e, msg::kCalcWhere, {});
@@ -133,11 +167,10 @@ public:
     std::optional<TTotalNameRecord> FindMb(const std::string& group, std::int32_t mask) override {
         try {
             Begin();
-            std::unique_ptr<TIBQuery> q = NewQuery(dm_, false);
-            q->SetSQL(sql::kMbTotalName);
-            q->ParamByName("MASK").AsInteger(mask);
-            q->ParamByName("KGROUP").AsString(group);
-            return Fetch(*q);
+            TIBQuery& q = Prepared(mbQuery_, sql::kMbTotalName);
+            q.ParamByName("MASK").AsInteger(mask);
+            q.ParamByName("KGROUP").AsString(group);
+            return Fetch(q);
         } catch (const EIBError& e) {
             guard_.reset();  // rolls back what the lookups started
             if (e.IsClientError()) {
@@ -159,19 +192,34 @@ private:
         if (!guard_) guard_ = std::make_unique<db::fb::TIBTransactionGuard>(dm_.IBTransactionDAT);
     }
 
+    // One statement per kind of lookup, prepared by the first and run again
+    // by the others: a computation looks up several groups in a row.
+    TIBQuery& Prepared(std::unique_ptr<TIBQuery>& q, std::string_view text) {
+        if (!q) {
+            q = NewQuery(dm_, false);
+            q->SetSQL(text);
+        }
+        return *q;
+    }
+
     static std::optional<TTotalNameRecord> Fetch(TIBQuery& q) {
+        struct Closer {
+            TIBQuery& q;
+            ~Closer() { q.Close(); }
+        } closer{q};
         q.ExecQuery();
         std::optional<TTotalNameRecord> rec;
         if (!q.Eof()) {
             rec = TTotalNameRecord{q.FieldByName("PLUSNAME").AsString(), q.FieldByName("MINUSNAME").AsString(),
                                    q.FieldByName("MODIFY").AsInteger()};
         }
-        q.Close();
         return rec;
     }
 
     db::TDM& dm_;
     std::unique_ptr<db::fb::TIBTransactionGuard> guard_;
+    std::unique_ptr<TIBQuery> query_;
+    std::unique_ptr<TIBQuery> mbQuery_;
 };
 
 }  // namespace
@@ -229,18 +277,23 @@ TTrialBalanceRows TDatasetBalanceSource::ReadTrialBalanceRows(std::int32_t taxMo
         // The balances before data entry are read only when the books
         // begin within the year.
         const bool yearStart = info_.KAISINO > 1;
+        const TItemColumns columns(*q);
+        const TIBField& groupm1 = q->FieldByName("GROUPM1");
+        const TIBField& groupm2 = q->FieldByName("GROUPM2");
+        const TIBField* kishu0 = yearStart ? &q->FieldByName("KISHU0") : nullptr;
+        std::array<const TIBField*, 15> zanp{};
+        if (yearStart) {
+            for (int k = 1; k <= 15; ++k) zanp[static_cast<std::size_t>(k - 1)] = &q->FieldByName(Column("ZANP", k));
+        }
         for (; !q->Eof(); q->Next()) {
-            TKessanRow r;
-            ReadCommonColumns(*q, r);
-            r.GROUPM1 = q->FieldByName("GROUPM1").AsString();
-            r.GROUPM2 = q->FieldByName("GROUPM2").AsString();
+            TKessanRow& r = rows.Items.emplace_back();
+            columns.Read(r);
+            r.GROUPM1 = groupm1.AsString();
+            r.GROUPM2 = groupm2.AsString();
             if (yearStart) {
-                r.KISHU0 = q->FieldByName("KISHU0").AsCurrency();
-                for (int k = 1; k <= 15; ++k) {
-                    r.ZANP[static_cast<std::size_t>(k - 1)] = q->FieldByName(Column("ZANP", k)).AsCurrency();
-                }
+                r.KISHU0 = kishu0->AsCurrency();
+                for (std::size_t k = 0; k < zanp.size(); ++k) r.ZANP[k] = zanp[k]->AsCurrency();
             }
-            rows.Items.push_back(std::move(r));
         }
         q->Close();
 
@@ -276,11 +329,12 @@ TMbTrialBalanceRows TDatasetBalanceSource::ReadMbTrialBalanceRows(std::int32_t t
         q->SetSQL(sql::kMbRows);
         q->ParamByName("TAX").AsInteger(taxMode);
         q->ExecQuery();
+        const TItemColumns columns(*q);
+        const TIBField& groupm3 = q->FieldByName("GROUPM3");
         for (; !q->Eof(); q->Next()) {
-            TMbKessanRow r;
-            ReadCommonColumns(*q, r);
-            r.GROUPM3 = q->FieldByName("GROUPM3").AsString();
-            rows.Items.push_back(std::move(r));
+            TMbKessanRow& r = rows.Items.emplace_back();
+            columns.Read(r);
+            r.GROUPM3 = groupm3.AsString();
         }
         q->Close();
         return rows;
