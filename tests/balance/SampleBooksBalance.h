@@ -1,7 +1,7 @@
 #pragma once
 // The balance engine on whole sample books: a table of datasets (every kind,
 // books begun within the year, short years, notes folded on the balance
-// sheet), each loaded for the whole year and for the first half in both tax
+// sheet, books that fill the layout's rows), each loaded for the whole year and for the first half in both tax
 // views, with the statement totals that must tie out, and a few totals
 // counted again with plain SQL over the books' totals and journal tables.
 // Shared by the embedded-engine suite and the client/server one.
@@ -35,6 +35,8 @@ struct SampleBooksCase {
     // The last period the first half computes: 8, or 16 where a medical
     // corporation's short year closes within the first half.
     std::int32_t halfEnd = 8;
+    // Large books fill the layout's rows.
+    sample::BooksSize size = sample::BooksSize::Small;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const SampleBooksCase& c) { return os << c.name; }
@@ -186,7 +188,9 @@ inline void CheckSampleBooks(const SampleBooksCase& c, const fs::path& folder, c
             const std::unique_ptr<TZaimuDataLoad> data = ds.Load(run.endNo, lastNo, taxMode);
             ASSERT_TRUE(ds.Shown().empty()) << ds.Shown().front();
             const std::vector<TBALANCE>& b = data->Balances;
-            ASSERT_EQ(data->AccountCount, medical ? kMedicalAccountCount : kGeneralAccountCount);
+            // A dataset with more lines than the layout's rows grows the table.
+            ASSERT_GE(data->AccountCount, medical ? kMedicalAccountCount : kGeneralAccountCount);
+            ASSERT_EQ(static_cast<std::size_t>(data->AccountCount), b.size());
 
             // Every statement item of the books has its row (the medical
             // load keeps the compound-entry account's line as well).
@@ -194,7 +198,7 @@ inline void CheckSampleBooks(const SampleBooksCase& c, const fs::path& folder, c
             for (std::size_t i = firstItem; i < b.size(); ++i) {
                 items += b[i].KMK.GROUPM2.empty() || b[i].KMK.GROUPM2 == "9900" ? 0 : 1;
             }
-            EXPECT_EQ(items, sample::StatementItemCount(c.kind, sample::BooksSize::Small));
+            EXPECT_EQ(items, sample::StatementItemCount(c.kind, c.size));
 
             const TBALANCE& assets = b[static_cast<std::size_t>(rows.totalAssets)];
             const TBALANCE& claims = b[static_cast<std::size_t>(rows.totalLiabilitiesAndNetAssets)];
@@ -227,13 +231,15 @@ inline const SampleBooksCase kSampleBooksCases[] = {
     {"MedicalSixMonthYear", sample::CompanyKind::MedicalCorporation, 1, 6, false, 16},
     {"IndividualBegunInJuly", sample::CompanyKind::Individual, 7},
     {"AgricultureShortYearBegunInMarch", sample::CompanyKind::IndividualAgriculture, 3, 10},
+    {"CorporationLarge", sample::CompanyKind::Corporation, 1, 12, false, 8, sample::BooksSize::Large},
+    {"MedicalLarge", sample::CompanyKind::MedicalCorporation, 1, 12, false, 8, sample::BooksSize::Large},
 };
 
 // Builds the books of `c` in `folder` for the target.
 inline void BuildSampleBooksCase(const SampleBooksCase& c, const fs::path& folder, const DbTarget& target) {
     sample::SampleOptions options;
     options.operatorPassword = "sample";
-    options.books = sample::BooksSize::Small;
+    options.books = c.size;
     options.kaisiNo = c.kaisiNo;
     options.fiscalMonths = c.fiscalMonths;
     if (!target.server.empty()) {
