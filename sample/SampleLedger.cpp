@@ -656,8 +656,10 @@ class Journal {
 public:
     Journal(const Chart& chart, Rng& rng, TDate kishu) : chart_(chart), rng_(rng), kishu_(kishu) {
         balance_.assign(chart.accounts.size(), 0);
+        net_.assign(chart.accounts.size(), 0);
         for (std::size_t i = 0; i < chart.accounts.size(); ++i) {
             balance_[i] = chart.accounts[i].opening;
+            net_[i] = chart.accounts[i].opening;
             byRole_[chart.accounts[i].role].push_back(i);
         }
         for (std::size_t i = 0; i < chart.accounts.size(); ++i) byName_.emplace(chart.accounts[i].name, i);
@@ -676,7 +678,11 @@ public:
         return it->second;
     }
     std::int64_t Balance(std::size_t a) const { return balance_[a]; }
+    // The balance without the consumption tax inside its lines, as the
+    // tax-exclusive view shows it.
+    std::int64_t NetBalance(std::size_t a) const { return net_[a]; }
     const Account& Acc(std::size_t a) const { return chart_.accounts[a]; }
+    std::size_t Count() const { return chart_.accounts.size(); }
 
     void Post(std::int32_t period, TDate date, std::size_t dr, std::size_t cr, std::int64_t amount,
               std::string_view text, std::string scode = {}, std::string bcode = {}) {
@@ -689,8 +695,8 @@ public:
             l.tax = amount * 10 / 110;
             l.taxSide = d.zei != 0 ? 1 : 2;
         }
-        Move(dr, amount, true);
-        Move(cr, amount, false);
+        Move(dr, amount, l.taxSide == 1 ? l.tax : 0, true);
+        Move(cr, amount, l.taxSide == 2 ? l.tax : 0, false);
         lines.push_back(std::move(l));
     }
 
@@ -701,14 +707,17 @@ public:
     std::vector<EquityChange> changes;
 
 private:
-    void Move(std::size_t a, std::int64_t amount, bool debit) {
-        balance_[a] += chart_.accounts[a].DebitNatured() == debit ? amount : -amount;
+    void Move(std::size_t a, std::int64_t amount, std::int64_t tax, bool debit) {
+        const std::int64_t sign = chart_.accounts[a].DebitNatured() == debit ? 1 : -1;
+        balance_[a] += sign * amount;
+        net_[a] += sign * (amount - tax);
     }
 
     const Chart& chart_;
     Rng& rng_;
     TDate kishu_;
     std::vector<std::int64_t> balance_;
+    std::vector<std::int64_t> net_;
     std::map<Role, std::vector<std::size_t>> byRole_;
     std::map<std::string, std::size_t> byName_;
 };
@@ -793,18 +802,43 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
     const auto dayIn = [&](std::int32_t month) { return AddMonths(j.kishu(), month - 1, static_cast<unsigned>(r.Between(1, 28))); };
     const std::size_t receivable = j.Of(Role::Receivable).empty() ? bank : j.Of(Role::Receivable).front();
     const std::size_t payable = j.Of(Role::Payable).empty() ? bank : j.Of(Role::Payable).front();
+    // What a line costs or earns without its consumption tax.
+    const auto net = [&](std::size_t a, std::int64_t amount) {
+        return j.Acc(a).zei != 0 ? amount - amount * 10 / 110 : amount;
+    };
+    // The business prices its sales at a markup over what it spends, the
+    // depreciation and provisions of the year included, so that it earns a
+    // few percent of its sales before taxes.
+    const std::int64_t markupPerMille = 1'050 + r.Between(0, 60);
+    std::int64_t chargedAccounts = 0;
+    for (const Role role : {Role::Contra, Role::Provision})
+        for (std::size_t a : j.Of(role)) chargedAccounts += j.Named(j.Acc(a).charge) ? 1 : 0;
+    const std::int64_t chargesPerMonth =
+        chargedAccounts * 137'500 * static_cast<std::int64_t>(cal.adjustments.size() + 2) / fiscalMonths;
+    // Borrowed when the bank runs low at a month's end.
+    const std::optional<std::size_t> credit = [&]() -> std::optional<std::size_t> {
+        if (const auto a = j.Named("短期借入金")) return a;
+        if (const auto a = j.Named("借入金")) return a;
+        return std::nullopt;
+    }();
+    const std::int64_t interimConsumptionTax = [&] {
+        const auto due = j.Of(Role::TaxPayable);
+        return due.empty() ? 0 : j.Balance(due.front()) / 2 / 100 * 100;
+    }();
 
     for (const auto& [period, month] : cal.months) {
         for (std::int32_t n = 0; n < perMonth; ++n) {
-            for (std::size_t a : j.Of(Role::Sales))
-                j.Post(period, dayIn(month), pick(Role::Receivable).value_or(receivable), a,
-                       r.Between(800'000, 3'000'000), t::kTextSales, medical ? facility() : std::string());
-            for (std::size_t a : j.Of(Role::Purchase))
-                j.Post(period, dayIn(month), a, pick(Role::Payable).value_or(payable), r.Between(300'000, 1'200'000),
-                       t::kTextPurchase, facility(), department());
+            std::int64_t costs = chargesPerMonth / perMonth;
+            for (std::size_t a : j.Of(Role::Purchase)) {
+                const std::int64_t amount = r.Between(300'000, 1'200'000);
+                costs += net(a, amount);
+                j.Post(period, dayIn(month), a, pick(Role::Payable).value_or(payable), amount, t::kTextPurchase,
+                       facility(), department());
+            }
             std::size_t k = 0;
             for (std::size_t a : j.Of(Role::Expense)) {
                 const std::int64_t amount = r.Between(20'000, 400'000);
+                costs += net(a, amount);
                 const TDate d = dayIn(month);
                 // Every fifth expense comes through a compound entry.
                 if (sundry && (k++ % 5) == 0) {
@@ -814,6 +848,18 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
                     j.Post(period, d, a, bank, amount, t::kTextPayment, facility(), department());
                 }
             }
+            const auto& sales = j.Of(Role::Sales);
+            std::vector<std::int64_t> weights;
+            std::int64_t weightSum = 0;
+            for (std::size_t i = 0; i < sales.size(); ++i) weightSum += weights.emplace_back(r.Between(50, 150));
+            const std::int64_t earned = costs * (markupPerMille + r.Between(-15, 15)) / 1'000;
+            for (std::size_t i = 0; i < sales.size(); ++i) {
+                const std::size_t a = sales[i];
+                const std::int64_t share = earned * weights[i] / weightSum;
+                j.Post(period, dayIn(month), pick(Role::Receivable).value_or(receivable), a,
+                       j.Acc(a).zei != 0 ? share * 110 / 100 : share, t::kTextSales,
+                       medical ? facility() : std::string());
+            }
             for (std::size_t a : j.Of(Role::Drawings)) j.Post(period, dayIn(month), a, bank, r.Between(150'000, 300'000), t::kTextPayment);
             for (std::size_t a : j.Of(Role::Contributions))
                 j.Post(period, dayIn(month), bank, a, r.Between(30'000, 120'000), t::kTextReceipt);
@@ -822,36 +868,57 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         for (std::size_t a : j.Of(Role::PurchaseReturn)) j.Post(period, dayIn(month), payable, a, r.Between(5'000, 40'000), t::kTextPurchase);
         for (std::size_t a : j.Of(Role::Income)) j.Post(period, dayIn(month), bank, a, r.Between(2'000, 80'000), t::kTextReceipt);
         for (std::size_t a : j.Of(Role::Cash)) j.Post(period, dayIn(month), a, bank, r.Between(50'000, 200'000), t::kTextTransfer);
+        // Money moves between the bank and the other deposits both ways, never
+        // more than a deposit holds.
         for (std::size_t a : j.Of(Role::Deposit)) {
-            j.Post(period, dayIn(month), a, bank, r.Between(100'000, 900'000), t::kTextTransfer);
-            j.Post(period, dayIn(month), bank, a, r.Between(50'000, 500'000), t::kTextTransfer);
+            j.Post(period, dayIn(month), a, bank, r.Between(100'000, 500'000), t::kTextTransfer);
+            j.Post(period, dayIn(month), bank, a, std::min(r.Between(80'000, 500'000), j.Balance(a)), t::kTextTransfer);
         }
+        // Assets are bought now and then and partly recovered.
         for (std::size_t a : j.Of(Role::Asset)) {
-            j.Post(period, dayIn(month), a, bank, r.Between(20'000, 600'000), t::kTextPayment);
-            if (month % 2 == 0) j.Post(period, dayIn(month), bank, a, r.Between(10'000, 200'000), t::kTextReceipt);
+            if (r.Between(0, 3) == 0) j.Post(period, dayIn(month), a, bank, r.Between(50'000, 800'000), t::kTextPayment);
+            if (month % 2 == 0)
+                j.Post(period, dayIn(month), bank, a, std::min(r.Between(10'000, 200'000), j.Balance(a) / 4),
+                       t::kTextReceipt);
         }
         for (std::size_t a : j.Of(Role::Liability)) {
-            j.Post(period, dayIn(month), bank, a, r.Between(50'000, 900'000), t::kTextReceipt);
-            j.Post(period, dayIn(month), a, bank, r.Between(30'000, 600'000), t::kTextPayment);
+            j.Post(period, dayIn(month), bank, a, r.Between(50'000, 600'000), t::kTextReceipt);
+            j.Post(period, dayIn(month), a, bank, std::min(r.Between(30'000, 600'000), j.Balance(a)), t::kTextPayment);
         }
         for (std::size_t a : j.Of(Role::Receivable))
             j.Post(period, dayIn(month), bank, a, j.Balance(a) * 8 / 10, t::kTextReceipt);
+        // Notes received against receivables are discounted, passed on to
+        // suppliers or held to maturity; the discounted and endorsed ones
+        // leave the notes when they fall due, so both stay within the notes
+        // held.
         for (std::size_t a : j.Of(Role::NotesReceivable)) {
             j.Post(period, dayIn(month), a, receivable, j.Balance(receivable) / 20, t::kTextTransfer);
+            const auto held = [&] {
+                std::int64_t free = j.Balance(a);
+                for (const Role role : {Role::NotesDiscounted, Role::NotesEndorsed})
+                    for (std::size_t x : j.Of(role)) free -= j.Balance(x);
+                return std::max<std::int64_t>(free, 0);
+            };
             for (std::size_t d : j.Of(Role::NotesDiscounted)) {
-                j.Post(period, dayIn(month), bank, d, j.Balance(a) / 4, t::kTextReceipt);
+                j.Post(period, dayIn(month), bank, d, held() / 4, t::kTextReceipt);
                 j.Post(period, dayIn(month), d, a, j.Balance(d) / 2, t::kTextTransfer);
             }
             for (std::size_t e : j.Of(Role::NotesEndorsed)) {
-                j.Post(period, dayIn(month), payable, e, r.Between(100'000, 300'000), t::kTextTransfer);
+                j.Post(period, dayIn(month), payable, e,
+                       std::min({r.Between(100'000, 300'000), held() / 3, j.Balance(payable) / 4}), t::kTextTransfer);
                 j.Post(period, dayIn(month), e, a, j.Balance(e) / 2, t::kTextTransfer);
             }
+            j.Post(period, dayIn(month), bank, a, held() / 3, t::kTextReceipt);
         }
         for (std::size_t a : j.Of(Role::Payable)) j.Post(period, dayIn(month), a, bank, j.Balance(a) * 8 / 10, t::kTextPayment);
         if (month == 2) {
             for (std::size_t a : j.Of(Role::CorpTaxPayable)) j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
             for (std::size_t a : j.Of(Role::TaxPayable)) j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
         }
+        // The interim consumption tax, half of last year's, stays with the
+        // tax paid until the return is made after the year.
+        if (month == 8)
+            for (std::size_t a : j.Of(Role::TaxPaid)) j.Post(period, dayIn(month), a, bank, interimConsumptionTax, t::kTextPayment);
         if (month == 6 || month == 12) {
             for (std::size_t a : j.Of(Role::Provision)) j.Post(period, dayIn(month), a, bank, j.Balance(a) / 2, t::kTextPayment);
         }
@@ -884,7 +951,13 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         if (corporation && month == std::min(9, fiscalMonths)) {
             const std::int64_t bought = 400'000;
             j.Post(period, dayIn(month), *j.Named("自己株式"), bank, bought, t::kTextPayment);
-            j.changes.push_back({3, *j.Named("自己株式"), -bought});
+            // In the account's own direction, as every change record: the
+            // treasury shares grow.
+            j.changes.push_back({3, *j.Named("自己株式"), bought});
+        }
+        if (credit && j.Balance(bank) < 3'000'000) {
+            const std::int64_t loan = (3'000'000 - j.Balance(bank)) / 1'000'000 * 1'000'000 + 1'000'000;
+            j.Post(period, MonthEnd(j.kishu(), month), bank, *credit, loan, t::kTextReceipt);
         }
     }
 
@@ -913,10 +986,12 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
     charge(closing, end, 2);
     for (std::size_t s : j.Of(Role::Stock)) {
         const std::int32_t kindOfStock = j.Acc(s).stock;
+        // The stock at the year's end lies near the stock it began with.
+        const std::int64_t counted = j.Balance(s) * r.Between(900, 1'100) / 1'000;
         for (std::size_t o : j.Of(Role::OpeningStock))
             if (j.Acc(o).stock == kindOfStock) j.Post(closing, end, o, s, j.Balance(s), t::kTextInventory);
         for (std::size_t c : j.Of(Role::ClosingStock))
-            if (j.Acc(c).stock == kindOfStock) j.Post(closing, end, s, c, r.Between(1'000'000, 5'000'000), t::kTextInventory);
+            if (j.Acc(c).stock == kindOfStock) j.Post(closing, end, s, c, counted, t::kTextInventory);
     }
     if (corporation) {
         if (const auto valuation = j.Named("その他有価証券評価差額金")) {
@@ -925,34 +1000,26 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
             j.changes.push_back({8, *valuation, gain});
         }
     }
-    // The consumption tax of the year: the provisional accounts close
-    // against each other and the difference becomes payable (or refundable).
-    std::int64_t received = 0, paid = 0;
-    for (const Line& l : j.lines) {
-        const std::size_t taxed = l.taxSide == 1 ? l.dr : l.cr;
-        if (l.taxSide == 0) continue;
-        const bool debit = l.taxSide == 1;
-        if (j.Acc(taxed).zei == 1) received += debit ? -l.tax : l.tax;
-        if (j.Acc(taxed).zei == 2) paid += debit ? l.tax : -l.tax;
-    }
-    const auto taxReceived = j.Of(Role::TaxReceived);
-    const auto taxPaid = j.Of(Role::TaxPaid);
-    const auto taxPayable = j.Of(Role::TaxPayable);
-    if (!taxReceived.empty() && !taxPaid.empty() && !taxPayable.empty()) {
-        const std::int64_t common = std::min(received, paid);
-        j.Post(closing, end, taxReceived.front(), taxPaid.front(), common, t::kTextTaxSettlement);
-        if (received > paid) j.Post(closing, end, taxReceived.front(), taxPayable.front(), received - paid, t::kTextTaxSettlement);
-        if (paid > received) j.Post(closing, end, taxPayable.front(), taxPaid.front(), paid - received, t::kTextTaxSettlement);
-    }
+    // The consumption tax of the year is left in the provisional accounts:
+    // it is settled with the return after the year, so both accounts keep
+    // their own side in either tax view.
+    //
+    // The corporate taxes follow the profit before them, in the tax-exclusive
+    // view; a loss still pays the flat per-capita part.
     for (std::size_t a : j.Of(Role::CorporateTax)) {
-        std::int64_t sales = 0;
-        for (std::size_t s : j.Of(Role::Sales)) sales += j.Balance(s);
+        std::int64_t profit = 0;
+        for (std::size_t i = 0; i < j.Count(); ++i) {
+            const Account& acc = j.Acc(i);
+            if (acc.Bs() || acc.group == "9900") continue;
+            profit += acc.DebitNatured() ? -j.NetBalance(i) : j.NetBalance(i);
+        }
+        const std::int64_t taxes = std::max<std::int64_t>(profit * 30 / 100 / 100 * 100, 70'000);
         if (const auto due = j.Of(Role::CorpTaxPayable); !due.empty())
-            j.Post(closing, end, a, due.front(), sales / 40, t::kTextCorporateTax);
+            j.Post(closing, end, a, due.front(), taxes, t::kTextCorporateTax);
     }
     for (std::size_t a : j.Of(Role::TaxAdjustment)) {
         if (const auto deferred = j.Named("繰延税金資産"))
-            j.Post(closing, end, *deferred, a, r.Between(30'000, 150'000), t::kTextCorporateTax);
+            j.Post(closing, end, *deferred, a, r.Between(10'000, 60'000), t::kTextCorporateTax);
     }
 }
 

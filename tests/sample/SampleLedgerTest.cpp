@@ -413,9 +413,9 @@ TEST_F(SampleLedgerTest, ShortYearsCloseInThePeriodAfterTheirLastMonth) {
         q->ExecQuery();
         EXPECT_EQ(q->Fields(0).AsDate(), c.kimatu) << v.name;
         EXPECT_EQ(db.Int("SELECT MAX(MNUM) FROM SIWAKE"), c.closing) << v.name;
-        // The year's consumption tax is settled in its closing period.
+        // The year's depreciation is charged in its closing period.
         auto settle = db.Sql("SELECT COUNT(*) FROM SIWAKE WHERE TEKIYOU=:T AND MNUM=:M");
-        settle->ParamByName("T").AsString("消費税精算");
+        settle->ParamByName("T").AsString("決算整理");
         settle->ParamByName("M").AsInteger(c.closing);
         settle->ExecQuery();
         EXPECT_GT(settle->Fields(0).AsInteger(), 0) << v.name;
@@ -423,6 +423,32 @@ TEST_F(SampleLedgerTest, ShortYearsCloseInThePeriodAfterTheirLastMonth) {
     }
     EXPECT_EQ(FiscalYearEnd(TDate(2023, 4, 1), 6), TDate(2023, 9, 30));
     EXPECT_EQ(FiscalYearEnd(TDate(2023, 12, 1), 3), TDate(2024, 2, 29));
+}
+
+// What an accountant sees first: every balance-sheet account on its own side
+// at the year's end in both tax views, the provisional consumption-tax
+// accounts included, and a profit before taxes of a few percent of sales.
+TEST_F(SampleLedgerTest, BooksLookLikeABusinessInBothTaxViews) {
+    for (const Variant& v : kVariants) {
+        Db db(File(v));
+        for (const int tax : {0, 1}) {
+            Currency sales, profit;
+            for (const Item& it : Kessan(db, tax)) {
+                Currency closing = it.kaisizan;
+                for (int k = 1; k <= 16; ++k) closing += Signed(it, it.kar[k] - it.kas[k]);
+                if (it.bspl == "B") {
+                    EXPECT_GE(closing, Currency()) << v.name << " tax view " << tax << ": " << it.kname;
+                } else if (it.bspl == "P") {
+                    const Currency credit = it.DebitNatured() ? -closing : closing;
+                    if (it.groupm1 < "5000") sales += credit;
+                    if (it.groupm1 != "8300" && it.groupm1 != "9100") profit += credit;
+                }
+            }
+            EXPECT_GT(sales, Currency()) << v.name;
+            EXPECT_GE(profit.TruncUnits() * 100, sales.TruncUnits() * 2) << v.name << " tax view " << tax;
+            EXPECT_LE(profit.TruncUnits() * 100, sales.TruncUnits() * 15) << v.name << " tax view " << tax;
+        }
+    }
 }
 
 TEST_F(SampleLedgerTest, EquityChangeRecordsExplainTheEquityMovements) {
@@ -437,8 +463,8 @@ TEST_F(SampleLedgerTest, EquityChangeRecordsExplainTheEquityMovements) {
         groups.insert(it.groupm1);
         Currency movement;
         for (int k = 1; k <= 16; ++k) movement += it.DebitNatured() ? it.kar[k] - it.kas[k] : it.kas[k] - it.kar[k];
-        // Treasury shares are a deduction: buying them lowers equity.
-        if (it.taishaku == 4) movement = -movement;
+        // Treasury shares too are recorded in their own direction: buying
+        // them is a positive change.
         const auto found = changes.find({it.groupm1, it.subrec});
         EXPECT_EQ(found == changes.end() ? Currency() : found->second, movement) << it.kname;
     }
