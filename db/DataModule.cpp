@@ -519,16 +519,49 @@ void TDM::ReadOfficeSettings() {
     SysDefRec.EveryDatasetAllowed = rights.RESERVE1 == 1 || OemVariant() == kOemAlternative2;
 }
 
+// All of the operator's stored settings in one statement, instead of one
+// statement per setting: the logon reads dozens of them. Keys come back as
+// the database compares them, without trailing blanks. Empty when the read
+// fails; each setting is then read on its own, which reports the fault.
+namespace {
+std::map<std::string, std::string> ReadOperatorSysReg(fb::TIBDatabase& db, fb::TIBTransaction& tr,
+                                                      std::int32_t opCode) {
+    std::map<std::string, std::string> stored;
+    try {
+        fb::TIBTransactionGuard guard(tr);
+        fb::TIBSQL q(db, tr);
+        q.SetSQL("SELECT SCODE,STEXT FROM SYSREG WHERE OPCODE=:OPCODE");
+        q.ParamByName("OPCODE").AsInteger(opCode);
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) {
+            std::string key = q.FieldByName("SCODE").AsString();
+            key.erase(key.find_last_not_of(' ') + 1);
+            stored.emplace(std::move(key), q.FieldByName("STEXT").AsString());
+        }
+        q.Close();
+        guard.Commit();
+    } catch (const fb::EIBError&) {
+        stored.clear();
+    }
+    return stored;
+}
+}  // namespace
+
 void TDM::ReadSysDefSettings() {
     const bool oem = IsOem();
     const std::int32_t groupWide = SystemDef().GroupNo * 10000 + 9999;
+    const std::map<std::string, std::string> stored =
+        ReadOperatorSysReg(IBDatabaseDEF, IBTransactionDEF, SystemDef().OperatorCode);
     SysDefRec.Settings.clear();
     for (const SettingItem& item : kSettingItems) {
         if (item.scope == SettingScope::OemOnly && !oem) continue;
         std::string def = oem ? item.oemDef : (item.def != nullptr ? item.def : "");
         if (item.def == nullptr && !oem) def = SysDefRec.Reserve4Options[6] ? "1" : "0";
         const std::int32_t opCode = std::string_view(item.key) == kDamageCheckKey ? groupWide : SystemDef().OperatorCode;
-        TRegValue v = funcGetSysReg(item.key, item.type, opCode, def);
+        const auto found = opCode == SystemDef().OperatorCode ? stored.find(item.key) : stored.end();
+        // A setting not stored yet is stored with its default on the way.
+        TRegValue v = found != stored.end() ? DecodeRegText(item.type, found->second, TRegStore::SysReg)
+                                            : funcGetSysReg(item.key, item.type, opCode, def);
         if (std::string_view(item.key) == kTaxCodePrintKey && !oem) v = std::int32_t{1};
         SysDefRec.Settings[item.key] = std::move(v);
     }

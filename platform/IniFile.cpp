@@ -251,13 +251,11 @@ void ReplaceFileAtomically(const fs::path& target, const std::string& bytes)
         ::unlink(tmpl.c_str());
         throw Error(msg::kIniCannotWrite, target, std::strerror(err));
     }
-    // The rename is durable only once the folder is synced; losing that after
-    // a crash gives back the old file, which is still whole.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // The folder is not synced after the rename: the data were synced before
+    // it, so a crash leaves the old file or the new one, each whole, and
+    // these files (settings, a dataset's state) may lose their last change
+    // but never their content. Syncing the folder cost several milliseconds
+    // per write for nothing more.
 }
 
 // A symbolic link is written through, not replaced by a file of its own.
