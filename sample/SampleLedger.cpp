@@ -864,8 +864,12 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
             for (std::size_t a : j.Of(Role::Contributions))
                 j.Post(period, dayIn(month), bank, a, r.Between(30'000, 120'000), t::kTextReceipt);
         }
-        for (std::size_t a : j.Of(Role::SalesReturn)) j.Post(period, dayIn(month), a, receivable, r.Between(10'000, 60'000), t::kTextSales);
-        for (std::size_t a : j.Of(Role::PurchaseReturn)) j.Post(period, dayIn(month), payable, a, r.Between(5'000, 40'000), t::kTextPurchase);
+        for (std::size_t a : j.Of(Role::SalesReturn))
+            j.Post(period, dayIn(month), a, receivable, std::min(r.Between(10'000, 60'000), j.Balance(receivable)),
+                   t::kTextSales);
+        for (std::size_t a : j.Of(Role::PurchaseReturn))
+            j.Post(period, dayIn(month), payable, a, std::min(r.Between(5'000, 40'000), j.Balance(payable)),
+                   t::kTextPurchase);
         for (std::size_t a : j.Of(Role::Income)) j.Post(period, dayIn(month), bank, a, r.Between(2'000, 80'000), t::kTextReceipt);
         for (std::size_t a : j.Of(Role::Cash)) j.Post(period, dayIn(month), a, bank, r.Between(50'000, 200'000), t::kTextTransfer);
         // Money moves between the bank and the other deposits both ways, never
@@ -1083,6 +1087,14 @@ void FillLedger(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, c
         difference += a.DebitNatured() ? a.opening : -a.opening;
     }
     if (retained == chart.accounts.size()) throw std::logic_error("sample chart: no retained earnings");
+    // A large chart's many loans can outweigh its assets; the bank then holds
+    // more, so that the business does not open the year insolvent.
+    constexpr std::int64_t kLeastRetained = 10'000'000;
+    if (difference < kLeastRetained) {
+        for (Account& a : chart.accounts)
+            if (a.name == "普通預金") a.opening += kLeastRetained - difference;
+        difference = kLeastRetained;
+    }
     chart.accounts[retained].opening = difference;
 
     std::vector<std::string> facilities;
