@@ -13,34 +13,12 @@
 namespace rendo::datasel {
 namespace {
 
-std::vector<std::string> Segments(std::string_view path) {
-    std::vector<std::string> segments;
-    std::string current;
-    for (const char c : path) {
-        if (c == '/' || c == '\\') {
-            segments.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    segments.push_back(std::move(current));
-    return segments;
-}
-
-// The whole text as a decimal number; 0 when it is not one.
-std::int32_t NumberOf(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
 bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 }  // namespace
 
 TDataPathKeyText SplitLocalDataPath(std::string_view path) {
-    const std::vector<std::string> segments = Segments(path);
+    const std::vector<std::string> segments = PathSegments(path);
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const std::string upper = UpperAscii(segments[i]);
         if (upper != "DATA" && upper != "CB_DATA") continue;
@@ -57,8 +35,8 @@ TDataListKey FindDataListKey(db::TDM& dm, std::string_view folder) {
     if (IsBlank(folder)) return key;
     if (db::ConnectKind() == db::kConnectStandalone) {
         const TDataPathKeyText text = SplitLocalDataPath(folder);
-        key.REC = NumberOf(text.RecText);
-        key.ROWNO = NumberOf(text.RowNoText);
+        key.REC = WholeNumberOr0(text.RecText);
+        key.ROWNO = WholeNumberOr0(text.RowNoText);
         return key;
     }
     try {

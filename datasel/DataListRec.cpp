@@ -1,5 +1,6 @@
 #include "datasel/DataListRec.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "datasel/DataselMessages.h"
@@ -34,6 +35,27 @@ std::string WithoutTrailingSeparator(std::string_view path) {
     // "/" and "C:\" name a root; stripping would make them relative.
     while (s.size() > 1 && IsSeparator(s.back()) && !(s.size() == 3 && s[1] == ':')) s.pop_back();
     return s;
+}
+
+std::vector<std::string> PathSegments(std::string_view path) {
+    std::vector<std::string> segments;
+    std::string current;
+    for (const char c : path) {
+        if (IsSeparator(c)) {
+            segments.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    segments.push_back(std::move(current));
+    return segments;
+}
+
+std::int32_t WholeNumberOr0(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
 std::string UpperAscii(std::string_view text) {

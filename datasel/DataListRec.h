@@ -91,6 +91,13 @@ void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir);
 // PASNAME without trailing separators ('/' or '\'); a root stays as it is.
 std::string WithoutTrailingSeparator(std::string_view path);
 
+// The segments of a folder path split at every '/' or '\' (empty segments
+// kept, so "a//b" gives three).
+std::vector<std::string> PathSegments(std::string_view path);
+
+// The whole text as a decimal number; 0 when it is not one.
+std::int32_t WholeNumberOr0(std::string_view text);
+
 // ASCII letters upper-cased, every other byte as it is: the data list
 // compares folders this way.
 std::string UpperAscii(std::string_view text);

@@ -26,27 +26,6 @@ bool SamePath(std::string_view a, std::string_view b) {
     return UpperAscii(WithoutTrailingSeparator(a)) == UpperAscii(WithoutTrailingSeparator(b));
 }
 
-std::vector<std::string> Segments(std::string_view path) {
-    std::vector<std::string> segments;
-    std::string current;
-    for (const char c : WithoutTrailingSeparator(path)) {
-        if (c == '/' || c == '\\') {
-            segments.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    segments.push_back(std::move(current));
-    return segments;
-}
-
-std::int32_t NumberOf(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
 std::int32_t GroupNo() { return db::SystemDef().GroupNo; }
 
 // Every read: the row's columns, then what the list derives from them.
@@ -222,9 +201,9 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
         }
 
         // A working copy: <LocalDataDir>/<REC>, a member <LocalDataDir>/<REC>/<folder of the share>.
-        const std::vector<std::string> segments = Segments(path);
+        const std::vector<std::string> segments = PathSegments(WithoutTrailingSeparator(path));
         const std::string last = segments.back();
-        const std::int32_t rec = NumberOf(member ? (segments.size() > 1 ? segments[segments.size() - 2] : "") : last);
+        const std::int32_t rec = WholeNumberOr0(member ? (segments.size() > 1 ? segments[segments.size() - 2] : "") : last);
         bool found = false;
         if (rec > 0) {
             q.SetSQL(member ? "SELECT PASNAME,NETDRIVE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)"
@@ -234,7 +213,7 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
             q.ExecQuery();
             for (; !q.Eof() && !found; q.Next()) {
                 const std::string pasname = q.FieldByName("PASNAME").AsString();
-                if (member && Segments(pasname).back() != last) continue;
+                if (member && PathSegments(WithoutTrailingSeparator(pasname)).back() != last) continue;
                 entry.REC = rec;
                 entry.PASNAME = pasname;
                 entry.NETDRIVE = q.FieldByName("NETDRIVE").AsInteger();
