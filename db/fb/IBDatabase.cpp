@@ -244,6 +244,9 @@ void TIBDatabase::ExecuteImmediate(TIBTransaction& tr, std::string_view sql) {
     if (tr.DefaultDatabase() != this) throw ClientError(TIBClientError::WrongDatabase, msg::kWrongDatabase);
     if (!tr.InTransaction()) throw ClientError(TIBClientError::NotInTransaction, msg::kNotInTransaction);
     const std::string text = EncodeSqlText(sql);
+    // A script line may change the schema: no kept statement may hold a
+    // table it alters or drops, nor answer later with the old columns.
+    FreeKeptStatements();
     FbStatus st;
     attachment_->execute(&st, tr.Handle(), static_cast<unsigned>(text.size()), text.c_str(),
                          static_cast<unsigned>(dialect_), nullptr, nullptr, nullptr, nullptr);
@@ -271,8 +274,56 @@ void TIBDatabase::TransactionEnding(TIBTransaction* tr) noexcept {
 }
 
 void TIBDatabase::ReleaseChildren() noexcept {
+    releasing_ = true;
     for (TIBSQL* q : statements_) q->DatabaseClosing();
+    FreeKeptStatements();
+    releasing_ = false;
     for (TIBTransaction* tr : transactions_) tr->Abandon();
+}
+
+namespace {
+
+constexpr std::size_t kKeptStatements = 32;
+
+void FreeStatement(Firebird::IStatement* statement) noexcept {
+    FbStatus st;
+    statement->free(&st);
+    if (st.Failed()) statement->release();  // the server is gone: drop our reference
+}
+
+}  // namespace
+
+Firebird::IStatement* TIBDatabase::TakeStatement(std::string_view text) noexcept {
+    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+        if (it->Text == text) {
+            Firebird::IStatement* statement = it->Statement;
+            kept_.erase(std::next(it).base());
+            return statement;
+        }
+    }
+    return nullptr;
+}
+
+void TIBDatabase::KeepStatement(std::string text, Firebird::IStatement* statement) noexcept {
+    if (releasing_ || !attachment_) {
+        FreeStatement(statement);
+        return;
+    }
+    try {
+        kept_.push_back({std::move(text), statement});
+    } catch (const std::bad_alloc&) {
+        FreeStatement(statement);
+        return;
+    }
+    if (kept_.size() > kKeptStatements) {
+        FreeStatement(kept_.front().Statement);
+        kept_.erase(kept_.begin());
+    }
+}
+
+void TIBDatabase::FreeKeptStatements() noexcept {
+    for (const TKeptStatement& k : kept_) FreeStatement(k.Statement);
+    kept_.clear();
 }
 
 }  // namespace rendo::db::fb

@@ -23,6 +23,7 @@
 
 namespace Firebird {
 class IAttachment;
+class IStatement;
 }
 
 namespace rendo::db::fb {
@@ -95,6 +96,17 @@ private:
     // that read through it.
     void TransactionEnding(TIBTransaction* tr) noexcept;
     void ReleaseChildren() noexcept;
+    // Prepared statements kept by their text after the TIBSQL that prepared
+    // them let them go, so that the same text runs again without the
+    // server's prepare (the settings reads, the per-account look-ups). Only
+    // statements that read or change rows are kept, never DDL; the newest
+    // kKeptStatements stay, and every one is freed before the database
+    // closes or is dropped and before any other statement (DDL, a script
+    // line) runs, so that no kept statement holds up a schema change or
+    // answers afterwards with the old columns.
+    Firebird::IStatement* TakeStatement(std::string_view text) noexcept;
+    void KeepStatement(std::string text, Firebird::IStatement* statement) noexcept;
+    void FreeKeptStatements() noexcept;
     std::vector<unsigned char> BuildDpb(bool create, int pageSize, std::string_view charset) const;
     void Attach(bool create, int pageSize, std::string_view charset);
 
@@ -106,6 +118,12 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     std::vector<TIBTransaction*> transactions_;
     std::vector<TIBSQL*> statements_;
+    struct TKeptStatement {
+        std::string Text;
+        Firebird::IStatement* Statement;
+    };
+    std::vector<TKeptStatement> kept_;  // oldest first
+    bool releasing_ = false;
 };
 
 }  // namespace rendo::db::fb

@@ -77,6 +77,20 @@ ISC_TIME JoinTime(const TDateTime& v) {
            static_cast<ISC_TIME>(v.fraction);
 }
 
+// Statement kinds worth keeping for the same text: selects, row changes and
+// procedure calls (isc_info_sql_stmt_*); DDL and transaction control never.
+bool IsReusableType(unsigned type) {
+    switch (type) {
+        case isc_info_sql_stmt_select:
+        case isc_info_sql_stmt_insert:
+        case isc_info_sql_stmt_update:
+        case isc_info_sql_stmt_delete:
+        case isc_info_sql_stmt_exec_procedure:
+        case isc_info_sql_stmt_select_for_upd: return true;
+        default: return false;
+    }
+}
+
 bool IsTextType(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 bool IsIntType(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
 
@@ -150,7 +164,10 @@ struct TIBSQL::Column {
 };
 
 struct TIBSQL::State {
+    std::string text;  // as the server got it
     FbRef<Firebird::IStatement> statement;
+    bool reusable = false;  // reads or changes rows; may be kept for the same text
+    bool healthy = true;
     FbRef<Firebird::IMessageMetadata> input;
     FbRef<Firebird::IMessageMetadata> output;
     bool hasCursor = false;
@@ -270,10 +287,16 @@ void TIBSQL::Prepare() {
     const std::string text = EncodeSqlText(serverSql_);
     auto state = std::make_unique<State>();
     FbStatus st;
-    state->statement.reset(database_->Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(text.size()),
-                                                        text.c_str(), static_cast<unsigned>(database_->SQLDialect()),
-                                                        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-    st.Check();
+    if (Firebird::IStatement* kept = database_->TakeStatement(text)) {
+        state->statement.reset(kept);
+    } else {
+        state->statement.reset(database_->Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(text.size()),
+                                                            text.c_str(),
+                                                            static_cast<unsigned>(database_->SQLDialect()),
+                                                            Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        st.Check();
+    }
+    state->text = text;
     state->input.reset(state->statement->getInputMetadata(&st));
     st.Check();
     state->output.reset(state->statement->getOutputMetadata(&st));
@@ -281,6 +304,9 @@ void TIBSQL::Prepare() {
     const unsigned flags = state->statement->getFlags(&st);
     st.Check();
     state->hasCursor = (flags & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    const unsigned type = state->statement->getType(&st);
+    st.Check();
+    state->reusable = IsReusableType(type);
     state_ = std::move(state);
     try {
         LoadColumns();
@@ -323,7 +349,9 @@ void TIBSQL::Unprepare() noexcept {
     Close();
     fields_.clear();
     if (!state_) return;
-    if (state_->statement) {
+    if (state_->statement && state_->reusable && database_ != nullptr && state_->healthy) {
+        database_->KeepStatement(std::move(state_->text), state_->statement.Forget());
+    } else if (state_->statement) {
         FbStatus st;
         state_->statement->free(&st);
         if (st.Failed()) state_->statement.reset();  // plain release
@@ -485,6 +513,9 @@ void TIBSQL::ExecQuery() {
         Next();
         return;
     }
+    // A schema change (DDL run as a statement) must find no kept statement
+    // holding the tables it changes.
+    if (!s.reusable) database_->FreeKeptStatements();
     const bool hasOutput = !s.columns.empty();
     // execute hands back the transaction it ran in; it is ours already.
     s.statement->execute(&st, tr.Handle(), inMeta.get(), inBuffer.data(), hasOutput ? s.output.get() : nullptr,
@@ -545,7 +576,10 @@ void TIBSQL::Close() noexcept {
     if (s.cursor) {
         FbStatus st;
         s.cursor->close(&st);
-        if (st.Failed()) s.cursor.reset();
+        if (st.Failed()) {
+            s.cursor.reset();
+            s.healthy = false;  // the connection may be gone: never reuse it
+        }
         else s.cursor.Forget();
     }
 }

@@ -591,4 +591,84 @@ TEST_P(FbCoreTest, RowsAffectedCountsWhatAnUpdateTouched) {
     g.Commit();
 }
 
+// A statement let go is kept for its text: the same text later runs with its
+// new parameters in any transaction, and a schema change (which a kept
+// statement would hold up or answer with the old columns) finds none kept.
+TEST_P(FbCoreTest, KeptStatementsServeTheSameTextAndNeverOutliveASchemaChange) {
+    Script({"CREATE TABLE T (ID INTEGER, N VARCHAR(10))", "INSERT INTO T VALUES (1, 'one')",
+            "INSERT INTO T VALUES (2, 'two')"});
+    const auto nameOf = [&](int id) {
+        TIBTransactionGuard g(tr);
+        TIBSQL q(db, tr);
+        q.SetSQL("SELECT N FROM T WHERE ID=:ID");
+        q.ParamByName("ID").AsInteger(id);
+        q.ExecQuery();
+        std::string n = q.Eof() ? std::string("(none)") : q.Fields(0).AsString();
+        q.Close();
+        g.Commit();
+        return n;
+    };
+    EXPECT_EQ(nameOf(1), "one");
+    EXPECT_EQ(nameOf(2), "two");
+    EXPECT_EQ(nameOf(3), "(none)");
+    {
+        // A changed row is seen through a kept statement in a new transaction.
+        TIBTransactionGuard g(tr);
+        TIBSQL u(db, tr);
+        u.SetSQL("UPDATE T SET N=:N WHERE ID=:ID");
+        u.ParamByName("N").AsString("uno");
+        u.ParamByName("ID").AsInteger(1);
+        u.ExecQuery();
+        g.Commit();
+    }
+    EXPECT_EQ(nameOf(1), "uno");
+
+    // Two texts taking turns on one statement object keep both prepared.
+    {
+        TIBTransactionGuard g(tr);
+        TIBSQL q(db, tr);
+        for (int round = 0; round < 3; ++round) {
+            q.SetSQL("SELECT COUNT(*) FROM T");
+            q.ExecQuery();
+            EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+            q.SetSQL("SELECT MAX(ID) FROM T");
+            q.ExecQuery();
+            EXPECT_EQ(q.Fields(0).AsInteger(), 2);
+        }
+        q.Close();
+        g.Commit();
+    }
+
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T"), "2");
+    Script({"ALTER TABLE T ADD X INTEGER"});
+    {
+        TIBTransactionGuard g(tr);
+        TIBSQL q(db, tr);
+        q.SetSQL("SELECT * FROM T");
+        q.ExecQuery();
+        EXPECT_EQ(q.FieldCount(), 3u);
+        q.Close();
+        // The same change made through a statement rather than a script.
+        q.SetSQL("ALTER TABLE T ADD Y INTEGER");
+        q.ExecQuery();
+        g.Commit();
+    }
+    {
+        TIBTransactionGuard g(tr);
+        TIBSQL q(db, tr);
+        q.SetSQL("SELECT * FROM T");
+        q.ExecQuery();
+        EXPECT_EQ(q.FieldCount(), 4u);
+        q.Close();
+        g.Commit();
+    }
+    EXPECT_EQ(nameOf(2), "two");
+
+    // A table read through a kept statement can still be dropped.
+    Script({"CREATE TABLE U (ID INTEGER)", "INSERT INTO U VALUES (7)"});
+    EXPECT_EQ(Scalar("SELECT ID FROM U"), "7");
+    Script({"DROP TABLE U"});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='U'"), "0");
+}
+
 }  // namespace rendo::db::fb::testing
