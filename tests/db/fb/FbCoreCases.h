@@ -639,29 +639,28 @@ TEST_P(FbCoreTest, KeptStatementsServeTheSameTextAndNeverOutliveASchemaChange) {
         g.Commit();
     }
 
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T"), "2");
-    Script({"ALTER TABLE T ADD X INTEGER"});
-    {
+    const auto columnsOfT = [&] {
         TIBTransactionGuard g(tr);
         TIBSQL q(db, tr);
         q.SetSQL("SELECT * FROM T");
         q.ExecQuery();
-        EXPECT_EQ(q.FieldCount(), 3u);
+        const std::size_t n = q.FieldCount();
         q.Close();
-        // The same change made through a statement rather than a script.
+        g.Commit();
+        return n;
+    };
+    EXPECT_EQ(columnsOfT(), 2u);
+    Script({"ALTER TABLE T ADD X INTEGER"});
+    EXPECT_EQ(columnsOfT(), 3u);
+    {
+        // The same kind of change made through a statement.
+        TIBTransactionGuard g(tr);
+        TIBSQL q(db, tr);
         q.SetSQL("ALTER TABLE T ADD Y INTEGER");
         q.ExecQuery();
         g.Commit();
     }
-    {
-        TIBTransactionGuard g(tr);
-        TIBSQL q(db, tr);
-        q.SetSQL("SELECT * FROM T");
-        q.ExecQuery();
-        EXPECT_EQ(q.FieldCount(), 4u);
-        q.Close();
-        g.Commit();
-    }
+    EXPECT_EQ(columnsOfT(), 4u);
     EXPECT_EQ(nameOf(2), "two");
 
     // A table read through a kept statement can still be dropped.
