@@ -10,6 +10,7 @@
 
 #include "app/AppMessages.h"
 #include "app/InstanceGuard.h"
+#include "app/ServerSettings.h"
 #include "app/Shell.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "db/MessageService.h"
@@ -33,12 +34,15 @@ public:
     TServerSettingsOverlay(const std::string& host, const std::optional<std::string>& sysDir) {
         if (host.empty() && !sysDir) return;
         db::TSystemDef& sd = db::SystemDef();
+        const char* section = host.empty() ? "LOCAL" : "SERVER";
+        // The usual case: the installation's file says so already.
+        const TServerSection stored = ReadServerSection(sd.ServerIniFile, section);
+        if ((host.empty() || stored.HostName == host) && (!sysDir || stored.SysDir == *sysDir)) return;
         original_ = sd.ServerIniFile;
         copy_ = platform::PrivateTempFolder() / "rendo-export-server.ini";
         std::filesystem::copy_file(original_, copy_, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(copy_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         platform::TIniFile ini(copy_);
-        const char* section = host.empty() ? "LOCAL" : "SERVER";
         if (!host.empty()) ini.WriteString(section, "HOSTNAME", host);
         if (sysDir) ini.WriteString(section, "SYSDIR", *sysDir);
         ini.UpdateFile();

@@ -3,13 +3,15 @@
 //
 //   bench-export [--runs N]
 //
-// In one run it times, each N times (default 7) with the median taken:
+// In one run it times, each N times (default 15) with the median taken:
 //   (a) a process that attaches the system database and the dataset with
 //       the same client library and fetches every row of the statement
 //       procedure, ACCTOTALNAME, the account master, the equity change
 //       reasons and records and the notes table, doing nothing else
 //       (this program started again with --fetch);
-//   (b) rendo-export from start to exit on the same books;
+//   (b) rendo-export from start to exit on the same books, called as a
+//       scheduled export would call it (dataset, operator, output file;
+//       the installation's server settings and the stored assignments);
 // and prints (a), (b), the peak resident memory of rendo-export and, last,
 // "ratio <b/a>". Stand-alone always; client/server as well when
 // RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server (as
@@ -178,23 +180,37 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     WriteText(work / "appdata" / "registry.ini",
               "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
     WriteText(work / "assignments.ini", kAssignments);
+    // The installation's server settings name the system folder (and the
+    // server with its account), as on a machine where the accounting
+    // product is set up.
+    std::string settings = "[LOCAL]\r\nSYSDIR=" + target.Books.string() + "\r\n";
     if (!target.Host.empty()) {
-        WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini",
-                  "[LOCAL]\r\nSYSDIR=" + target.Books.string() + "\r\n[SERVER]\r\nUSER=" + target.User +
-                      "\r\nPASSWORD=" + target.Password + "\r\n");
+        settings += "[SERVER]\r\nHOSTNAME=" + target.Host + "\r\nSYSDIR=" + target.Books.string() +
+                    "\r\nUSER=" + target.User + "\r\nPASSWORD=" + target.Password + "\r\n";
     }
+    WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini", settings);
     const auto env = Environment(work);
     const fs::path exporter = self.parent_path() / "rendo-export";
+    // The timed runs are the plain call of a scheduled export: the dataset,
+    // the operator, the file. The first, untimed run stores the equity
+    // assignments in the dataset (as the wizard's equity page would) and
+    // brings both programs' files into the page cache.
     std::vector<std::string> exportArgs = {exporter.string(), "--dataset", (target.Books / "data" / "0001").string(),
-                                           "--operator", "10", "--system-dir", target.Books.string(),
-                                           "--output", (work / "out" / "rc.xml").string(),
-                                           "--assignments", (work / "assignments.ini").string(), "--quiet"};
+                                           "--operator", "10", "--output", (work / "out" / "rc.xml").string(),
+                                           "--quiet"};
     if (!target.Host.empty()) {
         exportArgs.push_back("--host");
         exportArgs.push_back(target.Host);
     }
+    std::vector<std::string> firstArgs = exportArgs;
+    firstArgs.push_back("--assignments");
+    firstArgs.push_back((work / "assignments.ini").string());
     const std::vector<std::string> fetchArgs = {self.string(), "--fetch", target.Host, target.User, target.Password,
                                                 target.Books.string()};
+    if (RunProcess(fetchArgs, env).Status != 0 || RunProcess(firstArgs, env).Status != 0) {
+        std::cerr << "bench-export: " << label << ": the first run failed\n";
+        return 1;
+    }
 
     std::vector<double> a, b;
     long peak = 0;
@@ -228,7 +244,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    int runs = 7;
+    int runs = 15;
     if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path root = self.parent_path().parent_path() / "bench-export";
