@@ -69,6 +69,23 @@ inline constexpr std::string_view kDataTypeNotOffered = "指定された会計�
 inline constexpr std::string_view kOfferCorporations = "法人または医療法人のデータを選択してください。";
 inline constexpr std::string_view kOfferIndividuals = "個人データを選択してください。";
 
+// Shared data around opening and closing (stand-alone kind).
+inline constexpr std::string_view kSharePathAsk =
+    "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r";  // confirmation, OK/Cancel
+inline constexpr std::string_view kSharePathFetch =
+    "共有データパスの変換に失敗しました。データ選択画面を開きます。";  // warning
+inline constexpr std::string_view kSharedNotFetched =
+    "このデータは共有取得が行われていません。データ選択画面を開きます。";  // warning
+inline constexpr std::string_view kSharePathStore =
+    "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。";  // warning
+// Copying between the shared server and the working copy is the accounting
+// product's (warning): the automatic fetch refuses the working copy, the
+// automatic store leaves it taken out, as it was.
+inline constexpr std::string_view kSharedFetchUnavailable =
+    "このプログラムでは共有データの取得が行えません。\rクオーベル財務で共有取得を行ってから選択して下さい。";
+inline constexpr std::string_view kSharedStoreUnavailable =
+    "このプログラムでは共有データの自動保管が行えません。\rクオーベル財務で共有保管を行って下さい。";
+
 // Pages.
 inline constexpr std::string_view kNoDataSelected =
     "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。";

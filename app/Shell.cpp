@@ -259,6 +259,7 @@ void TRendoShell::CloseConnections() noexcept {
         if (LoggedOn) {
             if (!dm.IBDatabaseDEF.Connected()) dm.fnAccDefConnected(sd.ServerHost, true);
             dm.DeleteLogonInfo();
+            if (db::LaunchMode() == db::kLaunchStandalone) StoreSharedData(dm.SysDefRec.AutoShareData());
             if (dm.IBDatabaseDEF.Connected()) dm.IBDatabaseDEF.Close();
             LoggedOn = false;
         }

@@ -102,6 +102,17 @@ public:
     // been shown, every question answered through the message service, and
     // DataPath is empty again). Throws only std::bad_alloc.
     int SelectData(std::string_view folder);
+    // The shared-data steps around the dataset (this program's launch mode,
+    // stand-alone kind; other cases give 1 at once). ReceiveSharedData: 1
+    // when the local folder DataPath may be used; a working copy that has
+    // not been taken out is refused (warning), also with the `automatic`
+    // option, since the copy from the shared server is the accounting
+    // product's. StoreSharedData: 1 when nothing is to be stored; 0 after a
+    // damaged check, or when a taken-out working copy would be stored back
+    // automatically, which this program leaves to the accounting product
+    // (warning; the copy stays taken out). Throws only std::bad_alloc.
+    int ReceiveSharedData(bool automatic);
+    int StoreSharedData(bool automatic);
     // The equity-statement assignments stored in the open dataset into the
     // work file MiratosRendo.ini (kinds "HJ" and "RC"). False when they
     // could not be read or written (shown). Throws only std::bad_alloc.

@@ -15,6 +15,8 @@
 #include "app/Version.h"
 #include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
+#include "datasel/DataCheck.h"
+#include "datasel/DataSentakuListCtl.h"
 #include "db/AccReg.h"
 #include "db/MessageService.h"
 #include "db/SaveLocation.h"
@@ -108,6 +110,7 @@ void TRendoShell::RefuseDataset(std::string_view question, bool disconnect) {
         DataModule->AccDatDisconnect(sd.DataPath, true, false);
         DataConnected = false;
     }
+    if (db::LaunchMode() == db::kLaunchStandalone) StoreSharedData(DataModule->SysDefRec.AutoShareData());
     sd.DataPath.clear();
 }
 
@@ -126,6 +129,19 @@ int TRendoShell::SelectData(std::string_view folder) {
         return 0;
     }
     if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath)) {
+        sd.DataPath.clear();
+        return 0;
+    }
+    {
+        datasel::TDataSentakuListCtl list(dm);
+        datasel::TDataSentakuListCtl::TSharePath share;
+        if (!list.ConvLocalPathToSharePath(sd.DataPath, share)) {
+            Ask(msg::kSharePathAsk);
+            sd.DataPath.clear();
+            return 0;
+        }
+    }
+    if (ReceiveSharedData(dm.SysDefRec.AutoShareData()) != 1) {
         sd.DataPath.clear();
         return 0;
     }
@@ -151,6 +167,7 @@ int TRendoShell::SelectData(std::string_view folder) {
                             db::MsgIcon::Warning, db::MsgButtons::Ok);
         dm.AccDatDisconnect(sd.DataPath, true, false);
         DataConnected = false;
+        StoreSharedData(dm.SysDefRec.AutoShareData());
         sd.DataPath.clear();
         return 0;
     }
@@ -165,6 +182,39 @@ int TRendoShell::SelectData(std::string_view folder) {
         return 0;
     }
     return 1;
+}
+
+int TRendoShell::ReceiveSharedData(bool automatic) {
+    const db::TSystemDef& sd = db::SystemDef();
+    if (db::LaunchMode() != db::kLaunchStandalone || db::ConnectKind() != db::kConnectStandalone) return 1;
+    datasel::TDataSentakuListCtl list(*DataModule);
+    datasel::TDataSentakuListCtl::TSharePath share;
+    if (!list.ConvLocalPathToSharePath(sd.DataPath, share)) {
+        Warn(msg::kSharePathFetch);
+        return 0;
+    }
+    if (share.NETDRIVE != 1 || share.KYOYULOCK != 0) return 1;
+    Warn(automatic ? msg::kSharedFetchUnavailable : msg::kSharedNotFetched);
+    return 0;
+}
+
+int TRendoShell::StoreSharedData(bool automatic) {
+    const db::TSystemDef& sd = db::SystemDef();
+    if (db::LaunchMode() != db::kLaunchStandalone || db::ConnectKind() != db::kConnectStandalone ||
+        sd.DataPath.empty()) {
+        return 1;
+    }
+    if (datasel::DamagedDataFlag()) return 0;
+    if (!automatic) return 1;
+    datasel::TDataSentakuListCtl list(*DataModule);
+    datasel::TDataSentakuListCtl::TSharePath share;
+    if (!list.ConvLocalPathToSharePath(sd.DataPath, share)) {
+        Warn(msg::kSharePathStore);
+        return 0;
+    }
+    if (share.NETDRIVE != 1 || share.KYOYULOCK != 1) return 1;
+    Warn(msg::kSharedStoreUnavailable);
+    return 0;
 }
 
 bool TRendoShell::LoadRendoSettings() {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "datasel/DataListKey.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
 #include "db/DateText.h"
@@ -10,6 +11,7 @@
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/RemotePath.h"
 
 namespace rendo::datasel {
 namespace {
@@ -226,6 +228,46 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
         return found;
     } catch (const db::fb::EIBError& e) {
         dm_.ReportDbError(e, msg::kWhereGetLocalPathToData, "");
+        return false;
+    }
+}
+
+bool TDataSentakuListCtl::ConvLocalPathToSharePath(std::string_view localPath, TSharePath& share) {
+    if (suspended_) return true;
+    share = TSharePath{std::string(localPath), 0, 0};
+    if (IsBlank(localPath)) return false;
+    if (connectKind_ != db::kConnectStandalone) return true;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        // Registered folders are compared here rather than with the
+        // server's UPPER, which fails on rows holding the vendor characters
+        // of CP932.
+        q.SetSQL("SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID1) "
+                 "UNION ALL SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID2)");
+        q.ParamByName("GROUPID1").AsInteger(GroupNo());
+        q.ParamByName("GROUPID2").AsInteger(GroupNo());
+        q.ExecQuery();
+        bool registered = false;
+        for (; !q.Eof() && !registered; q.Next()) registered = SamePath(q.FieldByName("PASNAME").AsString(), localPath);
+        q.Close();
+        if (!registered) {
+            const TDataPathKeyText key = SplitLocalDataPath(localPath);
+            q.SetSQL("SELECT REC,PASNAME,NETDRIVE,KYOYULOCK FROM DATALIST WHERE REC=:REC");
+            q.ParamByName("REC").AsInteger(WholeNumberOr0(key.RecText));
+            q.ExecQuery();
+            if (!q.Eof()) {
+                share.Path = q.FieldByName("PASNAME").AsString();
+                if (!key.RowNoText.empty()) share.Path = platform::JoinRemotePath(share.Path, key.RowNoText);
+                share.NETDRIVE = q.FieldByName("NETDRIVE").AsInteger();
+                share.KYOYULOCK = q.FieldByName("KYOYULOCK").AsInteger();
+            }
+            q.Close();
+        }
+        guard.Commit();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereConvLocalPathToSharePath, "");
         return false;
     }
 }

@@ -61,6 +61,21 @@ public:
     // true at once.
     bool GetLocalPathToData(std::string_view path, TDataListRec& entry);
 
+    // Where a local dataset folder is kept on the shared server.
+    struct TSharePath {
+        std::string Path;          // the share folder (the local folder itself when not shared)
+        std::int32_t KYOYULOCK = 0;  // 1: the shared dataset is taken out to this computer
+        std::int32_t NETDRIVE = 0;   // 1: the folder is the local working copy of a shared dataset
+    };
+    // Stand-alone kind: `share` starts as (localPath, 0, 0). A folder the
+    // list registers as it is (DATALIST or CHILD_DATALIST of the group) stays
+    // so; any other folder is taken as a working copy <...>/DATA/<REC>[/<ROWNO>]
+    // and gets the PASNAME (with the member's ROWNO folder), NETDRIVE and
+    // KYOYULOCK of DATALIST row REC. False for a blank path and on a
+    // database error (reported, logged only). Server kinds: true. While
+    // suspended: true with `share` untouched.
+    bool ConvLocalPathToSharePath(std::string_view localPath, TSharePath& share);
+
     // Writes the entry back (every column, key REC and GROUPID, and the
     // data place). A member goes to UpdateDataListChildRecord. False for REC
     // 0 or a blank PASNAME. In server kinds nothing is written when another

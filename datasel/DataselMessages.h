@@ -10,6 +10,7 @@ namespace rendo::datasel::msg {
 // Where (the first field of a database error's log line).
 inline constexpr std::string_view kWhereGetDataListRecord = "TDataSentakuListCtl.GetDataListRecord";
 inline constexpr std::string_view kWhereGetLocalPathToData = "TDataSentakuListCtl.GetLocalPathToData";
+inline constexpr std::string_view kWhereConvLocalPathToSharePath = "TDataSentakuListCtl.ConvLocalPathToSharePath";
 inline constexpr std::string_view kWhereUpdateDataListRecord = "TDataSentakuListCtl.UpdateDataListRecord";
 inline constexpr std::string_view kWhereUpdateDataListChildRecord = "TDataSentakuListCtl.UpdateDataListChildRecord";
 inline constexpr std::string_view kWhereReadIniFile = "TDataInfomation.ReadIniFile";

@@ -32,6 +32,7 @@ public:
     using ExportFixture::Dataset;
     using ExportFixture::env_;
     using ExportFixture::ExecCompany;
+    using ExportFixture::ExecSystem;
     using ExportFixture::Folder;
     using ExportFixture::GoodAssignments;
 };
@@ -51,6 +52,13 @@ TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
 }
 
 std::vector<std::string> None(ExportFixture&) { return {}; }
+
+// The corporation's folder as the working copy of a share (REC 1), and the
+// operator's option to fetch and store shared data automatically.
+constexpr std::string_view kSharedCopy =
+    "UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1";
+constexpr std::string_view kAutomaticSharing =
+    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (10010, 1) MATCHING (OPCODE)";
 
 const Fault kFaults[] = {
     {"WrongPassword",
@@ -87,6 +95,21 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "このデータは使用中のため処理が行えません。"},
+    // The folder is the working copy of a shared dataset that has not been
+    // taken out: its data may be stale. The accounting product fetches it.
+    {"SharedCopyNotFetched",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecSystem(kSharedCopy);
+         return std::vector<std::string>{};
+     },
+     2, "このデータは共有取得が行われていません。"},
+    {"SharedCopyWithAutomaticFetch",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecSystem(kSharedCopy);
+         static_cast<ExportFaultsTest&>(f).ExecSystem(kAutomaticSharing);
+         return std::vector<std::string>{};
+     },
+     2, "このプログラムでは共有データの取得が行えません。"},
     {"EquityPairFails", None, 1, "株主資本等変動計算書に項目の不整合がありました。"},
     {"OutputFolderMissing",
      [](ExportFixture& f) {
@@ -104,6 +127,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ExportDetailsTest : public ExportFixture {};
+
+// A working copy taken out to this computer is used as it is; with the
+// automatic option the store back is left to the accounting product, told,
+// and the copy stays taken out.
+TEST_F(ExportDetailsTest, TakenOutSharedCopyExportsAndStaysTakenOut) {
+    ExecSystem("UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=1 WHERE REC=1");
+    ExecSystem(kAutomaticSharing);
+    const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string()});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(fs::exists(Output()));
+    EXPECT_NE(r.Stderr.find("このプログラムでは共有データの自動保管が行えません。"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE REC=1"),
+              (std::vector<std::vector<std::string>>{{"1", "1"}}));
+}
 
 // The pair check's warning names the entry, and the information that
 // follows asks for a correction: status 1, and the dataset keeps the

@@ -261,4 +261,10 @@ std::vector<std::vector<std::string>> ExportFixture::QueryCompany(std::size_t n,
     return RunSql(Dataset(n) + "/xracc.fdb", sql, false);
 }
 
+void ExportFixture::ExecSystem(std::string_view sql) { RunSql(SystemFolder() + "/xraccdef.fdb", sql, true); }
+
+std::vector<std::vector<std::string>> ExportFixture::QuerySystem(std::string_view sql) {
+    return RunSql(SystemFolder() + "/xraccdef.fdb", sql, false);
+}
+
 }  // namespace rendo::app::testing

@@ -65,6 +65,8 @@ protected:
     // Statements on a dataset or the system database, outside the program.
     void ExecCompany(std::size_t n, std::string_view sql);
     std::vector<std::vector<std::string>> QueryCompany(std::size_t n, std::string_view sql);
+    void ExecSystem(std::string_view sql);
+    std::vector<std::vector<std::string>> QuerySystem(std::string_view sql);
 
     std::string Dataset(std::size_t n) const { return books_.datasets.at(n).folder.string(); }
     std::string SystemFolder() const { return books_.systemFolder.string(); }

@@ -184,6 +184,43 @@ TEST_F(DataListLinksTest, FindDataListKeyOfRegisteredAndMissingFolders) {
     EXPECT_EQ(FindDataListKey(*dm_, (Folder() / "nowhere").string()).REC, 0);
 }
 
+// A registered folder is its own share path; a working copy of a shared
+// dataset (NETDRIVE 1) gives the share folder and whether it is taken out.
+TEST_F(DataListLinksTest, LocalFoldersConvertToTheirSharePaths) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    ExecSystem("UPDATE DATALIST SET PASNAME='//nas/books/0002', NETDRIVE=1, KYOYULOCK=1 WHERE REC=2");
+    TDataSentakuListCtl list(*dm_);
+    TDataSentakuListCtl::TSharePath share;
+    struct Case {
+        std::string local;
+        std::string path;
+        std::int32_t netdrive, kyoyulock;
+    };
+    const Case cases[] = {
+        {DataFolder(0), DataFolder(0), 0, 0},                                   // registered as it is
+        {DataFolder(1), "//nas/books/0002", 1, 1},                              // working copy of REC 2
+        {SystemFolder() + "/data/0002/0003", "//nas/books/0002/0003", 1, 1},    // its member folder
+        {(Folder() / "nowhere").string(), (Folder() / "nowhere").string(), 0, 0},  // no such REC
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list.ConvLocalPathToSharePath(c.local, share)) << c.local;
+        EXPECT_EQ(share.Path, c.path) << c.local;
+        EXPECT_EQ(share.NETDRIVE, c.netdrive) << c.local;
+        EXPECT_EQ(share.KYOYULOCK, c.kyoyulock) << c.local;
+    }
+    EXPECT_FALSE(list.ConvLocalPathToSharePath("  ", share));
+
+    // Server kinds keep local paths as they are; while suspended nothing moves.
+    list.SetConnectKind(db::kConnectClientServer);
+    ASSERT_TRUE(list.ConvLocalPathToSharePath(DataFolder(1), share));
+    EXPECT_EQ(share.Path, DataFolder(1));
+    EXPECT_EQ(share.NETDRIVE, 0);
+    list.SetSuspended(true);
+    share.Path = "untouched";
+    EXPECT_TRUE(list.ConvLocalPathToSharePath(DataFolder(1), share));
+    EXPECT_EQ(share.Path, "untouched");
+}
+
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     DamageDataset(1);
