@@ -579,8 +579,9 @@ void TIBSQL::Close() noexcept {
         if (st.Failed()) {
             s.cursor.reset();
             s.healthy = false;  // the connection may be gone: never reuse it
+        } else {
+            s.cursor.Forget();
         }
-        else s.cursor.Forget();
     }
 }
 
