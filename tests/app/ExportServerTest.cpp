@@ -29,14 +29,14 @@ class ExportServerTest : public ExportFixture {
 protected:
     // Books built by `server`, and the server settings file naming its
     // account (the logon reads the client/server section).
-    void UseServerBooks(const TServer& server) {
+    void UseServerBooks(const TServer& server, const std::string& name = "server-books") {
         sample::SampleOptions options = TemplateOptions();
         options.server = server.Host;
         options.user = server.User;
         options.password = server.Password;
         // The server creates database files, not folders.
-        fs::create_directories(Folder() / "server-books" / "data" / "0001");
-        serverBooks_ = sample::BuildSampleBooks(Folder() / "server-books", {sample::CompanyKind::Corporation}, options);
+        fs::create_directories(Folder() / name / "data" / "0001");
+        serverBooks_ = sample::BuildSampleBooks(Folder() / name, {sample::CompanyKind::Corporation}, options);
         WriteFile(IniDir() / "xrzaimu.ini",
                   "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() + "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" +
                       server.User + "\r\nPASSWORD=" + server.Password + "\r\n");
@@ -115,30 +115,38 @@ private:
 
 TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
     if (!fs::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
-    PrivateServer server(Folder() / "fbserver");
-    if (!server.Started()) GTEST_SKIP() << "the private Firebird server could not be started";
-    UseServerBooks(server.Server());
-
     // The summary comes just before the export starts: the server is
     // frozen at that moment, so the export is caught waiting on it, and
-    // then killed, as when the machine it runs on goes down.
-    bool stopped = false;
+    // then killed, as when the machine it runs on goes down. On a busy
+    // machine this test may look too late and find the export done: then
+    // it tries again with a new server.
     const fs::path output = Folder() / "out" / "cs.xml";
-    const TRunResult r = RunProgram(program_, ServerArgs(server.Server(), output), env_, 60,
-                                    [&](const std::string& out) {
-                                        if (out.find("【制限事項】") == std::string::npos) return false;
-                                        ::kill(server.Pid(), SIGSTOP);
-                                        ::kill(server.Pid(), SIGKILL);
-                                        stopped = true;
-                                        return true;
-                                    });
-    server.Stop();
-    ASSERT_TRUE(stopped) << r.Stdout << r.Stderr;
-    if (r.ExitStatus == 0) GTEST_SKIP() << "the export finished before the server could be stopped";
-    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
-    EXPECT_LT(r.Seconds, 15.0) << r.Stderr;
-    EXPECT_FALSE(r.Stderr.empty());
-    EXPECT_FALSE(fs::exists(output));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        PrivateServer server(Folder() / ("fbserver-" + std::to_string(attempt)));
+        if (!server.Started()) GTEST_SKIP() << "the private Firebird server could not be started";
+        UseServerBooks(server.Server(), "server-books-" + std::to_string(attempt));
+        bool stopped = false;
+        const TRunResult r = RunProgram(program_, ServerArgs(server.Server(), output), env_, 60,
+                                        [&](const std::string& out) {
+                                            if (out.find("【制限事項】") == std::string::npos) return false;
+                                            ::kill(server.Pid(), SIGSTOP);
+                                            ::kill(server.Pid(), SIGKILL);
+                                            stopped = true;
+                                            return true;
+                                        });
+        server.Stop();
+        ASSERT_TRUE(stopped) << r.Stdout << r.Stderr;
+        if (r.ExitStatus == 0) {
+            fs::remove(output);
+            continue;
+        }
+        EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+        EXPECT_LT(r.Seconds, 15.0) << r.Stderr;
+        EXPECT_FALSE(r.Stderr.empty());
+        EXPECT_FALSE(fs::exists(output));
+        return;
+    }
+    GTEST_SKIP() << "the export finished before the server could be stopped, three times";
 }
 
 }  // namespace
