@@ -6,8 +6,9 @@
 // In one run it times, each N times (default 15) with the median taken:
 //   (a) a process that attaches the system database and the dataset with
 //       the same client library and fetches every row of the statement
-//       procedure, ACCTOTALNAME, the account master, the equity change
-//       reasons and records and the notes table, doing nothing else
+//       procedure, ACCTOTALNAME, the account master with the statement
+//       groups its equity list joins, the equity change reasons and
+//       records and the notes table, doing nothing else
 //       (this program started again with --fetch);
 //   (b) rendo-export from start to exit on the same books, called as a
 //       scheduled export would call it (dataset, operator, output file;
@@ -76,7 +77,7 @@ int Fetch(const std::string& host, const std::string& user, const std::string& p
     tr.StartTransaction();
     std::size_t cells = 0;
     for (const char* sql : {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)", "SELECT * FROM ACCTOTALNAME",
-                            "SELECT * FROM KAMOKUMST", "SELECT * FROM KES_HENDOUKEISAN", "SELECT * FROM KES_HENDOUKAMOKU",
+                            "SELECT * FROM KAMOKUMST", "SELECT * FROM EXTERKS", "SELECT * FROM KES_HENDOUKEISAN", "SELECT * FROM KES_HENDOUKAMOKU",
                             "SELECT * FROM KESSAN_CHUKIHYO_RENDO"}) {
         rendo::db::fb::TIBSQL q(data, tr);
         q.SetSQL(sql);
