@@ -78,13 +78,15 @@ inline constexpr std::string_view kSharedNotFetched =
     "このデータは共有取得が行われていません。データ選択画面を開きます。";  // warning
 inline constexpr std::string_view kSharePathStore =
     "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。";  // warning
-// Copying between the shared server and the working copy is the accounting
-// product's (warning): the automatic fetch refuses the working copy, the
-// automatic store leaves it taken out, as it was.
+// Fetching a shared dataset into its working copy is the accounting
+// product's (warning): the automatic fetch refuses a copy not taken out.
 inline constexpr std::string_view kSharedFetchUnavailable =
     "このプログラムでは共有データの取得が行えません。\rクオーベル財務で共有取得を行ってから選択して下さい。";
-inline constexpr std::string_view kSharedStoreUnavailable =
-    "このプログラムでは共有データの自動保管が行えません。\rクオーベル財務で共有保管を行って下さい。";
+// The automatic store found damage (information, with the detail).
+inline constexpr std::string_view kSharedStoreDamaged =
+    "合算・分散データに破損したデータが存在するため、共有データの自動保管を中止します。";
+inline constexpr std::string_view kSharedStoreDamagedDetail =
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
 
 // Pages.
 inline constexpr std::string_view kNoDataSelected =
@@ -110,6 +112,8 @@ inline constexpr std::string_view kProgressConnectCaption = "接続中";
 inline constexpr std::string_view kProgressConnectText = "会計データに接続中です…";
 inline constexpr std::string_view kProgressExportCaption = "連動データの作成中";
 inline constexpr std::string_view kProgressExportText = "連動データの作成中です…";
+inline constexpr std::string_view kProgressStoreCaption = "共有データ送信中";
+inline constexpr std::string_view kProgressStoreText = "共有データへ送信中…";
 
 // The equity-statement settings stored in the dataset.
 inline constexpr std::string_view kRendoGroup = "ミラトス連動";

@@ -107,10 +107,11 @@ public:
     // when the local folder DataPath may be used; a working copy that has
     // not been taken out is refused (warning), also with the `automatic`
     // option, since the copy from the shared server is the accounting
-    // product's. StoreSharedData: 1 when nothing is to be stored; 0 after a
-    // damaged check, or when a taken-out working copy would be stored back
-    // automatically, which this program leaves to the accounting product
-    // (warning; the copy stays taken out). Throws only std::bad_alloc.
+    // product's. StoreSharedData: with the `automatic` option a working copy
+    // taken out to this computer is stored back to the shared server when
+    // it and its members pass the damage check (the result of KyoyuDataUp);
+    // 1 when nothing is to be stored; 0 after a damaged check or a failure
+    // (shown). Throws only std::bad_alloc.
     int ReceiveSharedData(bool automatic);
     int StoreSharedData(bool automatic);
     // The equity-statement assignments stored in the open dataset into the

@@ -213,8 +213,29 @@ int TRendoShell::StoreSharedData(bool automatic) {
         return 0;
     }
     if (share.NETDRIVE != 1 || share.KYOYULOCK != 1) return 1;
-    Warn(msg::kSharedStoreUnavailable);
-    return 0;
+
+    TProgressScope progress(progress_, msg::kProgressStoreCaption, msg::kProgressStoreText);
+    try {
+        datasel::TDataSentakuRec entry;
+        list.GetSharedDataRecord(sd.DataPath, entry);
+        // A damaged dataset or member must not overwrite the shared copy.
+        bool sound = DataModule->CheckDataDamage(sd.ServerHost, entry.Rec.LocalPath, false, true) == 1;
+        for (const datasel::TDataListRec& child : entry.Children) {
+            if (!sound) break;
+            sound = DataModule->CheckDataDamage(sd.ServerHost, child.LocalPath, false, true) == 1;
+        }
+        if (sound) return list.KyoyuDataUp(entry, true);
+        progress_.Hide();
+        db::Messages().Show(msg::kSharedStoreDamaged, db::MsgIcon::Information, db::MsgButtons::Ok,
+                            msg::kSharedStoreDamagedDetail);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        progress_.Hide();
+        Warn(e.what());
+        return 0;
+    }
 }
 
 bool TRendoShell::LoadRendoSettings() {

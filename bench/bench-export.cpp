@@ -66,7 +66,7 @@ int Fetch(const std::string& host, const std::string& user, const std::string& p
     const auto name = [&](const fs::path& file) { return host.empty() ? file.string() : host + ":" + file.string(); };
     const std::vector<std::string> params = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
     rendo::db::fb::TIBDatabase system;
-    system.SetDatabaseName(name(books / "xraccdef.fdb"));
+    system.SetDatabaseName(name(books / "data" / "xraccdef.fdb"));
     system.Params() = params;
     system.Open();
     rendo::db::fb::TIBDatabase data;
@@ -156,7 +156,8 @@ void WriteText(const fs::path& file, const std::string& text) {
 // The large corporation, built once into `folder` (by the server when
 // `target` names one).
 void EnsureBooks(const TTarget& target, const fs::path& folder) {
-    if (fs::exists(folder / "data" / "0001" / "xracc.fdb")) return;
+    if (fs::exists(folder / "data" / "0001" / "xracc.fdb") && fs::exists(folder / "data" / "xraccdef.fdb")) return;
+    if (target.Host.empty()) fs::remove_all(folder);  // books of an older layout
     fs::create_directories(folder / "data" / "0001");
     rendo::sample::SampleOptions options;
     options.operatorPassword = std::string(kPassword);
@@ -184,9 +185,9 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     // The installation's server settings name the system folder (and the
     // server with its account), as on a machine where the accounting
     // product is set up.
-    std::string settings = "[LOCAL]\r\nSYSDIR=" + target.Books.string() + "\r\n";
+    std::string settings = "[LOCAL]\r\nSYSDIR=" + (target.Books / "data").string() + "\r\n";
     if (!target.Host.empty()) {
-        settings += "[SERVER]\r\nHOSTNAME=" + target.Host + "\r\nSYSDIR=" + target.Books.string() +
+        settings += "[SERVER]\r\nHOSTNAME=" + target.Host + "\r\nSYSDIR=" + (target.Books / "data").string() +
                     "\r\nUSER=" + target.User + "\r\nPASSWORD=" + target.Password + "\r\n";
     }
     WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini", settings);

@@ -1,16 +1,26 @@
 #include "datasel/DataSentakuListCtl.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <filesystem>
 #include <optional>
+#include <thread>
+#include <vector>
 
+#include "datasel/DataInfomation.h"
 #include "datasel/DataListKey.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
 #include "db/DateText.h"
+#include "db/FileGuards.h"
+#include "db/MessageService.h"
+#include "db/ProductConstants.h"
 #include "db/SjisText.h"
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/IniFile.h"
 #include "platform/RemotePath.h"
 
 namespace rendo::datasel {
@@ -270,6 +280,135 @@ bool TDataSentakuListCtl::ConvLocalPathToSharePath(std::string_view localPath, T
         dm_.ReportDbError(e, msg::kWhereConvLocalPathToSharePath, "");
         return false;
     }
+}
+
+int TDataSentakuListCtl::GetSharedDataRecord(std::string_view localPath, TDataSentakuRec& entry) {
+    entry = TDataSentakuRec{};
+    entry.Rec.GROUPID = GroupNo();
+    entry.Rec.LocalPath = std::string(localPath);
+    TSharePath share;
+    if (ConvLocalPathToSharePath(localPath, share)) {
+        entry.Rec.PASNAME = share.Path;
+        entry.Rec.KYOYULOCK = share.KYOYULOCK;
+        entry.Rec.NETDRIVE = share.NETDRIVE;
+    }
+    std::int32_t rec = 0;
+    if (connectKind_ == db::kConnectStandalone) rec = WholeNumberOr0(SplitLocalDataPath(localPath).RecText);
+    if (rec == 0) {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next())
+            if (SamePath(q.FieldByName("PASNAME").AsString(), localPath)) rec = q.FieldByName("REC").AsInteger();
+        q.Close();
+        guard.Commit();
+    }
+    if (rec <= 0) {
+        entry = TDataSentakuRec{};
+        return 0;
+    }
+    entry.Rec.REC = rec;
+    entry.Rec.GASSAN = 0;
+    if (!GetDataListRecord(TFind::ByKey, entry.Rec, false)) {
+        entry = TDataSentakuRec{};
+        return 0;
+    }
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+    TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+    q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
+             " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) ORDER BY ROWNO");
+    q.ParamByName("REC").AsInteger(rec);
+    q.ParamByName("GROUPID").AsInteger(GroupNo());
+    q.ExecQuery();
+    for (; !q.Eof(); q.Next()) entry.Children.push_back(ReadEntry(q));
+    q.Close();
+    guard.Commit();
+    entry.ChildCount = static_cast<std::int32_t>(entry.Children.size());
+    return 1;
+}
+
+namespace {
+
+// Folders below `folder` that hold a dataset's database file.
+std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool HoldsDatabase(std::string_view folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
+}
+
+}  // namespace
+
+int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_view local, bool silent) {
+    TDataInfomation info(dm_);
+    info.SetConnectKind(db::kConnectStandalone);
+    std::error_code ec;
+    const std::filesystem::path shareFolder(share);
+    if (!std::filesystem::is_directory(shareFolder, ec)) {
+        if (!silent) db::Messages().Show(msg::kShareFolderGone, db::MsgIcon::Information, db::MsgButtons::Ok);
+        std::filesystem::create_directories(shareFolder, ec);
+    }
+    {
+        platform::TIniFile ini(TDataInfomation::IniFileName(share));
+        TDataInfomationRec current;
+        TDataInfomation::ReadRecordFrom(ini, current);
+        if (current.SHARE_STATUS != kShareFree) info.SetShareStatus(share, kShareFree);
+    }
+    info.SetShareStatus(local, kShareFree);
+    info.SetDataStatus(share, kStatusPasting);
+
+    // Every file named as the data file with any extension.
+    const std::string stem = std::filesystem::path(db::ProductConstants().DataFile).stem().string() + ".";
+    bool copied = db::IsFreePath(local) && db::IsFreePath(share);
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(local), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e2;
+        if (name.rfind(stem, 0) == 0 && it->is_regular_file(e2)) files.push_back(it->path());
+    }
+    if (ec || files.empty()) copied = false;
+    for (const std::filesystem::path& f : files) {
+        if (!copied) break;
+        copied = db::CopyOneFile(f.string(), (shareFolder / f.filename()).string());
+    }
+    info.SetDataStatus(local, kStatusNormal);
+    info.SetDataStatus(share, kStatusNormal);
+    return copied ? 1 : 0;
+}
+
+int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
+    TDataListRec& rec = entry.Rec;
+    if (IsBlank(rec.PASNAME) || IsBlank(rec.LocalPath)) return 0;
+    if (CopyLocalToShare(rec.PASNAME, rec.LocalPath, silent) != 1) return 0;
+    rec.KYOYULOCK = 0;
+    UpdateDataListRecord(rec, false);
+    for (const std::filesystem::path& member : DatabaseSubfolders(rec.PASNAME)) {
+        db::ShellDeleteFolder(member.string(), db::kFolderDelete, false, !silent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    if (rec.GASSAN == 1 || rec.GASSAN == 2) {
+        for (TDataListRec& child : entry.Children) {
+            if (!HoldsDatabase(child.LocalPath)) continue;
+            if (CopyLocalToShare(child.PASNAME, child.LocalPath, silent) != 1) break;
+            child.KYOYULOCK = rec.KYOYULOCK;
+            UpdateDataListRecord(child, false);
+        }
+    }
+    return 1;
 }
 
 bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportErrors) {

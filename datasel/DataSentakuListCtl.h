@@ -76,6 +76,33 @@ public:
     // suspended: true with `share` untouched.
     bool ConvLocalPathToSharePath(std::string_view localPath, TSharePath& share);
 
+    // The entry of a local dataset folder as the shared-data steps need it:
+    // `entry` is cleared, its LocalPath is the folder and its PASNAME,
+    // KYOYULOCK and NETDRIVE come from ConvLocalPathToSharePath; the REC is
+    // the folder's REC segment (stand-alone kind; the registered row's when
+    // the segment gives none) or the registered row's (server kinds). With
+    // a REC the entry is read by key with its members (Children) and the
+    // result is 1; without one the entry stays cleared and the result is 0.
+    // Throws db::fb::EIBError.
+    int GetSharedDataRecord(std::string_view localPath, TDataSentakuRec& entry);
+    // Stores a working copy back to the shared server: the database files
+    // of LocalPath are copied into the share folder PASNAME (CopyLocalToShare)
+    // and the entry is written with KYOYULOCK 0; the share's member folders
+    // holding a database are deleted, and for a combined dataset (GASSAN 1
+    // or 2) each local member with a database is copied to its share folder
+    // and written with the parent's KYOYULOCK (stopping at the first
+    // failure). 1 stored, 0 not (PASNAME or LocalPath blank, or the copy
+    // failed; failures of the copy have been shown). Throws db::fb::EIBError
+    // and platform::EIniFileError.
+    int KyoyuDataUp(TDataSentakuRec& entry, bool silent);
+    // The database files (the data file's name with any extension) of
+    // `local` into `share`, with both information files marking the copy:
+    // SHARE_STATUS 1 on both sides, the share STATUS 7 while it runs (a
+    // share folder that is gone is told about unless `silent` and made
+    // again), then STATUS 1 on both sides. 1 when every file was copied.
+    // Throws platform::EIniFileError.
+    int CopyLocalToShare(std::string_view share, std::string_view local, bool silent);
+
     // Writes the entry back (every column, key REC and GROUPID, and the
     // data place). A member goes to UpdateDataListChildRecord. False for REC
     // 0 or a blank PASNAME. In server kinds nothing is written when another

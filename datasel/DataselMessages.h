@@ -25,6 +25,9 @@ inline constexpr std::string_view kDataDamaged =
     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
     "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。";
 
+// Storing a working copy back to the shared server (information, OK).
+inline constexpr std::string_view kShareFolderGone =
+    "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。";
 inline constexpr std::string_view kAccDef1Missing = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
 
 // Names of list slots that hold no dataset.

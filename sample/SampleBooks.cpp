@@ -693,18 +693,18 @@ SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vec
     // caller's current folder.
     const std::filesystem::path base = options.server.empty() ? std::filesystem::absolute(folder) : folder;
     SampleBooks books;
-    books.systemFolder = base;
+    books.systemFolder = base / "data";
     try {
         std::int32_t rec = 0;
         for (CompanyKind kind : kinds) {
             ++rec;
             char sub[12];
             std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(rec));
-            SampleDataListEntry entry{rec, base / "data" / sub, kind};
+            SampleDataListEntry entry{rec, books.systemFolder / sub, kind};
             BuildSampleCompany(entry.folder, kind, options);
             books.datasets.push_back(std::move(entry));
         }
-        BuildSampleSystem(base, options, books.datasets);
+        BuildSampleSystem(books.systemFolder, options, books.datasets);
     } catch (...) {
         // All or nothing: the datasets already written go again (a server
         // removes its own files only through a connection, so there the
@@ -725,7 +725,7 @@ SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::pa
     if (!options.server.empty()) throw std::invalid_argument("sample books: only local books can be copied");
     namespace fs = std::filesystem;
     SampleBooks copy;
-    copy.systemFolder = fs::absolute(folder);
+    copy.systemFolder = fs::absolute(folder) / "data";
     fs::create_directories(copy.systemFolder);
     fs::copy_file(source.systemFolder / kSystemDatabaseFile, copy.systemFolder / kSystemDatabaseFile);
     for (const SampleDataListEntry& d : source.datasets) {
@@ -736,7 +736,7 @@ SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::pa
         } else {
             char sub[12];
             std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(d.rec));
-            entry.folder = copy.systemFolder / "data" / sub;
+            entry.folder = copy.systemFolder / sub;
         }
         fs::create_directories(entry.folder);
         fs::copy_file(d.folder / kCompanyDatabaseFile, entry.folder / kCompanyDatabaseFile);

@@ -153,13 +153,16 @@ std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind 
                                const SampleOptions& options);
 
 struct SampleBooks {
-    std::filesystem::path systemFolder;         // holds xraccdef.fdb
+    std::filesystem::path systemFolder;         // <folder>/data: xraccdef.fdb and the datasets
     std::vector<SampleDataListEntry> datasets;  // REC 1, 2, ... in order
 };
 
-// The system database in `folder` and one dataset per kind in
-// `folder`/data/0001, 0002, ..., each registered under its REC with its
-// full path (a relative local `folder` is made absolute). Throws as
+// The books laid out as the accounting product lays out its data folder:
+// the system folder `folder`/data holds the system database and one
+// dataset folder per kind, 0001, 0002, ..., each registered under its REC
+// with its full path (a relative local `folder` is made absolute). The
+// local working copy of a shared dataset REC 7 would be the folder 0007 of
+// the same system folder. Throws as
 // BuildSampleSystem; on a failure the datasets this call wrote are removed
 // again (local folders only).
 SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vector<CompanyKind>& kinds,
@@ -168,8 +171,8 @@ SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vec
 // Copies `source` into `folder` (local folders only) and points the copy's
 // data list at the copied datasets. Copying the files is far faster than
 // building them: a test process builds its books once and copies them for
-// every test. Datasets below the source's system folder keep their place
-// relative to it. Nothing is overwritten. Throws std::invalid_argument (a
+// every test. The copy's system folder is `folder`/data; datasets below the
+// source's system folder keep their place relative to it. Nothing is overwritten. Throws std::invalid_argument (a
 // server in the options), std::filesystem::filesystem_error (a file exists
 // already) and rendo::db::fb::EIBError.
 SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::path& folder,

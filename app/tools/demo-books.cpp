@@ -5,7 +5,7 @@
 //                    [--server HOST[/PORT]] [--user NAME]
 //
 // DIR receives
-//   books/xraccdef.fdb, books/data/0001/xracc.fdb ...   the sample books
+//   books/data/xraccdef.fdb, books/data/0001/xracc.fdb ...   the sample books
 //   appdata/registry.ini                                the installed accounting product
 // and the folders are printed, one per line: the system folder, then each
 // dataset. The operator is code 10 of group 1; the operator's password is

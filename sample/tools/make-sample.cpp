@@ -8,8 +8,8 @@
 // --books fills the datasets with a chart, summary rows and a year's journal
 // (default none: the bare datasets); --seed chooses the books, --kaisino the
 // month at which data entry began, --months the length of the fiscal year.
-// DIR receives xraccdef.fdb and one dataset per --kind (default: corp) in
-// DIR/data/0001, 0002, ... The operator's password is read from the first
+// DIR/data receives xraccdef.fdb and one dataset per --kind (default: corp)
+// in DIR/data/0001, 0002, ... The operator's password is read from the first
 // line of standard input with --password-stdin, else from the environment
 // variable RENDO_SAMPLE_PASSWORD; it never goes on the command line, where
 // other users could see it. With --server, the database user's password

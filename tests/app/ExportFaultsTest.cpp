@@ -129,17 +129,27 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
 class ExportDetailsTest : public ExportFixture {};
 
 // A working copy taken out to this computer is used as it is; with the
-// automatic option the store back is left to the accounting product, told,
-// and the copy stays taken out.
-TEST_F(ExportDetailsTest, TakenOutSharedCopyExportsAndStaysTakenOut) {
-    ExecSystem("UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=1 WHERE REC=1");
+// automatic option it is stored back to the shared server when the program
+// ends (the share folder, gone here, is made again) and is no longer taken
+// out.
+TEST_F(ExportDetailsTest, TakenOutSharedCopyIsStoredBackAtTheEnd) {
+    const fs::path share = Folder() / "nas" / "0001";
+    ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1 WHERE REC=1");
     ExecSystem(kAutomaticSharing);
     const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string()});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_TRUE(fs::exists(Output()));
-    EXPECT_NE(r.Stderr.find("このプログラムでは共有データの自動保管が行えません。"), std::string::npos) << r.Stderr;
+    const fs::path local = Dataset(kCorporation);
+    ASSERT_TRUE(fs::exists(share / "xracc.fdb")) << r.Stderr;
+    EXPECT_EQ(ReadFile(share / "xracc.fdb"), ReadFile(local / "xracc.fdb"));
     EXPECT_EQ(QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE REC=1"),
-              (std::vector<std::vector<std::string>>{{"1", "1"}}));
+              (std::vector<std::vector<std::string>>{{"1", "0"}}));
+    // Both information files: free and not taken out.
+    for (const fs::path& folder : {share, local}) {
+        const std::string ini = ReadFile(folder / "xracc.ini");
+        EXPECT_NE(ini.find("STATUS=1\r\n"), std::string::npos) << folder << "\n" << ini;
+        EXPECT_NE(ini.find("SHARE_STATUS=1\r\n"), std::string::npos) << folder << "\n" << ini;
+    }
 }
 
 // The pair check's warning names the entry, and the information that

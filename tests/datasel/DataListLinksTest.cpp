@@ -172,7 +172,7 @@ TEST_F(DataListLinksTest, FindDataListKeyOfRegisteredAndMissingFolders) {
     // Stand-alone: the folder names say it.
     EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).REC, 2);
     EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).ROWNO, 0);
-    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/data/0007/0002").ROWNO, 2);
+    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/0007/0002").ROWNO, 2);
     EXPECT_EQ(FindDataListKey(*dm_, (Folder() / "nowhere").string()).REC, 0);
     EXPECT_EQ(FindDataListKey(*dm_, "").REC, 0);
 
@@ -180,7 +180,7 @@ TEST_F(DataListLinksTest, FindDataListKeyOfRegisteredAndMissingFolders) {
     db::SetConnectKind(db::kConnectClientServer);
     db::SystemDef().ServerHost = "127.0.0.1";
     EXPECT_EQ(FindDataListKey(*dm_, DataFolder(1)).REC, 2);
-    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/data/0007").REC, 0);
+    EXPECT_EQ(FindDataListKey(*dm_, SystemFolder() + "/0007").REC, 0);
     EXPECT_EQ(FindDataListKey(*dm_, (Folder() / "nowhere").string()).REC, 0);
 }
 
@@ -199,7 +199,7 @@ TEST_F(DataListLinksTest, LocalFoldersConvertToTheirSharePaths) {
     const Case cases[] = {
         {DataFolder(0), DataFolder(0), 0, 0},                                   // registered as it is
         {DataFolder(1), "//nas/books/0002", 1, 1},                              // working copy of REC 2
-        {SystemFolder() + "/data/0002/0003", "//nas/books/0002/0003", 1, 1},    // its member folder
+        {SystemFolder() + "/0002/0003", "//nas/books/0002/0003", 1, 1},    // its member folder
         {(Folder() / "nowhere").string(), (Folder() / "nowhere").string(), 0, 0},  // no such REC
     };
     for (const Case& c : cases) {

@@ -42,7 +42,7 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
 
     {
         fb::TIBDatabase sys;
-        sys.SetDatabaseName(std::string(server) + ":" + (folder / kSystemDatabaseFile).string());
+        sys.SetDatabaseName(std::string(server) + ":" + (books.systemFolder / kSystemDatabaseFile).string());
         sys.Params() = {std::string("user_name=") + user, std::string("password=") + password, "lc_ctype=SJIS_0208"};
         sys.Open();
         fb::TIBTransaction tr(sys, fb::TTransactionKind::ReadCommitted);

@@ -383,9 +383,10 @@ TEST_F(SampleBooksTest, CopiedBooksListTheirOwnDatasets) {
     std::filesystem::remove_all(folder);
     const SampleBooks copy = CopySampleBooks(*books_, folder, TestOptions());
     ASSERT_EQ(copy.datasets.size(), 3u);
+    EXPECT_EQ(copy.systemFolder, folder / "data");
     EXPECT_EQ(copy.datasets[1].folder, folder / "data" / "0002");
 
-    Db sys(folder / kSystemDatabaseFile);
+    Db sys(copy.systemFolder / kSystemDatabaseFile);
     auto q = sys.Sql("SELECT REC,PASNAME FROM DATALIST WHERE GROUPID=1 ORDER BY REC");
     q->ExecQuery();
     for (const SampleDataListEntry& d : copy.datasets) {
@@ -747,13 +748,14 @@ TEST(SampleOptionsTest, RefusesWhatItCannotBuildSoundly) {
     EXPECT_THROW(BuildSampleCompany(folder, CompanyKind::Corporation, badCode), std::invalid_argument);
     // An existing database is never overwritten, and a failed run of the
     // whole books leaves none of its datasets behind.
-    BuildSampleSystem(folder, TestOptions());
-    EXPECT_THROW(BuildSampleSystem(folder, TestOptions()), fb::EIBError);
+    // The books' system database goes into their system folder, data/.
+    BuildSampleSystem(folder / "data", TestOptions());
+    EXPECT_THROW(BuildSampleSystem(folder / "data", TestOptions()), fb::EIBError);
     EXPECT_THROW(BuildSampleBooks(folder, {CompanyKind::Corporation, CompanyKind::Individual}, TestOptions()),
                  fb::EIBError);
     EXPECT_FALSE(std::filesystem::exists(folder / "data" / "0001" / kCompanyDatabaseFile));
     EXPECT_FALSE(std::filesystem::exists(folder / "data" / "0002" / kCompanyDatabaseFile));
-    Db sys(folder / kSystemDatabaseFile);
+    Db sys(folder / "data" / kSystemDatabaseFile);
     auto ops = sys.Sql("SELECT COUNT(*) FROM OPERATOR");
     ops->ExecQuery();
     EXPECT_EQ(ops->Fields(0).AsInteger(), 1);
