@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "DataselFixture.h"
 #include "datasel/DataCheck.h"
@@ -26,6 +28,13 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class DataListLinksTest : public DataselFixture {
 protected:
+    static void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::string ReadBytes(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     TDataInfomationRec Info(std::size_t n = 0) {
         TDataInfomationRec rec;
         EXPECT_TRUE(TDataInfomation(*dm_).ReadIniFile("", DataFolder(n), rec));
@@ -219,6 +228,44 @@ TEST_F(DataListLinksTest, LocalFoldersConvertToTheirSharePaths) {
     share.Path = "untouched";
     EXPECT_TRUE(list.ConvLocalPathToSharePath(DataFolder(1), share));
     EXPECT_EQ(share.Path, "untouched");
+}
+
+// Storing a combined working copy back: its database files and its
+// members' go to the share, the share's old member folders go, and the
+// entries are no longer taken out.
+TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    namespace fs = std::filesystem;
+    const fs::path share = Folder() / "nas" / "0001";
+    const std::string local = DataFolder(0);  // the working copy of REC 1: <system folder>/0001
+    fs::create_directories(share / "0009");
+    WriteBytes(share / "0009" / "xracc.fdb", "an old member");
+    fs::create_directories(fs::path(local) / "0003");
+    WriteBytes(fs::path(local) / "0003" / "xracc.fdb", "the member's books");
+    ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1, GASSAN=1 WHERE REC=1");
+    ExecSystem("INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
+               "VALUES (1, 1, 1, '" + (share / "0003").string() + "', 1, 1, 10)");
+
+    TDataSentakuListCtl list(*dm_);
+    TDataSentakuRec entry;
+    ASSERT_EQ(list.GetSharedDataRecord(local, entry), 1);
+    EXPECT_EQ(entry.Rec.REC, 1);
+    EXPECT_EQ(entry.Rec.PASNAME, share.string());
+    EXPECT_EQ(entry.Rec.LocalPath, local);
+    ASSERT_EQ(entry.Children.size(), 1u);
+    EXPECT_EQ(entry.Children[0].LocalPath, (fs::path(local) / "0003").string());
+
+    EXPECT_EQ(list.KyoyuDataUp(entry, true), 1);
+    EXPECT_EQ(ReadBytes(share / "xracc.fdb"), ReadBytes(fs::path(local) / "xracc.fdb"));
+    EXPECT_FALSE(fs::exists(share / "0009"));
+    EXPECT_EQ(ReadBytes(share / "0003" / "xracc.fdb"), "the member's books");
+    EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"0"}}));
+    EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM CHILD_DATALIST WHERE REC=1 AND ROWNO=1"), (Rows{{"0"}}));
+
+    // A folder that holds no working copy has nothing to store.
+    TDataSentakuRec none;
+    EXPECT_EQ(list.GetSharedDataRecord((Folder() / "elsewhere").string(), none), 0);
+    EXPECT_EQ(list.KyoyuDataUp(none, true), 0);
 }
 
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
