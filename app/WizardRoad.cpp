@@ -217,7 +217,12 @@ int TRendoShell::StoreSharedData(bool automatic) {
     TProgressScope progress(progress_, msg::kProgressStoreCaption, msg::kProgressStoreText);
     try {
         datasel::TDataSentakuRec entry;
-        list.GetSharedDataRecord(sd.DataPath, entry);
+        if (list.GetSharedDataRecord(sd.DataPath, entry) != 1) {
+            // No entry of this group to store it under.
+            progress_.Hide();
+            Warn(msg::kSharePathStore);
+            return 0;
+        }
         // A damaged dataset or member must not overwrite the shared copy.
         bool sound = DataModule->CheckDataDamage(sd.ServerHost, entry.Rec.LocalPath, false, true) == 1;
         for (const datasel::TDataListRec& child : entry.Children) {
