@@ -78,10 +78,8 @@ inline constexpr std::string_view kSharedNotFetched =
     "このデータは共有取得が行われていません。データ選択画面を開きます。";  // warning
 inline constexpr std::string_view kSharePathStore =
     "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。";  // warning
-// Fetching a shared dataset into its working copy is the accounting
-// product's (warning): the automatic fetch refuses a copy not taken out.
-inline constexpr std::string_view kSharedFetchUnavailable =
-    "このプログラムでは共有データの取得が行えません。\rクオーベル財務で共有取得を行ってから選択して下さい。";
+// After a fetch that brought no data (information, the share below).
+inline constexpr std::string_view kSharePathDetail = "共有データパス: ";
 // The automatic store found damage (information, with the detail).
 inline constexpr std::string_view kSharedStoreDamaged =
     "合算・分散データに破損したデータが存在するため、共有データの自動保管を中止します。";
@@ -112,6 +110,8 @@ inline constexpr std::string_view kProgressConnectCaption = "接続中";
 inline constexpr std::string_view kProgressConnectText = "会計データに接続中です…";
 inline constexpr std::string_view kProgressExportCaption = "連動データの作成中";
 inline constexpr std::string_view kProgressExportText = "連動データの作成中です…";
+inline constexpr std::string_view kProgressReceiveCaption = "共有データ受信中";
+inline constexpr std::string_view kProgressReceiveText = "共有データから受信中…";
 inline constexpr std::string_view kProgressStoreCaption = "共有データ送信中";
 inline constexpr std::string_view kProgressStoreText = "共有データへ送信中…";
 

@@ -17,8 +17,10 @@
 #include "corptax/EquityDefaultAssignment.h"
 #include "datasel/DataCheck.h"
 #include "datasel/DataSentakuListCtl.h"
+#include "datasel/DataselMessages.h"
 #include "db/AccReg.h"
 #include "db/MessageService.h"
+#include "db/ProductConstants.h"
 #include "db/SaveLocation.h"
 #include "db/SystemDef.h"
 #include "db/fb/EIBError.h"
@@ -27,6 +29,7 @@
 #include "export/MojiBunkatu.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
+#include "platform/RemotePath.h"
 
 namespace rendo::app {
 namespace {
@@ -194,7 +197,36 @@ int TRendoShell::ReceiveSharedData(bool automatic) {
         return 0;
     }
     if (share.NETDRIVE != 1 || share.KYOYULOCK != 0) return 1;
-    Warn(automatic ? msg::kSharedFetchUnavailable : msg::kSharedNotFetched);
+    if (!automatic) {
+        Warn(msg::kSharedNotFetched);
+        return 0;
+    }
+
+    int fetched = 0;
+    datasel::TDataSentakuRec entry;
+    {
+        TProgressScope progress(progress_, msg::kProgressReceiveCaption, msg::kProgressReceiveText);
+        try {
+            list.GetSharedDataRecord(sd.DataPath, entry);
+            fetched = list.KyoyuDataDown(entry, true);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            progress_.Hide();
+            Warn(e.what());
+            return 0;
+        }
+    }
+    std::error_code ec;
+    if (fetched == 1 &&
+        std::filesystem::is_regular_file(platform::JoinRemotePath(sd.DataPath, db::ProductConstants().DataFile), ec)) {
+        return 1;
+    }
+    if (fetched != 0 && fetched != 1) return fetched;
+    // Paths keep their case here: the working copy is remembered as it is.
+    PrevDataPath = entry.Rec.LocalPath;
+    db::Messages().Show(datasel::msg::kShareUnreachable, db::MsgIcon::Information, db::MsgButtons::Ok,
+                        std::string(msg::kSharePathDetail) + (entry.Rec.PASNAME.empty() ? share.Path : entry.Rec.PASNAME));
     return 0;
 }
 

@@ -34,13 +34,6 @@ TDataInfomationRec CurrentInfo(const std::string& folder) {
     return rec;
 }
 
-db::TDate ParseDate(std::string_view text) {
-    int y = 0;
-    unsigned m = 0, d = 0;
-    if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d/%2u/%2u", &y, &m, &d) != 3) return {};
-    return db::TDate::Make(y, m, d).value_or(db::TDate{});
-}
-
 }  // namespace
 
 void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
@@ -79,19 +72,7 @@ void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool 
     TDataListRec entry;
     entry.PASNAME = folder;
     if (!list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true) || entry.REC <= 0) return;
-    entry.ENTTEXT = rec.DATALISTNAME;
-    entry.DATACODE = rec.CODE;
-    entry.DATATYPE = rec.DATAKBN;
-    entry.CODETYPE = rec.CODEKBN;
-    entry.SHOUGOU = rec.SHOUGOU;
-    entry.NENDO = rec.NENDO;
-    entry.KISHU = ParseDate(rec.KISHU);
-    entry.KIMATU = ParseDate(rec.KIMATU);
-    entry.TANTOU = rec.TANTO;
-    entry.VER_MAJOR = rec.VerMajor;
-    entry.VER_MINOR1 = rec.VerMinor1;
-    entry.VER_MINOR2 = rec.VerMinor2;
-    entry.VER_TEXT = TDataInfomation::VersionText(rec);
+    TDataInfomation::DescribeEntry(rec, entry);
     list.UpdateDataListRecord(entry, true);
 }
 

@@ -207,6 +207,28 @@ bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view fol
     return true;
 }
 
+void TDataInfomation::DescribeEntry(const TDataInfomationRec& rec, TDataListRec& entry) {
+    const auto date = [](std::string_view text) {
+        int y = 0;
+        unsigned m = 0, d = 0;
+        if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d/%2u/%2u", &y, &m, &d) != 3) return db::TDate{};
+        return db::TDate::Make(y, m, d).value_or(db::TDate{});
+    };
+    entry.ENTTEXT = rec.DATALISTNAME;
+    entry.DATACODE = rec.CODE;
+    entry.DATATYPE = rec.DATAKBN;
+    entry.CODETYPE = rec.CODEKBN;
+    entry.SHOUGOU = rec.SHOUGOU;
+    entry.NENDO = rec.NENDO;
+    entry.KISHU = date(rec.KISHU);
+    entry.KIMATU = date(rec.KIMATU);
+    entry.TANTOU = rec.TANTO;
+    entry.VER_MAJOR = rec.VerMajor;
+    entry.VER_MINOR1 = rec.VerMinor1;
+    entry.VER_MINOR2 = rec.VerMinor2;
+    entry.VER_TEXT = VersionText(rec);
+}
+
 void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomationRec& rec) {
     platform::TIniFile ini(IniFileName(folder));
     ini.WriteInteger(kSts, "STATUS", rec.STATUS);

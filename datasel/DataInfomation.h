@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "datasel/DataListRec.h"
+
 namespace rendo::db {
 class TDM;
 }
@@ -74,6 +76,11 @@ public:
     static void ReadRecordFrom(const platform::TIniFile& ini, TDataInfomationRec& rec);
     // "VERSION1": "major.minor1.minor2".
     static std::string VersionText(const TDataInfomationRec& rec);
+    // A data-list entry takes the description an information file holds:
+    // the list name, code, data and code types, company name, fiscal term
+    // and period ("yyyy/mm/dd"; anything else gives no date), person in
+    // charge and the version.
+    static void DescribeEntry(const TDataInfomationRec& rec, TDataListRec& entry);
 
     // The information of the dataset in `folder` on `host` into `rec`.
     // A blank folder clears the record and gives false.

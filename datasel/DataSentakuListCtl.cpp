@@ -350,7 +350,192 @@ bool HoldsDatabase(std::string_view folder) {
     return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
 }
 
+// Copies every file of `from` named as the data file with any extension
+// into `to`. False when a path is not free, nothing was there or a copy
+// failed.
+bool CopyDatabaseFiles(std::string_view from, std::string_view to) {
+    if (!db::IsFreePath(from) || !db::IsFreePath(to)) return false;
+    const std::string stem = std::filesystem::path(db::ProductConstants().DataFile).stem().string() + ".";
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(from), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e2;
+        if (name.rfind(stem, 0) == 0 && it->is_regular_file(e2)) files.push_back(it->path());
+    }
+    if (ec || files.empty()) return false;
+    for (const std::filesystem::path& f : files)
+        if (!db::CopyOneFile(f.string(), (std::filesystem::path(to) / f.filename()).string())) return false;
+    return true;
+}
+
+// The information file of a folder as it stands (defaults when missing).
+TDataInfomationRec InformationOf(std::string_view folder) {
+    TDataInfomationRec rec;
+    TDataInfomation::ReadRecordFrom(platform::TIniFile(TDataInfomation::IniFileName(folder)), rec);
+    return rec;
+}
+
+// The framework's list message box: the red text, then the heading and the
+// lines below it.
+void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
+    std::string detail(msg::kShareBoxHeading);
+    for (const std::string& line : lines) detail += "\r" + line;
+    db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::Ok, detail);
+}
+
+// The lines of a dataset's state: its folder, the operator's number (without
+// the group, when above 0) and name.
+std::vector<std::string> StateLines(std::string_view folder, const TDataInfomationRec& info) {
+    const std::string indent(msg::kShareBoxIndent);
+    const std::int32_t number = info.OPCODE - GroupNo() * 10000;
+    return {std::string(msg::kShareBoxFolder), indent + std::string(folder), "", std::string(msg::kShareBoxOperator),
+            indent + (number > 0 ? std::to_string(number) : std::string()), "",
+            std::string(msg::kShareBoxOperatorName), indent + info.OPERATOR};
+}
+
 }  // namespace
+
+int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_view local, bool silent) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(local), ec);
+    if (!std::filesystem::is_directory(std::filesystem::path(local), ec)) {
+        if (!silent) {
+            db::Messages().Show("\"" + std::string(local) + "\"" + std::string(msg::kFolderNotCreated),
+                                db::MsgIcon::Warning, db::MsgButtons::Ok);
+        }
+        return 0;
+    }
+    TDataInfomation info(dm_);
+    info.SetConnectKind(db::kConnectStandalone);
+    const TDataInfomationRec shareInfo = InformationOf(share);
+    if (shareInfo.STATUS == kStatusDamaged) {
+        if (silent) return -1;
+        throw std::runtime_error(std::string(msg::kShareDamaged));
+    }
+    const bool present = std::filesystem::is_directory(std::filesystem::path(share), ec);
+    if (!present) {
+        if (!silent) throw std::runtime_error(std::string(msg::kShareUnreachableStop));
+        return 0;
+    }
+    if (shareInfo.SHARE_STATUS == kShareTakenOut) {
+        // Taken out by another computer: the files come all the same, the
+        // copy stays that computer's.
+        CopyDatabaseFiles(share, local);
+        return -1;
+    }
+    info.SetDataStatus(share, kStatusPasting);
+    const bool copied = CopyDatabaseFiles(share, local);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    info.SetDataStatus(local, kStatusNormal);
+    info.SetDataStatus(share, kStatusNormal);
+    info.SetShareStatus(local, kShareTakenOut);
+    if (shareInfo.SHARE_STATUS != kShareTakenOut) info.SetShareStatus(share, kShareTakenOut);
+    return copied ? 1 : 0;
+}
+
+int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
+    TDataListRec& rec = entry.Rec;
+    if (IsBlank(rec.PASNAME) || IsBlank(rec.LocalPath)) return 0;
+    TDataInfomation info(dm_);
+    info.SetConnectKind(db::kConnectStandalone);
+    TDataInfomationRec shareInfo;
+    bool present = false;
+    try {
+        present = info.ReadIniFile("", rec.PASNAME, shareInfo);
+    } catch (const platform::EIniFileError&) {
+        present = false;
+    }
+    if (!present) present = rec.ENTTEXT == msg::kFreeSlotName || rec.ENTTEXT == msg::kNewSlotName;
+    if (!present) {
+        if (!silent) ShowListBox(msg::kShareUnreachable, {std::string(msg::kShareBoxSharePath), rec.PASNAME});
+        return 0;
+    }
+
+    // The share's description and state into the entry; its members made
+    // again from the share's member folders.
+    if (!shareInfo.DATALISTNAME.empty()) rec.ENTTEXT = shareInfo.DATALISTNAME;
+    else if (rec.ENTTEXT.empty()) rec.ENTTEXT = std::string(msg::kFreeSlotName);
+    rec.DispName = rec.ENTTEXT;
+    rec.UPDATE_LOCK = shareInfo.UPDATE_LOCK;
+    rec.GASSAN = shareInfo.GASSANKBN;
+    rec.KYOYULOCK = 0;
+    UpdateDataListRecord(rec, false);
+    {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL("DELETE FROM CHILD_DATALIST WHERE REC=:REC AND GROUPID=:GROUPID");
+        q.ParamByName("REC").AsInteger(rec.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        guard.Commit();
+    }
+    entry.Children.clear();
+    std::string damagedFolder = shareInfo.STATUS == kStatusDamaged ? rec.PASNAME : std::string();
+    TDataInfomationRec damagedInfo = shareInfo;
+    const bool combined = rec.GASSAN == 1 || rec.GASSAN == 2;
+    if (combined) {
+        std::int32_t rowNo = 0;
+        for (const std::filesystem::path& folder : DatabaseSubfolders(rec.PASNAME)) {
+            TDataListRec member;
+            member.REC = rec.REC;
+            member.ROWNO = ++rowNo;
+            member.GROUPID = GroupNo();
+            member.GASSAN = kGassanMember;
+            member.NETDRIVE = rec.NETDRIVE;
+            member.UPDATE_LOCK = rec.UPDATE_LOCK;
+            member.PASNAME = folder.string();
+            TDataInfomationRec memberInfo;
+            try {
+                info.ReadIniFile("", member.PASNAME, memberInfo);
+            } catch (const platform::EIniFileError&) {
+                // Described by its defaults.
+            }
+            TDataInfomation::DescribeEntry(memberInfo, member);
+            member.DispName = member.ENTTEXT;
+            ComputeLocalPath(member, db::SystemDef().LocalDataDir);
+            UpdateDataListChildRecord(member);
+            if (memberInfo.STATUS == kStatusDamaged && damagedFolder.empty()) {
+                damagedFolder = member.PASNAME;
+                damagedInfo = memberInfo;
+            }
+            entry.Children.push_back(std::move(member));
+        }
+    }
+    entry.ChildCount = static_cast<std::int32_t>(entry.Children.size());
+    if (!damagedFolder.empty()) {
+        ShowListBox(msg::kShareDamaged, StateLines(damagedFolder, damagedInfo));
+        return -1;
+    }
+
+    const int result = CopyShareToLocal(rec.PASNAME, rec.LocalPath, silent);
+    if (result == -1) {
+        const TDataInfomationRec now = InformationOf(rec.PASNAME);
+        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateLines(rec.PASNAME, now));
+    }
+    if (result == 0) {
+        try {
+            info.SetShareStatus(rec.PASNAME, kShareFree);
+        } catch (const std::exception&) {
+            // The share may be out of reach; the copy failed either way.
+        }
+        return 0;
+    }
+    rec.KYOYULOCK = result == 1 ? 1 : 0;
+    UpdateDataListRecord(rec, false);
+    if (combined) {
+        for (const std::filesystem::path& folder : DatabaseSubfolders(rec.LocalPath))
+            db::ShellDeleteFolder(folder.string(), db::kFolderDelete, false, !silent);
+        for (TDataListRec& member : entry.Children) {
+            if (!HoldsDatabase(member.PASNAME)) continue;
+            if (CopyShareToLocal(member.PASNAME, member.LocalPath, silent) == 0) break;
+            member.KYOYULOCK = rec.KYOYULOCK;
+            UpdateDataListChildRecord(member);
+        }
+    }
+    return result;
+}
 
 int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_view local, bool silent) {
     TDataInfomation info(dm_);
@@ -361,30 +546,11 @@ int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_vi
         if (!silent) db::Messages().Show(msg::kShareFolderGone, db::MsgIcon::Information, db::MsgButtons::Ok);
         std::filesystem::create_directories(shareFolder, ec);
     }
-    {
-        platform::TIniFile ini(TDataInfomation::IniFileName(share));
-        TDataInfomationRec current;
-        TDataInfomation::ReadRecordFrom(ini, current);
-        if (current.SHARE_STATUS != kShareFree) info.SetShareStatus(share, kShareFree);
-    }
+    if (InformationOf(share).SHARE_STATUS != kShareFree) info.SetShareStatus(share, kShareFree);
     info.SetShareStatus(local, kShareFree);
     info.SetDataStatus(share, kStatusPasting);
 
-    // Every file named as the data file with any extension.
-    const std::string stem = std::filesystem::path(db::ProductConstants().DataFile).stem().string() + ".";
-    bool copied = db::IsFreePath(local) && db::IsFreePath(share);
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(local), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code e2;
-        if (name.rfind(stem, 0) == 0 && it->is_regular_file(e2)) files.push_back(it->path());
-    }
-    if (ec || files.empty()) copied = false;
-    for (const std::filesystem::path& f : files) {
-        if (!copied) break;
-        copied = db::CopyOneFile(f.string(), (shareFolder / f.filename()).string());
-    }
+    const bool copied = CopyDatabaseFiles(local, share);
     info.SetDataStatus(local, kStatusNormal);
     info.SetDataStatus(share, kStatusNormal);
     return copied ? 1 : 0;

@@ -95,6 +95,26 @@ public:
     // failed; failures of the copy have been shown). Throws db::fb::EIBError
     // and platform::EIniFileError.
     int KyoyuDataUp(TDataSentakuRec& entry, bool silent);
+    // Fetches a shared dataset into its working copy. The share folder's
+    // information decides: none (and not a free slot) → 0, told unless
+    // `silent`; otherwise the entry takes its names and state and is
+    // written without its members, which are made again from the share's
+    // member folders (combined datasets). A damaged share or member → -1,
+    // told in the list message box. Otherwise the copy (CopyShareToLocal):
+    // 1 taken out (KYOYULOCK 1), -1 copied although another computer has
+    // it taken out (told; KYOYULOCK 0), each with the members copied and
+    // written; 0 not copied (the share set free again). Throws
+    // db::fb::EIBError, platform::EIniFileError and std::runtime_error (the
+    // texts of CopyShareToLocal when not `silent`).
+    int KyoyuDataDown(TDataSentakuRec& entry, bool silent);
+    // The database files of `share` into `local` (made when missing): a
+    // damaged share (STATUS 10) gives -1 when `silent`, else raises the
+    // damage text; a share taken out elsewhere (SHARE_STATUS 2) is copied
+    // all the same and gives -1; otherwise the share is marked (STATUS 7)
+    // while copying, then both sides STATUS 1 and SHARE_STATUS 2: 1 when
+    // every file was copied, else 0. A share folder that is gone gives 0
+    // (raises the unreachable text unless `silent`).
+    int CopyShareToLocal(std::string_view share, std::string_view local, bool silent);
     // The database files (the data file's name with any extension) of
     // `local` into `share`, with both information files marking the copy:
     // SHARE_STATUS 1 on both sides, the share STATUS 7 while it runs (a

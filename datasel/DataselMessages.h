@@ -25,6 +25,23 @@ inline constexpr std::string_view kDataDamaged =
     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
     "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。";
 
+// Fetching a shared dataset: the list message box (heading, red text, the
+// lines), and the texts the copy raises.
+inline constexpr std::string_view kShareBoxHeading = "選択データの状態";
+inline constexpr std::string_view kShareBoxSharePath = "【共有データパス】";
+inline constexpr std::string_view kShareBoxFolder = "【データフォルダ】";
+inline constexpr std::string_view kShareBoxOperator = "【オペレータ】";
+inline constexpr std::string_view kShareBoxOperatorName = "【オペレータ名】";
+inline constexpr std::string_view kShareBoxIndent = "　";
+inline constexpr std::string_view kShareUnreachable =
+    "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。";
+inline constexpr std::string_view kShareUnreachableStop =
+    "共有サーバーが起動していない、接続が切断されている \rまたは 共有サーバー上のデータ領域が削除された可能性があります。\r処理を中止します。";
+inline constexpr std::string_view kShareDamaged =
+    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
+inline constexpr std::string_view kShareInUse = "共有データは現在使用されています。";
+inline constexpr std::string_view kFolderNotCreated = "の作成に失敗しました。";  // after the folder in double quotes
+
 // Storing a working copy back to the shared server (information, OK).
 inline constexpr std::string_view kShareFolderGone =
     "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。";

@@ -103,13 +103,14 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "このデータは共有取得が行われていません。"},
-    {"SharedCopyWithAutomaticFetch",
+    // The automatic fetch finds no shared server folder.
+    {"SharedServerUnreachable",
      [](ExportFixture& f) {
          static_cast<ExportFaultsTest&>(f).ExecSystem(kSharedCopy);
          static_cast<ExportFaultsTest&>(f).ExecSystem(kAutomaticSharing);
          return std::vector<std::string>{};
      },
-     2, "このプログラムでは共有データの取得が行えません。"},
+     2, "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。"},
     {"EquityPairFails", None, 1, "株主資本等変動計算書に項目の不整合がありました。"},
     {"OutputFolderMissing",
      [](ExportFixture& f) {
@@ -128,6 +129,30 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
 
 class ExportDetailsTest : public ExportFixture {};
 
+// With the automatic option a working copy not taken out is fetched from
+// the shared server first (the books there are the newer ones), exported,
+// and stored back when the program ends.
+TEST_F(ExportDetailsTest, SharedCopyIsFetchedExportedAndStoredBack) {
+    const fs::path share = Folder() / "nas" / "0001";
+    const fs::path local = Dataset(kCorporation);
+    ExecCompany(kCorporation, "UPDATE ACCDEF1 SET SHOUGOU='共有の写し' WHERE REC=1");
+    fs::create_directories(share);
+    fs::copy_file(local / "xracc.fdb", share / "xracc.fdb");
+    ExecCompany(kCorporation, "UPDATE ACCDEF1 SET SHOUGOU='古い写し' WHERE REC=1");
+    ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1");
+    ExecSystem(kAutomaticSharing);
+
+    const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string()});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(fs::exists(Output()));
+    // Compared before anything attaches again (an attachment changes the file).
+    EXPECT_TRUE(ReadFile(share / "xracc.fdb") == ReadFile(local / "xracc.fdb"));
+    EXPECT_EQ(QueryCompany(kCorporation, "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1"),
+              (std::vector<std::vector<std::string>>{{"共有の写し"}}));
+    EXPECT_EQ(QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE REC=1"),
+              (std::vector<std::vector<std::string>>{{"1", "0"}}));
+}
+
 // A working copy taken out to this computer is used as it is; with the
 // automatic option it is stored back to the shared server when the program
 // ends (the share folder, gone here, is made again) and is no longer taken
@@ -141,7 +166,7 @@ TEST_F(ExportDetailsTest, TakenOutSharedCopyIsStoredBackAtTheEnd) {
     EXPECT_TRUE(fs::exists(Output()));
     const fs::path local = Dataset(kCorporation);
     ASSERT_TRUE(fs::exists(share / "xracc.fdb")) << r.Stderr;
-    EXPECT_EQ(ReadFile(share / "xracc.fdb"), ReadFile(local / "xracc.fdb"));
+    EXPECT_TRUE(ReadFile(share / "xracc.fdb") == ReadFile(local / "xracc.fdb"));
     EXPECT_EQ(QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE REC=1"),
               (std::vector<std::vector<std::string>>{{"1", "0"}}));
     // Both information files: free and not taken out.

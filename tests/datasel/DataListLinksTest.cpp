@@ -268,6 +268,55 @@ TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
     EXPECT_EQ(list.KyoyuDataUp(none, true), 0);
 }
 
+// Fetching a working copy: a combined share's members are listed again
+// from its folders and copied; a share another computer has taken out is
+// copied but not taken out here (told); a damaged share is not copied.
+TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    namespace fs = std::filesystem;
+    const fs::path share = Folder() / "nas" / "0001";
+    const std::string local = DataFolder(0);
+    fs::create_directories(share / "0004");
+    WriteBytes(share / "xracc.fdb", "the shared books");
+    WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
+    WriteBytes(share / "0004" / "xracc.fdb", "a member's books");
+    WriteBytes(share / "0004" / "xracc.ini", "[DATAINFO]\r\nDATALISTNAME=支店\r\n");
+    ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1");
+    TDataSentakuListCtl list(*dm_);
+    const auto fetch = [&] {
+        TDataSentakuRec entry;
+        EXPECT_EQ(list.GetSharedDataRecord(local, entry), 1);
+        return list.KyoyuDataDown(entry, true);
+    };
+
+    EXPECT_EQ(fetch(), 1);
+    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "the shared books");
+    EXPECT_EQ(ReadBytes(fs::path(local) / "0004" / "xracc.fdb"), "a member's books");
+    EXPECT_EQ(QuerySystem("SELECT ENTTEXT, GASSAN, KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"共有", "1", "1"}}));
+    EXPECT_EQ(QuerySystem("SELECT ROWNO, ENTTEXT, GASSAN, KYOYULOCK FROM CHILD_DATALIST WHERE REC=1"),
+              (Rows{{"1", "支店", "10", "1"}}));
+    const std::string shareIni = ReadBytes(share / "xracc.ini");
+    EXPECT_NE(shareIni.find("SHARE_STATUS=2"), std::string::npos) << shareIni;
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // Now the share counts as taken out (by this computer, as far as the
+    // share knows): a second fetch copies and tells it is in use.
+    ExecSystem("UPDATE DATALIST SET KYOYULOCK=0 WHERE REC=1");
+    WriteBytes(share / "xracc.fdb", "newer shared books");
+    EXPECT_EQ(fetch(), -1);
+    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "newer shared books");
+    EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"0"}}));
+    ASSERT_FALSE(messages_.shown.empty());
+    EXPECT_EQ(messages_.shown.back().text, "共有データは現在使用されています。");
+
+    // A damaged share is not copied.
+    WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=10\r\nSHARE_STATUS=1\r\n");
+    WriteBytes(share / "xracc.fdb", "damaged books");
+    EXPECT_EQ(fetch(), -1);
+    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "newer shared books");
+    EXPECT_NE(messages_.shown.back().text.find("共有サーバー上のデータが破損しているため"), std::string::npos);
+}
+
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     DamageDataset(1);
