@@ -29,6 +29,20 @@ Currency NetOf(std::int32_t taishaku, Currency debit, Currency credit) {
     return IsDebitNature(taishaku) ? debit - credit : credit - debit;
 }
 
+void AddProcedureMovements(TBALANCE& row, const std::array<Currency, 16>& debits,
+                           const std::array<Currency, 16>& credits) {
+    for (std::size_t k = 1; k <= 16; ++k) {
+        row.DebitByPeriod[static_cast<int>(k)] += debits[k - 1];
+        row.CreditByPeriod[static_cast<int>(k)] += credits[k - 1];
+    }
+    row.NetByPeriod[0] = row.OpeningBalance;
+    row.BalanceByPeriod[0] = row.OpeningBalance;
+    for (int k = 1; k <= 16; ++k) {
+        row.NetByPeriod[k] = NetOf(row.KMK.TAISHAKU, row.DebitByPeriod[k], row.CreditByPeriod[k]);
+        row.BalanceByPeriod[k] = row.BalanceByPeriod[k - 1] + row.NetByPeriod[k];
+    }
+}
+
 void ResetBalance(TBALANCE& row) noexcept {
     row.SIS = {};
     row.BUM = {};

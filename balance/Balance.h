@@ -130,6 +130,12 @@ constexpr bool IsDebitNature(std::int32_t taishaku) { return taishaku == 1 || ta
 // The movement of one period in the given nature. Throws db::ECurrencyOverflow.
 Currency NetOf(std::int32_t taishaku, Currency debit, Currency credit);
 
+// Adds a procedure row's debits and credits (period k at [k - 1]) to the
+// row's periods and derives every period's movement and balance from the
+// opening balance (period 0). Throws db::ECurrencyOverflow.
+void AddProcedureMovements(TBALANCE& row, const std::array<Currency, 16>& debits,
+                           const std::array<Currency, 16>& credits);
+
 // Clears one row: every string and amount except HojItems, MSTREC, SUBREC,
 // MergeCount and PriorYear. Never throws.
 void ResetBalance(TBALANCE& row) noexcept;

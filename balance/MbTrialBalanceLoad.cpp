@@ -114,16 +114,7 @@ std::int32_t ReadMbRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>& so
         b.SUBREC = rec.SUBREC;
         b.OpeningBalance = rec.KAISIZAN;
         b.OpeningCopy = b.OpeningBalance;
-        for (int k = 1; k <= 16; ++k) {
-            b.DebitByPeriod[k] += rec.KAR[At(k - 1)];
-            b.CreditByPeriod[k] += rec.KAS[At(k - 1)];
-        }
-        b.NetByPeriod[0] = b.OpeningBalance;
-        b.BalanceByPeriod[0] = b.OpeningBalance;
-        for (int k = 1; k <= 16; ++k) {
-            b.NetByPeriod[k] = NetOf(b.KMK.TAISHAKU, b.DebitByPeriod[k], b.CreditByPeriod[k]);
-            b.BalanceByPeriod[k] = b.BalanceByPeriod[k - 1] + b.NetByPeriod[k];
-        }
+        AddProcedureMovements(b, rec.KAR, rec.KAS);
         TQSORT& entry = sortList.at(At(row));
         entry.RowNo = row;
         entry.SortCode = CodeWithSub(fundCapital ? kFundSortGroup : std::string_view(b.KMK.GROUPM2), rec.SUBREC);

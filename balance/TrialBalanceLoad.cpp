@@ -134,16 +134,7 @@ std::int32_t ReadKessanRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>
 
         b.OpeningBalance += rec.KAISIZAN;
         b.OpeningCopy = b.OpeningBalance;
-        for (int k = 1; k <= 16; ++k) {
-            b.DebitByPeriod[k] += rec.KAR[At(k - 1)];
-            b.CreditByPeriod[k] += rec.KAS[At(k - 1)];
-        }
-        b.NetByPeriod[0] = b.OpeningBalance;
-        b.BalanceByPeriod[0] = b.OpeningBalance;
-        for (int k = 1; k <= 16; ++k) {
-            b.NetByPeriod[k] = NetOf(b.KMK.TAISHAKU, b.DebitByPeriod[k], b.CreditByPeriod[k]);
-            b.BalanceByPeriod[k] = b.BalanceByPeriod[k - 1] + b.NetByPeriod[k];
-        }
+        AddProcedureMovements(b, rec.KAR, rec.KAS);
         if (info.KAISINO > 1) {
             // Before data entry began the books hold month-end balances
             // only: they stand in for the movements of those periods.
