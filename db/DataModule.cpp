@@ -1309,22 +1309,8 @@ bool TDM::ServerFileOperation(std::string_view mode, std::string_view path1, std
         if (mode == "FDEL") return fs::is_regular_file(p1, ec) && fs::remove(p1, ec);
         return fs::copy_file(p1, fs::path{std::string(path2)}, fs::copy_options::overwrite_existing, ec) && !ec;
     }
-    try {
-        fb::TIBTransactionGuard guard(IBTransactionDEF);
-        fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
-        q.SetSQL("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
-        q.ParamByName("MODE").AsString(mode);
-        q.ParamByName("FILEPATH1").AsString(path1);
-        q.ParamByName("FILEPATH2").AsString(path2);
-        q.ExecQuery();
-        const bool ok = !q.Eof() && q.FieldByName("WBOOL").AsInteger() != 0;
-        q.Close();
-        guard.Commit();
-        return ok;
-    } catch (const fb::EIBError& e) {
-        ReportDbError(e, msg::kWhereFileOperation, msg::kFileOperationFailed);
-    }
-    return false;
+    return ServerFlag("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)",
+                      {{"MODE", mode}, {"FILEPATH1", path1}, {"FILEPATH2", path2}});
 }
 
 bool TDM::ServerDirectoryTest(std::string_view mode, std::string_view path) {
@@ -1342,12 +1328,16 @@ bool TDM::ServerDirectoryTest(std::string_view mode, std::string_view path) {
         }
         return fs::is_directory(p, ec) && fs::remove(p, ec);
     }
+    return ServerFlag("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)", {{"MODE", mode}, {"FILEPATH1", path}});
+}
+
+bool TDM::ServerFlag(std::string_view sql,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> params) {
     try {
         fb::TIBTransactionGuard guard(IBTransactionDEF);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
-        q.SetSQL("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
-        q.ParamByName("MODE").AsString(mode);
-        q.ParamByName("FILEPATH1").AsString(path);
+        q.SetSQL(sql);
+        for (const auto& [name, value] : params) q.ParamByName(name).AsString(value);
         q.ExecQuery();
         const bool ok = !q.Eof() && q.FieldByName("WBOOL").AsInteger() != 0;
         q.Close();

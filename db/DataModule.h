@@ -23,7 +23,9 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -370,6 +372,10 @@ public:
     static void ShowErrorDetail(std::string_view message, std::string_view detail, MsgIcon icon);
 
 private:
+    // One row's WBOOL of a server procedure called with text parameters in
+    // the system database's transaction; a failure is reported and false.
+    bool ServerFlag(std::string_view sql,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> params);
     bool ConnectDatabase(fb::TIBDatabase& db, std::string_view host, std::string_view folder,
                          std::string_view file);
     void ReadSysDefRow(const fb::TIBSQL& q);
