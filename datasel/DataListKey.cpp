@@ -30,6 +30,23 @@ TDataPathKeyText SplitLocalDataPath(std::string_view path) {
     return {};
 }
 
+std::int32_t RegisteredRec(db::TDM& dm, std::string_view folder) {
+    db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+    db::fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
+    // The folder is compared here rather than with the server's UPPER,
+    // which fails on rows holding the vendor characters of CP932.
+    q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
+    q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
+    q.ExecQuery();
+    const std::string wanted = UpperAscii(folder);
+    std::int32_t rec = 0;
+    for (; !q.Eof(); q.Next())
+        if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) rec = q.FieldByName("REC").AsInteger();
+    q.Close();
+    guard.Commit();
+    return rec;
+}
+
 TDataListKey FindDataListKey(db::TDM& dm, std::string_view folder) {
     TDataListKey key;
     if (IsBlank(folder)) return key;
@@ -40,20 +57,7 @@ TDataListKey FindDataListKey(db::TDM& dm, std::string_view folder) {
         return key;
     }
     try {
-        db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
-        db::fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
-        // The folder is compared here rather than with the server's UPPER,
-        // which fails on rows holding the vendor characters of CP932.
-        q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
-        q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
-        q.ExecQuery();
-        const std::string wanted = UpperAscii(folder);
-        while (!q.Eof()) {
-            if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) key.REC = q.FieldByName("REC").AsInteger();
-            q.Next();
-        }
-        q.Close();
-        guard.Commit();
+        key.REC = RegisteredRec(dm, folder);
     } catch (const std::exception&) {
         // The damage check asks this after it has already told the user;
         // an unreadable list only means no entry gets marked.

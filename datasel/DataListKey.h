@@ -26,6 +26,11 @@ struct TDataListKey {
     std::int32_t ROWNO = 0;
 };
 
+// The REC of the current group's DATALIST row registered under `folder`
+// (compared with ASCII letters upper-cased; the last such row), 0 when none,
+// read in the system database's transaction. Throws db::fb::EIBError.
+std::int32_t RegisteredRec(db::TDM& dm, std::string_view folder);
+
 // Blank folder: (0, 0). Stand-alone kind: the numbers of the folder's
 // segments (SplitLocalDataPath; a segment that is not a number gives 0).
 // Server kinds: the REC of the current group's DATALIST row registered

@@ -294,17 +294,7 @@ int TDataSentakuListCtl::GetSharedDataRecord(std::string_view localPath, TDataSe
     }
     std::int32_t rec = 0;
     if (connectKind_ == db::kConnectStandalone) rec = WholeNumberOr0(SplitLocalDataPath(localPath).RecText);
-    if (rec == 0) {
-        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
-        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        q.ExecQuery();
-        for (; !q.Eof(); q.Next())
-            if (SamePath(q.FieldByName("PASNAME").AsString(), localPath)) rec = q.FieldByName("REC").AsInteger();
-        q.Close();
-        guard.Commit();
-    }
+    if (rec == 0) rec = RegisteredRec(dm_, localPath);
     if (rec <= 0) {
         entry = TDataSentakuRec{};
         return 0;
