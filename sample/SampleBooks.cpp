@@ -14,6 +14,7 @@
 #include "db/fb/IBTransaction.h"
 #include "sample/SampleLedger.h"
 #include "sample/SampleScripts.h"
+#include "sample/SampleInsert.h"
 #include "sample/SampleTexts.h"
 #include "sample/SqlScript.h"
 
@@ -162,20 +163,6 @@ public:
 private:
     fb::TIBDatabase db_;
     bool finished_ = false;
-};
-
-// One prepared statement run for several rows.
-class Insert {
-public:
-    Insert(fb::TIBDatabase& db, fb::TIBTransaction& tr, std::string_view sql) : q_(db, tr) {
-        q_.SetSQL(sql);
-        q_.Prepare();
-    }
-    fb::TIBParam& operator[](std::string_view name) { return q_.ParamByName(name); }
-    void Run() { q_.ExecQuery(); }
-
-private:
-    fb::TIBSQL q_;
 };
 
 TDate AddYears(TDate d, int years) { return TDate(d.Year() + years, d.Month(), d.Day()); }

@@ -16,6 +16,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "sample/SampleInsert.h"
 #include "sample/SampleTexts.h"
 
 namespace rendo::sample {
@@ -1026,20 +1027,6 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
             j.Post(closing, end, *deferred, a, r.Between(10'000, 60'000), t::kTextCorporateTax);
     }
 }
-
-// One prepared statement run for many rows.
-class Insert {
-public:
-    Insert(fb::TIBDatabase& db, fb::TIBTransaction& tr, std::string_view sql) : q_(db, tr) {
-        q_.SetSQL(sql);
-        q_.Prepare();
-    }
-    fb::TIBParam& operator[](std::string_view name) { return q_.ParamByName(name); }
-    void Run() { q_.ExecQuery(); }
-
-private:
-    fb::TIBSQL q_;
-};
 
 struct Facility {
     std::string_view scode, name;
