@@ -1,7 +1,9 @@
 #include "sample/SampleBooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -567,74 +569,48 @@ std::string_view CompanyKindName(CompanyKind kind) {
     return "corp";
 }
 
+namespace {
+
+// Who each sample company is: data and code type, names, code, fiscal
+// term and year (a corporation's from April, an individual's the calendar
+// year).
+struct KindProfile {
+    CompanyKind kind;
+    std::int32_t dataType, codeType;
+    std::string_view shougou, kana, listName, dataCode;
+    std::int32_t nendo;
+    int firstYear;
+    unsigned firstMonth;
+};
+constexpr KindProfile kKindProfiles[] = {
+    {CompanyKind::Corporation, 1, 1, t::kCorpName, t::kCorpKana, t::kCorpListName, "0001", 15, 2023, 4},
+    {CompanyKind::MedicalCorporation, 3, 1, t::kMedicalName, t::kMedicalKana, t::kMedicalListName, "0002", 8, 2023, 4},
+    {CompanyKind::Individual, 2, 1, t::kIndividualName, t::kIndividualKana, t::kIndividualListName, "0003", 2023,
+     2023, 1},
+    {CompanyKind::IndividualRealEstate, 2, 2, t::kRealEstateName, t::kRealEstateKana, t::kRealEstateName, "0004", 2023,
+     2023, 1},
+    {CompanyKind::IndividualAgriculture, 2, 4, t::kFarmName, t::kFarmKana, t::kFarmName, "0005", 2023, 2023, 1},
+};
+
+}  // namespace
+
 CompanyProfile ProfileOf(CompanyKind kind, bool olderDataVersion) {
+    const KindProfile* k = std::find_if(std::begin(kKindProfiles), std::end(kKindProfiles),
+                                        [kind](const KindProfile& p) { return p.kind == kind; });
+    if (k == std::end(kKindProfiles)) throw std::invalid_argument("sample books: unknown company kind");
     CompanyProfile p;
-    switch (kind) {
-    case CompanyKind::Corporation:
-        p.dataType = 1;
-        p.codeType = 1;
-        p.shougou = t::kCorpName;
-        p.kana = t::kCorpKana;
-        p.listName = t::kCorpListName;
-        p.dataCode = "0001";
-        p.nendo = 15;
-        p.kishu = TDate(2023, 4, 1);
-        p.kimatu = TDate(2024, 3, 31);
-        break;
-    case CompanyKind::MedicalCorporation:
-        p.dataType = 3;
-        p.codeType = 1;
-        p.shougou = t::kMedicalName;
-        p.kana = t::kMedicalKana;
-        p.listName = t::kMedicalListName;
-        p.dataCode = "0002";
-        p.nendo = 8;
-        p.kishu = TDate(2023, 4, 1);
-        p.kimatu = TDate(2024, 3, 31);
-        break;
-    case CompanyKind::Individual:
-        p.dataType = 2;
-        p.codeType = 1;
-        p.shougou = t::kIndividualName;
-        p.kana = t::kIndividualKana;
-        p.listName = t::kIndividualListName;
-        p.dataCode = "0003";
-        p.nendo = 2023;
-        p.kishu = TDate(2023, 1, 1);
-        p.kimatu = TDate(2023, 12, 31);
-        break;
-    case CompanyKind::IndividualRealEstate:
-        p.dataType = 2;
-        p.codeType = 2;
-        p.shougou = t::kRealEstateName;
-        p.kana = t::kRealEstateKana;
-        p.listName = t::kRealEstateName;
-        p.dataCode = "0004";
-        p.nendo = 2023;
-        p.kishu = TDate(2023, 1, 1);
-        p.kimatu = TDate(2023, 12, 31);
-        break;
-    case CompanyKind::IndividualAgriculture:
-        p.dataType = 2;
-        p.codeType = 4;
-        p.shougou = t::kFarmName;
-        p.kana = t::kFarmKana;
-        p.listName = t::kFarmName;
-        p.dataCode = "0005";
-        p.nendo = 2023;
-        p.kishu = TDate(2023, 1, 1);
-        p.kimatu = TDate(2023, 12, 31);
-        break;
-    }
-    if (olderDataVersion) {
-        p.verMajor = 6;
-        p.verMinor1 = 2;
-        p.verMinor2 = 0;
-    } else {
-        p.verMajor = 9;
-        p.verMinor1 = 1;
-        p.verMinor2 = 0;
-    }
+    p.dataType = k->dataType;
+    p.codeType = k->codeType;
+    p.shougou = k->shougou;
+    p.kana = k->kana;
+    p.listName = k->listName;
+    p.dataCode = k->dataCode;
+    p.nendo = k->nendo;
+    p.kishu = TDate(k->firstYear, k->firstMonth, 1);
+    p.kimatu = FiscalYearEnd(p.kishu, 12);
+    p.verMajor = olderDataVersion ? 6 : 9;
+    p.verMinor1 = olderDataVersion ? 2 : 1;
+    p.verMinor2 = 0;
     return p;
 }
 
