@@ -35,6 +35,8 @@ inline constexpr std::string_view kLockNotOwn =
 
 // Folders.
 inline constexpr std::string_view kNoProgramFolder = "実行ファイルのフォルダを取得できません。";
+inline constexpr std::string_view kCommonDataNotFolder =
+    "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。";
 inline constexpr std::string_view kTempCannotCreate = "作業フォルダを作成できません。";
 inline constexpr std::string_view kTempNotPrivate =
     "作業フォルダが他のユーザーの所有であるか、他のユーザーが書き込めるため使用できません。";

@@ -38,6 +38,7 @@ public:
     using ExportFixture::ExecSystem;
     using ExportFixture::Folder;
     using ExportFixture::GoodAssignments;
+    using ExportFixture::SystemFolder;
 };
 
 TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
@@ -142,6 +143,14 @@ const Fault kFaults[] = {
                                          (static_cast<ExportFaultsTest&>(f).Folder() / (name + ".xml")).string()};
      },
      2, "中間ファイルの保存先のパスが長すぎます。"},
+    {"CommonDataFolderIsAFile",
+     [](ExportFixture& f) {
+         const fs::path file = static_cast<ExportFaultsTest&>(f).Folder() / "plain";
+         WriteFile(file, "not a folder");
+         static_cast<ExportFaultsTest&>(f).env_["RENDO_COMMON_APPDATA"] = file.string();
+         return std::vector<std::string>{};
+     },
+     2, "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。 RENDO_COMMON_APPDATA="},
     // /proc/sys takes no new file, even from the superuser.
     {"OutputFolderNotWritable",
      [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
@@ -152,6 +161,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ExportDetailsTest : public ExportFixture {};
+
+// A system folder named with a character CP932 cannot hold is used as
+// given: the command line's values are never written into a settings file.
+TEST_F(ExportDetailsTest, SystemFolderOutsideCp932IsUsedAsGiven) {
+    const fs::path link = Folder() / "帳簿😀";
+    fs::create_directory_symlink(SystemFolder(), link);
+    const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string(), "--system-dir", link.string()});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(fs::exists(Output()));
+    // Nothing of the server settings (with its PASSWORD=) was left in the work folder.
+    for (const auto& entry : fs::directory_iterator(WorkFolder())) {
+        EXPECT_EQ(ReadFile(entry.path()).find("PASSWORD="), std::string::npos) << entry.path();
+    }
+}
 
 // An output that is one of the files the run reads or writes (also through
 // a link) is refused before any work, and that file keeps its bytes.
