@@ -149,6 +149,19 @@ inline constexpr std::string_view kPasswordPrompt = "パスワード: ";
 inline constexpr std::string_view kOutputFolderMissing = "中間ファイルの保存先フォルダがありません。";
 // The folder of the output file cannot be written; the path follows.
 inline constexpr std::string_view kOutputFolderReadOnly = "中間ファイルの保存先フォルダに書き込めません。";
+// The output path is longer than the system allows (a name or the whole
+// path); the path follows.
+inline constexpr std::string_view kOutputPathTooLong =
+    "中間ファイルの保存先のパスが長すぎます。フォルダ名・ファイル名を短くしてください。";
+// Something other than a file is at the output's place (folder, device,
+// FIFO), or a link there names nothing; the path and the reason follow.
+inline constexpr std::string_view kOutputNotReplaceable =
+    "中間ファイルの保存先に書き込めません。通常のファイル名を指定してください。";
+// The output names a file the export reads or writes itself (the books,
+// settings, logs); the output and that file follow.
+inline constexpr std::string_view kOutputIsFileOfTheRun =
+    "中間ファイルの保存先に、処理で使用するファイル（財務データ、設定ファイル、ログなど）が指定されています。"
+    "別のファイル名を指定してください。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
 // The export stopped on an unexpected failure; its text follows as the detail.

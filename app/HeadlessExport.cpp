@@ -1,22 +1,23 @@
 #include "app/HeadlessExport.h"
 
-#include <unistd.h>
 
 #include <charconv>
+#include <iterator>
 #include <exception>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/AppMessages.h"
 #include "app/InstanceGuard.h"
+#include "app/OutputGuard.h"
 #include "app/ServerSettings.h"
 #include "app/Shell.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
-#include "platform/IniFile.h"
-#include "platform/PrivateTemp.h"
+#include "platform/ReplaceFile.h"
 
 namespace rendo::app {
 namespace {
@@ -26,56 +27,35 @@ bool ParseCell(std::string_view text, std::int32_t& cell) {
     return ec == std::errc{} && end == text.data() + text.size() && cell >= 0 && cell <= 15;
 }
 
-// The server settings of the command line for the logon only: a private
-// copy of the settings file with the host and the system folder replaced,
-// so that the installation's own file stays as it is.
-class TServerSettingsOverlay {
+// The server settings of the command line for the logon only, held in
+// memory: the installation's settings file stays as it is, and its password
+// is never copied anywhere.
+class TServerSettingsOverride {
 public:
-    TServerSettingsOverlay(const std::string& host, const std::optional<std::string>& sysDir) {
+    TServerSettingsOverride(const std::string& host, const std::optional<std::string>& sysDir) {
         if (host.empty() && !sysDir) return;
         db::TSystemDef& sd = db::SystemDef();
         const char* section = host.empty() ? "LOCAL" : "SERVER";
         // The usual case: the installation's file says so already.
         const TServerSection stored = ReadServerSection(sd.ServerIniFile, section);
         if ((host.empty() || stored.HostName == host) && (!sysDir || stored.SysDir == *sysDir)) return;
-        original_ = sd.ServerIniFile;
-        copy_ = platform::PrivateTempFolder() / "rendo-export-server.ini";
-        std::filesystem::copy_file(original_, copy_, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::permissions(copy_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        platform::TIniFile ini(copy_);
-        if (!host.empty()) ini.WriteString(section, "HOSTNAME", host);
-        if (sysDir) ini.WriteString(section, "SYSDIR", *sysDir);
-        ini.UpdateFile();
-        sd.ServerIniFile = copy_.string();
+        db::TServerSettingsOverride given;
+        if (!host.empty()) given.HostName = host;
+        given.SysDir = sysDir;
+        sd.ServerIniOverride = given;
     }
-    ~TServerSettingsOverlay() {
-        if (copy_.empty()) return;
-        db::SystemDef().ServerIniFile = original_;
-        std::error_code ec;
-        std::filesystem::remove(copy_, ec);
-    }
-    TServerSettingsOverlay(const TServerSettingsOverlay&) = delete;
-    TServerSettingsOverlay& operator=(const TServerSettingsOverlay&) = delete;
-
-private:
-    std::string original_;
-    std::filesystem::path copy_;
+    ~TServerSettingsOverride() { db::SystemDef().ServerIniOverride.reset(); }
+    TServerSettingsOverride(const TServerSettingsOverride&) = delete;
+    TServerSettingsOverride& operator=(const TServerSettingsOverride&) = delete;
 };
 
-// The output file's folder must exist and take a new file; the export
-// would otherwise run its whole course first and fail only at the end.
-bool CheckOutputFolder(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.parent_path();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
-        return false;
-    }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
-        return false;
-    }
-    return true;
+// The output must not be any file the run reads or writes: the books as
+// opened, the settings, the logs.
+bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const THeadlessOptions& o,
+                            const THeadlessEnvironment& env) {
+    const db::TSystemDef& sd = db::SystemDef();
+    return CheckOutputIsNoFileOfTheRun(
+        output, FilesOfTheRun(env.Executable, sd.LocalDataDir, {o.Dataset, sd.DataPath}, o.AssignmentsFile));
 }
 
 int ExitOf(int makeResult) {
@@ -89,7 +69,7 @@ int ExitOf(int makeResult) {
 int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::error_code ec;
     const std::filesystem::path output = std::filesystem::absolute(o.Output, ec);
-    if (ec || !CheckOutputFolder(output)) return kExitFailed;
+    if (ec || !CheckOutputPath(output)) return kExitFailed;
     if (o.AssignmentsFile && !std::filesystem::is_regular_file(*o.AssignmentsFile, ec)) {
         db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
         return kExitFailed;
@@ -108,7 +88,7 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     request.Password = env.Password;
     bool loggedOn = false;
     try {
-        const TServerSettingsOverlay overlay(o.Host, o.SystemDir);
+        const TServerSettingsOverride given(o.Host, o.SystemDir);
         loggedOn = shell.Logon(request);
     } catch (const std::bad_alloc&) {
         throw;
@@ -117,15 +97,19 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         return kExitFailed;
     }
     if (!loggedOn) return kExitFailed;
+    if (!OutputIsNoFileOfTheRun(output, o, env)) return kExitFailed;
 
     // Page 2: the dataset, as the selection dialog hands it over.
     if (shell.SelectData(o.Dataset) != 1) return kExitFailed;
+    if (!OutputIsNoFileOfTheRun(output, o, env)) return kExitFailed;
     if (!shell.LoadRendoSettings()) return kExitFailed;
     if (o.AssignmentsFile) {
         // The given assignments stand where the dataset's stored ones were.
         try {
-            std::filesystem::copy_file(*o.AssignmentsFile, corptax::EquitySettingsFile(),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::ifstream in(*o.AssignmentsFile, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) throw std::runtime_error(*o.AssignmentsFile);
+            platform::ReplaceFile(corptax::EquitySettingsFile(), bytes);
         } catch (const std::exception& e) {
             db::TDM::ShowErrorDetail(msg::kAssignmentsMissing, e.what(), db::MsgIcon::Error);
             return kExitFailed;

@@ -98,6 +98,14 @@ bool TRendoShell::FormCreate(const std::filesystem::path& executable) {
         return false;
     }
 
+    // The installed-product record lies in the machine-wide data folder; one
+    // that is not a folder must be named, not read as an empty record.
+    try {
+        (void)db::GetAppDataFolder(true);
+    } catch (const std::exception& e) {
+        ShowError(msg::kStartInfoFailed, e.what());
+        return false;
+    }
     Export = std::make_unique<corptax::THojinZeiDataExport>(AppInfo, executable.string(), CallerExportFile,
                                                             CallerParam);
     Export->CreateEquityStatement();

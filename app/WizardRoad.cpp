@@ -29,6 +29,7 @@
 #include "export/MojiBunkatu.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
+#include "platform/ReplaceFile.h"
 #include "platform/RemotePath.h"
 
 namespace rendo::app {
@@ -61,24 +62,10 @@ std::string UnassignedText(std::string_view listWord, const std::string& name) {
 
 // The work file is an ini file: CP932 as every new ini file, unless the
 // text holds a character CP932 cannot, which then keeps it UTF-8 rather
-// than lose it. Written beside itself and renamed, so that a reader never
-// sees half of it.
+// than lose it. Replaced whole, so that a reader never sees half of it.
 void WriteWorkFile(const std::filesystem::path& file, const std::string& text) {
     const platform::EncodeResult cp932 = platform::EncodeCp932(text);
-    const std::string& bytes = cp932.unmappable == 0 ? cp932.bytes : text;
-    const std::filesystem::path temp = file.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw std::filesystem::filesystem_error("cannot write", temp,
-                                                    std::make_error_code(std::errc::io_error));
-        }
-    }
-    std::filesystem::rename(temp, file);
+    platform::ReplaceFile(file, cp932.unmappable == 0 ? cp932.bytes : text);
 }
 
 std::string ReadWorkFile(const std::filesystem::path& file) {

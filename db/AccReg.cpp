@@ -14,6 +14,7 @@
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
 #include "platform/PrivateTemp.h"
+#include "platform/ReplaceFile.h"
 
 namespace rendo::db {
 namespace {
@@ -233,12 +234,10 @@ bool GetAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
 
     if (IsPictureType(type)) {
         const std::filesystem::path file = NewPictureFile(type == kRegTypeJpg ? ".jpg" : ".bmp");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            throw std::filesystem::filesystem_error("画像ファイルを書き込めません。", file,
-                                                    std::make_error_code(std::errc::io_error));
+        try {
+            platform::ReplaceFile(file, bytes);
+        } catch (const platform::EReplaceFileError& e) {
+            throw std::filesystem::filesystem_error("画像ファイルを書き込めません。", file, e.Code());
         }
         value = file.string();
     } else if (type == kRegTypeMemo) {

@@ -19,6 +19,7 @@
 #include "db/SjisText.h"
 #include "db/SystemDef.h"
 #include "platform/RemotePath.h"
+#include "platform/ReplaceFile.h"
 
 namespace rendo::db {
 namespace {
@@ -87,8 +88,17 @@ std::string OneLine(std::string_view s) {
     return r;
 }
 
+// Appends to a log, or replaces a file whole.
 bool WriteText(const std::filesystem::path& file, const std::string& text, bool append) {
-    std::ofstream out(file, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    if (!append) {
+        try {
+            platform::ReplaceFile(file, text);
+            return true;
+        } catch (const platform::EReplaceFileError&) {
+            return false;
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::app);
     out << text;
     out.close();
     return static_cast<bool>(out);

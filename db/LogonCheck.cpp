@@ -76,11 +76,12 @@ void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
     TSystemDef& sd = SystemDef();
     const platform::TIniFile ini(sd.ServerIniFile);
     const char* section = SectionOf(kind);
-    sd.ServerHost = Lower(ini.ReadString(section, "HOSTNAME"));
+    const TServerSettingsOverride given = sd.ServerIniOverride.value_or(TServerSettingsOverride{});
+    sd.ServerHost = Lower(given.HostName.value_or(ini.ReadString(section, "HOSTNAME")));
     sd.GoGlobal = Upper(ini.ReadString(section, "GOGLOBAL")) == "YES" ? 1 : 0;
     sd.GroupFlag = Upper(ini.ReadString(section, "GROUP")) == "YES" ? 1 : 0;
     // Paths keep their case: the file systems here tell cases apart.
-    sd.LocalDataDir = ini.ReadString(section, "SYSDIR");
+    sd.LocalDataDir = given.SysDir.value_or(ini.ReadString(section, "SYSDIR"));
     const std::string user = ini.ReadString(section, "USER");
     sd.DbUser = Upper(user.empty() ? appInfo.DbDefaultUser : user);
     // The password is taken as written: the server compares it exactly.
@@ -233,7 +234,11 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
             sd.JobLevel = 0;
             sd.AllDataFlag = 0;
         }
-        WriteIniValue(sd.ServerIniFile, "APPLICATION", "CONNECT", false, std::to_string(kind));
+        // The kind last used is the installation's own choice; a run with
+        // values of its own does not record it.
+        if (!sd.ServerIniOverride) {
+            WriteIniValue(sd.ServerIniFile, "APPLICATION", "CONNECT", false, std::to_string(kind));
+        }
         return {TLogonResult::LoggedOn, false};
     } catch (const fb::EIBError& e) {
         dm.ReportDbError(e, msg::kWhereLogon, "");

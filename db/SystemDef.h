@@ -9,9 +9,19 @@
 // needs it for every attachment; it is never written to a log or a file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace rendo::db {
+
+// Connection values given for one run (a command line's host and system
+// folder): the logon reads them in place of the server settings file's
+// HOSTNAME and SYSDIR and leaves that file as it is. Nothing is copied to
+// disk, so the file's password never lands in a work folder.
+struct TServerSettingsOverride {
+    std::optional<std::string> HostName;
+    std::optional<std::string> SysDir;
+};
 
 struct TSystemDef {
     // identity
@@ -33,6 +43,7 @@ struct TSystemDef {
     std::string ViewerTempDir;
     std::string LocalDataDir;          // folder of the system database as the server sees it
     std::string ServerIniFile;
+    std::optional<TServerSettingsOverride> ServerIniOverride;
 
     // connection
     std::string ServerHost;

@@ -1,25 +1,18 @@
 #include "export/XMLSaveDoc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <random>
 #include <utility>
 
 #include "platform/Cp932.h"
+#include "platform/ReplaceFile.h"
 
 namespace rendo::exp {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Decodes one code point of well-formed UTF-8 at `pos` and advances it;
 // nothing on a malformed sequence (overlong forms and surrogates included).
@@ -257,95 +250,6 @@ void SetText(pugi::xml_node element, std::string_view text) {
     if (!t || !t.set_value(text.data(), text.size())) throw std::bad_alloc();
 }
 
-// --- the atomic file replacement ---------------------------------------
-
-[[noreturn]] void ThrowSaveError(const fs::path& target, int err) {
-    const std::error_code code(err, std::generic_category());
-    throw EXmlSaveDocError(Join(Join(xmlmsg::kSaveFailed, target.string()), code.message()), target, code);
-}
-
-// The temporary file beside the target; removed unless it was renamed.
-class TempFile {
-public:
-    TempFile(const fs::path& dir, std::string_view baseName, const fs::path& target) {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-            path_ = dir / ("." + std::string(baseName) + suffix);
-            // 0666 lets the umask decide, as for any new file.
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) return;
-            if (errno != EEXIST) ThrowSaveError(target, errno);
-        }
-        ThrowSaveError(target, EEXIST);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!renamed_) ::unlink(path_.c_str());
-    }
-
-    int Fd() const { return fd_; }
-    const fs::path& Path() const { return path_; }
-    // Closes the descriptor; returns 0 or the error.
-    int Close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-    void Renamed() { renamed_ = true; }
-
-private:
-    fs::path path_;
-    int fd_ = -1;
-    bool renamed_ = false;
-};
-
-// The target's name shortened for the temporary's name (at a UTF-8 character
-// boundary), so that prefix and suffix never push it over the name limit.
-std::string TempBaseName(const std::string& name) {
-    constexpr std::size_t kMax = 64;
-    if (name.size() <= kMax) return name;
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut);
-}
-
-void WriteAtomically(const fs::path& target, std::string_view bytes) {
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    TempFile tmp(dir, TempBaseName(target.filename().string()), target);
-
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(tmp.Fd(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowSaveError(target, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // A replaced file keeps its permission bits. Best effort: a file system
-    // without them (a mounted Windows share) refuses, and the file is still
-    // good.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        (void)::fchmod(tmp.Fd(), old.st_mode & 07777);
-    }
-    if (::fsync(tmp.Fd()) != 0) ThrowSaveError(target, errno);
-    if (const int err = tmp.Close(); err != 0) ThrowSaveError(target, err);
-    if (::rename(tmp.Path().c_str(), target.c_str()) != 0) ThrowSaveError(target, errno);
-    tmp.Renamed();
-    // Makes the rename itself durable. The new file is in place whatever this
-    // returns, so a failure here is not reported as a failed save.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
-
 }  // namespace
 
 EXmlSaveDocError::EXmlSaveDocError(const std::string& message, std::filesystem::path path, std::error_code code)
@@ -477,7 +381,12 @@ void TXmlSaveDoc::SaveToFile(const std::filesystem::path& fileName) const {
         throw EXmlSaveDocError(Join(xmlmsg::kNoFileName, fileName.string()), fileName,
                                std::make_error_code(std::errc::invalid_argument));
     }
-    WriteAtomically(fileName, SaveToBytes());
+    const std::string bytes = SaveToBytes();
+    try {
+        platform::ReplaceFile(fileName, bytes);
+    } catch (const platform::EReplaceFileError& e) {
+        throw EXmlSaveDocError(Join(Join(xmlmsg::kSaveFailed, fileName.string()), e.what()), fileName, e.Code());
+    }
 }
 
 }  // namespace rendo::exp

@@ -164,14 +164,12 @@ public:
     // Throws EXmlSaveDocError when there is no root.
     std::string SaveToBytes() const;
 
-    // Writes the file, replacing an existing one atomically: the bytes go
-    // to a temporary file in the target's folder, are flushed to the disk,
-    // and only then is the temporary renamed over the target. A replaced
-    // file keeps its permission bits; a new one gets the usual ones (umask).
-    // A symbolic link at the target is replaced, not followed.
-    // Throws EXmlSaveDocError with the path and the operating system's reason
-    // when the file cannot be written (missing or unwritable folder, full
-    // disk, a folder at the target ...); the previous file is then untouched
+    // Writes the file, replacing an existing one atomically by the rules of
+    // platform::ReplaceFile (a symbolic link is followed to the file it
+    // names; anything but a regular file at the target is refused).
+    // Throws EXmlSaveDocError with the path and the reason when the file
+    // cannot be written (missing or unwritable folder, full disk, a folder
+    // or a device at the target ...); the previous file is then untouched
     // and no temporary file is left behind.
     void SaveToFile(const std::filesystem::path& fileName) const;
 

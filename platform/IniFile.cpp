@@ -2,14 +2,15 @@
 
 #include "platform/Cp932.h"
 #include "platform/PlatformMessages.h"
+#include "platform/ReplaceFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,105 +169,36 @@ bool IsPlainAscii(std::string_view s)
     return true;
 }
 
-std::string ReadWholeFile(const fs::path& path)
+// The whole file; nothing when it does not exist. Opened without blocking
+// and checked before any read, so that a FIFO or a device in the file's
+// place is refused instead of hanging the program.
+std::optional<std::string> ReadWholeFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw Error(msg::kIniCannotRead, path, std::strerror(errno));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw Error(msg::kIniCannotRead, path);
-    }
-    return bytes;
-}
-
-// The mode a new file gets from open(2) with 0666: the process umask applied.
-// Read from /proc so that the umask is not changed, even for a moment.
-mode_t NewFileMode()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
-            const unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
-            return static_cast<mode_t>(0666 & ~mask);
-        }
-    }
-    return 0644;
-}
-
-// Writes `bytes` to a temporary file beside `target` and renames it over the
-// target, so that a reader sees the old file or the new one, never a part.
-void ReplaceFileAtomically(const fs::path& target, const std::string& bytes)
-{
-    // The rename would replace a file we may not write to (read-only, or
-    // another user's in a folder of ours); the platform's writer refuses those.
-    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT) {
-        throw Error(msg::kIniCannotWrite, target, std::strerror(errno));
-    }
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        throw Error(msg::kIniCannotWrite, target, std::strerror(errno));
+        if (errno == ENOENT) return std::nullopt;
+        throw Error(errno == EISDIR ? msg::kIniIsFolder : msg::kIniCannotRead, path, std::strerror(errno));
     }
-    const auto fail = [&](const std::string& what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmpl.c_str());
-        throw Error(msg::kIniCannotWrite, target, what + ": " + std::strerror(err));
-    };
-
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) fail("mode");
-        // Best effort: an administrator editing a user's file leaves it theirs.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-        }
-    } else if (::fchmod(fd, NewFileMode()) != 0) {
-        fail("mode");
-    }
-
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw Error(msg::kIniCannotRead, path, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) throw Error(msg::kIniIsFolder, path);
+    if (!S_ISREG(st.st_mode)) throw Error(msg::kIniNotRegular, path);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("write");
+            throw Error(msg::kIniCannotRead, path, std::strerror(errno));
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (::fsync(fd) != 0) fail("sync");
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        throw Error(msg::kIniCannotWrite, target, std::strerror(err));
-    }
-    if (::rename(tmpl.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
-        throw Error(msg::kIniCannotWrite, target, std::strerror(err));
-    }
-    // The folder is not synced after the rename: the data were synced before
-    // it, so a crash leaves the old file or the new one, each whole, and
-    // these files (settings, a dataset's state) may lose their last change
-    // but never their content. Syncing the folder cost several milliseconds
-    // per write for nothing more.
-}
-
-// A symbolic link is written through, not replaced by a file of its own.
-fs::path WriteTarget(const fs::path& path)
-{
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec) return resolved;
-    }
-    return path;
+    return bytes;
 }
 
 // One log line per file; the lines themselves keep their bytes (see UpdateFile).
@@ -281,17 +213,9 @@ void WarnUndecodable(const fs::path& path, std::size_t count)
 TIniFile::TIniFile(std::filesystem::path path)
     : path_(std::move(path))
 {
-    std::error_code ec;
-    const auto st = fs::status(path_, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        throw Error(msg::kIniCannotRead, path_, ec.message());
-    }
-    if (!fs::exists(st)) return;
-    if (fs::is_directory(st)) {
-        throw Error(msg::kIniIsFolder, path_);
-    }
-
-    std::string bytes = ReadWholeFile(path_);
+    std::optional<std::string> read = ReadWholeFile(path_);
+    if (!read) return;
+    const std::string bytes = std::move(*read);
     std::string_view body(bytes);
     if (body.substr(0, kBom.size()) == kBom) {
         bom_ = true;
@@ -634,7 +558,11 @@ void TIniFile::UpdateFile()
         bytes.append(line.eol);
     }
 
-    ReplaceFileAtomically(WriteTarget(path_), bytes);
+    try {
+        ReplaceFile(path_, bytes);
+    } catch (const EReplaceFileError& e) {
+        throw Error(msg::kIniCannotWrite, path_, e.what());
+    }
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].edited) {

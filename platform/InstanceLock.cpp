@@ -2,6 +2,7 @@
 
 #include "platform/PlatformError.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PrivateTemp.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -34,26 +35,45 @@ bool ValidName(std::string_view name)
                          std::strerror(err) + ")");
 }
 
-// O_NOFOLLOW: in a shared /tmp someone else could plant a link named like
-// our lock that points at a file of ours.
-constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+// O_NOFOLLOW: a link named like our lock could point at any file.
+// O_NONBLOCK: a FIFO in its place must not hold the program up; what was
+// opened is then checked before it is used.
+constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// Only a regular file of our own user is a lock of ours.
+int CheckedLockFile(const std::filesystem::path& file, int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowOpenError(file, err);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw EPlatformError(std::string(msg::kLockNotOwn) + " " + file.string());
+    }
+    return fd;
+}
 
 int OpenExisting(const std::filesystem::path& file)
 {
     const int fd = ::open(file.c_str(), kOpenFlags);
-    if (fd < 0 && errno != ENOENT) ThrowOpenError(file, errno);
-    return fd;
+    if (fd < 0) {
+        if (errno == ENOENT) return fd;
+        if (errno == ELOOP) throw EPlatformError(std::string(msg::kLockNotOwn) + " " + file.string());
+        ThrowOpenError(file, errno);
+    }
+    return CheckedLockFile(file, fd);
 }
 
-// Opens the lock file, creating it when missing. An existing file is opened
-// without O_CREAT: in a sticky folder the kernel refuses O_CREAT on another
-// user's file (protected_regular), though opening it to lock is harmless.
+// Opens the lock file, creating it when missing.
 int OpenOrCreate(const std::filesystem::path& file)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = OpenExisting(file);
         if (fd >= 0) return fd;
-        const int created = ::open(file.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0644);
+        const int created = ::open(file.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
         if (created >= 0) return created;
         if (errno != EEXIST) ThrowOpenError(file, errno);
     }
@@ -78,7 +98,7 @@ std::filesystem::path TInstanceLock::RuntimeDir()
         std::error_code ec;
         if (std::filesystem::is_directory(xdg, ec)) return xdg;
     }
-    return "/tmp";
+    return PrivateTempFolder();
 }
 
 std::filesystem::path TInstanceLock::LockFile(std::string_view name)

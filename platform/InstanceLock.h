@@ -8,7 +8,11 @@
 // The descriptor is close-on-exec, so a program this one starts does not keep
 // the lock alive after it ends.
 //
-// Runtime dir: $XDG_RUNTIME_DIR when it names a folder, else /tmp.
+// Runtime dir: $XDG_RUNTIME_DIR when it names a folder, else the private
+// per-user work folder (PrivateTempFolder), never a folder others can write
+// to. The lock file is opened with O_NOFOLLOW and O_NONBLOCK and used only
+// when it is a regular file of the user; a link, FIFO, device or another
+// user's file in its place is refused (EPlatformError), never waited on.
 
 #include <filesystem>
 #include <optional>
@@ -22,17 +26,17 @@ public:
     // Takes the lock `name` (letters, digits, '_', '-', '.'; not starting
     // with '.'). Returns nothing when another holder has it.
     // Throws std::invalid_argument for a bad name, EPlatformError when the
-    // lock file cannot be opened or created.
+    // lock file cannot be opened or created or is refused as above.
     static std::optional<TInstanceLock> TryAcquire(std::string_view name);
 
     // The "can be opened" test: true when a live holder (another process, or
     // another TInstanceLock in this one) holds `name`. Never creates the file.
     // Throws std::invalid_argument for a bad name, EPlatformError when an
-    // existing lock file cannot be opened.
+    // existing lock file cannot be opened or is refused as above.
     static bool IsHeldByOther(std::string_view name);
 
     // Where the lock file of `name` lives. Throws std::invalid_argument for a
-    // bad name.
+    // bad name, EPlatformError when the private folder is refused.
     static std::filesystem::path LockFile(std::string_view name);
     static std::filesystem::path RuntimeDir();
 

@@ -20,12 +20,23 @@ inline constexpr std::string_view kIniBadSectionLine = "セクションの行が
 // and the number of bytes.
 inline constexpr std::string_view kIniUndecodable = "設定ファイルに文字として読めないバイトがあり、U+FFFDに置き換えました";
 
+// Files written whole; the path follows.
+inline constexpr std::string_view kFileNotRegular =
+    "ファイル以外のもの（フォルダ、デバイス、名前付きパイプなど）を指しているため、置き換えることができません。";
+inline constexpr std::string_view kFileLinkDangling = "リンク先のファイルがありません。";
+inline constexpr std::string_view kIniNotRegular =
+    "設定ファイルの名前がファイル以外のもの（デバイス、名前付きパイプなど）を指しています。";
+
 // Instance locks.
 inline constexpr std::string_view kLockBadName = "排他ロックの名前が正しくありません。";
 inline constexpr std::string_view kLockCannotOpen = "排他ロックのファイルを開けません。";
+inline constexpr std::string_view kLockNotOwn =
+    "排他ロックのファイルが通常のファイルでないか、他のユーザーの所有であるため使用できません。";
 
 // Folders.
 inline constexpr std::string_view kNoProgramFolder = "実行ファイルのフォルダを取得できません。";
+inline constexpr std::string_view kCommonDataNotFolder =
+    "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。";
 inline constexpr std::string_view kTempCannotCreate = "作業フォルダを作成できません。";
 inline constexpr std::string_view kTempNotPrivate =
     "作業フォルダが他のユーザーの所有であるか、他のユーザーが書き込めるため使用できません。";

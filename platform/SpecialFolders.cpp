@@ -78,7 +78,15 @@ fs::path HomeFolder()
 fs::path AppDataFolder(bool common)
 {
     if (common) {
-        if (fs::path p = FromEnv("RENDO_COMMON_APPDATA"); !p.empty()) return p;
+        if (fs::path p = FromEnv("RENDO_COMMON_APPDATA"); !p.empty()) {
+            // Under a file nothing could be read or written, and every
+            // later message would blame something else.
+            std::error_code ec;
+            if (fs::exists(p, ec) && !fs::is_directory(p, ec)) {
+                throw EPlatformError(std::string(msg::kCommonDataNotFolder) + " RENDO_COMMON_APPDATA=" + p.string());
+            }
+            return p;
+        }
     }
     if (fs::path p = FromEnv("XDG_DATA_HOME"); !p.empty()) return p;
     if (const fs::path home = HomeFolder(); !home.empty()) return home / ".local" / "share";

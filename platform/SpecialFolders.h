@@ -25,7 +25,8 @@ namespace rendo::platform {
 std::filesystem::path ProgramFolder();
 
 // Machine-wide (`common`) or the user's application-data folder.
-// Throws EPlatformError only when the fallback (ProgramFolder) is needed and fails.
+// Throws EPlatformError when the fallback (ProgramFolder) is needed and
+// fails, or when $RENDO_COMMON_APPDATA names something that is not a folder.
 std::filesystem::path AppDataFolder(bool common);
 std::filesystem::path DocumentsFolder();
 std::filesystem::path DesktopFolder();

@@ -19,13 +19,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/fb/EIBError.h"
+#include "platform/ReplaceFile.h"
 #include "sample/SampleBooks.h"
 
 namespace {
@@ -86,11 +86,7 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path appData = std::filesystem::absolute(out) / "appdata";
         std::filesystem::create_directories(appData);
-        {
-            std::ofstream reg(appData / "registry.ini", std::ios::binary | std::ios::trunc);
-            reg << kRegistry;
-            if (!reg) throw std::runtime_error("cannot write " + (appData / "registry.ini").string());
-        }
+        rendo::platform::ReplaceFile(appData / "registry.ini", kRegistry);
         const rendo::sample::SampleBooks books =
             rendo::sample::BuildSampleBooks(std::filesystem::absolute(out) / "books", kinds, options);
         std::cout << books.systemFolder.string() << "\n";

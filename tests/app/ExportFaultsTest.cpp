@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "ExportFixture.h"
 #include "platform/InstanceLock.h"
@@ -35,6 +38,7 @@ public:
     using ExportFixture::ExecSystem;
     using ExportFixture::Folder;
     using ExportFixture::GoodAssignments;
+    using ExportFixture::SystemFolder;
 };
 
 TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
@@ -118,6 +122,35 @@ const Fault kFaults[] = {
                                          (static_cast<ExportFaultsTest&>(f).Folder() / "none" / "rc.xml").string()};
      },
      2, "中間ファイルの保存先フォルダがありません。"},
+    // What is not a regular file is refused before any work, and a FIFO is
+    // never opened (the run would hang on it).
+    {"OutputIsAFifo",
+     [](ExportFixture& f) {
+         const fs::path pipe = static_cast<ExportFaultsTest&>(f).Folder() / "pipe";
+         ::mkfifo(pipe.c_str(), 0600);
+         return std::vector<std::string>{"--output", pipe.string()};
+     },
+     2, "中間ファイルの保存先に書き込めません。"},
+    {"OutputIsAFolder",
+     [](ExportFixture& f) {
+         return std::vector<std::string>{"--output", static_cast<ExportFaultsTest&>(f).Folder().string()};
+     },
+     2, "中間ファイルの保存先に書き込めません。"},
+    {"OutputNameTooLong",
+     [](ExportFixture& f) {
+         const std::string name(300, 'a');
+         return std::vector<std::string>{"--output",
+                                         (static_cast<ExportFaultsTest&>(f).Folder() / (name + ".xml")).string()};
+     },
+     2, "中間ファイルの保存先のパスが長すぎます。"},
+    {"CommonDataFolderIsAFile",
+     [](ExportFixture& f) {
+         const fs::path file = static_cast<ExportFaultsTest&>(f).Folder() / "plain";
+         WriteFile(file, "not a folder");
+         static_cast<ExportFaultsTest&>(f).env_["RENDO_COMMON_APPDATA"] = file.string();
+         return std::vector<std::string>{};
+     },
+     2, "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。 RENDO_COMMON_APPDATA="},
     // /proc/sys takes no new file, even from the superuser.
     {"OutputFolderNotWritable",
      [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
@@ -128,6 +161,56 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ExportDetailsTest : public ExportFixture {};
+
+// A system folder named with a character CP932 cannot hold is used as
+// given: the command line's values are never written into a settings file.
+TEST_F(ExportDetailsTest, SystemFolderOutsideCp932IsUsedAsGiven) {
+    const fs::path link = Folder() / "帳簿😀";
+    fs::create_directory_symlink(SystemFolder(), link);
+    const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string(), "--system-dir", link.string()});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_TRUE(fs::exists(Output()));
+    // Nothing of the server settings (with its PASSWORD=) was left in the work folder.
+    for (const auto& entry : fs::directory_iterator(WorkFolder())) {
+        EXPECT_EQ(ReadFile(entry.path()).find("PASSWORD="), std::string::npos) << entry.path();
+    }
+}
+
+// An output that is one of the files the run reads or writes (also through
+// a link) is refused before any work, and that file keeps its bytes.
+TEST_F(ExportDetailsTest, OutputNamingAFileOfTheRunIsRefusedAndTheFileKept) {
+    const fs::path dataset = Dataset(kCorporation);
+    fs::create_symlink(dataset / "xracc.fdb", Folder() / "books-link.xml");
+    const std::vector<std::pair<const char*, fs::path>> cases = {
+        {"dataset database", dataset / "xracc.fdb"},
+        {"dataset information file", dataset / "xracc.ini"},
+        {"system database", fs::path(SystemFolder()) / "xraccdef.fdb"},
+        {"link to the dataset database", Folder() / "books-link.xml"},
+        {"assignments file", GoodAssignments()},
+        {"server settings", IniDir() / "xrzaimu.ini"},
+        {"installed-product record", AppData() / "registry.ini"},
+    };
+    for (const auto& [name, target] : cases) {
+        const bool existed = fs::exists(target);
+        const std::string before = existed ? ReadFile(target) : "";
+        const TRunResult r =
+            Export(kCorporation, {"--assignments", GoodAssignments().string(), "--output", target.string()});
+        EXPECT_EQ(r.ExitStatus, 2) << name << "\n" << r.Stderr;
+        EXPECT_NE(r.Stderr.find("中間ファイルの保存先に、処理で使用するファイル"), std::string::npos)
+            << name << "\n" << r.Stderr;
+        EXPECT_EQ(fs::exists(target), existed) << name;
+        // The logon attaches the system database, which rewrites its
+        // header; a database keeps its size and stays no XML file.
+        const std::string after = existed ? ReadFile(target) : "";
+        if (target.extension() == ".fdb") {
+            EXPECT_EQ(after.size(), before.size()) << name;
+            EXPECT_NE(after.rfind("<?xml", 0), 0u) << name;
+        } else {
+            EXPECT_TRUE(after == before) << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(Folder() / "books-link.xml"));
+}
 
 // With the automatic option a working copy not taken out is fetched from
 // the shared server first (the books there are the newer ones), exported,

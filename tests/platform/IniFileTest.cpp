@@ -292,6 +292,14 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
 TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError)
 {
     EXPECT_THROW(TIniFile{folder_}, EIniFileError);
+    // Opened without waiting for a writer: refused at once, not hung.
+    ASSERT_EQ(::mkfifo(File("fifo.ini").c_str(), 0600), 0);
+    try {
+        TIniFile fifo(File("fifo.ini"));
+        ADD_FAILURE() << "a FIFO was read as an ini file";
+    } catch (const EIniFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(File("fifo.ini").string()), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(IniFileTest, KeepsModeAndWritesThroughALink)

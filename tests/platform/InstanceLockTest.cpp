@@ -1,5 +1,8 @@
 // ctest-labels: unit
 #include "platform/InstanceLock.h"
+#include "platform/PlatformError.h"
+
+#include "EnvGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -78,10 +84,17 @@ protected:
 TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeFolder)
 {
     EXPECT_EQ(TInstanceLock::LockFile(kName), runtime_ / "RENDO_TEST_LOCK.lock");
+    // Without a runtime folder the locks go to the user's private work
+    // folder, never to a folder others can write to.
+    const fs::path work = runtime_ / "work";
+    fs::create_directory(work);
+    fs::permissions(work, fs::perms::owner_all);
+    rendo::test::EnvGuard env;
+    env.Set("TEMP", work.string());
     ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
-    EXPECT_EQ(TInstanceLock::LockFile(kName), fs::path("/tmp/RENDO_TEST_LOCK.lock"));
+    EXPECT_EQ(TInstanceLock::LockFile(kName), work / "RENDO_TEST_LOCK.lock");
     ::setenv("XDG_RUNTIME_DIR", (runtime_ / "missing").c_str(), 1);
-    EXPECT_EQ(TInstanceLock::RuntimeDir(), fs::path("/tmp"));
+    EXPECT_EQ(TInstanceLock::RuntimeDir(), work);
 }
 
 TEST_F(InstanceLockTest, NotHeldBeforeAndAfterTheHolder)
@@ -173,6 +186,54 @@ TEST_F(InstanceLockTest, PlantedLinkIsNotFollowed)
     fs::create_symlink(victim, TInstanceLock::LockFile(kName));
     EXPECT_ANY_THROW(TInstanceLock::TryAcquire(kName));
     EXPECT_ANY_THROW(TInstanceLock::IsHeldByOther(kName));
+}
+
+// Whatever is planted in the lock's place is refused at once with a clear
+// error: nothing is waited on (a FIFO), nothing of another user is used.
+TEST_F(InstanceLockTest, RefusesAnythingButARegularFileOfTheUser)
+{
+    struct Planted {
+        const char* name;
+        std::function<bool(const fs::path&)> plant;  // false: cannot be made here
+    };
+    const std::vector<Planted> cases = {
+        {"FIFO", [](const fs::path& f) { return ::mkfifo(f.c_str(), 0600) == 0; }},
+        {"folder", [](const fs::path& f) { return fs::create_directory(f); }},
+        {"another user's file",
+         [](const fs::path& f) {
+             { std::ofstream(f) << ""; }
+             return ::chown(f.c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Planted& c : cases) {
+        const fs::path file = TInstanceLock::LockFile(kName);
+        fs::remove_all(file);
+        if (!c.plant(file)) {
+            std::cout << "[  NOTE    ] cannot plant " << c.name << " here (needs root)\n";
+            continue;
+        }
+        // In a child with a time limit, so that a hang fails the case.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            int refused = 0;
+            try {
+                (void)TInstanceLock::TryAcquire(kName);
+            } catch (const rendo::platform::EPlatformError& e) {
+                refused += std::string(e.what()).find(file.string()) != std::string::npos;
+            }
+            try {
+                (void)TInstanceLock::IsHeldByOther(kName);
+            } catch (const rendo::platform::EPlatformError& e) {
+                refused += std::string(e.what()).find(file.string()) != std::string::npos;
+            }
+            ::_exit(refused == 2 ? 0 : 1);
+        }
+        const int status = Wait(child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << c.name << (WIFSIGNALED(status) ? ": hung" : ": not refused with its path");
+    }
 }
 
 TEST_F(InstanceLockTest, RefusesNamesThatAreNotPlainNames)

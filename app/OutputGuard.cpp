@@ -1,0 +1,119 @@
+#include "app/OutputGuard.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/AppMessages.h"
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "db/DataModuleMessages.h"
+#include "db/MessageService.h"
+#include "db/ProductConstants.h"
+#include "db/SystemDef.h"
+#include "export/ComDataExp.h"
+#include "platform/ProductRegistry.h"
+#include "platform/ReplaceFile.h"
+
+namespace rendo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+void ShowError(std::string_view text, const std::string& detail) {
+    db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok, detail);
+}
+
+fs::path Resolved(const fs::path& file) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    return ec ? fs::absolute(file).lexically_normal() : p;
+}
+
+// True when a part of the path is longer than a name may be, or the whole
+// longer than a path may be.
+bool BeyondSystemLimits(const fs::path& path) {
+    if (path.native().size() >= PATH_MAX) return true;
+    for (const fs::path& part : path) {
+        if (part.native().size() > NAME_MAX) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<fs::path> SameFileAmong(const fs::path& output, const std::vector<fs::path>& files) {
+    struct stat out {};
+    const bool outputExists = ::stat(output.c_str(), &out) == 0;
+    const fs::path outputPath = Resolved(output);
+    for (const fs::path& file : files) {
+        struct stat st {};
+        if (outputExists && ::stat(file.c_str(), &st) == 0) {
+            if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) return file;
+        } else if (Resolved(file) == outputPath) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<fs::path> FilesOfTheRun(const fs::path& executable, const std::string& systemFolder,
+                                    const std::vector<std::string>& datasetFolders,
+                                    const std::optional<std::string>& assignmentsFile) {
+    const db::TProductConstants& pc = db::ProductConstants();
+    const db::TSystemDef& sd = db::SystemDef();
+    std::vector<fs::path> files;
+    if (!systemFolder.empty()) files.push_back(fs::path(systemFolder) / pc.DataDefFile);
+    for (const std::string& folder : datasetFolders) {
+        if (folder.empty()) continue;
+        files.push_back(fs::path(folder) / pc.DataFile);
+        files.push_back(fs::path(folder) / pc.DataIniFile);
+    }
+    if (assignmentsFile) files.emplace_back(*assignmentsFile);
+    files.push_back(corptax::EquitySettingsFile());
+    if (!sd.IniDir.empty()) files.push_back(fs::path(sd.IniDir) / std::string(exp::kIniFileName));
+    if (!sd.ServerIniFile.empty()) files.emplace_back(sd.ServerIniFile);
+    files.push_back(executable.parent_path() / "AppInfo.ini");
+    files.push_back(platform::TProductRegistry::DefaultFile());
+    for (const std::string& folder : {sd.LogDir, sd.ProgramParentDir}) {
+        if (folder.empty()) continue;
+        const fs::path dir(folder);
+        files.push_back(dir / (std::string(db::msg::kErrLogBase) + ".log"));
+        files.push_back(dir / (std::string(db::msg::kErrLogBase) + ".txt"));
+        files.push_back(dir / db::msg::kFbErrorTxt);
+        files.push_back(dir / db::msg::kFbErrorLog);
+    }
+    return files;
+}
+
+bool CheckOutputPath(const fs::path& output) {
+    if (BeyondSystemLimits(output)) {
+        ShowError(msg::kOutputPathTooLong, output.string());
+        return false;
+    }
+    const fs::path folder = output.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        return false;
+    }
+    try {
+        platform::ReplaceTarget(output);
+    } catch (const platform::EReplaceFileError& e) {
+        ShowError(msg::kOutputNotReplaceable, output.string() + "\r" + e.what());
+        return false;
+    }
+    return true;
+}
+
+bool CheckOutputIsNoFileOfTheRun(const fs::path& output, const std::vector<fs::path>& files) {
+    const std::optional<fs::path> same = SameFileAmong(output, files);
+    if (!same) return true;
+    ShowError(msg::kOutputIsFileOfTheRun, output.string() + "\r" + same->string());
+    return false;
+}
+
+}  // namespace rendo::app

@@ -1,0 +1,67 @@
+#pragma once
+// The one way the program writes a file whole (the intermediate file, ini
+// files, work files). A reader sees the old file or the new one, never a part
+// of either, and a failed write leaves the old file as it was.
+//
+// Policy:
+// - A symbolic link at the target is followed to its final target, resolved,
+//   and that file is replaced; the link stays a link, so a user's link to a
+//   shared folder keeps working. A link whose final target does not exist is
+//   refused (ENOENT): what it was meant to name is unknown.
+// - An existing target that is not a regular file (a folder, FIFO, device
+//   such as /dev/null or /dev/stdout, socket) is refused, and never opened, so
+//   a FIFO cannot make the write hang. An existing file the user may not write
+//   (read-only, another user's) is refused too: the rename would replace it
+//   all the same.
+// - The new content goes to a temporary file beside the final target,
+//   ".<name>.<16 hex digits>.tmp", created exclusively (O_EXCL, O_NOFOLLOW)
+//   and given the final file's permission bits before any data: an existing
+//   file's mode and, as far as the user may, its owner; for a new file the
+//   mode the umask gives, or 0600 when the caller asks for a private file
+//   (a file holding a password).
+// - The data are written and synced, the temporary is renamed over the
+//   target, and the folder is synced so that the rename survives a crash.
+//   A failure on the way removes the temporary; only a process killed
+//   outright (SIGKILL, power loss) can leave one behind, and the old file is
+//   whole then too.
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace rendo::platform {
+
+class EReplaceFileError : public std::runtime_error {
+public:
+    // `reason` is a text for the user (the system's reason or ours).
+    EReplaceFileError(std::filesystem::path path, std::error_code code, const std::string& reason)
+        : std::runtime_error(reason), path_(std::move(path)), code_(code) {}
+
+    // The file as named by the caller.
+    const std::filesystem::path& Path() const { return path_; }
+    const std::error_code& Code() const { return code_; }
+
+private:
+    std::filesystem::path path_;
+    std::error_code code_;
+};
+
+enum class TNewFileMode {
+    FromUmask,  // 0666 less the umask, as any new file
+    Private,    // 0600: only the user may read it
+};
+
+// The file a replacement of `target` would write: `target` itself, or the
+// final target of a symbolic link. Throws EReplaceFileError when the policy
+// above refuses it (not a regular file, dangling link, not writable). Lets a
+// caller refuse before any work.
+std::filesystem::path ReplaceTarget(const std::filesystem::path& target);
+
+// Replaces `target` with `bytes` as described above. Throws
+// EReplaceFileError; the old file is untouched then.
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
+                 TNewFileMode newMode = TNewFileMode::FromUmask);
+
+}  // namespace rendo::platform

@@ -1,0 +1,216 @@
+// ctest-labels: unit
+#include "platform/ReplaceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rendo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+
+std::string Get(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Put(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+mode_t Mode(const fs::path& file)
+{
+    struct stat st {};
+    ::lstat(file.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::path(RENDO_TEST_TMP) / "ReplaceFileTest" / info->name();
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        // Another user may look into it (the unwritable-folder case).
+        fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                     fs::perms::group_read | fs::perms::others_read);
+    }
+
+    fs::path folder_;
+};
+
+struct Fault {
+    const char* name;
+    // Prepares the folder and gives the target; the old file "old.txt"
+    // lies beside it.
+    std::function<fs::path(const fs::path& dir)> prepare;
+    std::errc reason;
+    bool asAnotherUser = false;  // root bypasses permission bits
+    rlim_t sizeLimit = RLIM_INFINITY;
+};
+
+// Each fault runs in a child with a time limit: a hang (a FIFO opened for
+// writing) fails the case instead of the whole test program.
+TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
+{
+    const std::string big(64 * 1024, 'x');
+    const std::vector<Fault> faults = {
+        {"target is a folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             Put(d / "out" / "inside", "kept");
+             return d / "out";
+         },
+         std::errc::is_a_directory},
+        {"target is a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "out").c_str(), 0600);
+             return d / "out";
+         },
+         std::errc::invalid_argument},
+        {"link to a FIFO",
+         [](const fs::path& d) {
+             ::mkfifo((d / "fifo").c_str(), 0600);
+             fs::create_symlink("fifo", d / "out");
+             return d / "out";
+         },
+         std::errc::invalid_argument},
+        {"link to nothing", [](const fs::path& d) {
+             fs::create_symlink("missing", d / "out");
+             return d / "out";
+         },
+         std::errc::no_such_file_or_directory},
+        {"folder not writable",
+         [](const fs::path& d) {
+             Put(d / "out", "old");
+             ::chmod((d / "out").c_str(), 0666);
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+             return d / "out";
+         },
+         std::errc::permission_denied, true},
+        {"disk full half way",
+         [](const fs::path& d) {
+             Put(d / "out", "old");
+             return d / "out";
+         },
+         std::errc::file_too_large, false, 4096},
+    };
+    for (const Fault& f : faults) {
+        const fs::path dir = folder_ / f.name;
+        fs::create_directory(dir);
+        fs::permissions(dir, fs::perms::all);
+        Put(dir / "old.txt", "previous");
+        const fs::path target = f.prepare(dir);
+        const std::set<std::string> before = Names(dir);
+        const std::string targetBefore = fs::is_regular_file(target) ? Get(target) : "";
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            if (f.asAnotherUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                ::_exit(254);
+            }
+            if (f.sizeLimit != RLIM_INFINITY) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit {f.sizeLimit, f.sizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            try {
+                ReplaceFile(target, big);
+            } catch (const EReplaceFileError& e) {
+                const bool named = e.Path() == target && std::string(e.what()).size() > 0;
+                ::_exit(named ? e.Code().value() : 253);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_FALSE(WIFSIGNALED(status)) << f.name << ": hung or crashed";
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(f.reason)) << f.name;
+        fs::permissions(dir, fs::perms::all);
+        EXPECT_EQ(Names(dir), before) << f.name << ": a temporary was left, or something replaced";
+        EXPECT_EQ(Get(dir / "old.txt"), "previous") << f.name;
+        if (!targetBefore.empty()) {
+            EXPECT_EQ(Get(target), targetBefore) << f.name;
+        }
+    }
+    // The FIFO is still one.
+    EXPECT_TRUE(fs::is_fifo(folder_ / "target is a FIFO" / "out"));
+}
+
+TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile)
+{
+    // The user's link to a file in a shared folder.
+    fs::create_directory(folder_ / "shared");
+    Put(folder_ / "shared" / "real.xml", "old");
+    ::chmod((folder_ / "shared" / "real.xml").c_str(), 0640);
+    fs::create_symlink(folder_ / "shared" / "real.xml", folder_ / "link.xml");
+
+    ReplaceFile(folder_ / "link.xml", "new");
+
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.xml"));
+    EXPECT_EQ(Get(folder_ / "shared" / "real.xml"), "new");
+    EXPECT_EQ(Mode(folder_ / "shared" / "real.xml"), 0640u);
+    EXPECT_EQ(Names(folder_ / "shared"), std::set<std::string>{"real.xml"});
+    EXPECT_EQ(Names(folder_), (std::set<std::string>{"link.xml", "shared"}));
+    EXPECT_EQ(ReplaceTarget(folder_ / "link.xml"), fs::canonical(folder_ / "shared" / "real.xml"));
+}
+
+TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile)
+{
+    const mode_t mask = ::umask(027);
+    struct Case {
+        const char* name;
+        std::optional<mode_t> existing;
+        TNewFileMode newMode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new, umask", std::nullopt, TNewFileMode::FromUmask, 0640},
+        {"new, private", std::nullopt, TNewFileMode::Private, 0600},
+        {"replaced keeps its mode", 0604, TNewFileMode::Private, 0604},
+        {"replaced keeps its mode, umask", 0666, TNewFileMode::FromUmask, 0666},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = folder_ / c.name;
+        if (c.existing) {
+            Put(file, "old");
+            ::chmod(file.c_str(), *c.existing);
+        }
+        ReplaceFile(file, "content", c.newMode);
+        EXPECT_EQ(Mode(file), c.expected) << c.name;
+        EXPECT_EQ(Get(file), "content") << c.name;
+    }
+    ::umask(mask);
+}
+
+}  // namespace
+}  // namespace rendo::platform
