@@ -411,7 +411,7 @@ TEST_F(DataModuleTest, BasicSettingsOfACorporationAndWhatDerivesFromThem) {
     ASSERT_TRUE(dm_->fnGetAccInfo());
     const TACCINF& a = dm_->AccInf;
     const sample::CompanyProfile p = sample::ProfileOf(CompanyKind::Corporation);
-    EXPECT_EQ(a.SHOUGOU, p.shougou);
+    EXPECT_EQ(a.SHOUGOU, TColumnValue::FromText(p.shougou));
     EXPECT_EQ(a.DataTypeName, "法人");
     EXPECT_EQ(a.CodeTypeName, "");
     EXPECT_EQ(a.KISHU, p.kishu);
@@ -449,8 +449,8 @@ TEST_F(DataModuleTest, OlderDataVersionLacksLaterColumnsWhichReadAsZero) {
     EXPECT_FALSE(dm_->fnExistence_Field("ACCDEF1", "KESSAN_KIKAN"));
     EXPECT_FALSE(dm_->fnExistence_Table("TUSIN_ID"));
     ASSERT_TRUE(dm_->fnGetAccInfo());
-    EXPECT_EQ(dm_->AccInf.KESSAN_KIKAN, 0);
-    EXPECT_EQ(dm_->AccInf.GENKA_HWORD[5], "");
+    EXPECT_TRUE(dm_->AccInf.KESSAN_KIKAN.IsNull());
+    EXPECT_TRUE(dm_->AccInf.GENKA_HWORD[5].IsNull());
     EXPECT_EQ(dm_->AccInf.VerMajor, 6);
 }
 
