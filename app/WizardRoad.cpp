@@ -331,7 +331,7 @@ bool TRendoShell::LeaveDataPage() {
     const db::TACCINF& a = DataModule->AccInf;
     corptax::THojinZeiDataExport& e = *Export;
     e.DataPath = sd.DataPath;
-    e.KomonsakiName = a.SHOUGOU;
+    e.KomonsakiName = a.SHOUGOU.Text();
     e.Nendo = a.NENDO;
     e.Kishu = a.KISHU;
     e.Kimatu = a.KIMATU;

@@ -231,10 +231,10 @@ TBalanceDataInfo BalanceDataInfoOf(const db::TDM& dm, bool kikinFlag) {
     info.CODETYPE = inf.CODETYPE;
     info.KAISINO = inf.KAISINO;
     info.MedicalMode = inf.MedicalMode;
-    info.GENKA_HWORD3 = inf.GENKA_HWORD[2];
-    info.GENKA_HWORD4 = inf.GENKA_HWORD[3];
-    info.GENKA_HWORD5 = inf.GENKA_HWORD[4];
-    info.GENKA_HWORD6 = inf.GENKA_HWORD[5];
+    info.GENKA_HWORD3 = inf.GENKA_HWORD[2].Text();
+    info.GENKA_HWORD4 = inf.GENKA_HWORD[3].Text();
+    info.GENKA_HWORD5 = inf.GENKA_HWORD[4].Text();
+    info.GENKA_HWORD6 = inf.GENKA_HWORD[5].Text();
     info.NotesReceivableCode = FixedAccountCode(inf, sql::kNotesReceivable);
     info.DiscountedNotesCode = FixedAccountCode(inf, sql::kDiscountedNotes);
     info.EndorsedNotesCode = FixedAccountCode(inf, sql::kEndorsedNotes);

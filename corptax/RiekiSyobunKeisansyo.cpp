@@ -134,14 +134,15 @@ void Fill(TSettings& settings, TRiekiSyobunKeisansyoItemValue& v, Currency unapp
     // members' title; the seventh entry has no setting and stays empty.
     const db::TACCINF& info = settings.Info();
     for (std::size_t i = 0; i < t::kDirectorKeys.size(); ++i) {
-        v.Directors[i] = {i == 0 ? info.YAKUMEI1 : info.YAKUMEI2, settings.AccRegText(t::kDirectorKeys[i], "")};
+        const db::TColumnValue& title = i == 0 ? info.YAKUMEI1 : info.YAKUMEI2;
+        v.Directors[i] = {title.Text(), settings.AccRegText(t::kDirectorKeys[i], "")};
     }
     v.Directors[6] = {};
 
     v.AuditDate = settings.DateText(t::kAuditYear, t::kAuditMonth, t::kAuditDay);
 
     for (std::size_t i = 0; i < t::kAuditorKeys.size(); ++i) {
-        v.Auditors[i] = {info.YAKUMEI3, settings.AccRegText(t::kAuditorKeys[i], "")};
+        v.Auditors[i] = {info.YAKUMEI3.Text(), settings.AccRegText(t::kAuditorKeys[i], "")};
     }
 }
 

@@ -51,6 +51,12 @@ void ParseVersion(std::string_view text, TDataInfomationRec& rec) {
 
 std::string DateText(db::TDate date) { return date.IsZero() ? std::string() : db::FormatDate("yyyy/mm/dd", date); }
 
+// A descriptive key: what the file holds, 0 when it holds nothing.
+db::TColumnValue StoredValue(const platform::TIniFile& ini, const char* key) {
+    const db::TColumnValue v = db::TColumnValue::FromStoredText(ini.ReadString(kInfo, key));
+    return v.IsNull() ? db::TColumnValue::FromNumber(0) : v;
+}
+
 void ReadRecord(const platform::TIniFile& ini, TDataInfomationRec& rec) {
     rec = TDataInfomationRec{};
     rec.STATUS = ini.ReadInteger(kSts, "STATUS", kStatusNormal);
@@ -70,8 +76,8 @@ void ReadRecord(const platform::TIniFile& ini, TDataInfomationRec& rec) {
     rec.NENDO = ini.ReadInteger(kInfo, "NENDO", 0);
     rec.KISHU = ini.ReadString(kInfo, "KISHU");
     rec.KIMATU = ini.ReadString(kInfo, "KIMATU");
-    rec.TANTO = ini.ReadInteger(kInfo, "TANTO", 0);
-    rec.SITEN = ini.ReadInteger(kInfo, "SITEN", 0);
+    rec.TANTO = StoredValue(ini, "TANTO");
+    rec.SITEN = StoredValue(ini, "SITEN");
     rec.SITENCNT = ini.ReadInteger(kInfo, "SITENCNT", 0);
     rec.BUMON = ini.ReadInteger(kInfo, "BUMON", 0);
     rec.BUMONCNT = ini.ReadInteger(kInfo, "BUMONCNT", 0);
@@ -171,7 +177,7 @@ bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view fol
                 rec.NENDO = q.FieldByName("NENDO").AsInteger();
                 rec.KISHU = DateText(q.FieldByName("KISHU").AsDate());
                 rec.KIMATU = DateText(q.FieldByName("KIMATU").AsDate());
-                rec.TANTO = q.FieldByName("TANTOU").AsInteger();
+                rec.TANTO = db::TColumnValue::Of(q.FieldByName("TANTOU"));
                 rec.UPDATE_LOCK = q.FieldByName("UPDATE_LOCK").AsInteger();
                 rec.VERSION2 = q.FieldByName("VER_TEXT").AsString();
             }
@@ -247,8 +253,8 @@ void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomatio
     ini.WriteInteger(kInfo, "NENDO", rec.NENDO);
     ini.WriteString(kInfo, "KISHU", rec.KISHU);
     ini.WriteString(kInfo, "KIMATU", rec.KIMATU);
-    ini.WriteInteger(kInfo, "TANTO", rec.TANTO);
-    ini.WriteInteger(kInfo, "SITEN", rec.SITEN);
+    ini.WriteString(kInfo, "TANTO", rec.TANTO.Text());
+    ini.WriteString(kInfo, "SITEN", rec.SITEN.Text());
     ini.WriteInteger(kInfo, "SITENCNT", rec.SITENCNT);
     ini.WriteInteger(kInfo, "BUMON", rec.BUMON);
     ini.WriteInteger(kInfo, "BUMONCNT", rec.BUMONCNT);
@@ -303,11 +309,11 @@ void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     d.CODE = q.FieldByName("SCODE1").AsString();
     d.KANA = q.FieldByName("SKANA").AsString();
     d.SHOUGOU = q.FieldByName("SHOUGOU").AsString();
-    d.TANTO = q.FieldByName("TANTOU").AsInteger();
+    d.TANTO = db::TColumnValue::Of(q.FieldByName("TANTOU"));
     d.NENDO = q.FieldByName("NENDO").AsInteger();
     d.KISHU = DateText(q.FieldByName("KISHU").AsDate());
     d.KIMATU = DateText(q.FieldByName("KIMATU").AsDate());
-    d.SITEN = q.FieldByName("SITEN").AsInteger();
+    d.SITEN = db::TColumnValue::Of(q.FieldByName("SITEN"));
     d.BUMON = q.FieldByName("BUMON").AsInteger();
     q.Close();
 

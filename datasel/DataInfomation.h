@@ -43,8 +43,10 @@ struct TDataInfomationRec {
     std::int32_t NENDO = 0;
     std::string KISHU;                 // "yyyy/mm/dd"
     std::string KIMATU;
-    std::int32_t TANTO = 0;
-    std::int32_t SITEN = 0;            // branch management on
+    // Person in charge and branch management, as the dataset declares them
+    // (a number is written as a number, a text as text).
+    db::TColumnValue TANTO = db::TColumnValue::FromNumber(0);
+    db::TColumnValue SITEN = db::TColumnValue::FromNumber(0);
     std::int32_t SITENCNT = 0;
     std::int32_t BUMON = 0;            // department management on
     std::int32_t BUMONCNT = 0;
@@ -71,8 +73,8 @@ public:
     static std::string IniFileName(std::string_view folder);
 
     // The record a loaded information file holds, with the defaults for
-    // what it lacks or cannot be read as a number. Never throws apart from
-    // std::bad_alloc.
+    // what it lacks or cannot be read as a number (TANTO and SITEN keep a
+    // text as text). Never throws apart from std::bad_alloc.
     static void ReadRecordFrom(const platform::TIniFile& ini, TDataInfomationRec& rec);
     // "VERSION1": "major.minor1.minor2".
     static std::string VersionText(const TDataInfomationRec& rec);

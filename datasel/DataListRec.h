@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ColumnValue.h"
 #include "db/Date.h"
 
 namespace rendo::datasel {
@@ -56,7 +57,7 @@ struct TDataListRec {
     std::int32_t CODETYPE = 0;
     std::int32_t DATALOCK = 0;    // operator holding a data lock, 0 none
     std::int32_t KYOYULOCK = 0;   // 1: the shared dataset is taken out to this computer
-    std::int32_t TANTOU = 0;
+    db::TColumnValue TANTOU;      // person in charge, as the list declares it
     std::int32_t VER_MAJOR = 0;
     std::int32_t VER_MINOR1 = 0;
     std::int32_t VER_MINOR2 = 0;

@@ -57,7 +57,7 @@ TDataListRec ReadEntry(const TIBSQL& q) {
     e.KIMATU = q.FieldByName("KIMATU").AsDate();
     e.DATALOCK = q.FieldByName("DATALOCK").AsInteger();
     e.KYOYULOCK = q.FieldByName("KYOYULOCK").AsInteger();
-    e.TANTOU = q.FieldByName("TANTOU").AsInteger();
+    e.TANTOU = db::TColumnValue::Of(q.FieldByName("TANTOU"));
     e.VER_MAJOR = q.FieldByName("VER_MAJOR").AsInteger();
     e.VER_MINOR1 = q.FieldByName("VER_MINOR1").AsInteger();
     e.VER_MINOR2 = q.FieldByName("VER_MINOR2").AsInteger();
@@ -96,7 +96,7 @@ void BindColumns(TIBSQL& q, const TDataListRec& e) {
     SetDate(q.ParamByName("KIMATU"), e.KIMATU);
     q.ParamByName("DATALOCK").AsInteger(e.DATALOCK);
     q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
-    q.ParamByName("TANTOU").AsInteger(e.TANTOU);
+    e.TANTOU.BindTo(q.ParamByName("TANTOU"), q.ParamKind("TANTOU"));
     q.ParamByName("VER_MAJOR").AsInteger(e.VER_MAJOR);
     q.ParamByName("VER_MINOR1").AsInteger(e.VER_MINOR1);
     q.ParamByName("VER_MINOR2").AsInteger(e.VER_MINOR2);

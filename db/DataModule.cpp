@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <variant>
 
 #include "db/DataModuleMessages.h"
 #include "db/DateUtil.h"
@@ -18,6 +19,7 @@
 #include "db/ProductConstants.h"
 #include "db/SjisText.h"
 #include "db/SystemDef.h"
+#include "db/fb/FbText.h"
 #include "platform/RemotePath.h"
 #include "platform/ReplaceFile.h"
 
@@ -713,49 +715,168 @@ void TDM::DeleteLogonInfo() {
 // ---------------------------------------------------------------------------
 // The dataset's basic settings
 
+namespace {
+
+// The columns of ACCDEF1 and where each goes. A strict column is read by
+// its meaning (integer, date, tax rate) and a value that does not fit stops
+// the read with the column named; a descriptive one is kept as the dataset
+// declares it. A required column the row lacks stops the read; one of a
+// later data version (when present) is left as it was (0, date 0, NULL).
+enum class Presence { Required, WhenPresent };
+struct StrictInt {
+    std::int32_t TACCINF::*member;
+};
+struct StrictDate {
+    TDate TACCINF::*member;
+};
+struct TaxRate {  // kept with decimals; this program uses whole percents
+    std::array<std::int32_t, 5> TACCINF::*member;
+    std::size_t index;
+};
+struct ChangeDate {
+    std::array<TDate, 5> TACCINF::*member;
+    std::size_t index;
+};
+struct Descriptive {
+    TColumnValue TACCINF::*member;
+};
+struct DescriptiveAt {
+    std::array<TColumnValue, 6> TACCINF::*member;
+    std::size_t index;
+};
+struct AccDef1Column {
+    const char* name;
+    Presence presence;
+    std::variant<StrictInt, StrictDate, TaxRate, ChangeDate, Descriptive, DescriptiveAt> target;
+};
+
+constexpr Presence kReq = Presence::Required;
+constexpr Presence kOpt = Presence::WhenPresent;
+using A = TACCINF;
+
+const AccDef1Column kAccDef1Columns[] = {
+    {"GROUPID", kReq, Descriptive{&A::GROUPID}},
+    {"ENTTEXT", kReq, Descriptive{&A::ENTTEXT}},
+    {"SERIAL", kReq, Descriptive{&A::SERIAL}},
+    {"TANTOU", kReq, Descriptive{&A::TANTOU}},
+    {"GYOUSHU", kReq, Descriptive{&A::GYOUSHU}},
+    {"DATATYPE", kReq, StrictInt{&A::DATATYPE}},
+    {"CODETYPE", kReq, StrictInt{&A::CODETYPE}},
+    {"SCODE1", kReq, Descriptive{&A::SCODE1}},
+    {"SCODE2", kReq, Descriptive{&A::SCODE2}},
+    {"SKANA", kReq, Descriptive{&A::SKANA}},
+    {"SHOUGOU", kReq, Descriptive{&A::SHOUGOU}},
+    {"POST", kReq, Descriptive{&A::POST}},
+    {"ADD1", kReq, Descriptive{&A::ADD1}},
+    {"ADD2", kReq, Descriptive{&A::ADD2}},
+    {"TEL", kReq, Descriptive{&A::TEL}},
+    {"AO_ADD1", kReq, Descriptive{&A::AO_ADD1}},
+    {"AO_ADD2", kReq, Descriptive{&A::AO_ADD2}},
+    {"AO_KANA", kReq, Descriptive{&A::AO_KANA}},
+    {"AO_SIMEI", kReq, Descriptive{&A::AO_SIMEI}},
+    {"AO_GYOUSHU", kReq, Descriptive{&A::AO_GYOUSHU}},
+    {"AO_YAGO", kReq, Descriptive{&A::AO_YAGO}},
+    {"AO_KANYU", kReq, Descriptive{&A::AO_KANYU}},
+    {"AO_TEL", kReq, Descriptive{&A::AO_TEL}},
+    {"AO_SHOKUGYO1", kReq, Descriptive{&A::AO_SHOKUGYO1}},
+    {"AO_SHOKUGYO2", kReq, Descriptive{&A::AO_SHOKUGYO2}},
+    {"MAIL", kReq, Descriptive{&A::MAIL}},
+    {"ZZKISHU", kReq, StrictDate{&A::zzKISHU}},
+    {"ZKISHU", kReq, StrictDate{&A::zKISHU}},
+    {"NENDO", kReq, StrictInt{&A::NENDO}},
+    {"KISHU", kReq, StrictDate{&A::KISHU}},
+    {"KIMATU", kReq, StrictDate{&A::KIMATU}},
+    {"KAISI", kReq, StrictDate{&A::KAISI}},
+    {"SIME", kReq, StrictInt{&A::SIME}},
+    {"KAISINO", kReq, StrictInt{&A::KAISINO}},
+    {"GENGOU_FLG", kReq, Descriptive{&A::GENGOU_FLG}},
+    {"GENGOU_HOSEI", kReq, Descriptive{&A::GENGOU_HOSEI}},
+    {"GENGOU_NAME", kReq, Descriptive{&A::GENGOU_NAME}},
+    {"YAKUMEI1", kReq, Descriptive{&A::YAKUMEI1}},
+    {"YAKUMEI2", kReq, Descriptive{&A::YAKUMEI2}},
+    {"YAKUMEI3", kReq, Descriptive{&A::YAKUMEI3}},
+    {"OLD_TAX_RATE1", kReq, TaxRate{&A::OLD_TAX_RATE, 0}},
+    {"OLD_TAX_RATE2", kReq, TaxRate{&A::OLD_TAX_RATE, 1}},
+    {"OLD_TAX_RATE3", kReq, TaxRate{&A::OLD_TAX_RATE, 2}},
+    {"OLD_TAX_RATE4", kReq, TaxRate{&A::OLD_TAX_RATE, 3}},
+    {"OLD_TAX_RATE5", kReq, TaxRate{&A::OLD_TAX_RATE, 4}},
+    {"NEW_TAX_RATE1", kReq, TaxRate{&A::NEW_TAX_RATE, 0}},
+    {"NEW_TAX_RATE2", kReq, TaxRate{&A::NEW_TAX_RATE, 1}},
+    {"NEW_TAX_RATE3", kReq, TaxRate{&A::NEW_TAX_RATE, 2}},
+    {"NEW_TAX_RATE4", kReq, TaxRate{&A::NEW_TAX_RATE, 3}},
+    {"NEW_TAX_RATE5", kReq, TaxRate{&A::NEW_TAX_RATE, 4}},
+    {"CHG_DAYS1", kReq, ChangeDate{&A::CHG_DAYS, 0}},
+    {"CHG_DAYS2", kReq, ChangeDate{&A::CHG_DAYS, 1}},
+    {"CHG_DAYS3", kReq, ChangeDate{&A::CHG_DAYS, 2}},
+    {"CHG_DAYS4", kReq, ChangeDate{&A::CHG_DAYS, 3}},
+    {"CHG_DAYS5", kReq, ChangeDate{&A::CHG_DAYS, 4}},
+    {"CALCU", kReq, StrictInt{&A::CALCU}},
+    {"TAXU_HASUU", kReq, StrictInt{&A::TAXU_HASUU}},
+    {"TAXH_HASUU", kReq, StrictInt{&A::TAXH_HASUU}},
+    {"TAXDEFUH", kReq, StrictInt{&A::TAXDEFUH}},
+    {"TAXKANNI", kReq, StrictInt{&A::TAXKANNI}},
+    {"TAXJIGYOU", kReq, StrictInt{&A::TAXJIGYOU}},
+    {"KANSA_FIXDATE", kReq, Descriptive{&A::KANSA_FIXDATE}},
+    {"KANSA_DATE", kReq, Descriptive{&A::KANSA_DATE}},
+    {"GENKAPRINT", kReq, Descriptive{&A::GENKAPRINT}},
+    {"KANSA_LOCK", kReq, Descriptive{&A::KANSA_LOCK}},
+    {"TEGATADICSW", kReq, Descriptive{&A::TEGATADICSW}},
+    {"KESSAN_KIKAN", kOpt, Descriptive{&A::KESSAN_KIKAN}},
+    {"CASHFLOW_KIKAN1", kOpt, Descriptive{&A::CASHFLOW_KIKAN1}},
+    {"CASHFLOW_KIKAN2", kOpt, Descriptive{&A::CASHFLOW_KIKAN2}},
+    {"CASHFLOWSW", kReq, Descriptive{&A::CASHFLOWSW}},
+    {"SDAI_HASUU1", kOpt, Descriptive{&A::SDAI_HASUU1}},
+    {"SDAI_HASUU2", kOpt, Descriptive{&A::SDAI_HASUU2}},
+    {"SDAI_HASUU3", kOpt, Descriptive{&A::SDAI_HASUU3}},
+    {"CONVERT", kReq, Descriptive{&A::CONVERT}},
+    {"SHOUHYOU", kReq, Descriptive{&A::SHOUHYOU}},
+    {"SITEN", kReq, Descriptive{&A::SITEN}},
+    {"BUMON", kReq, StrictInt{&A::BUMON}},
+    {"DATALOCK", kReq, Descriptive{&A::DATALOCK}},
+    {"FUMEI_KCODE", kReq, Descriptive{&A::FUMEI_KCODE}},
+    {"GENKA_USE", kReq, Descriptive{&A::GENKA_USE}},
+    {"GENKA_HWORD1", kReq, DescriptiveAt{&A::GENKA_HWORD, 0}},
+    {"GENKA_HWORD2", kReq, DescriptiveAt{&A::GENKA_HWORD, 1}},
+    {"GENKA_HWORD3", kReq, DescriptiveAt{&A::GENKA_HWORD, 2}},
+    {"GENKA_HWORD4", kReq, DescriptiveAt{&A::GENKA_HWORD, 3}},
+    {"GENKA_HWORD5", kReq, DescriptiveAt{&A::GENKA_HWORD, 4}},
+    {"GENKA_HWORD6", kOpt, DescriptiveAt{&A::GENKA_HWORD, 5}},
+    {"PASWORD", kReq, Descriptive{&A::PASWORD}},
+    {"WEB_HOLDER", kOpt, Descriptive{&A::WEB_HOLDER}},
+    {"KURIKOSI1", kOpt, Descriptive{&A::KURIKOSI1}},
+    {"KURIKOSI2", kOpt, Descriptive{&A::KURIKOSI2}},
+};
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
 void TDM::ReadAccDef1(const fb::TIBSQL& q) {
     TACCINF& a = AccInf;
-    auto s = [&q](const char* n) { return q.FieldByName(n).AsString(); };
-    auto i = [&q](const char* n) { return q.FieldByName(n).AsInteger(); };
-    auto d = [&q](const char* n) { return q.FieldByName(n).AsDate(); };
-    // Columns of later data versions: 0 (or "") when the dataset lacks them.
-    auto oi = [&q](const char* n) { const fb::TIBField* f = q.FindField(n); return f ? f->AsInteger() : 0; };
-    auto os = [&q](const char* n) { const fb::TIBField* f = q.FindField(n); return f ? f->AsString() : std::string(); };
-    // Tax rates are kept with decimals; this program uses whole percents.
-    auto rate = [&q](const std::string& n) {
-        return static_cast<std::int32_t>(RoundCurrency(1, q.FieldByName(n).AsCurrency()).TruncUnits());
-    };
-    a.GROUPID = i("GROUPID"); a.ENTTEXT = s("ENTTEXT"); a.SERIAL = s("SERIAL"); a.TANTOU = i("TANTOU");
-    a.GYOUSHU = i("GYOUSHU"); a.DATATYPE = i("DATATYPE"); a.CODETYPE = i("CODETYPE");
-    a.SCODE1 = s("SCODE1"); a.SCODE2 = s("SCODE2"); a.SKANA = s("SKANA"); a.SHOUGOU = s("SHOUGOU");
-    a.POST = s("POST"); a.ADD1 = s("ADD1"); a.ADD2 = s("ADD2"); a.TEL = s("TEL");
-    a.AO_ADD1 = s("AO_ADD1"); a.AO_ADD2 = s("AO_ADD2"); a.AO_KANA = s("AO_KANA"); a.AO_SIMEI = s("AO_SIMEI");
-    a.AO_GYOUSHU = s("AO_GYOUSHU"); a.AO_YAGO = s("AO_YAGO"); a.AO_KANYU = s("AO_KANYU"); a.AO_TEL = s("AO_TEL");
-    a.AO_SHOKUGYO1 = s("AO_SHOKUGYO1"); a.AO_SHOKUGYO2 = s("AO_SHOKUGYO2"); a.MAIL = s("MAIL");
-    a.zzKISHU = d("ZZKISHU"); a.zKISHU = d("ZKISHU"); a.NENDO = i("NENDO"); a.KISHU = d("KISHU");
-    a.KIMATU = d("KIMATU"); a.KAISI = d("KAISI"); a.SIME = i("SIME"); a.KAISINO = i("KAISINO");
-    a.GENGOU_FLG = i("GENGOU_FLG"); a.GENGOU_HOSEI = i("GENGOU_HOSEI"); a.GENGOU_NAME = s("GENGOU_NAME");
-    a.YAKUMEI1 = s("YAKUMEI1"); a.YAKUMEI2 = s("YAKUMEI2"); a.YAKUMEI3 = s("YAKUMEI3");
-    for (int n = 0; n < 5; ++n) {
-        const std::string k = std::to_string(n + 1);
-        a.OLD_TAX_RATE[static_cast<std::size_t>(n)] = rate("OLD_TAX_RATE" + k);
-        a.NEW_TAX_RATE[static_cast<std::size_t>(n)] = rate("NEW_TAX_RATE" + k);
-        a.CHG_DAYS[static_cast<std::size_t>(n)] = q.FieldByName("CHG_DAYS" + k).AsDate();
+    for (const AccDef1Column& c : kAccDef1Columns) {
+        const fb::TIBField* f = q.FindField(c.name);
+        if (f == nullptr) {
+            if (c.presence == Presence::WhenPresent) continue;
+            throw std::runtime_error(fb::FormatMessage(msg::kAccDef1ColumnMissing, c.name));
+        }
+        std::visit(Overloaded{
+                       [&](StrictInt t) { a.*t.member = f->AsInteger(); },
+                       [&](StrictDate t) { a.*t.member = f->AsDate(); },
+                       [&](TaxRate t) {
+                           (a.*t.member)[t.index] =
+                               static_cast<std::int32_t>(RoundCurrency(1, f->AsCurrency()).TruncUnits());
+                       },
+                       [&](ChangeDate t) { (a.*t.member)[t.index] = f->AsDate(); },
+                       [&](Descriptive t) { a.*t.member = TColumnValue::Of(*f); },
+                       [&](DescriptiveAt t) { (a.*t.member)[t.index] = TColumnValue::Of(*f); },
+                   },
+                   c.target);
     }
-    a.CALCU = i("CALCU"); a.TAXU_HASUU = i("TAXU_HASUU"); a.TAXH_HASUU = i("TAXH_HASUU");
-    a.TAXDEFUH = i("TAXDEFUH"); a.TAXKANNI = i("TAXKANNI"); a.TAXJIGYOU = i("TAXJIGYOU");
-    a.KANSA_FIXDATE = d("KANSA_FIXDATE"); a.KANSA_DATE = d("KANSA_DATE"); a.GENKAPRINT = i("GENKAPRINT");
-    a.KANSA_LOCK = i("KANSA_LOCK"); a.TEGATADICSW = i("TEGATADICSW");
-    a.KESSAN_KIKAN = oi("KESSAN_KIKAN"); a.CASHFLOW_KIKAN1 = oi("CASHFLOW_KIKAN1");
-    a.CASHFLOW_KIKAN2 = oi("CASHFLOW_KIKAN2"); a.CASHFLOWSW = i("CASHFLOWSW");
-    a.SDAI_HASUU1 = oi("SDAI_HASUU1"); a.SDAI_HASUU2 = oi("SDAI_HASUU2"); a.SDAI_HASUU3 = oi("SDAI_HASUU3");
-    a.CONVERT = i("CONVERT"); a.SHOUHYOU = i("SHOUHYOU"); a.SITEN = i("SITEN"); a.BUMON = i("BUMON");
-    a.DATALOCK = i("DATALOCK"); a.FUMEI_KCODE = s("FUMEI_KCODE"); a.GENKA_USE = i("GENKA_USE");
-    for (int n = 0; n < 5; ++n)
-        a.GENKA_HWORD[static_cast<std::size_t>(n)] = q.FieldByName("GENKA_HWORD" + std::to_string(n + 1)).AsString();
-    a.GENKA_HWORD[5] = os("GENKA_HWORD6");
-    a.PASWORD = s("PASWORD"); a.WEB_HOLDER = os("WEB_HOLDER");
-    a.KURIKOSI1 = oi("KURIKOSI1"); a.KURIKOSI2 = oi("KURIKOSI2");
 }
 
 void TDM::DeriveAccInfo() {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "db/AccReg.h"
+#include "db/ColumnValue.h"
 #include "db/Date.h"
 #include "db/MessageService.h"
 #include "db/fb/EIBError.h"
@@ -42,20 +43,23 @@ namespace rendo::db {
 class TDM;
 
 // The open dataset's basic settings (ACCDEF1) and what is derived from them.
+// Columns this program computes with (types, periods, dates, tax settings,
+// department management) are read strictly by their meaning; every other
+// column is descriptive and kept as the dataset declares it (TColumnValue).
 struct TACCINF {
     // identity
-    std::int32_t GROUPID = 0;
-    std::string ENTTEXT;               // the data-list name
-    std::string SERIAL;
-    std::int32_t TANTOU = 0;           // person in charge
-    std::int32_t GYOUSHU = 0;          // industry
+    TColumnValue GROUPID;
+    TColumnValue ENTTEXT;              // the data-list name
+    TColumnValue SERIAL;
+    TColumnValue TANTOU;               // person in charge
+    TColumnValue GYOUSHU;              // industry (a code or a name)
     std::int32_t DATATYPE = 0;
     std::int32_t CODETYPE = 0;
     std::string DataTypeName;          // "法人", "個人", "医療法人"
     std::string CodeTypeName;          // "" or "一般", "不動産", "クリニック", "農業"
-    std::string SCODE1, SCODE2, SKANA, SHOUGOU, POST, ADD1, ADD2, TEL;
-    std::string AO_ADD1, AO_ADD2, AO_KANA, AO_SIMEI, AO_GYOUSHU, AO_YAGO, AO_KANYU, AO_TEL;
-    std::string AO_SHOKUGYO1, AO_SHOKUGYO2, MAIL;
+    TColumnValue SCODE1, SCODE2, SKANA, SHOUGOU, POST, ADD1, ADD2, TEL;
+    TColumnValue AO_ADD1, AO_ADD2, AO_KANA, AO_SIMEI, AO_GYOUSHU, AO_YAGO, AO_KANYU, AO_TEL;
+    TColumnValue AO_SHOKUGYO1, AO_SHOKUGYO2, MAIL;
 
     // periods
     TDate zzKISHU, zKISHU;             // start dates of the two previous years (0: none)
@@ -64,9 +68,8 @@ struct TACCINF {
     TDate KAISI;                       // first entry date
     std::int32_t SIME = 0;             // closing day, 99 = month end
     std::int32_t KAISINO = 0;
-    std::int32_t GENGOU_FLG = 0, GENGOU_HOSEI = 0;
-    std::string GENGOU_NAME;
-    std::string YAKUMEI1, YAKUMEI2, YAKUMEI3;
+    TColumnValue GENGOU_FLG, GENGOU_HOSEI, GENGOU_NAME;
+    TColumnValue YAKUMEI1, YAKUMEI2, YAKUMEI3;
 
     // consumption tax: rates in whole percent before / after each change date
     std::array<std::int32_t, 5> OLD_TAX_RATE{};
@@ -74,17 +77,19 @@ struct TACCINF {
     std::array<TDate, 5> CHG_DAYS{};
     std::int32_t CALCU = 0, TAXU_HASUU = 0, TAXH_HASUU = 0, TAXDEFUH = 0, TAXKANNI = 0, TAXJIGYOU = 0;
 
-    // audit and options (columns of later data versions are 0 when missing)
-    TDate KANSA_FIXDATE, KANSA_DATE;
-    std::int32_t GENKAPRINT = 0, KANSA_LOCK = 0, TEGATADICSW = 0;
-    std::int32_t KESSAN_KIKAN = 0, CASHFLOW_KIKAN1 = 0, CASHFLOW_KIKAN2 = 0, CASHFLOWSW = 0;
-    std::int32_t SDAI_HASUU1 = 0, SDAI_HASUU2 = 0, SDAI_HASUU3 = 0;
-    std::int32_t CONVERT = 0, SHOUHYOU = 0, SITEN = 0, BUMON = 0, DATALOCK = 0;
-    std::string FUMEI_KCODE;
-    std::int32_t GENKA_USE = 0;
-    std::array<std::string, 6> GENKA_HWORD;  // GENKA_HWORD1..6
-    std::string PASWORD, WEB_HOLDER;
-    std::int32_t KURIKOSI1 = 0, KURIKOSI2 = 0;
+    // audit and options, only stored and handed on (columns of later data
+    // versions are NULL when the dataset lacks them)
+    TColumnValue KANSA_FIXDATE, KANSA_DATE;
+    TColumnValue GENKAPRINT, KANSA_LOCK, TEGATADICSW;
+    TColumnValue KESSAN_KIKAN, CASHFLOW_KIKAN1, CASHFLOW_KIKAN2, CASHFLOWSW;
+    TColumnValue SDAI_HASUU1, SDAI_HASUU2, SDAI_HASUU3;
+    TColumnValue CONVERT, SHOUHYOU, SITEN, DATALOCK;
+    std::int32_t BUMON = 0;            // department management (counts departments)
+    TColumnValue FUMEI_KCODE;
+    TColumnValue GENKA_USE;
+    std::array<TColumnValue, 6> GENKA_HWORD;  // GENKA_HWORD1..6
+    TColumnValue PASWORD, WEB_HOLDER;
+    TColumnValue KURIKOSI1, KURIKOSI2;
 
     // derived
     std::int32_t DataStartCell = 0;    // period cell of the first month with entries

@@ -41,6 +41,7 @@ inline constexpr const char* kPutSysDefFailed = "システム情報の書き込�
 inline constexpr const char* kDeleteLogonInfoFailed = "ログイン情報の削除に失敗しました。";
 inline constexpr const char* kGetAccInfoFailed = "基本情報の取得に失敗しました。\r";
 inline constexpr const char* kAccDef1Missing = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
+inline constexpr const char* kAccDef1ColumnMissing = "基本設定(ACCDEF1)に項目 %s が見つかりませんでした。";
 inline constexpr const char* kGetAccTotalNameFailed = "集計名称の取得に失敗しました。";
 inline constexpr const char* kGetDataBaseVerFailed = "データベースのバージョンの取得に失敗しました。";
 inline constexpr const char* kGetSysRegFailed = "システム共通変数の取得に失敗しました。";

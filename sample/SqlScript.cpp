@@ -118,4 +118,12 @@ std::vector<std::string> SplitSqlScript(std::string_view s) {
     return statements;
 }
 
+std::vector<std::string> RetypeColumnStatements(std::string_view table, std::string_view column,
+                                                std::string_view type, std::string_view value) {
+    const std::string t(table), c(column);
+    return {"ALTER TABLE " + t + " ADD RETYPED_ " + std::string(type),
+            "UPDATE " + t + " SET RETYPED_=" + std::string(value), "ALTER TABLE " + t + " DROP " + c,
+            "ALTER TABLE " + t + " ALTER COLUMN RETYPED_ TO " + c};
+}
+
 }  // namespace rendo::sample

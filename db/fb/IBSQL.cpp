@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -148,6 +149,24 @@ std::string TypeNameOf(unsigned type, int subType, unsigned length, int scale, u
     }
 }
 
+TFieldKind KindOf(unsigned type, int subType, int scale) {
+    switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING: return TFieldKind::Text;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: return scale == 0 ? TFieldKind::Integer : TFieldKind::Scaled;
+        case SQL_FLOAT:
+        case SQL_DOUBLE: return TFieldKind::Float;
+        case SQL_BOOLEAN: return TFieldKind::Boolean;
+        case SQL_TYPE_DATE: return TFieldKind::Date;
+        case SQL_TYPE_TIME: return TFieldKind::Time;
+        case SQL_TIMESTAMP: return TFieldKind::Timestamp;
+        case SQL_BLOB: return subType == 1 ? TFieldKind::TextBlob : TFieldKind::Blob;
+        default: return TFieldKind::Other;
+    }
+}
+
 EIBError Client(TIBClientError code, const std::string& text) { return EIBError(code, text); }
 
 }  // namespace
@@ -253,6 +272,23 @@ TIBParam& TIBSQL::ParamByName(std::string_view name) {
     for (TIBParam& p : params_)
         if (!p.Name().empty() && SameName(p.Name(), wanted)) return p;
     throw Client(TIBClientError::UnknownParameter, FormatMessage(msg::kUnknownParameter, name));
+}
+
+TFieldKind TIBSQL::ParamKind(std::string_view name) {
+    const TIBParam& wanted = ParamByName(name);
+    Prepare();
+    const auto index = static_cast<std::size_t>(&wanted - params_.data());
+    const auto at = std::find(positions_.begin(), positions_.end(), index);
+    if (at == positions_.end())
+        throw Client(TIBClientError::UnknownParameter, FormatMessage(msg::kUnknownParameter, name));
+    FbStatus st;
+    Firebird::IMessageMetadata* in = state_->input.get();
+    const auto i = static_cast<unsigned>(at - positions_.begin());
+    const unsigned type = in->getType(&st, i) & ~1u;
+    const int subType = in->getSubType(&st, i);
+    const int scale = in->getScale(&st, i);
+    st.Check();
+    return KindOf(type, subType, scale);
 }
 
 std::size_t TIBSQL::ParamCount() {
@@ -680,6 +716,11 @@ const std::string& TIBField::Name() const { return owner_->state_->columns.at(in
 std::string TIBField::TypeName() const {
     const auto& c = owner_->state_->columns.at(index_);
     return TypeNameOf(c.type, c.subType, c.length, c.scale, c.charSet);
+}
+
+TFieldKind TIBField::Kind() const {
+    const auto& c = owner_->state_->columns.at(index_);
+    return KindOf(c.type, c.subType, c.scale);
 }
 
 bool TIBField::IsNull() const {

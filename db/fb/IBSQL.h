@@ -56,6 +56,11 @@ class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
 
+// The kind of value a column or a parameter is declared to hold. Integer
+// is SMALLINT, INTEGER and BIGINT without a scale; Scaled the same with
+// one (NUMERIC, DECIMAL); TextBlob a BLOB of sub-type 1.
+enum class TFieldKind { Text, Integer, Scaled, Float, Boolean, Date, Time, Timestamp, TextBlob, Blob, Other };
+
 // The value of one named parameter, kept across executions.
 class TIBParam {
 public:
@@ -92,6 +97,8 @@ public:
     // The column's SQL type as the server describes it ("INTEGER",
     // "NUMERIC(15,2)", "VARCHAR(40)", "BLOB SUB_TYPE 1" ...).
     std::string TypeName() const;
+    // The same as a kind, for reading a column by its declared type.
+    TFieldKind Kind() const;
     bool IsNull() const;
     // All getters throw EIBError (NoCurrentRow, ConversionError) and give
     // the type's zero for NULL ("" / 0 / date 0).
@@ -148,6 +155,10 @@ public:
     // Distinct parameters in order of first use (a plain "?" is one each).
     std::size_t ParamCount();
     TIBParam& Params(std::size_t index);
+    // The kind the statement declares for the parameter of that name (its
+    // first place in the text). Prepares the statement. Throws EIBError
+    // (UnknownParameter, the server's error for a faulty statement).
+    TFieldKind ParamKind(std::string_view name);
 
     // Runs the statement: a SELECT opens its cursor on the first row, any
     // other statement executes (EXECUTE PROCEDURE with outputs gives one

@@ -115,6 +115,22 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。"},
+    // A column the basic settings need is missing, or one the program
+    // computes with holds what it cannot compute with.
+    {"BasicSettingsColumnMissing",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecCompany(kCorporation, "ALTER TABLE ACCDEF1 DROP GYOUSHU");
+         return std::vector<std::string>{};
+     },
+     2, "基本設定(ACCDEF1)に項目 GYOUSHU が見つかりませんでした。"},
+    {"BasicSettingsStrictColumnAsText",
+     [](ExportFixture& f) {
+         auto& t = static_cast<ExportFaultsTest&>(f);
+         t.ExecCompany(kCorporation, "ALTER TABLE ACCDEF1 ALTER COLUMN KAISINO TYPE VARCHAR(11)");
+         t.ExecCompany(kCorporation, "UPDATE ACCDEF1 SET KAISINO='四月'");
+         return std::vector<std::string>{};
+     },
+     2, "項目 KAISINO の値 四月 を 整数 として読み取ることができません。"},
     {"EquityPairFails", None, 1, "株主資本等変動計算書に項目の不整合がありました。"},
     {"OutputFolderMissing",
      [](ExportFixture& f) {

@@ -20,6 +20,7 @@
 #include "db/DateText.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "sample/SqlScript.h"
 
 namespace rendo::datasel::testing {
 namespace {
@@ -161,6 +162,53 @@ TEST_F(DataListLinksTest, ClosingCopiesTheDatasetsDescriptionIntoItsOwnListEntry
                                                  std::to_string(p.dataType), std::to_string(p.codeType)}));
     EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE GROUPID=2"), (Rows{{"g2"}}));
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The person in charge is kept as the dataset declares it (a name or a
+// number) in the information file, and as the list's own column declares
+// it in the entry: a name where the list keeps numbers becomes 0 there.
+TEST_F(DataListLinksTest, ThePersonInChargeGoesWhereEachColumnLetsIt) {
+    struct Case {
+        const char* listType;     // DATALIST.TANTOU; nullptr: as the sample declares it
+        const char* datasetType;  // ACCDEF1.TANTOU; nullptr: as the sample declares it
+        const char* datasetValue;
+        db::TColumnValue info;    // TANTO of the information file
+        db::TColumnValue entry;   // TANTOU of the entry read back
+    };
+    const Case cases[] = {
+        {nullptr, "VARCHAR(20)", "'山田'", db::TColumnValue::FromText("山田"), db::TColumnValue::FromNumber(0)},
+        {"VARCHAR(20)", "VARCHAR(20)", "'山田'", db::TColumnValue::FromText("山田"),
+         db::TColumnValue::FromText("山田")},
+        {"VARCHAR(20)", nullptr, "7", db::TColumnValue::FromNumber(7), db::TColumnValue::FromText("7")},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.listType != nullptr) {
+            for (const std::string& sql : sample::RetypeColumnStatements("DATALIST", "TANTOU", c.listType, "0"))
+                ExecSystem(sql);
+        }
+        if (c.datasetType != nullptr) {
+            for (const std::string& sql :
+                 sample::RetypeColumnStatements("ACCDEF1", "TANTOU", c.datasetType, c.datasetValue))
+                ExecCompany(sql);
+        } else {
+            ExecCompany(std::string("UPDATE ACCDEF1 SET TANTOU=") + c.datasetValue);
+        }
+        ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true)) << c.datasetValue;
+        dm_->AccDatDisconnect(DataFolder(), true, true);
+        EXPECT_EQ(Info().TANTO, c.info) << c.datasetValue;
+        TDataListRec entry;
+        entry.REC = 1;
+        ASSERT_TRUE(TDataSentakuListCtl(*dm_).GetDataListRecord(TDataSentakuListCtl::TFind::ByKey, entry, true));
+        EXPECT_EQ(entry.TANTOU, c.entry) << c.datasetValue;
+        EXPECT_TRUE(messages_.shown.empty()) << c.datasetValue;
+    }
 }
 
 TEST_F(DataListLinksTest, AFolderOutsideTheListChangesNoEntry) {

@@ -36,7 +36,7 @@ TEST_F(DataModuleServerTest, ConnectionsUseTheHostFormAndReadTheBooks) {
 
     ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
     ASSERT_TRUE(dm_->fnGetAccInfo());
-    EXPECT_EQ(dm_->AccInf.SHOUGOU, sample::ProfileOf(CompanyKind::Corporation).shougou);
+    EXPECT_EQ(dm_->AccInf.SHOUGOU.Text(), sample::ProfileOf(CompanyKind::Corporation).shougou);
     EXPECT_NE(dm_->fnGetDataBaseVer(), "0.0.0");
     EXPECT_TRUE(dm_->HasDataRight());
     EXPECT_TRUE(messages_.shown.empty());

@@ -15,6 +15,8 @@
 #include "db/FbServices.h"
 #include "db/Gengo.h"
 #include "db/SystemDef.h"
+#include "db/fb/FbText.h"
+#include "sample/SqlScript.h"
 
 namespace rendo::db::testing {
 namespace {
@@ -411,7 +413,7 @@ TEST_F(DataModuleTest, BasicSettingsOfACorporationAndWhatDerivesFromThem) {
     ASSERT_TRUE(dm_->fnGetAccInfo());
     const TACCINF& a = dm_->AccInf;
     const sample::CompanyProfile p = sample::ProfileOf(CompanyKind::Corporation);
-    EXPECT_EQ(a.SHOUGOU, p.shougou);
+    EXPECT_EQ(a.SHOUGOU, TColumnValue::FromText(p.shougou));
     EXPECT_EQ(a.DataTypeName, "法人");
     EXPECT_EQ(a.CodeTypeName, "");
     EXPECT_EQ(a.KISHU, p.kishu);
@@ -449,8 +451,8 @@ TEST_F(DataModuleTest, OlderDataVersionLacksLaterColumnsWhichReadAsZero) {
     EXPECT_FALSE(dm_->fnExistence_Field("ACCDEF1", "KESSAN_KIKAN"));
     EXPECT_FALSE(dm_->fnExistence_Table("TUSIN_ID"));
     ASSERT_TRUE(dm_->fnGetAccInfo());
-    EXPECT_EQ(dm_->AccInf.KESSAN_KIKAN, 0);
-    EXPECT_EQ(dm_->AccInf.GENKA_HWORD[5], "");
+    EXPECT_TRUE(dm_->AccInf.KESSAN_KIKAN.IsNull());
+    EXPECT_TRUE(dm_->AccInf.GENKA_HWORD[5].IsNull());
     EXPECT_EQ(dm_->AccInf.VerMajor, 6);
 }
 
@@ -475,6 +477,7 @@ TEST_F(DataModuleTest, UnsupportedDatasetsAndEmptyBasicSettingsAreRefused) {
          std::string(msg::kCodeTypeUnsupported) + "(CodeType=2)"},
         {"UPDATE ACCDEF1 SET DATATYPE=4", std::string(msg::kDataTypeUnsupported) + "(DataType=4)"},
         {"DELETE FROM ACCDEF1", msg::kAccDef1Missing},
+        {"ALTER TABLE ACCDEF1 DROP SERIAL", fb::FormatMessage(msg::kAccDef1ColumnMissing, "SERIAL")},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -486,6 +489,42 @@ TEST_F(DataModuleTest, UnsupportedDatasetsAndEmptyBasicSettingsAreRefused) {
         EXPECT_EQ(messages_.shown[0].detail, c.detail);
         EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
         messages_.shown.clear();
+    }
+}
+
+// Descriptive columns keep the form the dataset declares; the columns the
+// program computes with are read by their meaning whatever their type.
+TEST_F(DataModuleTest, DescriptiveColumnsAreKeptAsDeclared) {
+    struct Case {
+        const char* column;
+        const char* type;
+        const char* value;
+        TColumnValue TACCINF::*member;
+        TColumnValue::TKind kind;
+        const char* text;
+    };
+    using K = TColumnValue::TKind;
+    const Case cases[] = {
+        {"GYOUSHU", "VARCHAR(40)", "'卸売業'", &TACCINF::GYOUSHU, K::Text, "卸売業"},
+        {"TANTOU", "CHAR(8)", "'0012'", &TACCINF::TANTOU, K::Text, "0012"},
+        {"SHOUGOU", "BIGINT", "12345", &TACCINF::SHOUGOU, K::Number, "12345"},
+        {"SDAI_HASUU1", "NUMERIC(15,2)", "1.5", &TACCINF::SDAI_HASUU1, K::Number, "1.50"},
+        {"KANSA_DATE", "DATE", "'2024-05-31'", &TACCINF::KANSA_DATE, K::Date, "2024/05/31"},
+        {"KANSA_LOCK", "INTEGER", "NULL", &TACCINF::KANSA_LOCK, K::Null, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const std::string& sql : sample::RetypeColumnStatements("ACCDEF1", c.column, c.type, c.value))
+            ExecCompany(sql);
+        // A tax rate kept as text still counts as a rate.
+        ExecCompany("ALTER TABLE ACCDEF1 ALTER COLUMN NEW_TAX_RATE1 TYPE VARCHAR(20)");
+        ExecCompany("UPDATE ACCDEF1 SET NEW_TAX_RATE1='9.6'");
+        ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
+        ASSERT_TRUE(dm_->fnGetAccInfo()) << c.column;
+        EXPECT_EQ((dm_->AccInf.*c.member).Kind(), c.kind) << c.column;
+        EXPECT_EQ((dm_->AccInf.*c.member).Text(), c.text) << c.column;
+        EXPECT_EQ(dm_->AccInf.NEW_TAX_RATE[0], 10) << c.column;
+        EXPECT_TRUE(messages_.shown.empty()) << c.column;
     }
 }
 
