@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EquityLinesCheck.h"
 #include "balance/AccountConstants.h"
 #include "balance/ZaimuDataLoad.h"
 #include "corptax/EquityDefaultAssignment.h"
@@ -411,19 +412,14 @@ std::string Rendered(const std::vector<THojinZeiKabunusiSisanItemValue>& items) 
     return text;
 }
 
-// Every written line adds up: brought forward + change = closing, and the
-// change is the sum of its reasons when it has any.
+// Every line of the statement, as written, adds up.
 void ExpectLinesAddUp(const std::vector<THojinZeiKabunusiSisanItemValue>& items) {
-    const auto value = [](const std::string& amount) { return amount.empty() ? 0LL : std::stoll(amount); };
-    for (const THojinZeiKabunusiSisanItemValue& line : items) {
-        if (!line.Used) continue;
-        EXPECT_EQ(value(line.PreviousBalance) + value(line.TotalChange), value(line.CurrentBalance))
-            << line.AccountName;
-        if (line.Changes.empty()) continue;
-        long long reasons = 0;
-        for (const THojinZeiHendouJiyuuItemValue& c : line.Changes) reasons += value(c.Amount);
-        EXPECT_EQ(reasons, value(line.TotalChange)) << line.AccountName;
-    }
+    exp::TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.CreateRoot("REPORT", "");
+    WriteEquityStatement(doc, doc.AddElement({}, "DATA"), items);
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_string(platform::ToUtf8(doc.SaveToBytes()).c_str()));
+    for (const std::string& fault : EquityLinesNotAddingUp(written.child("REPORT"))) ADD_FAILURE() << fault;
 }
 
 // Retained earnings in two entries of group 3340: 繰越利益剰余金 (with the
