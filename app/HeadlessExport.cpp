@@ -143,7 +143,9 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         env.Summary->flush();
     }
 
-    return ExitOf(shell.Finish());
+    // A script's finish: the dataset's stored assignments change only with
+    // a written file, and every way out ends with an exit status.
+    return ExitOf(shell.Finish(TFinishRules::Script).Make);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 // something (an information-class export error, an unassigned equity
 // entry); 2 any failure (start-up refusal, logon, dataset refused, export
 // failed); 64 a usage error. The output file is created or replaced only
-// with status 0.
+// with status 0, and only then are the equity assignments used stored in
+// the dataset (the finish under TFinishRules::Script, app/FinishStep.h).
 
 #include <cstdint>
 #include <filesystem>

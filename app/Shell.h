@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/FinishStep.h"
 #include "app/ProgressService.h"
 #include "app/Summary.h"
 #include "corptax/hj21.h"
@@ -35,6 +36,7 @@ namespace rendo::app {
 inline constexpr int kMakeWritten = 1;
 inline constexpr int kMakeStopped = 3;  // information-class export error: the user may correct and retry
 inline constexpr int kMakeFailed = 4;
+inline constexpr int kMakeInterrupted = 0;  // an unexpected exception left the wizard open (app/FinishStep.h)
 
 // ResultCode values (the result posted to a caller, and rendo-export's exit status).
 inline constexpr std::int32_t kResultWritten = 0;
@@ -144,11 +146,12 @@ public:
     // summary is built (app/Summary.h), which copies the choices into the
     // export object. False to stay (shown). Throws as BuildSummary.
     bool LeaveOutputPage(const TSummaryChoices& choices, std::vector<std::string>& summary);
-    // The finish: the assignments into the work file, the file written
-    // (MakeIntermediateFile), the assignments stored in the dataset after a
-    // written file; ResultCode set. Returns kMakeWritten, kMakeStopped or
-    // kMakeFailed. Throws only std::bad_alloc.
-    int Finish();
+    // The finish under the window's or rendo-export's rules
+    // (app/FinishStep.h): the assignments into the work file, the file
+    // written (MakeIntermediateFile), the assignments stored in the dataset
+    // (SaveRendoSettings) as the rules say; ResultCode set as they say.
+    // Throws only std::bad_alloc.
+    TFinishOutcome Finish(TFinishRules rules);
     // Writes the file: 1 written, 3 stopped by an information-class export
     // error, 4 failed (each shown). Throws what the export throws apart from
     // exp::EDataExportError.

@@ -413,72 +413,17 @@ bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<st
 }
 
 int TRendoShell::MakeIntermediateFile() {
-    try {
-        Export->WriteExportFile(Export->ExportFile);
-        return kMakeWritten;
-    } catch (const exp::EDataExportError& e) {
-        progress_.Hide();
-        const std::string text = e.Message() + "\r" + e.Where() + "\r";
-        if (e.IsInformation()) {
-            db::Messages().Show(text, db::MsgIcon::Information, db::MsgButtons::Ok);
-            return kMakeStopped;
-        }
-        db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);
-        return kMakeFailed;
-    }
+    return app::MakeIntermediateFile([this] { Export->WriteExportFile(Export->ExportFile); }, progress_);
 }
 
-int TRendoShell::Finish() {
+TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
+    TFinishSteps steps;
+    steps.WriteFile = [this] { Export->WriteExportFile(Export->ExportFile); };
     if (HasEquityPage(Export->Kind)) {
-        try {
-            Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile());
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception& e) {
-            db::TDM::ShowErrorDetail(msg::kExportFailed, e.what(), db::MsgIcon::Error);
-            ResultCode = kResultFailed;
-            return kMakeFailed;
-        }
+        steps.WriteAssignments = [this] { Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile()); };
+        steps.SaveSettings = [this] { return SaveRendoSettings(); };
     }
-    int result = kMakeFailed;
-    {
-        TProgressScope progress(progress_, msg::kProgressExportCaption, msg::kProgressExportText);
-        try {
-            result = MakeIntermediateFile();
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const exp::EXmlSaveDocError& e) {
-            // The file could not be written (folder missing or read-only,
-            // disk full): the export failed like any other.
-            progress_.Hide();
-            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-            result = kMakeFailed;
-        } catch (const std::exception& e) {
-            progress_.Hide();
-            db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
-            db::Messages().Show(msg::kExportFailed, db::MsgIcon::Error, db::MsgButtons::Ok);
-            ResultCode = kResultFailed;
-            return kMakeFailed;
-        }
-        // The assignments go back into the dataset only with the file they
-        // were used for: a stopped or failed run changes nothing there.
-        // Its failure has been shown; the file stands as written.
-        if (result == kMakeWritten) SaveRendoSettings();
-    }
-    switch (result) {
-        case kMakeWritten:
-            if (!HasCaller) db::Messages().Show(msg::kExportDone, db::MsgIcon::Information, db::MsgButtons::Ok);
-            ResultCode = kResultWritten;
-            break;
-        case kMakeStopped:
-            ResultCode = kResultCancelled;
-            break;
-        default:
-            db::Messages().Show(msg::kExportFailed, db::MsgIcon::Error, db::MsgButtons::Ok);
-            ResultCode = kResultFailed;
-            break;
-    }
-    return result;
+    return RunFinish(rules, steps, progress_, HasCaller, ResultCode);
 }
 
 }  // namespace rendo::app

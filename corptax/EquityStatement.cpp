@@ -52,6 +52,47 @@ THojinZeiHendouJiyuuItemValue& ChangeFor(THojinZeiKabunusiSisanItemValue& line, 
     return line.Changes.back();
 }
 
+// The named entry of `group` that a balance row at `ordinal` (from 1)
+// belongs to: the n-th balance row of a group is the n-th named entry.
+const THojinZeiWariateItem* EntryOf(const THojinZeiKabunusiSihonHendouKeisansyo& lists, const std::string& group,
+                                    std::int32_t ordinal) {
+    const std::string groupKey = group + std::to_string(ordinal);
+    const auto it = std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(),
+                                 [&](const auto& k) { return k.GroupKey == groupKey; });
+    return it == lists.Kamoku.end() ? nullptr : &*it;
+}
+
+// The target account an entry is carried into; none when it is not assigned.
+std::optional<std::string_view> AssignedAccount(const THojinZeiWariateItem& entry) {
+    const std::int32_t t = entry.WariateIndex;
+    if (t < 0 || t == kAccountNotAssigned || static_cast<std::size_t>(t) >= TargetAccounts.size()) return std::nullopt;
+    return TargetAccounts[static_cast<std::size_t>(t)];
+}
+
+// The line of a target account: the first one, appended when there is none.
+THojinZeiKabunusiSisanItemValue& LineFor(std::vector<THojinZeiKabunusiSisanItemValue>& equityItems,
+                                         std::string_view account) {
+    auto it = std::find_if(equityItems.begin(), equityItems.end(),
+                           [&](const auto& l) { return l.AccountName == account; });
+    if (it == equityItems.end()) {
+        it = equityItems.emplace(equityItems.end());
+        it->AccountName = std::string(account);
+    }
+    return *it;
+}
+
+// A line without change reasons shows its balances' difference as its
+// change; it is written once any of its amounts is not zero.
+void FinishLine(THojinZeiKabunusiSisanItemValue& line) {
+    if (line.Changes.empty()) {
+        line.TotalChange =
+            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), "#");
+    }
+    if (!IsZeroText(line.PreviousBalance) || !IsZeroText(line.TotalChange) || !IsZeroText(line.CurrentBalance)) {
+        line.Used = true;
+    }
+}
+
 }  // namespace
 
 std::string AddAmountText(const std::string& text, Currency value) {
@@ -59,8 +100,7 @@ std::string AddAmountText(const std::string& text, Currency value) {
 }
 
 void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
-                      THojinZeiKabunusiSisanItemValue& line, const balance::TBALANCE& row, std::int32_t subrec,
-                      TEquityNetIncome& netIncome) {
+                      THojinZeiKabunusiSisanItemValue& line, const std::string& group, std::int32_t subrec) {
     // The target product books free accounts without a movement analysis.
     if (IsFreeAccount(line.AccountName)) return;
 
@@ -69,7 +109,7 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     q.AddSQL("SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
     q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
     q.AddSQL("WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
-    q.ParamByName("KGROUP").AsString(row.KMK.GROUPM1);
+    q.ParamByName("KGROUP").AsString(group);
     q.ParamByName("SUBREC").AsInteger(subrec);
     q.Open();
     const bool noAccount = q.Eof() || q.FieldByName("KCODE").IsNull();
@@ -82,7 +122,7 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     q.AddSQL("INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)");
     q.AddSQL("WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC");
     q.AddSQL("ORDER BY H1.REC");
-    q.ParamByName("GROUPM1").AsString(row.KMK.GROUPM1);
+    q.ParamByName("GROUPM1").AsString(group);
     q.ParamByName("SUBREC").AsInteger(subrec);
     q.Open();
     while (!q.Eof()) {
@@ -99,50 +139,73 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
         q.Next();
     }
     q.Close();
-
-    // The books keep no change record for the period's own result: it is the
-    // net income of the statements, booked under the reason with REC 4. It is
-    // one amount for the whole company: a second print entry of the group
-    // must not count it again.
-    if (row.KMK.GROUPM1 == kRetainedEarningsGroup && !netIncome.Booked) {
-        if (const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, kNetIncomeReasonKey)) {
-            THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
-            change.Amount = AddAmountText(change.Amount, netIncome.Amount);
-            sum += netIncome.Amount;
-            netIncome.Booked = true;
-        }
-    }
     line.TotalChange = AddAmountText(line.TotalChange, sum);
 }
 
 void AddEquityLine(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists, const balance::TBALANCE& row,
-                   std::int32_t ordinal, TEquityNetIncome& netIncome,
-                   std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
-    const std::string groupKey = row.KMK.GROUPM1 + std::to_string(ordinal);
-    const auto entry = std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(),
-                                    [&](const auto& k) { return k.GroupKey == groupKey; });
-    if (entry == lists.Kamoku.end()) return;
-    const std::int32_t t = entry->WariateIndex;
-    if (t < 0 || t == kAccountNotAssigned || static_cast<std::size_t>(t) >= TargetAccounts.size()) return;
-    const std::string_view account = TargetAccounts[static_cast<std::size_t>(t)];
+                   std::int32_t ordinal, std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    const THojinZeiWariateItem* entry = EntryOf(lists, row.KMK.GROUPM1, ordinal);
+    if (!entry) return;
+    const std::optional<std::string_view> account = AssignedAccount(*entry);
+    if (!account) return;
 
-    auto it = std::find_if(equityItems.begin(), equityItems.end(),
-                           [&](const auto& l) { return l.AccountName == account; });
-    if (it == equityItems.end()) it = equityItems.emplace(equityItems.end());
-    THojinZeiKabunusiSisanItemValue& line = *it;
-
+    THojinZeiKabunusiSisanItemValue& line = LineFor(equityItems, *account);
     line.SourceName = entry->Name;
-    line.AccountName = std::string(account);
     line.PreviousBalance = AddAmountText(line.PreviousBalance, row.BroughtForward);
-    AddChangeReasons(dm, lists, line, row, entry->SubRec, netIncome);
+    AddChangeReasons(dm, lists, line, row.KMK.GROUPM1, entry->SubRec);
     line.CurrentBalance = AddAmountText(line.CurrentBalance, row.ClosingBalance);
-    if (line.Changes.empty()) {
-        line.TotalChange =
-            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), "#");
+    FinishLine(line);
+}
+
+void AddRetainedEarnings(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
+                         const std::vector<TRetainedEarningsRow>& rows, Currency netIncome,
+                         std::vector<THojinZeiKabunusiSisanItemValue>& equityItems) {
+    const std::string group(kRetainedEarningsGroup);
+    // The group's named entries in statement order, with their targets.
+    struct Entry {
+        const THojinZeiWariateItem* Item;
+        std::optional<std::string_view> Account;
+    };
+    std::vector<Entry> entries;
+    for (const TRetainedEarningsRow& r : rows) {
+        if (const THojinZeiWariateItem* item = EntryOf(lists, group, r.Ordinal)) {
+            entries.push_back({item, AssignedAccount(*item)});
+        }
     }
-    if (!IsZeroText(line.PreviousBalance) || !IsZeroText(line.TotalChange) || !IsZeroText(line.CurrentBalance)) {
-        line.Used = true;
+
+    const THojinZeiWariateItem* netIncomeReason = FindByKey(lists.Jiyuu, kNetIncomeReasonKey);
+    const std::string_view netIncomeReasonName =
+        netIncomeReason ? TargetReasonName(netIncomeReason->WariateIndex) : std::string_view{};
+    const auto first = [&](const auto& takes) -> const Entry* {
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const Entry& e) { return e.Account && takes(*e.Account); });
+        return it == entries.end() ? nullptr : &*it;
+    };
+    const Entry* carrier = first([&](std::string_view account) {
+        return !IsFreeAccount(account) && netIncomeReason && IsValidReason(account, netIncomeReasonName);
+    });
+    if (!carrier) carrier = first([](std::string_view account) { return !IsFreeAccount(account); });
+    if (!carrier) carrier = first([](std::string_view) { return true; });
+    if (!carrier) return;  // no entry of the group is carried into the statement
+
+    THojinZeiKabunusiSisanItemValue& line = LineFor(equityItems, *carrier->Account);
+    for (const Entry& e : entries) {
+        if (e.Account == carrier->Account) line.SourceName = e.Item->Name;
     }
+    for (const TRetainedEarningsRow& r : rows) {
+        line.PreviousBalance = AddAmountText(line.PreviousBalance, r.Row->BroughtForward);
+        line.CurrentBalance = AddAmountText(line.CurrentBalance, r.Row->ClosingBalance);
+    }
+    for (const Entry& e : entries) AddChangeReasons(dm, lists, line, group, e.Item->SubRec);
+    // The books keep no change record for the period's own result: it is the
+    // net income of the statements, booked once under the reason with REC 4
+    // (its SourceReason stays as it is).
+    if (netIncomeReason && !IsFreeAccount(line.AccountName)) {
+        THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, netIncomeReasonName);
+        change.Amount = AddAmountText(change.Amount, netIncome);
+        line.TotalChange = AddAmountText(line.TotalChange, netIncome);
+    }
+    FinishLine(line);
 }
 
 std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& data,
@@ -159,14 +222,17 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
     if (sakuseiKubun == 0) return kEquityDone;
 
     const std::int32_t sumRow = balance::AccountConstants().SumRow45;
-    TEquityNetIncome netIncome;
+    Currency netIncome;
     if (sumRow > 0 && static_cast<std::size_t>(sumRow) < data.Balances.size()) {
-        netIncome.Amount = data.Balances[static_cast<std::size_t>(sumRow)].ClosingBalance;
+        netIncome = data.Balances[static_cast<std::size_t>(sumRow)].ClosingBalance;
     }
 
-    fb::TIBTransactionGuard guard(DatasetTransaction(dm));
-    try {
-        equityItems.clear();
+    // The rows of each group in statement order, numbered from 1 within
+    // their group; the retained earnings group is folded in as a whole where
+    // its first row stands.
+    std::vector<std::pair<const balance::TBALANCE*, std::int32_t>> equityRows;
+    std::vector<TRetainedEarningsRow> retainedRows;
+    {
         std::array<std::int32_t, std::size(kEquityGroups)> ordinals;
         ordinals.fill(1);
         for (const balance::TQSORT& entry : data.SortList) {
@@ -175,8 +241,21 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
             const auto group = std::find(std::begin(kEquityGroups), std::end(kEquityGroups), row.KMK.GROUPM1);
             if (group == std::end(kEquityGroups)) continue;
             std::int32_t& ordinal = ordinals[static_cast<std::size_t>(group - std::begin(kEquityGroups))];
-            AddEquityLine(dm, lists, row, ordinal, netIncome, equityItems);
+            equityRows.emplace_back(&row, ordinal);
+            if (row.KMK.GROUPM1 == kRetainedEarningsGroup) retainedRows.push_back({&row, ordinal});
             ++ordinal;
+        }
+    }
+
+    fb::TIBTransactionGuard guard(DatasetTransaction(dm));
+    try {
+        equityItems.clear();
+        for (const auto& [row, ordinal] : equityRows) {
+            if (row->KMK.GROUPM1 != kRetainedEarningsGroup) {
+                AddEquityLine(dm, lists, *row, ordinal, equityItems);
+            } else if (row == retainedRows.front().Row) {
+                AddRetainedEarnings(dm, lists, retainedRows, netIncome, equityItems);
+            }
         }
     } catch (...) {
         dm.IBQACC1.Close();

@@ -57,12 +57,11 @@ inline constexpr std::int32_t kEquityCheckFailed = 9;
 inline constexpr std::string_view kEquityGroups[] = {"3100", "3150", "3200", "3220", "3300", "3320",
                                                       "3340", "3360", "3370", "3400", "3500", "3600"};
 
-// The period's net income (the closing balance of the summary row SumRow45)
-// on its way into the statement: it is booked once, with the first group
-// 3340 entry whose line takes change reasons.
-struct TEquityNetIncome {
-    db::Currency Amount;
-    bool Booked = false;
+// One balance row of the retained earnings group 3340 in statement order,
+// with its position among the group's rows (from 1).
+struct TRetainedEarningsRow {
+    const balance::TBALANCE* Row = nullptr;
+    std::int32_t Ordinal = 0;
 };
 
 // The amount text plus `value`, in the "#" form. Throws std::invalid_argument
@@ -86,26 +85,45 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
                                  const std::filesystem::path& settingsFile, std::int32_t& sakuseiKubun,
                                  std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
 
-// Folds one balance row of an equity group into the statement: `ordinal`
-// is the row's position among the group's rows in statement order (from
-// 1), which picks the group's named entry. A row whose entry is missing or
-// not assigned contributes nothing; several entries assigned to one target
-// account add up in the line of the first. Runs on the dataset queries in
-// the transaction the caller started. Throws db::fb::EIBError,
-// db::ECurrencyOverflow.
+// Folds one balance row of an equity group other than 3340 into the
+// statement: `ordinal` is the row's position among the group's rows in
+// statement order (from 1), which picks the group's named entry. A row whose
+// entry is missing or not assigned contributes nothing; several entries
+// assigned to one target account add up in the line of the first. Runs on
+// the dataset queries in the transaction the caller started. Throws
+// db::fb::EIBError, db::ECurrencyOverflow.
 void AddEquityLine(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists, const balance::TBALANCE& row,
-                   std::int32_t ordinal, TEquityNetIncome& netIncome,
-                   std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
+                   std::int32_t ordinal, std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
 
-// Adds the change records of the entry (row's group, `subrec`) to the line,
-// one change per target reason; a reason never assigned counts as
-// "※※　割り当てしない　※※". For the retained earnings group 3340 the reason
-// with REC 4 also takes the net income, unless an earlier entry of the group
-// took it already. Nothing for a free account or an entry without accounts.
+// Folds the retained earnings group 3340 into the statement as one line.
+// The trial balance keeps the group's whole balance, brought forward and
+// closing, on its last row (the rows before it hold zero), and the change
+// records and the period's net income `netIncome` belong to the group as a
+// whole; split over the lines of several entries they would not add up.
+// So the group's balances, the change records of every named entry of the
+// group and the net income (under the reason with REC 4, when the dataset
+// has that reason) go to the line of one assigned entry, the carrier:
+//   1. the first entry whose target takes change reasons and accepts the
+//      net income's reason;
+//   2. else the first entry whose target takes change reasons: the pair
+//      check then refuses the net income there, and the user corrects the
+//      assignments;
+//   3. else the first assigned entry: a free account, which shows the
+//      group's change without reasons.
+// Entries on other targets get no line of their own from this group; a
+// group none of whose entries is assigned contributes nothing. The line's
+// SourceName is the name of the last entry assigned to the carrier's target.
 // Throws as AddEquityLine.
+void AddRetainedEarnings(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
+                         const std::vector<TRetainedEarningsRow>& rows, db::Currency netIncome,
+                         std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
+
+// Adds the change records of the entry (`group`, `subrec`) to the line, one
+// change per target reason, and their sum to its TotalChange; a reason never
+// assigned counts as "※※　割り当てしない　※※". Nothing for a free account or
+// an entry without accounts. Throws as AddEquityLine.
 void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,
-                      THojinZeiKabunusiSisanItemValue& line, const balance::TBALANCE& row, std::int32_t subrec,
-                      TEquityNetIncome& netIncome);
+                      THojinZeiKabunusiSisanItemValue& line, const std::string& group, std::int32_t subrec);
 
 // The first account/reason pair of the used lines that the target product
 // would refuse.

@@ -64,6 +64,7 @@ TEST_F(ExportEndToEndTest, CorporationWithTheEquityStatement) {
     const auto closing = data.find("BalanceEndCurrentPeriod = ", eqRetained);
     EXPECT_EQ(std::stoll(data.substr(bsRetained + std::string("Item [Label=繰越利益剰余金] = ").size())),
               std::stoll(data.substr(closing + std::string("BalanceEndCurrentPeriod = ").size())));
+    for (const std::string& fault : EquityLinesNotAddingUp(Output())) ADD_FAILURE() << fault;
 
     // Miratos.ini remembers the file and the company; the dataset keeps the
     // assignments used; the dataset is back to normal and the operator is

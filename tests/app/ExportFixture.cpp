@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "corptax/EquityLinesCheck.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
@@ -128,6 +129,10 @@ std::string ReportText(const fs::path& xmlFile, std::string_view path) {
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     }
     return node ? node.text().get() : std::string("<missing>");
+}
+
+std::vector<std::string> EquityLinesNotAddingUp(const fs::path& xmlFile) {
+    return corptax::EquityLinesNotAddingUp(LoadXml(xmlFile).child("REPORT"));
 }
 
 std::string RegistryText(std::string_view version) {

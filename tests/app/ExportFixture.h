@@ -49,6 +49,9 @@ void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string RenderData(const std::filesystem::path& xmlFile);
 // The value of a path of child elements below REPORT ("SYSTEM/GYOUMUPREFIX").
 std::string ReportText(const std::filesystem::path& xmlFile, std::string_view path);
+// The lines of the file's equity change statement that do not add up
+// (tests/corptax/EquityLinesCheck.h); empty when all do.
+std::vector<std::string> EquityLinesNotAddingUp(const std::filesystem::path& xmlFile);
 
 class ExportFixture : public ::testing::Test {
 protected:

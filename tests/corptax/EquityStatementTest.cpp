@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "EquityLinesCheck.h"
 #include "balance/AccountConstants.h"
 #include "balance/ZaimuDataLoad.h"
 #include "corptax/EquityDefaultAssignment.h"
@@ -394,6 +395,88 @@ TEST_F(EquityStatementTest, NetIncomeIsCountedOnceForTwoRetainedEarningsEntries)
     EXPECT_EQ(line.Changes[0].Amount, "-200");
     EXPECT_EQ(line.Changes[1].Reason, "当期純利益");
     EXPECT_EQ(line.Changes[1].Amount, "1000");
+}
+
+// The written lines, one a line: "account (source): previous + change =
+// current" followed by " / reason amount" per change; blanks as 0.
+std::string Rendered(const std::vector<THojinZeiKabunusiSisanItemValue>& items) {
+    const auto shown = [](const std::string& amount) { return amount.empty() ? std::string("0") : amount; };
+    std::string text;
+    for (const THojinZeiKabunusiSisanItemValue& line : items) {
+        if (!line.Used) continue;
+        text += line.AccountName + " (" + line.SourceName + "): " + shown(line.PreviousBalance) + " + " +
+                shown(line.TotalChange) + " = " + shown(line.CurrentBalance);
+        for (const THojinZeiHendouJiyuuItemValue& c : line.Changes) text += " / " + c.Reason + " " + shown(c.Amount);
+        text += "\n";
+    }
+    return text;
+}
+
+// Every line of the statement, as written, adds up.
+void ExpectLinesAddUp(const std::vector<THojinZeiKabunusiSisanItemValue>& items) {
+    exp::TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.CreateRoot("REPORT", "");
+    WriteEquityStatement(doc, doc.AddElement({}, "DATA"), items);
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_string(platform::ToUtf8(doc.SaveToBytes()).c_str()));
+    for (const std::string& fault : EquityLinesNotAddingUp(written.child("REPORT"))) ADD_FAILURE() << fault;
+}
+
+// Retained earnings in two entries of group 3340: 繰越利益剰余金 (with the
+// sample's dividend of 200) and a second one, 事業拡張積立金, which moved 300
+// under its own reason. The trial balance holds the group's 5000 → 6100 on
+// its last row (dividend −200, the second entry's +300, net income 1000);
+// the statement must show that change once, on one line that adds up.
+TEST_F(EquityStatementTest, RetainedEarningsInTwoEntriesMakeOneLineThatAddsUp) {
+    AddEntry(101, "3340", 2, "事業拡張積立金", "a");
+    AddChange(3, "3340", 2, 300);
+    const std::string reasons =
+        "HJ21_Jiyuu_2=剰余金の配当\r\nHJ21_Jiyuu_3=別途積立金の積立\r\nHJ21_Jiyuu_4=当期純利益\r\n";
+    const std::string whole =
+        " 5000 + 1100 = 6100 / 剰余金の配当 -200 / 別途積立金の積立 300 / 当期純利益 1000\n";
+    const std::string notAssigned = "※※　割り当てしない　※※";
+    struct Case {
+        const char* name;
+        std::string first, second;  // the targets of entries 33401 and 33402
+        std::string reasons;
+        std::string written;        // the lines, or empty when the check refuses them
+        std::string refusedPair;    // the pair the warning names
+    };
+    const Case cases[] = {
+        {"the second on a free reserve", "繰越利益剰余金", "事業拡張積立金", reasons,
+         "繰越利益剰余金 (繰越利益剰余金):" + whole, ""},
+        {"both targets take reasons", "繰越利益剰余金", "別途積立金", reasons,
+         "繰越利益剰余金 (繰越利益剰余金):" + whole, ""},
+        {"the later entry takes the net income", "別途積立金", "繰越利益剰余金", reasons,
+         "繰越利益剰余金 (事業拡張積立金):" + whole, ""},
+        {"the first on a free account", "基金", "繰越利益剰余金", reasons, "繰越利益剰余金 (事業拡張積立金):" + whole,
+         ""},
+        {"the later entry not assigned", "繰越利益剰余金", notAssigned, reasons,
+         "繰越利益剰余金 (繰越利益剰余金):" + whole, ""},
+        {"free accounts only", "基金", "事業拡張積立金", reasons, "基金 (繰越利益剰余金): 5000 + 1100 = 6100\n", ""},
+        {"nothing assigned", notAssigned, notAssigned, reasons, "", ""},
+        {"no target takes the net income", "別途積立金", "任意積立金",
+         "HJ21_Jiyuu_2=別途積立金の取崩\r\nHJ21_Jiyuu_3=別途積立金の積立\r\nHJ21_Jiyuu_4=当期純利益\r\n", "",
+         "勘定科目: 繰越利益剰余金 → 別途積立金\r変動事由:  → 当期純利益\r金額: 1000 円"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.shown.clear();
+        WriteSettings("HJ21_Kamoku_33401=" + c.first + "\r\nHJ21_Kamoku_33402=" + c.second + "\r\n" + c.reasons);
+        // As the trial balance leaves them: the group's balances on its last row.
+        SetRows({EquityRow("3340", 0, 0), EquityRow("3340", 5000, 6100)}, 1000);
+        if (!c.refusedPair.empty()) {
+            EXPECT_EQ(Make(), kEquityCheckFailed);
+            ASSERT_EQ(messages_.shown.size(), 1u);
+            const std::string& text = messages_.shown[0].text;
+            EXPECT_EQ(text.substr(text.find("勘定科目: ")), c.refusedPair);
+            continue;
+        }
+        ASSERT_EQ(Make(), kEquityDone);
+        EXPECT_TRUE(messages_.shown.empty());
+        EXPECT_EQ(Rendered(items_), c.written);
+        ExpectLinesAddUp(items_);
+    }
 }
 
 TEST_F(EquityStatementTest, WithoutNamedGroupsOnlySelectIsWritten) {

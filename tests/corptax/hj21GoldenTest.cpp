@@ -35,12 +35,15 @@
 
 #include <pugixml.hpp>
 
+#include "EquityLinesCheck.h"
 #include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
 #include "corptax/hj21.h"
 #include "db/AppInfo.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
+#include "db/fb/IBSQL.h"
+#include "db/fb/IBTransaction.h"
 #include "export/DataExportError.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
@@ -68,6 +71,9 @@ struct GoldenCase {
     // statement on.
     const char* storedAssignments;
     const char* goldenFile;  // in tests/corptax/golden
+    // A second print entry of the retained earnings group 3340 added to the
+    // books under this name, after the first (none when null).
+    const char* secondRetainedEntry = nullptr;
 };
 
 // Every case: the small books of seed 1, the whole year (cells 0 to 15),
@@ -142,6 +148,8 @@ std::string RenderWritten(const exp::TXmlSaveDoc& doc) {
     const pugi::xml_parse_result parsed =
         read.load_string(decoded.text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
     EXPECT_TRUE(parsed) << "the written file cannot be read back: " << parsed.description();
+    // Whatever the books, every line of the equity statement adds up.
+    for (const std::string& fault : EquityLinesNotAddingUp(read.child("REPORT"))) ADD_FAILURE() << fault;
     std::ostringstream out;
     for (const pugi::xml_node& c : read.child("REPORT").children()) {
         if (c.type() == pugi::node_element) Render(c, 0, out);
@@ -249,6 +257,7 @@ protected:
         dm.IBDatabaseDAT.Params() = {"user_name=" + options.user, "password=unused", "lc_ctype=SJIS_0208"};
         dm.IBDatabaseDAT.SetSQLDialect(3);
         dm.IBDatabaseDAT.Open();
+        if (c.secondRetainedEntry != nullptr) AddRetainedEntry(dm, c.secondRetainedEntry);
         EXPECT_TRUE(dm.fnGetAccInfo());
         balance::SetupAccountConstants(dm.AccInf.MedicalMode);
 
@@ -293,6 +302,24 @@ protected:
         return out.str();
     }
 
+    // Entry 2 of group 3340 with one account of its own, which has no
+    // balance and no movement (the trial balance computes the group's
+    // balance as a whole).
+    static void AddRetainedEntry(db::TDM& dm, const std::string& name) {
+        db::fb::TIBTransaction tr(dm.IBDatabaseDAT, db::fb::TTransactionKind::ReadCommitted);
+        tr.StartTransaction();
+        for (const std::string& sql :
+             {"INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (9001, '3340', 2, '" + name + "')",
+              "INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME, EXT1_KS, USE, GROUPM1, GROUPM2, GROUPM3, BPFLG, DAC, "
+              "ZEIKUBUN) VALUES ('33402', '3342', '" + name + "', 9001, 1, '3340', '3340', '3340', 'B', 3, 0)",
+              std::string("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN, KISHU0) VALUES ('33402', 0, 0)")}) {
+            db::fb::TIBSQL q(dm.IBDatabaseDAT, tr);
+            q.SetSQL(sql);
+            q.ExecQuery();
+        }
+        tr.Commit();
+    }
+
     Recorded messages_;
 };
 
@@ -315,6 +342,56 @@ TEST_P(Hj21GoldenTest, DataMatchesGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallBooks, Hj21GoldenTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+
+// The equity change statement as rendered, from its element to the next
+// element of DATA.
+std::string StatementOf(const std::string& rendered) {
+    const auto from = rendered.find("\n  StatementChangesNetAssets\n");
+    if (from == std::string::npos) return "<no statement>\n" + rendered;
+    auto to = from + 1;
+    do {
+        to = rendered.find('\n', to) + 1;
+    } while (to < rendered.size() && rendered.compare(to, 4, "    ") == 0);
+    return rendered.substr(from + 1, to - from - 1);
+}
+
+// The small corporation's books with a second entry in the retained
+// earnings group, assigned to another target than 繰越利益剰余金. The trial
+// balance keeps the group's balances on its last entry, the change records
+// and the net income belong to the group: the statement shows the group once,
+// on the line that takes the net income, and is the one of the books without
+// the second entry.
+const GoldenCase kSecondRetainedCases[] = {
+    // A free reserve, which takes no change reasons.
+    {"FreeReserve", sample::CompanyKind::Corporation, Equity::Page,
+     "[HJ_株主資本等変動計算書]\r\nSakuseiKubun=1\r\n"
+     "HJ21_Kamoku_33402=事業拡張積立金\r\n"
+     "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\r\n",
+     nullptr, "事業拡張積立金"},
+    // A reserve that takes change reasons, but not the net income.
+    {"VoluntaryReserve", sample::CompanyKind::Corporation, Equity::Page,
+     "[HJ_株主資本等変動計算書]\r\nSakuseiKubun=1\r\n"
+     "HJ21_Kamoku_33402=任意積立金\r\n"
+     "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\r\n",
+     nullptr, "任意積立金"},
+};
+
+using SecondRetainedEntryTest = Hj21GoldenTest;
+
+TEST_P(SecondRetainedEntryTest, StatementIsTheOneOfTheGroupAsAWhole) {
+    const GoldenCase& single = kCases[1];
+    ASSERT_STREQ(single.name, "CorporationSmallEquity");
+    const std::string expected = StatementOf(Export(single));
+    messages_.shown.clear();
+    fs::remove_all(Folder() / "books");
+
+    const std::string rendered = Export(GetParam());
+    EXPECT_TRUE(messages_.shown.empty()) << rendered;
+    EXPECT_EQ(StatementOf(rendered), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallBooks, SecondRetainedEntryTest, ::testing::ValuesIn(kSecondRetainedCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
