@@ -147,6 +147,8 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         const std::int64_t group = NumberOr0(request.GroupIdText);
         sd.GroupNo = group > 99999 ? 0 : static_cast<std::int32_t>(group);
     }
+    // Codes run up to 9999 within a group: the operator code is group ×
+    // 10000 + code, so a longer one would name an operator of the next group.
     const std::int64_t typed = NumberOr0(request.OpCodeText);
     if (typed <= 9 || typed > 9999) {
         Show(msg::kLogonWrongCode);

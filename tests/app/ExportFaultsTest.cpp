@@ -75,6 +75,17 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "コードまたはパスワードが違います。"},
+    // The logon check gives no row: the dialog would stay open without a
+    // word; the command line ends and says why.
+    {"LogonCheckUnanswered",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecSystem(
+             "CREATE OR ALTER PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(255), GROUPID INTEGER, OPCODE INTEGER, "
+             "APPVERSION INTEGER, PASWORD VARCHAR(16)) RETURNS (NUM INTEGER, LOGINCODE INTEGER, JOBLEVEL INTEGER) "
+             "AS BEGIN IF (1 = 0) THEN SUSPEND; END");
+         return std::vector<std::string>{};
+     },
+     2, "ログイン処理に失敗しました。\nミラトス連動コンポーネントを終了します。\nログイン確認(LOGONUSERTEST)の結果を判定できませんでした。"},
     {"OperatorCodeNine",
      [](ExportFixture&) { return std::vector<std::string>{"--operator", "9"}; }, 2,
      "コードまたはパスワードが違います。"},

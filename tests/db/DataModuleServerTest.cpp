@@ -85,9 +85,11 @@ TEST_F(DataModuleServerTest, ServerFileOperationsAnswerFromTheServer) {
     EXPECT_FALSE(dm_->ServerDirectoryTest("DEXIST", DataFolder() + "/sub"));
     EXPECT_TRUE(messages_.shown.empty());
 
-    // A path longer than the procedure takes: the server refuses, the
-    // operation is reported as failed.
-    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", "/" + std::string(1200, 'a'), ""));
+    // A server without the folder test: the operation is reported as failed.
+    dm_->IBDatabaseDEF.Close();
+    ExecSystem("DROP PROCEDURE DIRECTORYTEST");
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    EXPECT_FALSE(dm_->ServerDirectoryTest("DEXIST", DataFolder()));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, std::string(msg::kFileOperationFailed) + "\r\r[詳細情報]");
     EXPECT_EQ(dm_->ServerLongToShortFileName("/a/b.fdb"), "/a/b.fdb");
