@@ -672,5 +672,22 @@ TEST_F(DataModuleTest, FileOperationsRunLocallyInStandAloneKind) {
     EXPECT_THROW(dm_->ServerFileOperation("FMOVE", a, b), std::invalid_argument);
 }
 
+// In the server kinds the system database answers, not this computer's
+// file system (here the engine in this process plays the server: the host
+// 127.0.0.1 names the database by its path).
+TEST_F(DataModuleTest, FileOperationsAreAskedOfTheServerInServerKinds) {
+    SetConnectKind(kConnectClientServer);
+    SystemDef().ServerHost = "127.0.0.1";
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    const std::string dataset = DataFolder() + "/xracc.fdb";
+    std::filesystem::remove(dataset);
+    const std::string local = (Folder() / "local.txt").string();
+    std::ofstream(local) << "x";
+    EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", dataset, ""));  // the server still has it
+    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", local, ""));   // only here
+    EXPECT_TRUE(dm_->ServerDirectoryTest("DEXIST", DataFolder()));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
 }  // namespace
 }  // namespace rendo::db::testing
