@@ -14,9 +14,6 @@
 #include <filesystem>
 
 #include "ExportFixture.h"
-#include "db/fb/IBDatabase.h"
-#include "db/fb/IBSQL.h"
-#include "db/fb/IBTransaction.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -53,18 +50,8 @@ protected:
     }
     // A statement on the server books' system database, through the server.
     void ExecServerSystem(const TServer& server, const std::string& sql) const {
-        db::fb::TIBDatabase database;
-        database.SetDatabaseName(server.Host + ":" + (serverBooks_.systemFolder / "xraccdef.fdb").string());
-        database.Params() = {"user_name=" + server.User, "password=" + server.Password, "lc_ctype=SJIS_0208"};
-        database.Open();
-        db::fb::TIBTransaction tr(database, db::fb::TTransactionKind::ReadCommitted);
-        tr.StartTransaction();
-        db::fb::TIBSQL q(database, tr);
-        q.SetSQL(sql);
-        q.ExecQuery();
-        q.Close();
-        tr.Commit();
-        database.Close();
+        RunSql(server.Host + ":" + (serverBooks_.systemFolder / "xraccdef.fdb").string(), sql, true, server.User,
+               server.Password);
     }
     std::vector<std::string> ServerArgs(const TServer& server, const fs::path& output) const {
         return {"--dataset",    serverBooks_.datasets.at(0).folder.string(),
