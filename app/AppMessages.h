@@ -166,5 +166,9 @@ inline constexpr std::string_view kOutputIsFileOfTheRun =
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
 // The export stopped on an unexpected failure; its text follows as the detail.
 inline constexpr std::string_view kUnexpected = "予期しないエラーが発生しました。";
+// rendo-export: the system database's logon check gave no answer the logon
+// acts on (the dialog would stay open without a word); shown as the detail
+// of the logon failure.
+inline constexpr std::string_view kLogonUnanswered = "ログイン確認(LOGONUSERTEST)の結果を判定できませんでした。";
 
 }  // namespace rendo::app::msg

@@ -1,7 +1,6 @@
 #include "app/DatasetState.h"
 
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "app/AppMessages.h"
@@ -38,13 +37,12 @@ std::string StateDetail(std::string_view folder, const datasel::TDataInfomationR
 
 bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view folder) {
     const bool standalone = db::ConnectKind() == db::kConnectStandalone;
-    if (standalone) {
-        std::error_code ec;
-        const std::string file = platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Ok);
-            return false;
-        }
+    // The database file, on the server in the server kinds (the folder is
+    // the server's, not one this computer can see).
+    const std::string file = platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
+    if (!dm.ServerFileOperation("FEXIST", file, "")) {
+        db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Ok);
+        return false;
     }
     datasel::TDataInfomationRec rec;
     try {

@@ -12,9 +12,10 @@ class TDM;
 
 namespace rendo::app {
 
-// True when the dataset in `folder` may be opened: stand-alone, its database
-// file exists and its state is normal (1); client/server, its state is
-// normal or in use (several users may open a dataset on a server). A
+// True when the dataset in `folder` may be opened: its database file exists
+// (asked of the server in the server kinds) and its state is normal (1), or,
+// in the server kinds, in use (several users may open a dataset on a
+// server). A
 // refusal is shown: a folder without a dataset as a warning, a busy dataset
 // with the state's name, the folder and the operator the state belongs to.
 // Throws only std::bad_alloc.

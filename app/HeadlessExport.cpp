@@ -14,7 +14,9 @@
 #include "app/OutputGuard.h"
 #include "app/ServerSettings.h"
 #include "app/Shell.h"
+#include "app/TextFormat.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "db/DataModuleMessages.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/ReplaceFile.h"
@@ -86,17 +88,23 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     request.ClientServer = !o.Host.empty();
     request.OpCodeText = o.OperatorCode;
     request.Password = env.Password;
-    bool loggedOn = false;
+    db::TLogonResult logon = db::TLogonResult::Failed;
     try {
         const TServerSettingsOverride given(o.Host, o.SystemDir);
-        loggedOn = shell.Logon(request);
+        logon = shell.Logon(request);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
         return kExitFailed;
     }
-    if (!loggedOn) return kExitFailed;
+    // The dialog would stay open for another try; here the run ends, and
+    // says why.
+    if (logon == db::TLogonResult::Unanswered) {
+        db::Messages().Show(FillFields(db::msg::kLogonFailedEnding, {shell.ComponentName}), db::MsgIcon::Error,
+                            db::MsgButtons::Ok, msg::kLogonUnanswered);
+    }
+    if (logon != db::TLogonResult::LoggedOn) return kExitFailed;
     if (!OutputIsNoFileOfTheRun(output, o, env)) return kExitFailed;
 
     // Page 2: the dataset, as the selection dialog hands it over.

@@ -1,6 +1,14 @@
 #include "app/ServerSettings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/IniFile.h"
+#include "platform/PlatformMessages.h"
 
 namespace rendo::app {
 namespace {
@@ -11,10 +19,24 @@ bool IsYes(std::string value) {
     return value == "YES";
 }
 
+// A new settings file starts empty and private; the ini writer keeps the
+// mode of the file it replaces. An existing file keeps its own.
+void CreatePrivateFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno == EEXIST) return;
+    throw platform::EIniFileError(std::string(platform::msg::kIniCannotWrite) + " " + file.string() + " (" +
+                                  std::strerror(errno) + ")");
+}
+
 }  // namespace
 
 void WriteDefaultServerSettings(const std::filesystem::path& file, std::string_view localDataDir,
-                                std::string_view defaultUser) {
+                                std::string_view defaultUser, std::string_view defaultPassword) {
+    CreatePrivateFile(file);
     platform::TIniFile ini(file);
     ini.WriteString("APPLICATION", "TOP", "0");
     ini.WriteString("APPLICATION", "LEFT", "0");
@@ -26,13 +48,13 @@ void WriteDefaultServerSettings(const std::filesystem::path& file, std::string_v
     ini.WriteString("LOCAL", "GROUP", "NO");
     ini.WriteString("LOCAL", "SYSDIR", localDataDir);
     ini.WriteString("LOCAL", "USER", defaultUser);
-    ini.WriteString("LOCAL", "PASSWORD", "");
+    ini.WriteString("LOCAL", "PASSWORD", defaultPassword);
     ini.WriteString("SERVER", "HOSTNAME", "");
     ini.WriteString("SERVER", "GOGLOBAL", "NO");
     ini.WriteString("SERVER", "GROUP", "NO");
     ini.WriteString("SERVER", "SYSDIR", "");
     ini.WriteString("SERVER", "USER", defaultUser);
-    ini.WriteString("SERVER", "PASSWORD", "");
+    ini.WriteString("SERVER", "PASSWORD", defaultPassword);
     ini.EraseSection("DATABASE");
     ini.EraseSection("MAINFORM");
     ini.UpdateFile();

@@ -24,14 +24,15 @@ struct TServerSection {
 };
 
 // Writes the defaults: APPLICATION with the window place and CONNECT 0;
-// LOCAL with no host, "NO", "NO", `localDataDir` and `defaultUser`; SERVER
-// with no host and no folder; the sections DATABASE and MAINFORM erased.
-// The database password is left empty in both sections: the logon then
-// takes the installation's account from AppInfo.ini, and no second file
-// carries the password.
+// LOCAL with no host, "NO", "NO", `localDataDir` and the installation's
+// database account (`defaultUser`, `defaultPassword` from AppInfo.ini);
+// SERVER with no host, no folder and the same account; the sections
+// DATABASE and MAINFORM erased. The accounting product reads the same file
+// and connects with the account it holds. A file created here is readable
+// by its owner only, since it carries the database password.
 // Throws platform::EIniFileError when the file cannot be read or written.
 void WriteDefaultServerSettings(const std::filesystem::path& file, std::string_view localDataDir,
-                                std::string_view defaultUser);
+                                std::string_view defaultUser, std::string_view defaultPassword);
 
 // The whole text of a section as it stands in the file, blank when the file
 // or the section is missing. Throws platform::EIniFileError when an existing

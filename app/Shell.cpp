@@ -34,12 +34,6 @@ void ShowError(std::string_view text, std::string_view detail = {}) {
     db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok, detail);
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // AppInfo.ini names folders below the data and documents folders with '\'.
 std::string NativeSubFolder(std::string_view folder) {
     std::string out(folder);
@@ -195,7 +189,7 @@ void TRendoShell::SetupEnvironment() {
     sd.ServerHost.clear();
     sd.GoGlobal = 0;
     sd.GroupFlag = 0;
-    sd.GroupNo = kStandaloneGroupNo;
+    sd.GroupNo = kStartUpGroupNo;
 }
 
 void TRendoShell::ReadServerSettings() {
@@ -214,14 +208,14 @@ void TRendoShell::ReadServerSettings() {
     sd.GroupFlag = local.Group ? 1 : 0;
     // Paths keep their case and separators: the file systems here tell them apart.
     sd.LocalDataDir = local.SysDir;
-    sd.DbUser = Upper(local.User.empty() ? AppInfo.DbDefaultUser : local.User);
-    sd.DbPassword = local.Password.empty() ? AppInfo.DbDefaultPassword : local.Password;
+    db::TakeDbAccount(local.User, local.Password, AppInfo);
 }
 
 bool TRendoShell::RunServerSetup() noexcept {
     try {
         const db::TSystemDef& sd = db::SystemDef();
-        WriteDefaultServerSettings(sd.ServerIniFile, sd.LocalDataDir, AppInfo.DbDefaultUser);
+        WriteDefaultServerSettings(sd.ServerIniFile, sd.LocalDataDir, AppInfo.DbDefaultUser,
+                                   AppInfo.DbDefaultPassword);
         return true;
     } catch (const std::exception& e) {
         try {
@@ -232,26 +226,27 @@ bool TRendoShell::RunServerSetup() noexcept {
     }
 }
 
-bool TRendoShell::Logon(const db::TLogonRequest& request) {
+db::TLogonResult TRendoShell::Logon(const db::TLogonRequest& request) {
     ComponentName = std::string(msg::kComponentName);
     db::TLogonRequest r = request;
     r.ComponentName = ComponentName;
-    const db::TLogonOutcome outcome = db::RunLogonCheck(*DataModule, r, AppInfo);
-    LoggedOn = outcome.Result == db::TLogonResult::LoggedOn;
+    db::TLogonResult result = db::RunLogonCheck(*DataModule, r, AppInfo).Result;
+    LoggedOn = result == db::TLogonResult::LoggedOn;
     if (LoggedOn) {
         if (DataModule->fnGetSysDef()) {
             DataModule->LoadGengo();
-            return true;
+            return result;
         }
         DataModule->DeleteLogonInfo();
         LoggedOn = false;
+        result = db::TLogonResult::Failed;
     }
     try {
         if (DataModule->IBDatabaseDEF.Connected()) DataModule->IBDatabaseDEF.Close();
     } catch (const std::exception&) {
         // Closing after a failed logon; the failure has been shown already.
     }
-    return false;
+    return result;
 }
 
 void TRendoShell::CloseConnections() noexcept {

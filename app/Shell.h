@@ -43,9 +43,11 @@ inline constexpr std::int32_t kResultWritten = 0;
 inline constexpr std::int32_t kResultCancelled = 1;
 inline constexpr std::int32_t kResultFailed = 2;
 
-// The user group of an installation without user groups: its operators are
-// registered under group 1, and operator codes count from 1 × 10000.
-inline constexpr std::int32_t kStandaloneGroupNo = 1;
+// The group number the start-up sets before the logon settles the connection
+// kind: the operators of an installation without user groups are registered
+// under group 10000, and operator codes count from 10000 × 10000 (code 11 is
+// operator 100000011; the group-wide settings rows are 100009999).
+inline constexpr std::int32_t kStartUpGroupNo = 10000;
 
 class TRendoShell {
 public:
@@ -86,10 +88,13 @@ public:
     // a failure, which has been shown. Throws only std::bad_alloc.
     bool InitApplication();
     // Has the logon check run with `request` (db/LogonCheck.h), then reads
-    // the operator's definition and the era table. False when not logged on
-    // (the reason has been shown); the system database is then closed.
-    // Throws only std::bad_alloc.
-    bool Logon(const db::TLogonRequest& request);
+    // the operator's definition and the era table. LoggedOn when both ran;
+    // otherwise the check's outcome (Retry and Failed have shown their
+    // reason, Unanswered has shown nothing: the logon dialog stays open
+    // silently, a caller without a dialog reports it), or Failed when the
+    // definition could not be read (shown). When not logged on the system
+    // database is closed. Throws only std::bad_alloc.
+    db::TLogonResult Logon(const db::TLogonRequest& request);
     // Closes the open dataset (its information file back to normal) and
     // removes the logon record. Never throws.
     void CloseConnections() noexcept;

@@ -77,16 +77,15 @@ void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
     const platform::TIniFile ini(sd.ServerIniFile);
     const char* section = SectionOf(kind);
     const TServerSettingsOverride given = sd.ServerIniOverride.value_or(TServerSettingsOverride{});
-    sd.ServerHost = Lower(given.HostName.value_or(ini.ReadString(section, "HOSTNAME")));
+    // The host as written: the settings dialog lower-cases it when it stores
+    // it, and host names match in any case.
+    sd.ServerHost = given.HostName.value_or(ini.ReadString(section, "HOSTNAME"));
     sd.GoGlobal = Upper(ini.ReadString(section, "GOGLOBAL")) == "YES" ? 1 : 0;
     sd.GroupFlag = Upper(ini.ReadString(section, "GROUP")) == "YES" ? 1 : 0;
-    // Paths keep their case: the file systems here tell cases apart.
+    // The system folder keeps its case: a POSIX server's file system tells
+    // cases apart, so an upper-cased folder would name another one.
     sd.LocalDataDir = given.SysDir.value_or(ini.ReadString(section, "SYSDIR"));
-    const std::string user = ini.ReadString(section, "USER");
-    sd.DbUser = Upper(user.empty() ? appInfo.DbDefaultUser : user);
-    // The password is taken as written: the server compares it exactly.
-    const std::string password = ini.ReadString(section, "PASSWORD");
-    sd.DbPassword = password.empty() ? appInfo.DbDefaultPassword : password;
+    TakeDbAccount(ini.ReadString(section, "USER"), ini.ReadString(section, "PASSWORD"), appInfo);
 }
 
 std::vector<std::string> ConnectFailureLines(const fb::EIBError& e, int kind, const std::string& solution) {
@@ -125,6 +124,12 @@ std::string ServerTempFolder(const std::string& localDataDir) {
 
 }  // namespace
 
+void TakeDbAccount(const std::string& user, const std::string& password, const TAppInfoRec& appInfo) {
+    TSystemDef& sd = SystemDef();
+    sd.DbUser = Upper(user.empty() ? appInfo.DbDefaultUser : user);
+    sd.DbPassword = Lower(password.empty() ? appInfo.DbDefaultPassword : password);
+}
+
 TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInfoRec& appInfo) {
     TSystemDef& sd = SystemDef();
     const int kind = ConnectKind() == kConnectTerminal ? kConnectTerminal
@@ -143,6 +148,8 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         const std::int64_t group = NumberOr0(request.GroupIdText);
         sd.GroupNo = group > 99999 ? 0 : static_cast<std::int32_t>(group);
     }
+    // Codes run up to 9999 within a group: the operator code is group ×
+    // 10000 + code, so a longer one would name an operator of the next group.
     const std::int64_t typed = NumberOr0(request.OpCodeText);
     if (typed <= 9 || typed > 9999) {
         Show(msg::kLogonWrongCode);
@@ -176,7 +183,8 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
     bool recorded = false;  // LOGONUSERTEST left a logon record
     try {
         sd.OperatorCode = 0;
-        std::int32_t num = 0, loginCode = 0, jobLevel = 0;
+        std::optional<std::int32_t> num;
+        std::int32_t loginCode = 0, jobLevel = 0;
         {
             fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
             fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
@@ -187,12 +195,11 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
             q.ParamByName("APPVERSION").AsInteger(kAppVersion);
             q.ParamByName("PASWORD").AsString(request.Password);
             q.ExecQuery();
-            if (!q.Eof()) {
+            // No row, or a row without NUM, is no answer.
+            if (!q.Eof() && !q.FieldByName("NUM").IsNull()) {
                 num = q.FieldByName("NUM").AsInteger();
                 loginCode = q.FieldByName("LOGINCODE").AsInteger();
                 jobLevel = q.FieldByName("JOBLEVEL").AsInteger();
-            } else {
-                num = -1;
             }
             q.Close();
             guard.Commit();
@@ -205,7 +212,7 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
             Show(msg::kLogonAlreadyLoggedOn);
             return {TLogonResult::Retry, false};
         }
-        if (num != 0 && num != 1) return {TLogonResult::Retry, false};
+        if (num != 0 && num != 1) return {TLogonResult::Unanswered, false};
         recorded = true;
 
         sd.OperatorCode = sd.GroupNo * 10000 + loginCode;

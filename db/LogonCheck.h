@@ -28,12 +28,23 @@ enum class TLogonResult {
     LoggedOn,  // the dialog closes with OK
     Retry,     // a message was shown; the dialog stays open
     Failed,    // a message was shown; the dialog closes with cancel
+    // The system database's check gave no answer the dialog acts on (no
+    // row, or a NUM other than -3, -1, 0 and 1): nothing was shown and the
+    // dialog stays open.
+    Unanswered,
 };
 
 struct TLogonOutcome {
     TLogonResult Result = TLogonResult::Retry;
     bool FocusOperatorCode = false;  // the code (or password) was wrong
 };
+
+// The database account of a server settings section into the system
+// settings: the user upper-cased, the password lower-cased, as every program
+// of the product line connects. An empty value counts as missing (the first
+// settings file of earlier versions held an empty password) and gives the
+// installation's default from the application information.
+void TakeDbAccount(const std::string& user, const std::string& password, const TAppInfoRec& appInfo);
 
 // Runs the check. The connection kind becomes client/server or stand-alone
 // as chosen (the terminal-server kind stays). The database account

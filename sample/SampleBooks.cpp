@@ -175,8 +175,30 @@ std::string VersionText(const CompanyProfile& p) {
 
 // ---- system database ---------------------------------------------------
 
+// What the server holds, for its file operations: the system folder and
+// database, each dataset's folder and database file (replacing what was
+// registered before).
+void RegisterServerFiles(fb::TIBDatabase& db, fb::TIBTransaction& tr, const std::filesystem::path& systemFolder,
+                         const std::vector<SampleDataListEntry>& dataList) {
+    Insert clear(db, tr, "DELETE FROM SERVERFILE");
+    clear.Run();
+    Insert add(db, tr, "INSERT INTO SERVERFILE (PATHNAME, ISFOLDER) VALUES (:PATHNAME, :ISFOLDER)");
+    const auto put = [&add](const std::filesystem::path& path, bool folder) {
+        add["PATHNAME"].AsString(path.string());
+        add["ISFOLDER"].AsInteger(folder ? 1 : 0);
+        add.Run();
+    };
+    put(systemFolder, true);
+    put(systemFolder / kSystemDatabaseFile, false);
+    for (const SampleDataListEntry& e : dataList) {
+        put(e.folder, true);
+        put(e.folder / kCompanyDatabaseFile, false);
+    }
+}
+
 void FillSystem(fb::TIBDatabase& db, fb::TIBTransaction& tr, const SampleOptions& options,
-                const std::vector<SampleDataListEntry>& dataList) {
+                const std::filesystem::path& systemFolder, const std::vector<SampleDataListEntry>& dataList) {
+    RegisterServerFiles(db, tr, systemFolder, dataList);
     {
         Insert op(db, tr,
                   "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, JOBLEVEL, JIMUSHO, OKINIIRI, MYNUMBER_ADM) "
@@ -627,7 +649,7 @@ std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleO
     const std::string name = DatabaseName(folder / kSystemDatabaseFile, options);
     NewDatabase db(name, options);
     db.RunScript(SystemSchemaScript());
-    db.Fill([&](fb::TIBDatabase& d, fb::TIBTransaction& tr) { FillSystem(d, tr, options, dataList); });
+    db.Fill([&](fb::TIBDatabase& d, fb::TIBTransaction& tr) { FillSystem(d, tr, options, folder, dataList); });
     db.Close();
     return name;
 }
@@ -712,13 +734,15 @@ SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::pa
     db.Open();
     fb::TIBTransaction tr(db, fb::TTransactionKind::ReadCommitted);
     tr.StartTransaction();
-    fb::TIBSQL q(db, tr);
-    q.SetSQL("UPDATE DATALIST SET PASNAME=:PASNAME WHERE GROUPID=:GROUPID AND REC=:REC");
-    for (const SampleDataListEntry& d : copy.datasets) {
-        q.ParamByName("PASNAME").AsString(d.folder.string());
-        q.ParamByName("GROUPID").AsInteger(options.groupId);
-        q.ParamByName("REC").AsInteger(d.rec);
-        q.ExecQuery();
+    {
+        Insert q(db, tr, "UPDATE DATALIST SET PASNAME=:PASNAME WHERE GROUPID=:GROUPID AND REC=:REC");
+        for (const SampleDataListEntry& d : copy.datasets) {
+            q["PASNAME"].AsString(d.folder.string());
+            q["GROUPID"].AsInteger(options.groupId);
+            q["REC"].AsInteger(d.rec);
+            q.Run();
+        }
+        RegisterServerFiles(db, tr, copy.systemFolder, copy.datasets);
     }
     tr.Commit();
     db.Close();

@@ -74,7 +74,10 @@ struct SampleOptions {
     // folders named as the server sees them.
     std::string server;
 
-    std::int32_t groupId = 1;
+    // The user group the operator, the data-list rows and the settings are
+    // registered under: 10000, the group the program logs on with when the
+    // installation has no user groups.
+    std::int32_t groupId = 10000;
     // The code typed at logon: the logon dialog accepts codes above 9 only
     // (1..9 belong to programs that log on by themselves).
     std::int32_t operatorCode = 10;
@@ -137,7 +140,9 @@ struct SampleDataListEntry {
 };
 
 // Creates `folder`/xraccdef.fdb (the folder is created when missing) and
-// registers `dataList` in DATALIST. Returns the database name used (the
+// registers `dataList` in DATALIST. The system folder, its database and each
+// dataset's folder and database file are registered in SERVERFILE, from
+// which the server-side file operations of the sample answer. Returns the database name used (the
 // path, or "server:path"). Throws std::invalid_argument (no operator
 // password or SQL user, an operator code outside 1..9999, a group outside
 // 0..99999, a kaisiNo outside 1..12, fiscalMonths outside 1..12 or a kaisiNo

@@ -8,7 +8,7 @@
 //   books/data/xraccdef.fdb, books/data/0001/xracc.fdb ...   the sample books
 //   appdata/registry.ini                                the installed accounting product
 // and the folders are printed, one per line: the system folder, then each
-// dataset. The operator is code 10 of group 1; the operator's password is
+// dataset. The operator is code 10 of group 10000; the operator's password is
 // read from RENDO_OPERATOR_PASSWORD (the same value rendo-export takes), so
 // it never appears on a command line. With --server the books are created
 // by that server (the database user's password from RENDO_SAMPLE_DB_PASSWORD).

@@ -80,6 +80,14 @@ TEST_F(ExportEndToEndTest, CorporationWithTheEquityStatement) {
         << storedText;
     const std::string info = ReadFile(fs::path(Dataset(kCorporation)) / "xracc.ini");
     EXPECT_NE(info.find("STATUS=1"), std::string::npos) << info;
+    EXPECT_TRUE(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST").empty());
+
+    // Logged on under group 10000: the operator's definition and settings
+    // rows are kept under 10000 × 10000 + 10, the group-wide settings under
+    // 10000 × 10000 + 9999.
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(QuerySystem("SELECT OPCODE FROM SYSDEF"), (Rows{{"100000010"}}));
+    EXPECT_EQ(QuerySystem("SELECT DISTINCT OPCODE FROM SYSREG ORDER BY 1"), (Rows{{"100000010"}, {"100009999"}}));
 }
 
 TEST_F(ExportEndToEndTest, TheStoredAssignmentsServeTheNextRun) {

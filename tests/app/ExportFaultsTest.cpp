@@ -62,7 +62,7 @@ std::vector<std::string> None(ExportFixture&) { return {}; }
 constexpr std::string_view kSharedCopy =
     "UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1";
 constexpr std::string_view kAutomaticSharing =
-    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (10010, 1) MATCHING (OPCODE)";
+    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (100000010, 1) MATCHING (OPCODE)";
 
 const Fault kFaults[] = {
     {"WrongPassword",
@@ -71,6 +71,25 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "コードまたはパスワードが違います。"},
+    // The program logs on under group 10000; an operator registered under
+    // group 1 only is not found.
+    {"OperatorOnlyUnderGroupOne",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecSystem("UPDATE OPERATOR SET GROUPID=1");
+         return std::vector<std::string>{};
+     },
+     2, "コードまたはパスワードが違います。"},
+    // The logon check gives no row: the dialog would stay open without a
+    // word; the command line ends and says why.
+    {"LogonCheckUnanswered",
+     [](ExportFixture& f) {
+         static_cast<ExportFaultsTest&>(f).ExecSystem(
+             "CREATE OR ALTER PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(255), GROUPID INTEGER, OPCODE INTEGER, "
+             "APPVERSION INTEGER, PASWORD VARCHAR(16)) RETURNS (NUM INTEGER, LOGINCODE INTEGER, JOBLEVEL INTEGER) "
+             "AS BEGIN IF (1 = 0) THEN SUSPEND; END");
+         return std::vector<std::string>{};
+     },
+     2, "ログイン処理に失敗しました。\nミラトス連動コンポーネントを終了します。\nログイン確認(LOGONUSERTEST)の結果を判定できませんでした。"},
     {"OperatorCodeNine",
      [](ExportFixture&) { return std::vector<std::string>{"--operator", "9"}; }, 2,
      "コードまたはパスワードが違います。"},
@@ -95,7 +114,7 @@ const Fault kFaults[] = {
     {"DatasetInUse",
      [](ExportFixture& f) {
          WriteFile(fs::path(static_cast<ExportFaultsTest&>(f).Dataset(kCorporation)) / "xracc.ini",
-                   "[DATASTS]\r\nSTATUS=2\r\nOPCODE=10011\r\nOPERATOR=other\r\n");
+                   "[DATASTS]\r\nSTATUS=2\r\nOPCODE=100000011\r\nOPERATOR=other\r\n");
          return std::vector<std::string>{};
      },
      2, "このデータは使用中のため処理が行えません。"},

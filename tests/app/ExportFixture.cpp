@@ -50,10 +50,13 @@ void MakePrivateFolder(const fs::path& folder) {
     ::chmod(folder.c_str(), 0700);
 }
 
-std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec) {
+}  // namespace
+
+std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec,
+                                             const std::string& user, const std::string& password) {
     db::fb::TIBDatabase database_;
     database_.SetDatabaseName(database);
-    database_.Params() = {"user_name=QUORVEL", "password=embedded", "lc_ctype=SJIS_0208"};
+    database_.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
     database_.Open();
     db::fb::TIBTransaction tr(database_, db::fb::TTransactionKind::ReadCommitted);
     tr.StartTransaction();
@@ -74,6 +77,8 @@ std::vector<std::vector<std::string>> RunSql(const std::string& database, std::s
     database_.Close();
     return rows;
 }
+
+namespace {
 
 // The document as UTF-8 text pugixml can read.
 pugi::xml_document LoadXml(const fs::path& file) {

@@ -41,6 +41,12 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string& stdoutSoFar)>& whileRunning = {});
 
+// A statement on a database ("host/port:path" or a local path) as `user`;
+// the rows of a query, none for `exec`.
+std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec,
+                                             const std::string& user = "QUORVEL",
+                                             const std::string& password = "embedded");
+
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
@@ -28,7 +29,9 @@ struct TServer {
 class ExportServerTest : public ExportFixture {
 protected:
     // Books built by `server`, and the server settings file naming its
-    // account (the logon reads the client/server section).
+    // account (the logon reads the client/server section). The password
+    // stands in capitals, as a settings file may hold it: the logon takes it
+    // lower-cased, as the product line does (the server's is lower-case).
     void UseServerBooks(const TServer& server, const std::string& name = "server-books") {
         sample::SampleOptions options = TemplateOptions();
         options.server = server.Host;
@@ -39,7 +42,16 @@ protected:
         serverBooks_ = sample::BuildSampleBooks(Folder() / name, {sample::CompanyKind::Corporation}, options);
         WriteFile(IniDir() / "xrzaimu.ini",
                   "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() + "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" +
-                      server.User + "\r\nPASSWORD=" + server.Password + "\r\n");
+                      server.User + "\r\nPASSWORD=" + Capitals(server.Password) + "\r\n");
+    }
+    static std::string Capitals(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    // A statement on the server books' system database, through the server.
+    void ExecServerSystem(const TServer& server, const std::string& sql) const {
+        RunSql(server.Host + ":" + (serverBooks_.systemFolder / "xraccdef.fdb").string(), sql, true, server.User,
+               server.Password);
     }
     std::vector<std::string> ServerArgs(const TServer& server, const fs::path& output) const {
         return {"--dataset",    serverBooks_.datasets.at(0).folder.string(),
@@ -73,6 +85,17 @@ TEST_F(ExportServerTest, ClientServerWritesWhatStandaloneWrites) {
     // installation's settings file, which keeps its own host and folder.
     const std::string settings = ReadFile(IniDir() / "xrzaimu.ini");
     EXPECT_NE(settings.find("SYSDIR=" + SystemFolder()), std::string::npos) << settings;
+
+    // Whether the dataset's file exists is asked of the server: once the
+    // server no longer has it, the dataset is refused, although this
+    // computer still sees the file.
+    const fs::path datasetFile = serverBooks_.datasets.at(0).folder / "xracc.fdb";
+    ASSERT_TRUE(fs::exists(datasetFile));
+    ExecServerSystem(server, "DELETE FROM SERVERFILE WHERE PATHNAME='" + datasetFile.string() + "'");
+    const TRunResult gone = Run(ServerArgs(server, Folder() / "out" / "gone.xml"));
+    EXPECT_EQ(gone.ExitStatus, 2) << gone.Stderr;
+    EXPECT_NE(gone.Stderr.find("このフォルダには財務データがありません。"), std::string::npos) << gone.Stderr;
+    EXPECT_FALSE(fs::exists(Folder() / "out" / "gone.xml"));
 }
 
 // A server of this test's own, through scripts/fbserver.

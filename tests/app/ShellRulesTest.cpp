@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "ExportFixture.h"
 #include "app/PeriodRules.h"
@@ -149,23 +150,49 @@ TEST_F(SummaryTest, PeriodsYearAndFile) {
     }
 }
 
-TEST(ServerSettingsTest, DefaultsWithoutThePassword) {
-    const std::filesystem::path file =
-        std::filesystem::path(RENDO_TEST_TMP) / ("server-" + std::to_string(::getpid()) + ".ini");
-    testing::WriteFile(file, "[DATABASE]\r\nX=1\r\n[MAINFORM]\r\nY=2\r\n[OTHER]\r\nZ=3\r\n");
-    WriteDefaultServerSettings(file, "/srv/data", "QUORVEL");
-    const TServerSection local = ReadServerSection(file, "LOCAL");
-    EXPECT_EQ(local.SysDir, "/srv/data");
-    EXPECT_EQ(local.User, "QUORVEL");
-    EXPECT_EQ(local.Password, "");
-    EXPECT_FALSE(local.GoGlobal);
-    const std::string text = testing::ReadFile(file);
-    EXPECT_EQ(text.find("[DATABASE]"), std::string::npos) << text;
-    EXPECT_EQ(text.find("[MAINFORM]"), std::string::npos) << text;
-    EXPECT_NE(text.find("Z=3"), std::string::npos) << text;
-    EXPECT_NE(text.find("CONNECT=0"), std::string::npos) << text;
-    EXPECT_NE(text.find("HEIGHT=738"), std::string::npos) << text;
-    std::filesystem::remove(file);
+// The first settings file carries the installation's database account,
+// which the accounting product reads from the same file; one it creates is
+// its owner's alone, one that was there keeps its mode.
+TEST(ServerSettingsTest, DefaultsCarryTheInstallationsAccount) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;  // nullopt: no file yet
+        fs::perms mode;
+    };
+    const Case cases[] = {
+        {"new file", std::nullopt, fs::perms::owner_read | fs::perms::owner_write},
+        {"existing file", "[DATABASE]\r\nX=1\r\n[MAINFORM]\r\nY=2\r\n[OTHER]\r\nZ=3\r\n",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = fs::path(RENDO_TEST_TMP) / ("server-" + std::to_string(::getpid()) + ".ini");
+        fs::remove(file);
+        if (c.before) {
+            testing::WriteFile(file, *c.before);
+            fs::permissions(file, c.mode);
+        }
+        WriteDefaultServerSettings(file, "/srv/data", "QUORVEL", "tolmia");
+        for (const char* section : {"LOCAL", "SERVER"}) {
+            const TServerSection s = ReadServerSection(file, section);
+            EXPECT_EQ(s.User, "QUORVEL") << section;
+            EXPECT_EQ(s.Password, "tolmia") << section;
+            EXPECT_FALSE(s.GoGlobal) << section;
+        }
+        EXPECT_EQ(ReadServerSection(file, "LOCAL").SysDir, "/srv/data");
+        EXPECT_EQ(ReadServerSection(file, "SERVER").SysDir, "");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.mode);
+        const std::string text = testing::ReadFile(file);
+        EXPECT_EQ(text.find("[DATABASE]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[MAINFORM]"), std::string::npos) << text;
+        if (c.before) {
+            EXPECT_NE(text.find("Z=3"), std::string::npos) << text;
+        }
+        EXPECT_NE(text.find("CONNECT=0"), std::string::npos) << text;
+        EXPECT_NE(text.find("HEIGHT=738"), std::string::npos) << text;
+        fs::remove(file);
+    }
 }
 
 }  // namespace

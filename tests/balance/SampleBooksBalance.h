@@ -206,6 +206,13 @@ inline void CheckSampleBooks(const SampleBooksCase& c, const fs::path& folder, c
             EXPECT_FALSE(assets.ClosingBalance.IsZero());
             EXPECT_EQ(assets.ClosingBalance, claims.ClosingBalance);
             EXPECT_EQ(assets.BroughtForward, claims.BroughtForward);
+            if (!medical) {
+                // The opening column's subtotals add up for every data type,
+                // also in books begun within the year (individuals included).
+                const auto bf = [&b](std::size_t r) { return b[r].BroughtForward; };
+                EXPECT_EQ(bf(19), bf(17) + bf(18));
+                EXPECT_EQ(bf(22), bf(20) + bf(21));
+            }
             EXPECT_FALSE(income.ClosingBalance.IsZero());
             EXPECT_EQ(BalanceSheetNetIncome(*data, medical, ds.Info().DATATYPE, run.e), income.ClosingBalance);
 

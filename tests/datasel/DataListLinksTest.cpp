@@ -143,14 +143,14 @@ TEST_F(DataListLinksTest, ClosingCopiesTheDatasetsDescriptionIntoItsOwnListEntry
     ExecSystem("UPDATE DATALIST SET ENTTEXT='old', SHOUGOU='old', DATACODE='X', NENDO=1, TANTOU=9, "
                "VER_MAJOR=1, VER_MINOR1=0, VER_MINOR2=0, VER_TEXT='1.0.0', KISHU=NULL, YOBI1='kept' "
                "WHERE REC=1");
-    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU) VALUES (1, 2, '/elsewhere', 'g2', 'g2')");
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU) VALUES (1, 1, '/elsewhere', 'g1', 'g1')");
     ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
     dm_->AccDatDisconnect(DataFolder(), true, true);
 
     const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
     const Rows rows = QuerySystem(
         "SELECT ENTTEXT,SHOUGOU,DATACODE,NENDO,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,CAST(KISHU AS VARCHAR(10)),CAST(KIMATU AS VARCHAR(10)),YOBI1,"
-        "DATATYPE,CODETYPE FROM DATALIST WHERE GROUPID=1 AND REC=1");
+        "DATATYPE,CODETYPE FROM DATALIST WHERE GROUPID=10000 AND REC=1");
     ASSERT_EQ(rows.size(), 1u);
     const std::string version =
         std::to_string(p.verMajor) + "." + std::to_string(p.verMinor1) + "." + std::to_string(p.verMinor2);
@@ -160,7 +160,7 @@ TEST_F(DataListLinksTest, ClosingCopiesTheDatasetsDescriptionIntoItsOwnListEntry
                                                  db::FormatDate("yyyy-mm-dd", p.kishu),
                                                  db::FormatDate("yyyy-mm-dd", p.kimatu), "kept",
                                                  std::to_string(p.dataType), std::to_string(p.codeType)}));
-    EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE GROUPID=2"), (Rows{{"g2"}}));
+    EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE GROUPID=1"), (Rows{{"g1"}}));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -292,7 +292,7 @@ TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
     WriteBytes(fs::path(local) / "0003" / "xracc.fdb", "the member's books");
     ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1, GASSAN=1 WHERE REC=1");
     ExecSystem("INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
-               "VALUES (1, 1, 1, '" + (share / "0003").string() + "', 1, 1, 10)");
+               "VALUES (1, 1, 10000, '" + (share / "0003").string() + "', 1, 1, 10)");
 
     TDataSentakuListCtl list(*dm_);
     TDataSentakuRec entry;
@@ -410,7 +410,7 @@ TEST_F(DataListLinksTest, AStandAloneHostNameIsNeverAskedOverTheNetwork) {
 TEST_F(DataListLinksTest, WorkingCopyFolderFindsTheEntryItWasTakenFrom) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE, KYOYULOCK) "
-               "VALUES (7, 1, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
+               "VALUES (7, 10000, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
     TDataSentakuListCtl list(*dm_);
     TDataListRec entry;
     entry.PASNAME = SystemFolder() + "/0007";

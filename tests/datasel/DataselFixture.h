@@ -18,7 +18,7 @@
 
 namespace rendo::datasel::testing {
 
-inline constexpr std::int32_t kGroupNo = 1;
+inline constexpr std::int32_t kGroupNo = 10000;
 inline constexpr std::int32_t kOperatorLoginCode = 10;
 inline constexpr std::int32_t kOperatorCode = kGroupNo * 10000 + kOperatorLoginCode;
 inline constexpr std::string_view kOperatorName = "データ担当";

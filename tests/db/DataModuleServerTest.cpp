@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "DbFixture.h"
 #include "db/DataModuleMessages.h"
 #include "db/LogonCheck.h"
@@ -62,9 +64,32 @@ TEST_F(DataModuleServerTest, AttachmentListNeedsTheAdministratorRoleAndSaysSo) {
     EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
 }
 
-TEST_F(DataModuleServerTest, ServerFileOperationsThatTheServerCannotDoAreReportedFailures) {
+// The file operations are asked of the server, which knows the files the
+// books put there; one it cannot carry out is reported as failed.
+TEST_F(DataModuleServerTest, ServerFileOperationsAnswerFromTheServer) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", SystemFolder() + "/xraccdef.fdb", ""));
+    const std::string dataset = DataFolder() + "/xracc.fdb";
+    const std::string copy = DataFolder() + "/copy.fdb";
+    EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", SystemFolder() + "/xraccdef.fdb", ""));
+    EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", dataset, ""));
+    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", DataFolder() + "/XRACC.FDB", ""));  // the server's names
+    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", copy, ""));
+    EXPECT_TRUE(dm_->ServerFileOperation("FCOPY", dataset, copy));
+    EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", copy, ""));
+    EXPECT_TRUE(dm_->ServerFileOperation("FDEL", copy, ""));
+    EXPECT_FALSE(dm_->ServerFileOperation("FDEL", copy, ""));
+    EXPECT_TRUE(dm_->ServerDirectoryTest("DEXIST", DataFolder()));
+    EXPECT_FALSE(dm_->ServerDirectoryTest("RMDIR", DataFolder()));  // not empty
+    EXPECT_TRUE(dm_->ServerDirectoryTest("MKDIR", DataFolder() + "/sub"));
+    EXPECT_TRUE(dm_->ServerDirectoryTest("RMDIR", DataFolder() + "/sub"));
+    EXPECT_FALSE(dm_->ServerDirectoryTest("DEXIST", DataFolder() + "/sub"));
+    EXPECT_TRUE(messages_.shown.empty());
+
+    // A server without the folder test: the operation is reported as failed.
+    dm_->IBDatabaseDEF.Close();
+    ExecSystem("DROP PROCEDURE DIRECTORYTEST");
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    EXPECT_FALSE(dm_->ServerDirectoryTest("DEXIST", DataFolder()));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, std::string(msg::kFileOperationFailed) + "\r\r[詳細情報]");
     EXPECT_EQ(dm_->ServerLongToShortFileName("/a/b.fdb"), "/a/b.fdb");
@@ -88,14 +113,15 @@ TEST_F(DataModuleServerTest, DropDatabaseUsesTheHostFormOnTheServer) {
 
 class LogonCheckServerTest : public DataModuleServerTest {
 protected:
-    TLogonOutcome Logon(const std::string& host) {
+    // `password`: the database password as the settings file holds it.
+    TLogonOutcome Logon(const std::string& host, const std::string& password) {
         TSystemDef& sd = SystemDef();
         sd.ServerIniFile = (Folder() / "xrzaimu.ini").string();
         platform::TIniFile ini(sd.ServerIniFile);
         ini.ReplaceSection("SERVER", {{"HOSTNAME", host},
                                       {"SYSDIR", SystemFolder()},
                                       {"USER", target_.user},
-                                      {"PASSWORD", target_.password}});
+                                      {"PASSWORD", password}});
         ini.UpdateFile();
         TLogonRequest r;
         r.ClientServer = true;
@@ -106,18 +132,24 @@ protected:
     }
 };
 
+// The settings file may hold the database password in capitals: the
+// program connects with it lower-cased, as the product line does (the test
+// server's password is in lower case).
 TEST_F(LogonCheckServerTest, ClientServerLogonRemembersTheKind) {
-    ASSERT_EQ(Logon(target_.server).Result, TLogonResult::LoggedOn)
+    std::string capitals = target_.password;
+    for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(Logon(target_.server, capitals).Result, TLogonResult::LoggedOn)
         << (messages_.shown.empty() ? "" : messages_.shown.back().text);
-    EXPECT_EQ(SystemDef().OperatorCode, kOperatorCode);
+    EXPECT_EQ(SystemDef().DbPassword, target_.password);
+    EXPECT_EQ(SystemDef().OperatorCode, 100000010);
     EXPECT_EQ(ConnectKind(), kConnectClientServer);
     EXPECT_EQ(SystemDef().ServerTempDir, "/quorvelzaimu/temp");
     EXPECT_EQ(platform::TIniFile(SystemDef().ServerIniFile).ReadString("APPLICATION", "CONNECT"), "1");
-    EXPECT_EQ(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST"), (Rows{{"10010"}}));
+    EXPECT_EQ(QuerySystem("SELECT OPCODE,GROUPID FROM LOGONUSERLIST"), (Rows{{"100000010", "10000"}}));
 }
 
 TEST_F(LogonCheckServerTest, ServerThatIsNotRunningGivesTheClientServerReasons) {
-    EXPECT_EQ(Logon("localhost/1").Result, TLogonResult::Retry);
+    EXPECT_EQ(Logon("localhost/1", target_.password).Result, TLogonResult::Retry);
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, std::string(msg::kLogonReasonsHeading) + "\r" + msg::kLogonReasonCs1 + "\r" +
                                            msg::kLogonReasonCs2 + "\r" + msg::kLogonReasonCs3);

@@ -96,7 +96,7 @@ TEST_F(DataModuleTest, FailedConnectionLogsTwoLinesAndShowsThePartMessage) {
 
     const std::vector<std::string> log = Lines(ReadFile(LogDir() / "ErrFbAccess.log"));
     ASSERT_EQ(log.size(), 2u);
-    EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,TESTPC,10010,Serial=S-123,)"
+    EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,TESTPC,100000010,Serial=S-123,)"
                                                     R"(AppVer=1\.2\.3,DBName=:,DataVer=)")))
         << log[0];
     EXPECT_EQ(log[1].rfind("Error=TDM.fnAccDefConnected [335544344] (-902) （ファイルの入出力エラーが発生しました）,", 0),
@@ -187,7 +187,7 @@ TEST_F(DataModuleTest, InstallationWideRightComesWithTheSystemDefinition) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     ASSERT_TRUE(dm_->fnGetSysDef());
     SystemDef().JobLevel = 1;
-    SystemDef().OperatorCode = 10011;  // no licence of its own
+    SystemDef().OperatorCode = 100000011;  // no licence of its own
     EXPECT_TRUE(dm_->HasDataRight());  // decided without the dataset
 }
 
@@ -257,9 +257,9 @@ TEST_F(DataModuleTest, FirstSystemDefinitionIsCreatedWithDefaultsAndWrittenBack)
     EXPECT_EQ(std::get<std::string>(r.Settings.at("試算表タイトル")), "試　算　表");
     EXPECT_EQ(r.Settings.count("次項目移動区分"), 0u);  // alternative variants only
     // First use stores the entry settings; the damage check is group-wide.
-    EXPECT_EQ(QuerySystem("SELECT STEXT FROM SYSREG WHERE OPCODE=10010 AND SCODE='摘要＿自動開く区分'"),
+    EXPECT_EQ(QuerySystem("SELECT STEXT FROM SYSREG WHERE OPCODE=100000010 AND SCODE='摘要＿自動開く区分'"),
               (std::vector<std::vector<std::string>>{{"1"}}));
-    EXPECT_EQ(QuerySystem("SELECT STEXT FROM SYSREG WHERE OPCODE=19999 AND SCODE='データ破損チェック区'"),
+    EXPECT_EQ(QuerySystem("SELECT STEXT FROM SYSREG WHERE OPCODE=100009999 AND SCODE='データ破損チェック区'"),
               (std::vector<std::vector<std::string>>{{"1"}}));
 
     TSysDefRec& w = dm_->SysDefRec;
@@ -295,10 +295,10 @@ TEST_F(DataModuleTest, SystemDefinitionWithoutConnectionIsReportedAsThePartSays)
 
 TEST_F(DataModuleTest, DeleteLogonInfoRemovesTheRecordOfTheLaunchModesOperatorCode) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(10010,1,'TESTPC')");
-    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(10002,1,'TESTPC')");
+    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(100000010,10000,'TESTPC')");
+    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(100000002,10000,'TESTPC')");
     dm_->DeleteLogonInfo();
-    EXPECT_EQ(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST"), (std::vector<std::vector<std::string>>{{"10002"}}));
+    EXPECT_EQ(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST"), (std::vector<std::vector<std::string>>{{"100000002"}}));
     SetLaunchMode(kLaunchCashBook);
     dm_->DeleteLogonInfo();
     EXPECT_TRUE(QuerySystem("SELECT OPCODE FROM LOGONUSERLIST").empty());
@@ -326,7 +326,7 @@ TEST_F(DataModuleTest, SysRegReadsStoredTextsByTypeAndInsertsMissingDefaults) {
         {"K9", "1.5", kRegTypeFloat, std::string(kRegDataTypeError)},
     };
     for (const Case& c : cases) {
-        ExecSystem(std::string("INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(10010,'") + c.key + "','x','" +
+        ExecSystem(std::string("INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(100000010,'") + c.key + "','x','" +
                    c.stored + "')");
         EXPECT_EQ(dm_->funcGetSysReg(c.key, c.type, "9"), c.expected) << c.key;
     }
@@ -344,7 +344,7 @@ TEST_F(DataModuleTest, SysRegStoresTheTypedTextsAndKeepsTheFirstType) {
     ASSERT_TRUE(dm_->funcPutSysReg("金額", kRegTypeCurrency, TRegValue{Currency::FromRaw(-12345)}));
     ASSERT_TRUE(dm_->funcPutSysReg("整数", kRegTypeInteger, TRegValue{std::int32_t{-5}}));
     ASSERT_TRUE(dm_->funcPutSysReg("整数", kRegTypeText, TRegValue{std::string("更新")}));
-    EXPECT_EQ(QuerySystem("SELECT SCODE,STYPE,STEXT FROM SYSREG WHERE OPCODE=10010 ORDER BY SCODE"),
+    EXPECT_EQ(QuerySystem("SELECT SCODE,STYPE,STEXT FROM SYSREG WHERE OPCODE=100000010 ORDER BY SCODE"),
               (std::vector<std::vector<std::string>>{{"金額", "金額", "-1"},  // Shift-JIS order
                                                      {"整数", "整数", "更新"},
                                                      {"日付", "日付", ""},
@@ -582,7 +582,7 @@ TEST_F(DataModuleTest, DataRightByLevelFlagOrLicence) {
     ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
     SystemDef().JobLevel = 1;
     EXPECT_TRUE(dm_->HasDataRight());  // the sample operator holds a licence
-    SystemDef().OperatorCode = 10011;
+    SystemDef().OperatorCode = 100000011;
     EXPECT_FALSE(dm_->HasDataRight());
     SystemDef().AllDataFlag = 1;
     EXPECT_TRUE(dm_->HasDataRight());
@@ -709,6 +709,23 @@ TEST_F(DataModuleTest, FileOperationsRunLocallyInStandAloneKind) {
     EXPECT_TRUE(dm_->ServerDirectoryTest("RMDIR", d));
     EXPECT_FALSE(dm_->ServerDirectoryTest("DEXIST", d));
     EXPECT_THROW(dm_->ServerFileOperation("FMOVE", a, b), std::invalid_argument);
+}
+
+// In the server kinds the system database answers, not this computer's
+// file system (here the engine in this process plays the server: the host
+// 127.0.0.1 names the database by its path).
+TEST_F(DataModuleTest, FileOperationsAreAskedOfTheServerInServerKinds) {
+    SetConnectKind(kConnectClientServer);
+    SystemDef().ServerHost = "127.0.0.1";
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    const std::string dataset = DataFolder() + "/xracc.fdb";
+    std::filesystem::remove(dataset);
+    const std::string local = (Folder() / "local.txt").string();
+    std::ofstream(local) << "x";
+    EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", dataset, ""));  // the server still has it
+    EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", local, ""));   // only here
+    EXPECT_TRUE(dm_->ServerDirectoryTest("DEXIST", DataFolder()));
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 }  // namespace

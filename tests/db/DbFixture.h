@@ -21,8 +21,9 @@ namespace rendo::db::testing {
 
 // The password of the sample operator in these tests.
 inline constexpr std::string_view kOperatorPassword = "tdm-test-pw";
-// The sample operator: group 1, code 10.
-inline constexpr std::int32_t kGroupNo = 1;
+// The sample operator: code 10 of group 10000, the group of an installation
+// without user groups.
+inline constexpr std::int32_t kGroupNo = 10000;
 inline constexpr std::int32_t kOperatorLoginCode = 10;
 inline constexpr std::int32_t kOperatorCode = kGroupNo * 10000 + kOperatorLoginCode;
 

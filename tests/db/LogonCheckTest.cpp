@@ -65,17 +65,17 @@ TEST_F(LogonCheckTest, StandAloneLogonFillsTheOperatorAndRemembersTheKind) {
     const TLogonOutcome o = Logon(" 10", std::string(kOperatorPassword));
     ASSERT_EQ(o.Result, TLogonResult::LoggedOn) << LastMessage();
     const TSystemDef& sd = SystemDef();
-    EXPECT_EQ(sd.OperatorCode, kOperatorCode);
+    EXPECT_EQ(sd.OperatorCode, 100000010);  // group 10000 × 10000 + 10
     EXPECT_EQ(sd.RawOperatorCode, 10);
     EXPECT_EQ(sd.JobLevel, 9);
     EXPECT_FALSE(sd.OperatorName.empty());
     EXPECT_EQ(sd.DbUser, "QUORVEL");  // the default, upper-cased
-    EXPECT_EQ(sd.DbPassword, "Default-Pw");  // taken as written
+    EXPECT_EQ(sd.DbPassword, "default-pw");  // the default, lower-cased
     EXPECT_EQ(sd.LocalDataDir, SystemFolder());
     EXPECT_EQ(ConnectKind(), kConnectStandalone);
     EXPECT_TRUE(dm_->IBDatabaseDEF.Connected());
     EXPECT_EQ(QuerySystem("SELECT OPCODE,PCNAME,APPVERSION FROM LOGONUSERLIST"),
-              (Rows{{"10010", "TESTPC", "2"}}));
+              (Rows{{"100000010", "TESTPC", "2"}}));
     EXPECT_EQ(platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT"), "0");
     EXPECT_TRUE(messages_.shown.empty());
 }
@@ -87,11 +87,73 @@ TEST_F(LogonCheckTest, WrongPasswordAndOperatorLoggedOnElsewhereAreRefused) {
     EXPECT_EQ(LastMessage(), msg::kLogonWrongCode);
     EXPECT_EQ(SystemDef().OperatorCode, 0);
 
-    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(10010,1,'OTHERPC')");
+    ExecSystem("INSERT INTO LOGONUSERLIST(OPCODE,GROUPID,PCNAME) VALUES(100000010,10000,'OTHERPC')");
     o = Logon("10", std::string(kOperatorPassword));
     EXPECT_EQ(o.Result, TLogonResult::Retry);
     EXPECT_FALSE(o.FocusOperatorCode);
     EXPECT_EQ(LastMessage(), msg::kLogonAlreadyLoggedOn);
+}
+
+// The database account of the section: the user upper-cased, the password
+// lower-cased, the defaults for missing or empty values; the system folder
+// keeps its case (another case names another folder here).
+TEST_F(LogonCheckTest, SectionValuesAreTakenByTheirCaseRules) {
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* dbUser;
+        const char* dbPassword;
+    };
+    const Case cases[] = {
+        {"quorvel", "TOLMIA", "QUORVEL", "tolmia"},
+        {"Quorvel", "MiXeD-1", "QUORVEL", "mixed-1"},
+        {"", "", "QUORVEL", "default-pw"},
+    };
+    // The system folder under a name in mixed case: upper-cased, it would
+    // name no folder.
+    const std::filesystem::path link = Folder() / "SysDir";
+    std::filesystem::create_directory_symlink(SystemFolder(), link);
+    const std::string sysDir = link.string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        WriteSection("LOCAL", {{"HOSTNAME", ""}, {"SYSDIR", sysDir}, {"USER", c.user}, {"PASSWORD", c.password}});
+        ASSERT_EQ(Logon("10", std::string(kOperatorPassword)).Result, TLogonResult::LoggedOn) << LastMessage();
+        EXPECT_EQ(SystemDef().DbUser, c.dbUser);
+        EXPECT_EQ(SystemDef().DbPassword, c.dbPassword);
+        EXPECT_EQ(SystemDef().LocalDataDir, sysDir);
+        dm_->DeleteLogonInfo();
+    }
+}
+
+// The group number the logon passes is the one the start-up set (10000):
+// an operator registered under another group is not found.
+TEST_F(LogonCheckTest, OperatorOfAnotherGroupIsNotFound) {
+    ExecSystem("UPDATE OPERATOR SET GROUPID=1");
+    const TLogonOutcome o = Logon("10", std::string(kOperatorPassword));
+    EXPECT_EQ(o.Result, TLogonResult::Retry);
+    EXPECT_TRUE(o.FocusOperatorCode);
+    EXPECT_EQ(LastMessage(), msg::kLogonWrongCode);
+    EXPECT_EQ(SystemDef().OperatorCode, 0);
+}
+
+// An answer the logon does not act on leaves the dialog open without a word
+// and without a logon record.
+TEST_F(LogonCheckTest, NoRowOrAnUnknownNumberIsUnanswered) {
+    for (const char* body : {"BEGIN IF (1 = 0) THEN SUSPEND; END", "BEGIN NUM = 2; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END",
+                             "BEGIN NUM = NULL; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END"}) {
+        SCOPED_TRACE(body);
+        if (dm_->IBDatabaseDEF.Connected()) dm_->IBDatabaseDEF.Close();  // the procedure is replaced
+        ExecSystem(std::string("CREATE OR ALTER PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(255), GROUPID INTEGER, "
+                               "OPCODE INTEGER, APPVERSION INTEGER, PASWORD VARCHAR(16)) "
+                               "RETURNS (NUM INTEGER, LOGINCODE INTEGER, JOBLEVEL INTEGER) AS ") +
+                   body);
+        messages_.shown.clear();
+        const TLogonOutcome o = Logon("10", std::string(kOperatorPassword));
+        EXPECT_EQ(o.Result, TLogonResult::Unanswered);
+        EXPECT_TRUE(messages_.shown.empty()) << LastMessage();
+        EXPECT_EQ(SystemDef().OperatorCode, 0);
+        EXPECT_FALSE(dm_->IBTransactionDEF.InTransaction());
+    }
 }
 
 TEST_F(LogonCheckTest, ClientServerNeedsHostAndDataFolderOfItsSection) {
@@ -103,7 +165,7 @@ TEST_F(LogonCheckTest, ClientServerNeedsHostAndDataFolderOfItsSection) {
     WriteSection("SERVER", {{"HOSTNAME", "Server1"}, {"SYSDIR", ""}});
     EXPECT_EQ(Logon("10", "x", true).Result, TLogonResult::Retry);
     EXPECT_EQ(LastMessage(), std::string(msg::kLogonNoDataDir) + msg::kLogonHintClientServer);
-    EXPECT_EQ(SystemDef().ServerHost, "server1");
+    EXPECT_EQ(SystemDef().ServerHost, "Server1");  // as written; host names match in any case
     EXPECT_FALSE(dm_->IBDatabaseDEF.Connected());
 }
 

@@ -50,7 +50,7 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
         fb::TIBSQL q(sys, tr);
         q.SetSQL("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
         q.ParamByName("PCNAME").AsString("CLIENT-1");
-        q.ParamByName("GROUPID").AsInteger(1);
+        q.ParamByName("GROUPID").AsInteger(10000);
         q.ParamByName("OPCODE").AsInteger(10);
         q.ParamByName("APPVERSION").AsInteger(2);
         q.ParamByName("PASWORD").AsString("sample-pw-7");

@@ -119,7 +119,7 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
     auto q = sys.Sql("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
     for (const LogonCase& c : steps) {
         q->ParamByName("PCNAME").AsString(c.pc);
-        q->ParamByName("GROUPID").AsInteger(1);
+        q->ParamByName("GROUPID").AsInteger(10000);
         q->ParamByName("OPCODE").AsInteger(c.code);
         q->ParamByName("APPVERSION").AsInteger(2);
         q->ParamByName("PASWORD").AsString(c.password);
@@ -133,13 +133,13 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
 
     // The logon left its row under group * 10000 + code; the program's own
     // statement removes it, and the operator can log on elsewhere.
-    auto rows = sys.Sql("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE=10010");
+    auto rows = sys.Sql("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE=100000010");
     rows->ExecQuery();
     ASSERT_FALSE(rows->Eof());
     EXPECT_EQ(rows->FieldByName("PCNAME").AsString(), "PC-A");
     rows->Close();
     auto del = sys.Sql("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
-    del->ParamByName("OPCODE").AsInteger(10010);
+    del->ParamByName("OPCODE").AsInteger(100000010);
     del->ExecQuery();
     EXPECT_EQ(del->RowsAffected(), 1);
     // A host name may be 64 characters long.
@@ -148,7 +148,7 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
     q->ExecQuery();
     EXPECT_EQ(q->FieldByName("NUM").AsInteger(), 0);
     q->Close();
-    auto holder = sys.Sql("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE=10010");
+    auto holder = sys.Sql("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE=100000010");
     holder->ExecQuery();
     ASSERT_FALSE(holder->Eof());
     EXPECT_EQ(holder->FieldByName("PCNAME").AsString(), longName);
@@ -156,7 +156,7 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
 
 TEST_F(SampleBooksTest, OperatorPasswordIsNotStoredReadably) {
     Db sys(SystemFile());
-    auto q = sys.Sql("SELECT PASWORD FROM OPERATOR WHERE GROUPID=1 AND OPCODE=10");
+    auto q = sys.Sql("SELECT PASWORD FROM OPERATOR WHERE GROUPID=10000 AND OPCODE=10");
     q->ExecQuery();
     ASSERT_FALSE(q->Eof());
     const std::string stored = q->FieldByName("PASWORD").AsString();
@@ -170,7 +170,7 @@ TEST_F(SampleBooksTest, OperatorPasswordIsNotStoredReadably) {
 TEST_F(SampleBooksTest, OperatorAnswersTheLogonLookups) {
     Db sys(SystemFile());
     auto q = sys.Sql("SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR\nWHERE GROUPID=:GROUPID\nAND OPCODE=:OPCODE");
-    q->ParamByName("GROUPID").AsInteger(1);
+    q->ParamByName("GROUPID").AsInteger(10000);
     q->ParamByName("OPCODE").AsInteger(10);
     q->ExecQuery();
     ASSERT_FALSE(q->Eof());
@@ -178,7 +178,7 @@ TEST_F(SampleBooksTest, OperatorAnswersTheLogonLookups) {
     EXPECT_EQ(q->FieldByName("JIMUSHO").AsInteger(), 0);
     q->Close();
     auto adm = sys.Sql("SELECT MYNUMBER_ADM FROM OPERATOR\nWHERE (GROUPID=:GROUPID) AND (OPCODE=:OPCODE)");
-    adm->ParamByName("GROUPID").AsInteger(1);
+    adm->ParamByName("GROUPID").AsInteger(10000);
     adm->ParamByName("OPCODE").AsInteger(10);
     adm->ExecQuery();
     ASSERT_FALSE(adm->Eof());
@@ -190,7 +190,7 @@ TEST_F(SampleBooksTest, OperatorAnswersTheLogonLookups) {
 TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
     Db sys(SystemFile());
     auto none = sys.Sql("SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE");
-    none->ParamByName("OPCODE").AsInteger(10010);
+    none->ParamByName("OPCODE").AsInteger(100000010);
     none->ExecQuery();
     EXPECT_TRUE(none->Eof());
     none->Close();
@@ -201,7 +201,7 @@ TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
         "DICSWITCH,DicTekAuto,DicTorAuto)"
         "VALUES(:OPCODE,1,:ColHeaderColor,:ColHeaderGradColor1,:ColHeaderGradColor2,:ClientColor,:ClientColor1,"
         ":ClientColor2,:TotalColor,:ActiveColor,:NetColor1,:NetColor2,:PLineColor1,:PLineColor2,0,1,1)");
-    ins->ParamByName("OPCODE").AsInteger(10010);
+    ins->ParamByName("OPCODE").AsInteger(100000010);
     for (const char* colour : {"ColHeaderColor", "ColHeaderGradColor1", "ColHeaderGradColor2", "ClientColor",
                                "ClientColor1", "ClientColor2", "TotalColor", "ActiveColor", "NetColor1",
                                "NetColor2", "PLineColor1", "PLineColor2"})
@@ -228,12 +228,12 @@ TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
     upd->ParamByName("FontName").AsString("ＭＳ ゴシック");
     upd->ParamByName("SSTR").AsString("");
     upd->ParamByName("Reserve4").AsInteger(1 | (1 << 9));
-    upd->ParamByName("OPCODE").AsInteger(10010);
+    upd->ParamByName("OPCODE").AsInteger(100000010);
     upd->ExecQuery();
     EXPECT_EQ(upd->RowsAffected(), 1);
 
     auto back = sys.Sql("SELECT * FROM SYSDEF WHERE OPCODE=:OPCODE");
-    back->ParamByName("OPCODE").AsInteger(10010);
+    back->ParamByName("OPCODE").AsInteger(100000010);
     back->ExecQuery();
     ASSERT_FALSE(back->Eof());
     EXPECT_EQ(back->FieldByName("DATADIR").AsString(), "/data/0001");
@@ -245,25 +245,25 @@ TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
 TEST_F(SampleBooksTest, SysregStoresTypedSettingsPerOperator) {
     Db sys(SystemFile());
     auto count = sys.Sql("SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE");
-    count->ParamByName("OPCODE").AsInteger(19999);
+    count->ParamByName("OPCODE").AsInteger(100009999);
     count->ParamByName("SCODE").AsString("データ破損チェック区");
     count->ExecQuery();
     EXPECT_EQ(count->FieldByName("RECCNT").AsInteger(), 0);
     count->Close();
     auto ins = sys.Sql("INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
-    ins->ParamByName("OPCODE").AsInteger(19999);
+    ins->ParamByName("OPCODE").AsInteger(100009999);
     ins->ParamByName("SCODE").AsString("データ破損チェック区");
     ins->ParamByName("STYPE").AsString("整数");
     ins->ParamByName("STEXT").AsString("1");
     ins->ExecQuery();
     auto upd = sys.Sql("UPDATE SYSREG SET STEXT=:STEXT WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
-    upd->ParamByName("OPCODE").AsInteger(19999);
+    upd->ParamByName("OPCODE").AsInteger(100009999);
     upd->ParamByName("SCODE").AsString("データ破損チェック区");
     upd->ParamByName("STEXT").AsString("0");
     upd->ExecQuery();
     EXPECT_EQ(upd->RowsAffected(), 1);
     auto get = sys.Sql("SELECT STEXT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE ");
-    get->ParamByName("OPCODE").AsInteger(19999);
+    get->ParamByName("OPCODE").AsInteger(100009999);
     get->ParamByName("SCODE").AsString("データ破損チェック区");
     get->ExecQuery();
     ASSERT_FALSE(get->Eof());
@@ -318,7 +318,7 @@ TEST(SampleOptionsTest, GengoCanBeLeftEmptyForTheBuiltInEras) {
 TEST_F(SampleBooksTest, DataListHoldsOneEntryPerDataset) {
     Db sys(SystemFile());
     auto count = sys.Sql("SELECT COUNT(REC) AS RECCNT FROM DATALIST\nWHERE (GROUPID=:GROUPID) AND (ENTTEXT<>'')");
-    count->ParamByName("GROUPID").AsInteger(1);
+    count->ParamByName("GROUPID").AsInteger(10000);
     count->ExecQuery();
     EXPECT_EQ(count->FieldByName("RECCNT").AsInteger(), 3);
     count->Close();
@@ -327,7 +327,7 @@ TEST_F(SampleBooksTest, DataListHoldsOneEntryPerDataset) {
         "SELECT REC,ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,"
         "TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3"
         "\nFROM DATALIST\nWHERE (GROUPID=:GROUPID)\nAND (ENTTEXT<>'')\nORDER BY ENTTEXT,NENDO DESC,REC");
-    q->ParamByName("GROUPID").AsInteger(1);
+    q->ParamByName("GROUPID").AsInteger(10000);
     q->ExecQuery();
     int rows = 0;
     for (; !q->Eof(); q->Next()) {
@@ -365,16 +365,48 @@ TEST_F(SampleBooksTest, ServerSideHelpersOfTheSystemDatabase) {
 
     auto event = sys.Sql("EXECUTE PROCEDURE SP_SETEVENT(:EVENTNO, :OPCODE, :TXT)");
     event->ParamByName("EVENTNO").AsInteger(1);
-    event->ParamByName("OPCODE").AsInteger(10010);
+    event->ParamByName("OPCODE").AsInteger(100000010);
     event->ParamByName("TXT").AsString("ログイン");
     event->ExecQuery();
 
-    // No answer is better than a wrong one: the file operations fail loudly.
-    auto exists = sys.Sql("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
-    exists->ParamByName("MODE").AsString("FEXIST");
-    exists->ParamByName("FILEPATH1").AsString("/srv/x");
-    exists->ParamByName("FILEPATH2").AsString("");
-    EXPECT_THROW(exists->ExecQuery(), fb::EIBError);
+    sys.Tr().Rollback();
+}
+
+// The server's file tests answer from the files the builder put there: the
+// system database and each dataset's database file and folder, by the
+// server's names.
+bool ServerFileExists(Db& sys, const std::filesystem::path& file) {
+    auto q = sys.Sql("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)");
+    q->ParamByName("MODE").AsString("FEXIST");
+    q->ParamByName("FILEPATH1").AsString(file.string());
+    q->ParamByName("FILEPATH2").AsString("");
+    q->ExecQuery();
+    return !q->Eof() && q->FieldByName("WBOOL").AsInteger() == 1;
+}
+
+bool ServerFolderExists(Db& sys, const std::filesystem::path& folder) {
+    auto q = sys.Sql("SELECT WBOOL FROM DIRECTORYTEST(:MODE,:FILEPATH1)");
+    q->ParamByName("MODE").AsString("DEXIST");
+    q->ParamByName("FILEPATH1").AsString(folder.string());
+    q->ExecQuery();
+    return !q->Eof() && q->FieldByName("WBOOL").AsInteger() == 1;
+}
+
+void ExpectServerFilesOf(Db& sys, const SampleBooks& books) {
+    EXPECT_TRUE(ServerFileExists(sys, books.systemFolder / kSystemDatabaseFile));
+    EXPECT_TRUE(ServerFolderExists(sys, books.systemFolder));
+    for (const SampleDataListEntry& d : books.datasets) {
+        EXPECT_TRUE(ServerFileExists(sys, d.folder / kCompanyDatabaseFile)) << d.folder;
+        EXPECT_TRUE(ServerFolderExists(sys, d.folder)) << d.folder;
+        EXPECT_FALSE(ServerFileExists(sys, d.folder)) << d.folder;  // a folder is not a file
+    }
+    EXPECT_FALSE(ServerFileExists(sys, books.systemFolder / "0099" / kCompanyDatabaseFile));
+    EXPECT_FALSE(ServerFolderExists(sys, books.systemFolder / "0099"));
+}
+
+TEST_F(SampleBooksTest, ServerFileTestsKnowTheBuiltFiles) {
+    Db sys(SystemFile());
+    ExpectServerFilesOf(sys, *books_);
     sys.Tr().Rollback();
 }
 
@@ -387,7 +419,9 @@ TEST_F(SampleBooksTest, CopiedBooksListTheirOwnDatasets) {
     EXPECT_EQ(copy.datasets[1].folder, folder / "data" / "0002");
 
     Db sys(copy.systemFolder / kSystemDatabaseFile);
-    auto q = sys.Sql("SELECT REC,PASNAME FROM DATALIST WHERE GROUPID=1 ORDER BY REC");
+    ExpectServerFilesOf(sys, copy);
+    EXPECT_FALSE(ServerFileExists(sys, books_->datasets[0].folder / kCompanyDatabaseFile));  // the source's
+    auto q = sys.Sql("SELECT REC,PASNAME FROM DATALIST WHERE GROUPID=10000 ORDER BY REC");
     q->ExecQuery();
     for (const SampleDataListEntry& d : copy.datasets) {
         ASSERT_FALSE(q->Eof());
@@ -602,11 +636,11 @@ TEST_F(SampleBooksTest, OperatorHoldsTheDataRight) {
     Db acc(CompanyFile(0));
     auto q = acc.Sql("SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\nINNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
                      "WHERE OD.OPCODE=:OPCODE");
-    q->ParamByName("OPCODE").AsInteger(10010);
+    q->ParamByName("OPCODE").AsInteger(100000010);
     q->ExecQuery();
     EXPECT_FALSE(q->Eof());
     q->Close();
-    q->ParamByName("OPCODE").AsInteger(10011);
+    q->ParamByName("OPCODE").AsInteger(100000011);
     q->ExecQuery();
     EXPECT_TRUE(q->Eof());
 }
