@@ -94,12 +94,14 @@ void TxKikanPanel16::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Window));
-    // The frame is grey while the panel has the focus.
-    p.setPen(hasFocus() ? pal.color(QPalette::Dark) : pal.color(QPalette::Mid));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    // The frame turns a darker grey, two pixels wide, while the panel has
+    // the focus.
     if (hasFocus()) {
-        p.setPen(QPen(pal.color(QPalette::Dark), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(1, 1, -2, -2));
+        p.setPen(QPen(QColor(96, 96, 96), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    } else {
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
     const bool panelEnabled = isEnabled();

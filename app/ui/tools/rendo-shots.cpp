@@ -46,6 +46,9 @@ public:
     explicit Shots(QString folder) : folder_(std::move(folder)) {}
 
     bool Save(QWidget& w, const QString& name) {
+        // Without a window manager nobody activates the window; the focus
+        // frame only shows in an active one.
+        QApplication::setActiveWindow(w.window());
         Settle(100);
         const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
         if (!w.grab().save(path)) {
@@ -116,7 +119,10 @@ QWidget* WelcomePage() {
                                       "中間ファイルを作成します。\n\n"
                                       "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
                                       "作成を始めるには[次へ]をクリックしてください。"));
-    memo->setEnabled(false);
+    memo->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    memo->setPalette(pal);
     layout->addWidget(memo);
     return page;
 }
