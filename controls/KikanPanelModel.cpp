@@ -61,8 +61,9 @@ void TKikanPanelModel::SetStno(std::int32_t value) {
 }
 
 void TKikanPanelModel::SetEdno(std::int32_t value) {
-    edno_ = std::min(value, lastNo_);
-    CheckCell(edno_);
+    const std::int32_t edno = std::min(value, lastNo_);
+    CheckCell(edno);
+    edno_ = edno;
 }
 
 void TKikanPanelModel::SetKikanMove(bool value) {

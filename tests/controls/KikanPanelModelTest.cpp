@@ -87,6 +87,9 @@ TEST(KikanPanelModelTest, SettersKeepTheRangeInsideTheYear) {
     EXPECT_EQ(m.Edno(), 2);
     EXPECT_THROW(m.SetStno(16), std::out_of_range);
     EXPECT_THROW(m.SetStno(-1), std::out_of_range);
+    EXPECT_THROW(m.SetEdno(-1), std::out_of_range);
+    EXPECT_EQ(m.Stno(), 2);
+    EXPECT_EQ(m.Edno(), 2);
 }
 
 // The user's input as a script: "D5" press on cell 5, "M9" move over cell

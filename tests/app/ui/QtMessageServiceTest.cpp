@@ -95,5 +95,29 @@ TEST(QtMessageServiceTest, AnswerOfTheKeyPressed) {
     }
 }
 
+TEST(QtMessageServiceTest, AnswersWhileTheOwnerIsDisabled) {
+    // As when an export error is reported with the progress window up.
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    owner.setEnabled(false);
+    bool boxEnabled = false;
+    QTimer::singleShot(0, [&boxEnabled] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxEnabled = box->isEnabled();
+        if (!boxEnabled) {
+            box->reject();  // a disabled box would wait forever
+            return;
+        }
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == QString::fromUtf8(kButtonNo)) b->click();
+        }
+    });
+    TQtMessageService service(&owner);
+    EXPECT_EQ(service.Show("中止しますか？", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_TRUE(boxEnabled);
+}
+
 }  // namespace
 }  // namespace rendo::ui
