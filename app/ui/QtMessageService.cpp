@@ -39,9 +39,6 @@ QString MessageText(std::string_view text) {
 std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
                                              std::string_view detail, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
-    // A message may come while the progress window keeps the owner
-    // disabled; a box that inherited that would take no answer.
-    box->setEnabled(true);
     box->setWindowTitle(QGuiApplication::applicationDisplayName());
     box->setIcon(IconOf(icon));
     box->setTextFormat(Qt::PlainText);
