@@ -19,9 +19,25 @@ function(rendo_layer name)
     target_link_libraries(rendo_${name} PUBLIC ${L_DEPENDS})
     target_compile_options(rendo_${name} PRIVATE ${RENDO_WARNINGS})
   endif()
-  if(NOT name STREQUAL "app" AND NOT name STREQUAL "controls")
-    set_property(GLOBAL APPEND PROPERTY RENDO_CORE_LAYERS rendo_${name})
-  endif()
+  # Every layer library is plain C++: the widgets of a layer live in its own
+  # Qt library (rendo_qt_library).
+  set_property(GLOBAL APPEND PROPERTY RENDO_CORE_LAYERS rendo_${name})
+endfunction()
+
+# A Qt widgets library of the sources in <dir> (without tools/), with moc and
+# the resource files (*.qrc) found there; only the window and the gui tests
+# link it.
+function(rendo_qt_library name dir)
+  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h
+       ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
+  list(FILTER srcs EXCLUDE REGEX "/tools/")
+  add_library(rendo_${name} STATIC ${srcs})
+  set_target_properties(rendo_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  target_include_directories(rendo_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(rendo_${name} PUBLIC ${L_DEPENDS})
+  target_compile_options(rendo_${name} PRIVATE ${RENDO_WARNINGS})
 endfunction()
 
 # The core layers never link Qt: a core target that pulls in Qt fails to configure.

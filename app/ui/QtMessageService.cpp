@@ -1,0 +1,92 @@
+#include "app/ui/QtMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rendo::ui {
+namespace {
+
+// The answer each button gives is kept on the button.
+constexpr const char* kAnswerProperty = "rendoAnswer";
+
+QMessageBox::Icon IconOf(db::MsgIcon icon) {
+    switch (icon) {
+        case db::MsgIcon::Information: return QMessageBox::Information;
+        case db::MsgIcon::Warning: return QMessageBox::Warning;
+        case db::MsgIcon::Error: return QMessageBox::Critical;
+        case db::MsgIcon::Question: return QMessageBox::Question;
+        case db::MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QPushButton* AddButton(QMessageBox& box, const char* caption, QMessageBox::ButtonRole role, db::MsgAnswer answer) {
+    QPushButton* button = box.addButton(QString::fromUtf8(caption), role);
+    button->setProperty(kAnswerProperty, static_cast<int>(answer));
+    return button;
+}
+
+}  // namespace
+
+QString MessageText(std::string_view text) {
+    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                                             std::string_view detail, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    box->setIcon(IconOf(icon));
+    box->setTextFormat(Qt::PlainText);
+    // A trailing break ends many of the product's messages; the box would
+    // show it as an empty line.
+    box->setText(MessageText(text).trimmed());
+    if (!detail.empty()) box->setInformativeText(MessageText(detail).trimmed());
+
+    QPushButton* first = nullptr;
+    QPushButton* escape = nullptr;
+    switch (buttons) {
+        case db::MsgButtons::Ok:
+            first = escape = AddButton(*box, kButtonOk, QMessageBox::AcceptRole, db::MsgAnswer::Ok);
+            break;
+        case db::MsgButtons::OkCancel:
+            first = AddButton(*box, kButtonOk, QMessageBox::AcceptRole, db::MsgAnswer::Ok);
+            escape = AddButton(*box, kButtonCancel, QMessageBox::RejectRole, db::MsgAnswer::Cancel);
+            break;
+        case db::MsgButtons::YesNo:
+            first = AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
+            escape = AddButton(*box, kButtonNo, QMessageBox::NoRole, db::MsgAnswer::No);
+            break;
+        case db::MsgButtons::YesNoCancel:
+            first = AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
+            AddButton(*box, kButtonNo, QMessageBox::NoRole, db::MsgAnswer::No);
+            escape = AddButton(*box, kButtonCancel, QMessageBox::RejectRole, db::MsgAnswer::Cancel);
+            break;
+    }
+    box->setDefaultButton(first);
+    box->setEscapeButton(escape);
+    return box;
+}
+
+db::MsgAnswer AnswerOf(const QMessageBox& box) {
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) clicked = box.escapeButton();
+    if (clicked == nullptr) return db::MsgAnswer::Cancel;
+    return static_cast<db::MsgAnswer>(clicked->property(kAnswerProperty).toInt());
+}
+
+TQtMessageService::TQtMessageService(QWidget* owner) : owner_(owner) {}
+
+db::MsgAnswer TQtMessageService::Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                                      std::string_view detail) {
+    QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(text, icon, buttons, detail, parent);
+    box->exec();
+    return AnswerOf(*box);
+}
+
+}  // namespace rendo::ui

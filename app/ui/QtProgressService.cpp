@@ -1,0 +1,38 @@
+#include "app/ui/QtProgressService.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+
+namespace rendo::ui {
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TQtProgressService::TQtProgressService(QWidget* owner) : owner_(owner) { dialog_.SetCancelBtnShow(false); }
+
+void TQtProgressService::Show(std::string_view caption, std::string_view text) noexcept {
+    try {
+        dialog_.SetCaption(FromUtf8(caption));
+        dialog_.SetInfoLabel(FromUtf8(text));
+        dialog_.ShowProgress(owner_.data());
+    } catch (const std::exception& e) {
+        // A notice that cannot be shown must not stop the work it announces.
+        std::fprintf(stderr, "rendo: the progress window could not be shown: %s\n", e.what());
+    }
+}
+
+void TQtProgressService::Hide() noexcept {
+    try {
+        dialog_.HideProgress();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rendo: the progress window could not be closed: %s\n", e.what());
+    }
+}
+
+}  // namespace rendo::ui

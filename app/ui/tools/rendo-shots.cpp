@@ -1,0 +1,277 @@
+// Renders rendo's windows with sample content to PNG files, one per window,
+// so that they can be looked at as a user sees them (scripts/screenshots
+// runs it under Xvfb). Usage: rendo-shots <output folder>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+
+#include "app/AppMessages.h"
+#include "app/ui/Look.h"
+#include "app/ui/QtMessageService.h"
+#include "controls/ui/TxAnimeProgressDialog.h"
+#include "controls/ui/TxKikanPanel16.h"
+#include "controls/ui/TxWizard.h"
+
+namespace {
+
+using rendo::controls::TxAnimeProgressDialog;
+using rendo::controls::TxKikanPanel16;
+using rendo::controls::TxWizard;
+using rendo::db::TDate;
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void Settle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class Shots {
+public:
+    explicit Shots(QString folder) : folder_(std::move(folder)) {}
+
+    bool Save(QWidget& w, const QString& name) {
+        // Without a window manager nobody activates the window; the focus
+        // frame only shows in an active one.
+        QApplication::setActiveWindow(w.window());
+        Settle(100);
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        if (!w.grab().save(path)) {
+            std::fprintf(stderr, "rendo-shots: %s could not be written\n", qPrintable(path));
+            ok_ = false;
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+    bool Save(const QImage& image, const QString& name) {
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        if (!image.save(path)) {
+            ok_ = false;
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    QString folder_;
+    bool ok_ = true;
+};
+
+// Page 3 of the wizard as the form will lay it out: the period group with
+// the panel, the tax group.
+QWidget* PeriodPage(TxKikanPanel16** panelOut) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("計算条件を指定してください。")));
+    auto* group = new QGroupBox(QStringLiteral("計算対象期間"));
+    auto* panel = new TxKikanPanel16;
+    panel->SetKikanMove(false);
+    panel->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 4, 1), 99);
+    panel->SetStno(0);
+    panel->SetEdno(7);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(panel, 0, Qt::AlignLeft);
+    auto* comment = new QLabel(
+        QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
+    groupLayout->addWidget(comment);
+    layout->addWidget(group);
+    auto* tax = new QGroupBox(QStringLiteral("消費税計算区分"));
+    auto* taxLayout = new QVBoxLayout(tax);
+    auto* incl = new QRadioButton(QStringLiteral("税込み"));
+    incl->setChecked(true);
+    taxLayout->addWidget(incl);
+    taxLayout->addWidget(new QRadioButton(QStringLiteral("税抜き")));
+    layout->addWidget(tax);
+    layout->addStretch(1);
+    layout->addWidget(
+        new QLabel(QStringLiteral("計算条件が正しく指定されているか確認し、[次へ]をクリックしてください。")));
+    *panelOut = panel;
+    return page;
+}
+
+QWidget* WelcomePage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* memo = new QPlainTextEdit;
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setPlainText(QStringLiteral("『クオーベル財務』から『連結納税のミラトス』へデータを連動させるための\n"
+                                      "中間ファイルを作成します。\n\n"
+                                      "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
+                                      "作成を始めるには[次へ]をクリックしてください。"));
+    memo->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    memo->setPalette(pal);
+    layout->addWidget(memo);
+    return page;
+}
+
+// The wizard in a window of the form's size, on the page given.
+std::unique_ptr<QDialog> WizardWindow(TxWizard** wizardOut, TxKikanPanel16** panelOut) {
+    auto window = std::make_unique<QDialog>();
+    window->setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
+    window->resize(677, 439);
+    auto* wizard = new TxWizard(window.get());
+    wizard->AddPage(WelcomePage(), QStringLiteral("page1"), QStringLiteral("ようこそ"),
+                    QStringLiteral("連動データの作成を始めます。"));
+    wizard->AddPage(PeriodPage(panelOut), QStringLiteral("page3"), QStringLiteral("計算条件"),
+                    QStringLiteral("計算の対象とする期間と消費税の区分を指定します。"));
+    wizard->AddPage(new QWidget, QStringLiteral("page5"), QStringLiteral("設定内容の確認"),
+                    QStringLiteral("設定した内容を確認してください。"));
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(wizard);
+    *wizardOut = wizard;
+    return window;
+}
+
+// Every frame of the animation side by side, four times enlarged.
+QImage AnimationFrames() {
+    QMovie movie(QString::fromUtf8(rendo::controls::kProgressAnimation));
+    const int count = movie.frameCount();
+    const int scale = 4;
+    QImage sheet(count * (32 * scale + 8) + 8, 32 * scale + 16, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter p(&sheet);
+    for (int i = 0; i < count; ++i) {
+        movie.jumpToFrame(i);
+        const QImage frame = movie.currentImage().scaled(32 * scale, 32 * scale);
+        p.drawImage(8 + i * (32 * scale + 8), 8, frame);
+    }
+    return sheet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    rendo::ui::ApplyLook(app);
+    app.setApplicationDisplayName(Utf8(rendo::app::msg::kApplicationTitle));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: rendo-shots <output folder>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "rendo-shots: the folder %s could not be created\n", argv[1]);
+        return 1;
+    }
+    Shots shots(folder);
+
+    // The wizard: first page (Back hidden), the period page with the focus
+    // on the panel, the last page (Next reads "finish").
+    {
+        TxWizard* wizard = nullptr;
+        TxKikanPanel16* panel = nullptr;
+        auto window = WizardWindow(&wizard, &panel);
+        window->show();
+        wizard->NextButton()->setFocus();
+        shots.Save(*window, QStringLiteral("wizard-first-page"));
+        wizard->ClickNext();
+        panel->setFocus();
+        shots.Save(*window, QStringLiteral("wizard-period-page"));
+        wizard->ClickNext();
+        shots.Save(*window, QStringLiteral("wizard-last-page"));
+    }
+
+    // The period panel alone: a year from April, entries from the fifth
+    // month, the range free to move; and a disabled panel.
+    {
+        QWidget holder;
+        auto* layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(11, 11, 11, 11);
+        auto* free = new TxKikanPanel16;
+        free->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99);
+        free->SetEdno(10);
+        auto* off = new TxKikanPanel16;
+        off->SetKikan(TDate(2024, 1, 1), TDate(2024, 12, 31), TDate(2024, 1, 1), 20);
+        off->SetEdno(7);
+        off->setEnabled(false);
+        auto* shortYear = new TxKikanPanel16;
+        shortYear->SetKikan(TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99);
+        layout->addWidget(new QLabel(QStringLiteral("4月始まり・8月から入力・範囲移動可")));
+        layout->addWidget(free);
+        layout->addWidget(new QLabel(QStringLiteral("無効 (上期)")));
+        layout->addWidget(off);
+        layout->addWidget(new QLabel(QStringLiteral("9ヶ月の決算期")));
+        layout->addWidget(shortYear);
+        holder.show();
+        shots.Save(holder, QStringLiteral("kikan-panel"));
+    }
+
+    // The progress window over its owner, without and with Cancel.
+    {
+        QDialog owner;
+        owner.resize(677, 439);
+        owner.show();
+        TxAnimeProgressDialog progress;
+        progress.SetCaption(QStringLiteral("連動データの作成中"));
+        progress.SetInfoLabel(QStringLiteral("連動データの作成中です…"));
+        progress.SetCancelBtnShow(false);
+        progress.ShowProgress(&owner);
+        Settle(700);
+        shots.Save(*progress.Handle(), QStringLiteral("progress"));
+        progress.HideProgress();
+        progress.SetCancelBtnShow(true);
+        progress.SetCaption(QStringLiteral("接続中"));
+        progress.SetInfoLabel(QStringLiteral("会計データに接続中です…"));
+        progress.ShowProgress(&owner);
+        Settle(400);
+        shots.Save(*progress.Handle(), QStringLiteral("progress-cancel"));
+        progress.HideProgress();
+        shots.Save(AnimationFrames(), QStringLiteral("progress-frames"));
+    }
+
+    // Message boxes: a question, a warning, an error with a detail block.
+    {
+        using rendo::db::MsgButtons;
+        using rendo::db::MsgIcon;
+        struct Box {
+            const char* name;
+            std::string_view text;
+            MsgIcon icon;
+            MsgButtons buttons;
+            std::string_view detail;
+        };
+        const Box boxes[] = {
+            {"message-cancel",
+             "[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r",
+             MsgIcon::Information, MsgButtons::YesNo, {}},
+            {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
+            {"message-no-data",
+             "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。",
+             MsgIcon::Warning, MsgButtons::Ok, {}},
+            {"message-detail",
+             "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。",
+             MsgIcon::Error, MsgButtons::Ok, "共有データパス: \\\\server\\quorvelzaimu\\data\\D0001"},
+        };
+        for (const Box& b : boxes) {
+            auto box = rendo::ui::BuildMessageBox(b.text, b.icon, b.buttons, b.detail, nullptr);
+            box->show();
+            shots.Save(*box, QString::fromUtf8(b.name));
+            box->hide();
+        }
+    }
+    return shots.Ok() ? 0 : 1;
+}

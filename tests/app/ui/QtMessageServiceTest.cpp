@@ -1,0 +1,123 @@
+// The window's message boxes: icon and buttons as each message states, the
+// product line's captions, "\r" as the line break, the detail block, and
+// the answer of the button pressed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ui/QtMessageService.h"
+
+namespace rendo::ui {
+namespace {
+
+using db::MsgAnswer;
+using db::MsgButtons;
+using db::MsgIcon;
+
+QString Captions(const QMessageBox& box) {
+    QStringList out;
+    for (QAbstractButton* b : box.buttons()) out << b->text();
+    out.sort();
+    return out.join(QLatin1Char('|'));
+}
+
+struct BoxCase {
+    MsgIcon icon;
+    MsgButtons buttons;
+    QMessageBox::Icon qtIcon;
+    const char* captions;  // sorted
+    const char* defaultCaption;
+    const char* escapeCaption;
+};
+
+TEST(QtMessageServiceTest, IconsAndButtonsAsStated) {
+    const BoxCase cases[] = {
+        {MsgIcon::Information, MsgButtons::Ok, QMessageBox::Information, "OK", "OK", "OK"},
+        {MsgIcon::Error, MsgButtons::Ok, QMessageBox::Critical, "OK", "OK", "OK"},
+        {MsgIcon::Warning, MsgButtons::Ok, QMessageBox::Warning, "OK", "OK", "OK"},
+        {MsgIcon::Question, MsgButtons::OkCancel, QMessageBox::Question, "OK|キャンセル", "OK", "キャンセル"},
+        {MsgIcon::Information, MsgButtons::YesNo, QMessageBox::Information, "いいえ(&N)|はい(&Y)", "はい(&Y)",
+         "いいえ(&N)"},
+        {MsgIcon::None, MsgButtons::YesNoCancel, QMessageBox::NoIcon, "いいえ(&N)|はい(&Y)|キャンセル",
+         "はい(&Y)", "キャンセル"},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.captions);
+        const auto box = BuildMessageBox("本文", c.icon, c.buttons, {}, nullptr);
+        EXPECT_EQ(box->icon(), c.qtIcon);
+        EXPECT_EQ(Captions(*box), QString::fromUtf8(c.captions));
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.defaultCaption));
+        ASSERT_NE(box->escapeButton(), nullptr);
+        EXPECT_EQ(box->escapeButton()->text(), QString::fromUtf8(c.escapeCaption));
+    }
+}
+
+TEST(QtMessageServiceTest, LineBreaksAndDetail) {
+    const auto box = BuildMessageBox("中間ファイルの作成に失敗しました。\r理由\r\n二行目\r", MsgIcon::Error,
+                                     MsgButtons::Ok, "共有データパス: \\\\srv\\data", nullptr);
+    EXPECT_EQ(box->text(), "中間ファイルの作成に失敗しました。\n理由\n二行目");
+    EXPECT_EQ(box->informativeText(), "共有データパス: \\\\srv\\data");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(BuildMessageBox("本文", MsgIcon::Error, MsgButtons::Ok, {}, nullptr)->informativeText(), "");
+}
+
+// Shows a question through the service and presses a key in the box once
+// it is up.
+MsgAnswer AnswerWithKey(MsgButtons buttons, int key) {
+    QTimer::singleShot(0, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, static_cast<Qt::Key>(key));
+    });
+    TQtMessageService service;
+    return service.Show("よろしいですか？", MsgIcon::Information, buttons);
+}
+
+TEST(QtMessageServiceTest, AnswerOfTheKeyPressed) {
+    struct KeyCase {
+        MsgButtons buttons;
+        int key;
+        MsgAnswer answer;
+    };
+    const KeyCase cases[] = {
+        {MsgButtons::YesNo, Qt::Key_Return, MsgAnswer::Yes},  {MsgButtons::YesNo, Qt::Key_Escape, MsgAnswer::No},
+        {MsgButtons::YesNo, Qt::Key_N, MsgAnswer::No},        {MsgButtons::OkCancel, Qt::Key_Escape, MsgAnswer::Cancel},
+        {MsgButtons::OkCancel, Qt::Key_Return, MsgAnswer::Ok}, {MsgButtons::Ok, Qt::Key_Escape, MsgAnswer::Ok},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(AnswerWithKey(c.buttons, c.key), c.answer);
+    }
+}
+
+TEST(QtMessageServiceTest, AnswersWhileTheOwnerIsDisabled) {
+    // As when an export error is reported with the progress window up.
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    owner.setEnabled(false);
+    bool boxEnabled = false;
+    QTimer::singleShot(0, [&boxEnabled] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxEnabled = box->isEnabled();
+        if (!boxEnabled) {
+            box->reject();  // a disabled box would wait forever
+            return;
+        }
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == QString::fromUtf8(kButtonNo)) b->click();
+        }
+    });
+    TQtMessageService service(&owner);
+    EXPECT_EQ(service.Show("中止しますか？", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_TRUE(boxEnabled);
+}
+
+}  // namespace
+}  // namespace rendo::ui

@@ -1,0 +1,52 @@
+// The window's progress service and the application's look.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QStyle>
+#include <QTest>
+
+#include "app/ui/Look.h"
+#include "app/ui/QtProgressService.h"
+
+namespace rendo::ui {
+namespace {
+
+TEST(QtProgressServiceTest, ScopeShowsOverTheOwnerAndHidesOnEveryPath) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TQtProgressService service(&owner);
+    try {
+        app::TProgressScope scope(service, "連動データの作成中", "連動データの作成中です…");
+        const QDialog* form = service.Dialog().Handle();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "連動データの作成中");
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("InfoLabel"))->text(), "連動データの作成中です…");
+        EXPECT_FALSE(owner.isEnabled());
+        // A second notice replaces the text of the one shown.
+        service.Show("接続中", "会計データに接続中です…");
+        EXPECT_EQ(service.Dialog().Handle(), form);
+        EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("InfoLabel"))->text(), "会計データに接続中です…");
+        throw std::runtime_error("the export failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(service.Dialog().Handle(), nullptr);
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(LookTest, FusionAndTheJapaneseFont) {
+    ApplyLook(*qApp);
+    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    const QFont font = QApplication::font();
+    EXPECT_EQ(font.pointSize(), kFontPointSize);
+    // The font actually used carries Japanese (IPAexGothic from the setup).
+    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(kFontFamilies[0]));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window));
+}
+
+}  // namespace
+}  // namespace rendo::ui

@@ -1,0 +1,154 @@
+// The wizard notebook: Next asks the page and moves, the last page finishes,
+// Back moves without asking, Cancel and Esc ask the cancel question, Enter
+// presses Next.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "controls/ui/TxWizard.h"
+#include "db/MessageService.h"
+
+namespace rendo::controls {
+namespace {
+
+// Answers every question with the answer given and keeps what was asked.
+class ScriptedMessages final : public db::IMessageService {
+public:
+    explicit ScriptedMessages(db::MsgAnswer answer) : answer_(answer) { db::SetMessageService(this); }
+    ~ScriptedMessages() override { db::SetMessageService(nullptr); }
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                       std::string_view) override {
+        asked.emplace_back(text);
+        icons.push_back(icon);
+        this->buttons.push_back(buttons);
+        return answer_;
+    }
+    std::vector<std::string> asked;
+    std::vector<db::MsgIcon> icons;
+    std::vector<db::MsgButtons> buttons;
+
+private:
+    db::MsgAnswer answer_;
+};
+
+class WizardWidget : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"page1", "page2", "page3"}) {
+            auto* page = new QWidget;
+            fields_.push_back(new QLineEdit(page));
+            wizard_.AddPage(page, QString::fromUtf8(name), QStringLiteral("見出し ") + QString::fromUtf8(name),
+                            QStringLiteral("説明 ") + QString::fromUtf8(name));
+        }
+        wizard_.SetOnNextClicking([this](int page) {
+            asked_.push_back(page);
+            return page != refuse_;
+        });
+        wizard_.show();
+        QApplication::setActiveWindow(&wizard_);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard_));
+    }
+
+    TxWizard wizard_;
+    std::vector<QLineEdit*> fields_;
+    std::vector<int> asked_;
+    int refuse_ = -1;
+};
+
+TEST_F(WizardWidget, FirstPageShowsNoBackAndNextIsTheDefault) {
+    EXPECT_EQ(wizard_.ActivePageName(), "page1");
+    EXPECT_FALSE(wizard_.BackButton()->isVisible());
+    EXPECT_EQ(wizard_.NextButton()->text(), QString::fromUtf8("次へ(&N) >"));
+    EXPECT_TRUE(wizard_.NextButton()->isDefault());
+    EXPECT_EQ(wizard_.CancelButton()->text(), QString::fromUtf8("ｷｬﾝｾﾙ"));
+    EXPECT_EQ(wizard_.LblHeader()->text(), "見出し page1");
+    EXPECT_TRUE(wizard_.LblHeader()->font().bold());
+}
+
+TEST_F(WizardWidget, NextAsksMovesAndFinishesOnTheLastPage) {
+    QSignalSpy shown(&wizard_, &TxWizard::pageShown);
+    QSignalSpy next(&wizard_, &TxWizard::nextClick);
+
+    refuse_ = 0;
+    QTest::mouseClick(wizard_.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePage(), 0);
+    EXPECT_EQ(next.count(), 0);
+
+    refuse_ = -1;
+    QTest::mouseClick(wizard_.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePage(), 1);
+    EXPECT_TRUE(wizard_.BackButton()->isVisible());
+    EXPECT_EQ(wizard_.LblHeader()->text(), "見出し page2");
+    EXPECT_EQ(wizard_.LblInfo()->text(), "説明 page2");
+    EXPECT_TRUE(fields_[1]->hasFocus());
+
+    QTest::mouseClick(wizard_.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.NextButton()->text(), QString::fromUtf8("完了(&F)"));
+    QTest::mouseClick(wizard_.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePage(), 2);
+
+    EXPECT_EQ(asked_, (std::vector<int>{0, 0, 1, 2}));
+    ASSERT_EQ(next.count(), 3);
+    EXPECT_FALSE(next.at(0).at(0).toBool());
+    EXPECT_FALSE(next.at(1).at(0).toBool());
+    EXPECT_TRUE(next.at(2).at(0).toBool());
+    EXPECT_EQ(shown.count(), 2);
+}
+
+TEST_F(WizardWidget, BackMovesWithoutAsking) {
+    wizard_.SetActivePage(2);
+    QSignalSpy back(&wizard_, &TxWizard::backClick);
+    refuse_ = 2;
+    QTest::mouseClick(wizard_.BackButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePage(), 1);
+    EXPECT_EQ(wizard_.NextButton()->text(), QString::fromUtf8("次へ(&N) >"));
+    QTest::mouseClick(wizard_.BackButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePage(), 0);
+    EXPECT_FALSE(wizard_.BackButton()->isVisible());
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_EQ(back.count(), 2);
+}
+
+TEST_F(WizardWidget, EnterInAFieldPressesNext) {
+    fields_[0]->setFocus();
+    QTest::keyClick(fields_[0], Qt::Key_Return);
+    EXPECT_EQ(wizard_.ActivePage(), 1);
+}
+
+TEST_F(WizardWidget, CancelAndEscAskTheQuestion) {
+    const QString question = QString::fromUtf8("終了してもよろしいですか？");
+    wizard_.SetCancelQuestion(question);
+    QSignalSpy confirmed(&wizard_, &TxWizard::cancelConfirmed);
+    {
+        ScriptedMessages no(db::MsgAnswer::No);
+        QTest::keyClick(fields_[0], Qt::Key_Escape);
+        ASSERT_EQ(no.asked.size(), 1U);
+        EXPECT_EQ(no.asked[0], question.toStdString());
+        EXPECT_EQ(no.icons[0], db::MsgIcon::Information);
+        EXPECT_EQ(no.buttons[0], db::MsgButtons::YesNo);
+        EXPECT_EQ(confirmed.count(), 0);
+    }
+    ScriptedMessages yes(db::MsgAnswer::Yes);
+    QTest::mouseClick(wizard_.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(yes.asked.size(), 1U);
+    EXPECT_EQ(confirmed.count(), 1);
+}
+
+TEST_F(WizardWidget, RemovingAPageKeepsTheRoad) {
+    EXPECT_TRUE(wizard_.RemovePage(QStringLiteral("page2")));
+    EXPECT_FALSE(wizard_.RemovePage(QStringLiteral("page2")));
+    EXPECT_EQ(wizard_.PageCount(), 2);
+    QTest::mouseClick(wizard_.NextButton(), Qt::LeftButton);
+    EXPECT_EQ(wizard_.ActivePageName(), "page3");
+    EXPECT_EQ(wizard_.NextButton()->text(), QString::fromUtf8("完了(&F)"));
+}
+
+}  // namespace
+}  // namespace rendo::controls
