@@ -151,6 +151,9 @@ inline constexpr std::string_view kOutputFolderMissing = "中間ファイルの�
 inline constexpr std::string_view kOutputFolderReadOnly = "中間ファイルの保存先フォルダに書き込めません。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
+// --period named cells the period rules changed: the period taken, then
+// the cells given.
+inline constexpr const char* kPeriodRounded = "計算対象期間: %s (指定された期間 %s を丸めました)";
 // The export stopped on an unexpected failure; its text follows as the detail.
 inline constexpr std::string_view kUnexpected = "予期しないエラーが発生しました。";
 

@@ -12,6 +12,8 @@
 #include "app/InstanceGuard.h"
 #include "app/ServerSettings.h"
 #include "app/Shell.h"
+#include "app/Summary.h"
+#include "app/TextFormat.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -138,6 +140,13 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::int32_t stno = o.PeriodFirst.value_or(a.DataStartCell);
     std::int32_t edno = o.PeriodLast.value_or(a.DataEndCell);
     shell.LeavePeriodPage(stno, edno);
+    if (o.PeriodFirst && (stno != *o.PeriodFirst || edno != *o.PeriodLast)) {
+        // The rules took another period than the one asked for; a script
+        // must learn which one the file holds, --quiet or not.
+        const std::string asked = std::to_string(*o.PeriodFirst) + "-" + std::to_string(*o.PeriodLast);
+        db::Messages().Show(FillFields(msg::kPeriodRounded, {CalcPeriodText(*shell.Export, stno, edno, a.DataEndCell), asked}),
+                            db::MsgIcon::Information, db::MsgButtons::Ok);
+    }
     const bool taxExcluded = o.TaxExcluded.value_or(a.TAXDEFUH == 1);
 
     // Page 9: the check box starts as the stored assignments left it.
