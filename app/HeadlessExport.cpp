@@ -1,5 +1,6 @@
 #include "app/HeadlessExport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -15,9 +16,11 @@
 #include "app/Summary.h"
 #include "app/TextFormat.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "datasel/StateOwner.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "platform/OwnTemporaries.h"
 #include "platform/PrivateTemp.h"
 
 namespace rendo::app {
@@ -26,6 +29,23 @@ namespace {
 bool ParseCell(std::string_view text, std::int32_t& cell) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cell);
     return ec == std::errc{} && end == text.data() + text.size() && cell >= 0 && cell <= 15;
+}
+
+// The private copy of the server settings below (it holds the password).
+constexpr const char* kServerSettingsCopy = "rendo-export-server.ini";
+
+// What a killed run may have left: the half-written copy beside the output
+// file and the work files in the private TEMP folder. Never throws apart
+// from std::bad_alloc.
+void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
+    try {
+        platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
+        const std::filesystem::path temp = platform::PrivateTempFolder();
+        platform::RemoveOwnFile(temp / kServerSettingsCopy);
+        platform::RemoveOwnFile(corptax::EquitySettingsFile().string() + ".tmp");
+    } catch (const std::exception&) {
+        // Nothing of ours can be there when the folder cannot be had.
+    }
 }
 
 // The server settings of the command line for the logon only: a private
@@ -41,7 +61,7 @@ public:
         const TServerSection stored = ReadServerSection(sd.ServerIniFile, section);
         if ((host.empty() || stored.HostName == host) && (!sysDir || stored.SysDir == *sysDir)) return;
         original_ = sd.ServerIniFile;
-        copy_ = platform::PrivateTempFolder() / "rendo-export-server.ini";
+        copy_ = platform::PrivateTempFolder() / kServerSettingsCopy;
         std::filesystem::copy_file(original_, copy_, std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(copy_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         platform::TIniFile ini(copy_);
@@ -99,8 +119,11 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
     if (!guard) return kExitFailed;
+    // No other run of this user is writing them while the guard is held.
+    RemoveRunTemporaries(output);
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
+    shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return kExitFailed;
     if (!shell.InitApplication()) return kExitFailed;
 
@@ -222,6 +245,8 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
             o.NoEquity = true;
         } else if (arg == "--quiet") {
             o.Quiet = true;
+        } else if (arg == "--clear-state") {
+            o.ClearState = true;
         } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
             return fail("the password is never taken from the command line; set RENDO_OPERATOR_PASSWORD");
         } else {
@@ -239,10 +264,28 @@ std::string ExportUsage() {
     return "usage: rendo-export --dataset DIR --operator CODE --output FILE\n"
            "                    [--system-dir DIR] [--host HOST]\n"
            "                    [--period FIRST-LAST] [--tax included|excluded]\n"
-           "                    [--assignments FILE] [--no-equity] [--quiet]\n"
+           "                    [--assignments FILE] [--no-equity] [--quiet] [--clear-state]\n"
            "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for\n"
-           "on the terminal. Exit status: 0 written, 1 stopped for correction,\n"
+           "on the terminal. --clear-state clears the dataset's state that an abnormal\n"
+           "end left behind (in use, ...), when the operator may and nobody has the\n"
+           "dataset open. Exit status: 0 written, 1 stopped for correction,\n"
            "2 failed, 64 usage error.\n";
+}
+
+int EndOnSignal(int signal, const THeadlessOptions& options) noexcept {
+    try {
+        const bool reset = datasel::ResetMarkedStateAndHold();
+        std::error_code ec;
+        const std::filesystem::path output = std::filesystem::absolute(options.Output, ec);
+        if (!ec) RemoveRunTemporaries(output);
+        const char* name = signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
+        std::string text = FillFields(msg::kInterrupted, {name});
+        if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
+        db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);
+    } catch (...) {
+        // Ends with its status all the same.
+    }
+    return kExitFailed;
 }
 
 int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment) {

@@ -131,7 +131,7 @@ int TRendoShell::SelectData(std::string_view folder) {
         Warn(msg::kNoDataSelected);
         return 0;
     }
-    if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath)) {
+    if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath, StateClearing)) {
         sd.DataPath.clear();
         return 0;
     }

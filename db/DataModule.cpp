@@ -972,12 +972,15 @@ std::string TDM::GetDataCodeTypeName(std::int32_t dataType, std::int32_t codeTyp
 
 bool TDM::IsIryouHoujinData(std::int32_t dataType, std::int32_t codeType) { return dataType == 3 && codeType == 1; }
 
+bool TDM::HasAllDataRight() const noexcept {
+    const TSystemDef& sd = SystemDef();
+    return SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 ||
+           sd.JobLevel == 9;
+}
+
 bool TDM::HasDataRight() {
     const TSystemDef& sd = SystemDef();
-    if (SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 ||
-        sd.JobLevel == 9) {
-        return true;
-    }
+    if (HasAllDataRight()) return true;
     try {
         fb::TIBTransactionGuard guard(IBTransactionDAT);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
