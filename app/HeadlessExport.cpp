@@ -16,6 +16,7 @@
 #include "app/Summary.h"
 #include "app/TextFormat.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/StoredAssignments.h"
 #include "datasel/StateOwner.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -115,6 +116,14 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     if (o.AssignmentsFile && !std::filesystem::is_regular_file(*o.AssignmentsFile, ec)) {
         db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
         return kExitFailed;
+    }
+    if (o.AssignmentsFile) {
+        try {
+            corptax::CheckAssignmentsFileSize(*o.AssignmentsFile);
+        } catch (const corptax::EAssignmentsFileTooLarge& e) {
+            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+            return kExitFailed;
+        }
     }
 
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();

@@ -15,6 +15,7 @@
 #include "app/Version.h"
 #include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
+#include "corptax/StoredAssignments.h"
 #include "datasel/DataCheck.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataselMessages.h"
@@ -79,17 +80,6 @@ void WriteWorkFile(const std::filesystem::path& file, const std::string& text) {
         }
     }
     std::filesystem::rename(temp, file);
-}
-
-std::string ReadWorkFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (!std::filesystem::exists(file)) return {};
-        throw std::filesystem::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (platform::IsValidUtf8(bytes)) return bytes;
-    return platform::ToUtf8(bytes);
 }
 
 // The data types the selection dialog lists for the export's selection
@@ -306,7 +296,10 @@ bool TRendoShell::LoadRendoSettings() {
         }
         std::string text;
         db::GetAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, text);
-        WriteWorkFile(corptax::EquitySettingsFile(), text);
+        const std::filesystem::path file = corptax::EquitySettingsFile();
+        WriteWorkFile(file, text);
+        // Whatever else an earlier store let in goes now and is not stored again.
+        WriteWorkFile(file, corptax::KnownAssignmentsText(file, nullptr));
         return true;
     } catch (const db::fb::EIBError& e) {
         dm.ReportDbError(e, kWhereLoadRendoSettings, "");
@@ -322,7 +315,11 @@ bool TRendoShell::SaveRendoSettings() {
     if (!HasEquityPage(Export->Kind)) return true;
     db::TDM& dm = *DataModule;
     try {
-        const std::string text = ReadWorkFile(corptax::EquitySettingsFile());
+        const std::filesystem::path file = corptax::EquitySettingsFile();
+        corptax::CheckAssignmentsFileSize(file);
+        // Only the keys of this dataset's entries: the dataset's settings
+        // are read whole by every later export.
+        const std::string text = corptax::KnownAssignmentsText(file, Export->EquityStatement.get());
         db::PutAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, msg::kRendoType, text);
         return true;
     } catch (const db::fb::EIBError& e) {

@@ -118,6 +118,15 @@ const Fault kFaults[] = {
                                          (static_cast<ExportFaultsTest&>(f).Folder() / "none" / "rc.xml").string()};
      },
      2, "中間ファイルの保存先フォルダがありません。"},
+    // Refused before it is read or stored in the dataset.
+    {"AssignmentsFileTooLarge",
+     [](ExportFixture& f) {
+         const fs::path file = static_cast<ExportFaultsTest&>(f).Folder() / "huge.ini";
+         WriteFile(file, ReadFile(static_cast<ExportFaultsTest&>(f).GoodAssignments()) +
+                             std::string(1024 * 1024, ';'));
+         return std::vector<std::string>{"--assignments", file.string()};
+     },
+     2, "割り当て設定ファイルが大きすぎます。"},
     // /proc/sys takes no new file, even from the superuser.
     {"OutputFolderNotWritable",
      [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
@@ -192,6 +201,19 @@ TEST_F(ExportDetailsTest, EquityPairFailureWarnsAndStoresNothing) {
 
 // A dataset that does not open is reported the data module's way: the two
 // log lines, then the question the selection asks, answered "cancel".
+// Whatever else an assignments file carries is not stored in the dataset,
+// where every later export would read it again.
+TEST_F(ExportDetailsTest, OnlyTheStatementsKeysAreStored) {
+    const fs::path file = Folder() / "padded.ini";
+    WriteFile(file, ReadFile(GoodAssignments()) + "[Padding]\n" + std::string(500 * 1024, ';') + "\n");
+    const TRunResult r = Export(kCorporation, {"--assignments", file.string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const auto rows = QueryCompany(kCorporation, "SELECT OCTET_LENGTH(FVALUE) FROM ACCREG_BLOB_BINARY "
+                                                 "WHERE FKEY='設定情報'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(std::stoi(rows[0][0]), 4096) << rows[0][0];
+}
+
 TEST_F(ExportDetailsTest, TruncatedDatasetIsLogged) {
     const fs::path file = fs::path(Dataset(kCorporation)) / "xracc.fdb";
     fs::resize_file(file, fs::file_size(file) / 3);
