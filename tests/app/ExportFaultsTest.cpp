@@ -239,6 +239,30 @@ TEST_F(ExportDetailsTest, FirstHalfPeriodEndsInSeptember) {
     EXPECT_NE(r.Stdout.find(" 計算対象期間  : 2023年 4月 ～ 23年 9月"), std::string::npos) << r.Stdout;
 }
 
+// A period the rules change is reported with the period taken, also with
+// --quiet (which keeps only the summary off stdout); one they keep is not.
+TEST_F(ExportDetailsTest, RoundedPeriodIsReported) {
+    struct Case {
+        const char* period;
+        const char* report;  // nullptr: nothing reported
+    };
+    const Case cases[] = {
+        {"5-5", "情報: 計算対象期間: 2023年 4月 ～ 23年 9月 (指定された期間 5-5 を丸めました)"},
+        {"9-12", "情報: 計算対象期間: 2023年 4月 ～ 24年 3月 (指定された期間 9-12 を丸めました)"},
+        {"0-15", nullptr},
+    };
+    for (const Case& c : cases) {
+        const TRunResult r = Export(kCorporation, {"--period", c.period, "--no-equity", "--quiet"});
+        ASSERT_EQ(r.ExitStatus, 0) << c.period << "\n" << r.Stderr;
+        EXPECT_TRUE(r.Stdout.empty()) << r.Stdout;
+        if (c.report != nullptr) {
+            EXPECT_NE(r.Stderr.find(c.report), std::string::npos) << c.period << "\n" << r.Stderr;
+        } else {
+            EXPECT_EQ(r.Stderr.find("丸めました"), std::string::npos) << c.period << "\n" << r.Stderr;
+        }
+    }
+}
+
 struct Usage {
     const char* name;
     std::vector<std::string> args;
