@@ -24,8 +24,9 @@ public:
     // Only a dataset the data module has open is described and written.
     // With `writeInfo` in stand-alone kind: status 1 without an operator
     // (written also when the description cannot be read, so that a dataset
-    // is never left marked in use), the owner record removed. With `updateList`: the folder's data-list
-    // entry (of the data place of the operator's "サーバのデータの場所")
+    // is never left marked in use), the owner record removed. With
+    // `updateList`: the folder's data-list entry (of the data place of the
+    // operator's "サーバのデータの場所")
     // takes the dataset's list name, code, types, company name, term,
     // dates, person in charge and version; a folder that is not in the list
     // changes nothing. List errors are reported by the list.
