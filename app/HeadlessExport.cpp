@@ -36,8 +36,7 @@ bool ParseCell(std::string_view text, std::int32_t& cell) {
 constexpr const char* kServerSettingsCopy = "rendo-export-server.ini";
 
 // What a killed run may have left: the half-written copy beside the output
-// file and the work files in the private TEMP folder. Never throws apart
-// from std::bad_alloc.
+// file and the work files in the private TEMP folder. Never throws.
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
     try {
         platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
@@ -176,8 +175,9 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         // The rules took another period than the one asked for; a script
         // must learn which one the file holds, --quiet or not.
         const std::string asked = std::to_string(*o.PeriodFirst) + "-" + std::to_string(*o.PeriodLast);
-        db::Messages().Show(FillFields(msg::kPeriodRounded, {CalcPeriodText(*shell.Export, stno, edno, a.DataEndCell), asked}),
-                            db::MsgIcon::Information, db::MsgButtons::Ok);
+        const std::string taken = CalcPeriodText(*shell.Export, stno, edno, a.DataEndCell);
+        db::Messages().Show(FillFields(msg::kPeriodRounded, {taken, asked}), db::MsgIcon::Information,
+                            db::MsgButtons::Ok);
     }
     const bool taxExcluded = o.TaxExcluded.value_or(a.TAXDEFUH == 1);
 
