@@ -57,6 +57,21 @@ inline constexpr std::string_view kNoAccountingData = "このフォルダには�
 inline constexpr const char* kStateRefused = "このデータは%sのため処理が行えません。";  // %s: the state's name
 inline constexpr std::string_view kStateInUseHint =
     "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+// rendo-export has no details dialog: its option clears the state.
+inline constexpr std::string_view kStateInUseHintExport =
+    "前回、異常終了した場合は --clear-state を指定して実行するとデータの状態をクリアできます。";
+// A state left behind by an abnormal end was set back to normal (information,
+// with the state box); %s: the state's name.
+inline constexpr const char* kStateCleared = "前回の異常終了で残ったデータの状態（%s）をクリアしました。";
+// Clearing refused: the state is another operator's, and the operator has
+// not the right to every dataset.
+inline constexpr const char* kStateClearNoRight =
+    "このデータの状態（%s）は他のオペレータのものです。\r"
+    "状態をクリアできるのは、そのオペレータか全てのデータを扱う権限のあるオペレータです。";
+// Clearing refused: the database file is open elsewhere, so the state is
+// no leftover.
+inline constexpr const char* kStateClearInUse =
+    "このデータは現在使用されているため、データの状態（%s）をクリアできません。";
 inline constexpr std::string_view kStateHeading = "選択データの状態";
 inline constexpr std::string_view kStateFolder = "【データフォルダ】";
 inline constexpr std::string_view kStateOperator = "【オペレータ】";
@@ -164,6 +179,13 @@ inline constexpr std::string_view kOutputIsFileOfTheRun =
     "別のファイル名を指定してください。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
+// --period named cells the period rules changed: the period taken, then
+// the cells given.
+inline constexpr const char* kPeriodRounded = "計算対象期間: %s (指定された期間 %s を丸めました)";
+// The run was ended by a signal (%s: its name); nothing was written.
+inline constexpr const char* kInterrupted =
+    "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";
+inline constexpr std::string_view kInterruptedStateReset = "使用中にしたデータの状態は元に戻しました。";
 // The export stopped on an unexpected failure; its text follows as the detail.
 inline constexpr std::string_view kUnexpected = "予期しないエラーが発生しました。";
 // rendo-export: the system database's logon check gave no answer the logon

@@ -1,5 +1,7 @@
 #include "app/HeadlessExport.h"
 
+#include <signal.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <iterator>
@@ -14,11 +16,16 @@
 #include "app/OutputGuard.h"
 #include "app/ServerSettings.h"
 #include "app/Shell.h"
+#include "app/Summary.h"
 #include "app/TextFormat.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/StoredAssignments.h"
+#include "datasel/StateOwner.h"
 #include "db/DataModuleMessages.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "platform/OwnTemporaries.h"
+#include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
 
 namespace rendo::app {
@@ -27,6 +34,24 @@ namespace {
 bool ParseCell(std::string_view text, std::int32_t& cell) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cell);
     return ec == std::errc{} && end == text.data() + text.size() && cell >= 0 && cell <= 15;
+}
+
+// The private copy of the server settings that earlier versions made for
+// --host and --system-dir (it holds the password); the settings now stay in
+// memory, but a copy a killed run of those versions left is still removed.
+constexpr const char* kServerSettingsCopy = "rendo-export-server.ini";
+
+// What a killed run may have left: the half-written copy beside the output
+// file and the work files in the private TEMP folder. Never throws.
+void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
+    try {
+        platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
+        const std::filesystem::path temp = platform::PrivateTempFolder();
+        platform::RemoveOwnFile(temp / kServerSettingsCopy);
+        platform::RemoveOwnFile(corptax::EquitySettingsFile().string() + ".tmp");
+    } catch (const std::exception&) {
+        // Nothing of ours can be there when the folder cannot be had.
+    }
 }
 
 // The server settings of the command line for the logon only, held in
@@ -76,11 +101,22 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
         return kExitFailed;
     }
+    if (o.AssignmentsFile) {
+        try {
+            corptax::CheckAssignmentsFileSize(*o.AssignmentsFile);
+        } catch (const corptax::EAssignmentsFileTooLarge& e) {
+            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+            return kExitFailed;
+        }
+    }
 
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
     if (!guard) return kExitFailed;
+    // No other run of this user is writing them while the guard is held.
+    RemoveRunTemporaries(output);
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
+    shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return kExitFailed;
     if (!shell.InitApplication()) return kExitFailed;
 
@@ -130,6 +166,14 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::int32_t stno = o.PeriodFirst.value_or(a.DataStartCell);
     std::int32_t edno = o.PeriodLast.value_or(a.DataEndCell);
     shell.LeavePeriodPage(stno, edno);
+    if (o.PeriodFirst && (stno != *o.PeriodFirst || edno != *o.PeriodLast)) {
+        // The rules took another period than the one asked for; a script
+        // must learn which one the file holds, --quiet or not.
+        const std::string asked = std::to_string(*o.PeriodFirst) + "-" + std::to_string(*o.PeriodLast);
+        const std::string taken = CalcPeriodText(*shell.Export, stno, edno, a.DataEndCell);
+        db::Messages().Show(FillFields(msg::kPeriodRounded, {taken, asked}), db::MsgIcon::Information,
+                            db::MsgButtons::Ok);
+    }
     const bool taxExcluded = o.TaxExcluded.value_or(a.TAXDEFUH == 1);
 
     // Page 9: the check box starts as the stored assignments left it.
@@ -207,6 +251,8 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
             o.NoEquity = true;
         } else if (arg == "--quiet") {
             o.Quiet = true;
+        } else if (arg == "--clear-state") {
+            o.ClearState = true;
         } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
             return fail("the password is never taken from the command line; set RENDO_OPERATOR_PASSWORD");
         } else {
@@ -224,10 +270,28 @@ std::string ExportUsage() {
     return "usage: rendo-export --dataset DIR --operator CODE --output FILE\n"
            "                    [--system-dir DIR] [--host HOST]\n"
            "                    [--period FIRST-LAST] [--tax included|excluded]\n"
-           "                    [--assignments FILE] [--no-equity] [--quiet]\n"
+           "                    [--assignments FILE] [--no-equity] [--quiet] [--clear-state]\n"
            "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for\n"
-           "on the terminal. Exit status: 0 written, 1 stopped for correction,\n"
+           "on the terminal. --clear-state clears the dataset's state that an abnormal\n"
+           "end left behind (in use, ...), when the operator may and nobody has the\n"
+           "dataset open. Exit status: 0 written, 1 stopped for correction,\n"
            "2 failed, 64 usage error.\n";
+}
+
+int EndOnSignal(int signal, const THeadlessOptions& options) noexcept {
+    try {
+        const bool reset = datasel::ResetMarkedStateAndHold();
+        std::error_code ec;
+        const std::filesystem::path output = std::filesystem::absolute(options.Output, ec);
+        if (!ec) RemoveRunTemporaries(output);
+        const char* name = signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
+        std::string text = FillFields(msg::kInterrupted, {name});
+        if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
+        db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);
+    } catch (...) {
+        // Ends with its status all the same.
+    }
+    return kExitFailed;
 }
 
 int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment) {

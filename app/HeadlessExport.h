@@ -5,7 +5,7 @@
 //   rendo-export --dataset DIR --operator CODE --output FILE
 //                [--system-dir DIR] [--host HOST]
 //                [--period FIRST-LAST] [--tax included|excluded]
-//                [--assignments FILE] [--no-equity] [--quiet]
+//                [--assignments FILE] [--no-equity] [--quiet] [--clear-state]
 //
 // Exit status: 0 the file was written; 1 stopped for the user to correct
 // something (an information-class export error, an unassigned equity
@@ -13,6 +13,13 @@
 // failed); 64 a usage error. The output file is created or replaced only
 // with status 0, and only then are the equity assignments used stored in
 // the dataset (the finish under TFinishRules::Script, app/FinishStep.h).
+// SIGTERM, SIGHUP and SIGINT end a run with status 2: the
+// dataset's state is set back to normal and the temporary files removed
+// (EndOnSignal). A later run removes what a killed run (kill -9) left:
+// the temporary copies beside the output file, the settings copies in the
+// private TEMP folder, and the dataset's "in use" state when the run that
+// set it has provably ended (app/DatasetState.h); --clear-state clears any
+// other state left behind that the operator may clear.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +52,7 @@ struct THeadlessOptions {
     std::optional<std::string> AssignmentsFile;  // --assignments
     bool NoEquity = false;       // --no-equity
     bool Quiet = false;          // --quiet: no summary on stdout
+    bool ClearState = false;     // --clear-state: clear a state an abnormal end left
 };
 
 struct TParsedArguments {
@@ -67,6 +75,12 @@ struct THeadlessEnvironment {
     std::ostream* Summary = nullptr;   // where the summary goes (stdout)
     IProgressService* Progress = nullptr;  // nullptr: no progress notices
 };
+
+// The end on a termination signal (platform/TerminationSignals.h): the
+// dataset's "in use" state of this run back to normal, the temporary files
+// of `options` removed, the interruption shown; gives the exit status 2.
+// Runs on the watch's thread while the road may still be running.
+int EndOnSignal(int signal, const THeadlessOptions& options) noexcept;
 
 // Walks the road and gives the exit status. Messages go through the
 // process's message service. Throws only std::bad_alloc.

@@ -51,6 +51,7 @@ std::string Join(std::string_view base, std::string_view sub) {
 }  // namespace
 
 TRendoShell::TRendoShell(IProgressService& progress) : progress_(progress) {
+    StateClearing.InUseHint = msg::kStateInUseHint;
     ProcessQueryHook() = ShellProcessQuery;
 }
 

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DatasetState.h"
 #include "app/FinishStep.h"
 #include "app/ProgressService.h"
 #include "app/Summary.h"
@@ -72,6 +73,9 @@ public:
     bool DataConnected = false;
     bool LoggedOn = false;
     std::string PrevDataPath;
+    // How SelectData treats a state an abnormal end left behind; the
+    // window's refusal points to its details dialog.
+    TStateClearing StateClearing;
     db::TAppInfoRec AppInfo;
     std::unique_ptr<corptax::THojinZeiDataExport> Export;
     std::unique_ptr<db::TDM> DataModule;

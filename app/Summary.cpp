@@ -16,6 +16,21 @@ bool HasFolderPart(std::string_view path) { return path.find('/') != std::string
 
 }  // namespace
 
+std::string CalcPeriodText(const exp::TComDataExport& e, std::int32_t stno, std::int32_t edno, std::int32_t lastCell) {
+    constexpr int kEraName = 1;
+    const db::TDate first = db::MonthEndDate(db::MonthOfCell(stno) - 1, e.Sime, e.Kishu);
+    std::string period = db::DateKanjiText("yyyy年m月", kEraName, first);
+    if (stno != edno) {
+        // A year that ends early has its last cell on the closing
+        // adjustment after its last month, which belongs to that month.
+        const int endMonth =
+            (lastCell != 15 && lastCell == edno) ? db::MonthOfCell(edno - 1) - 1 : db::MonthOfCell(edno) - 1;
+        period += std::string(msg::kSumRangeJoin) +
+                  db::DateKanjiText("yy年m月", kEraName, db::MonthEndDate(endMonth, e.Sime, e.Kishu));
+    }
+    return period;
+}
+
 std::vector<std::string> BuildSummary(exp::TComDataExport& e, const TSummaryChoices& c, std::int32_t dataStartCell,
                                       std::int32_t dataEndCell) {
     constexpr int kEraName = 1;
@@ -38,17 +53,7 @@ std::vector<std::string> BuildSummary(exp::TComDataExport& e, const TSummaryChoi
         e.TaxExcluded = c.TaxIncluded ? 0 : 1;
         lines.emplace_back();
         lines.emplace_back(msg::kSumConditions);
-        const db::TDate first = db::MonthEndDate(db::MonthOfCell(e.CalcStart) - 1, e.Sime, e.Kishu);
-        std::string period = std::string(msg::kSumCalcPeriod) + db::DateKanjiText("yyyy年m月", kEraName, first);
-        if (e.CalcStart != e.CalcEnd) {
-            // A year that ends early has its last cell on the closing
-            // adjustment after its last month, which belongs to that month.
-            const int endMonth = (c.LastCell != 15 && c.LastCell == c.Edno) ? db::MonthOfCell(c.Edno - 1) - 1
-                                                                             : db::MonthOfCell(c.Edno) - 1;
-            period += std::string(msg::kSumRangeJoin) +
-                      db::DateKanjiText("yy年m月", kEraName, db::MonthEndDate(endMonth, e.Sime, e.Kishu));
-        }
-        lines.push_back(period);
+        lines.push_back(std::string(msg::kSumCalcPeriod) + CalcPeriodText(e, c.Stno, c.Edno, c.LastCell));
         if (e.Kind != "SY") lines.emplace_back(e.TaxExcluded == 1 ? msg::kSumTaxExcluded : msg::kSumTaxIncluded);
     }
 

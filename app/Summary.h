@@ -30,6 +30,13 @@ struct TSummaryChoices {
 // a caller, ExportFile of `exporter`.
 // Throws std::out_of_range for cells outside 0..15, std::invalid_argument
 // when a period date leaves the years 1..9999.
+// The calculation period of cells `stno`..`edno` as the summary shows it
+// ("2023年 4月 ～ 23年 9月"), for the fiscal year of `exporter` (Kishu, Sime)
+// whose last usable cell is `lastCell`.
+// Throws as BuildSummary.
+std::string CalcPeriodText(const exp::TComDataExport& exporter, std::int32_t stno, std::int32_t edno,
+                           std::int32_t lastCell);
+
 std::vector<std::string> BuildSummary(exp::TComDataExport& exporter, const TSummaryChoices& choices,
                                       std::int32_t dataStartCell, std::int32_t dataEndCell);
 

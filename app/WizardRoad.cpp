@@ -15,6 +15,7 @@
 #include "app/Version.h"
 #include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
+#include "corptax/StoredAssignments.h"
 #include "datasel/DataCheck.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataselMessages.h"
@@ -68,17 +69,6 @@ void WriteWorkFile(const std::filesystem::path& file, const std::string& text) {
     platform::ReplaceFile(file, cp932.unmappable == 0 ? cp932.bytes : text);
 }
 
-std::string ReadWorkFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (!std::filesystem::exists(file)) return {};
-        throw std::filesystem::filesystem_error("cannot read", file, std::make_error_code(std::errc::io_error));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (platform::IsValidUtf8(bytes)) return bytes;
-    return platform::ToUtf8(bytes);
-}
-
 // The data types the selection dialog lists for the export's selection
 // mode: 1 corporations and medical corporations, 2 individuals, 0 any.
 bool IsOfferedDataType(std::int32_t selectMode, std::int32_t dataType) {
@@ -118,7 +108,7 @@ int TRendoShell::SelectData(std::string_view folder) {
         Warn(msg::kNoDataSelected);
         return 0;
     }
-    if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath)) {
+    if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath, StateClearing)) {
         sd.DataPath.clear();
         return 0;
     }
@@ -293,7 +283,10 @@ bool TRendoShell::LoadRendoSettings() {
         }
         std::string text;
         db::GetAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, text);
-        WriteWorkFile(corptax::EquitySettingsFile(), text);
+        const std::filesystem::path file = corptax::EquitySettingsFile();
+        WriteWorkFile(file, text);
+        // Whatever else an earlier store let in goes now and is not stored again.
+        WriteWorkFile(file, corptax::KnownAssignmentsText(file, nullptr));
         return true;
     } catch (const db::fb::EIBError& e) {
         dm.ReportDbError(e, kWhereLoadRendoSettings, "");
@@ -309,7 +302,11 @@ bool TRendoShell::SaveRendoSettings() {
     if (!HasEquityPage(Export->Kind)) return true;
     db::TDM& dm = *DataModule;
     try {
-        const std::string text = ReadWorkFile(corptax::EquitySettingsFile());
+        const std::filesystem::path file = corptax::EquitySettingsFile();
+        corptax::CheckAssignmentsFileSize(file);
+        // Only the keys of this dataset's entries: the dataset's settings
+        // are read whole by every later export.
+        const std::string text = corptax::KnownAssignmentsText(file, Export->EquityStatement.get());
         db::PutAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, msg::kRendoType, text);
         return true;
     } catch (const db::fb::EIBError& e) {

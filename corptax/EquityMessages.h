@@ -15,6 +15,12 @@ inline constexpr std::string_view kKeySakuseiKubun = "SakuseiKubun";
 inline constexpr std::string_view kKeyKamokuPrefix = "HJ21_Kamoku_";
 inline constexpr std::string_view kKeyJiyuuPrefix = "HJ21_Jiyuu_";
 
+// An assignments file above the size limit: the size, the limit, the file.
+inline constexpr std::string_view kAssignmentsTooLarge1 = "割り当て設定ファイルが大きすぎます。（";
+inline constexpr std::string_view kAssignmentsTooLarge2 = " バイト、上限 ";
+inline constexpr std::string_view kAssignmentsTooLarge3 =
+    " バイト）\r株主資本等変動計算書の割り当て設定ファイルを指定して下さい。\r";
+
 // Failures of LoadKamokuList / LoadJiyuuList: the caption, the error's own
 // text, then kLoadErrorTail.
 inline constexpr std::string_view kDatabaseError = "ﾃﾞｰﾀﾍﾞｰｽ ｴﾗｰ\r";

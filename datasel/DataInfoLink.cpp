@@ -8,6 +8,7 @@
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListRec.h"
 #include "datasel/DataSentakuListCtl.h"
+#include "datasel/StateOwner.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
 
@@ -44,6 +45,11 @@ void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
     rec.STATUS = kStatusInUse;
     rec.OPCODE = db::SystemDef().OperatorCode;
     rec.OPERATOR = db::SystemDef().OperatorName;
+    const auto lock = LockStateWrites();
+    // The owner first: a run killed between the two writes leaves a normal
+    // state with a record that names nobody's state.
+    RecordStateOwner(folder, rec.OPCODE);
+    NoteMarked(folder);
     info.WriteIniFile(folder, rec);
 }
 
@@ -63,7 +69,12 @@ void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool 
     rec.STATUS = kStatusNormal;
     rec.OPCODE = 0;
     rec.OPERATOR.clear();
-    if (writeFile) info.WriteIniFile(folder, rec);
+    if (writeFile) {
+        const auto lock = LockStateWrites();
+        info.WriteIniFile(folder, rec);
+        NoteUnmarked();
+        ClearStateLeftBehind(folder);
+    }
     if (failure) std::rethrow_exception(failure);
 
     if (!updateList) return;

@@ -16,15 +16,17 @@ public:
     // Stand-alone kind: the information file gets the dataset's description
     // with status 2 and the logged-on operator; what the description does
     // not cover (the share state, journal counts ...) stays as the file had
-    // it. Other kinds write nothing.
+    // it. Other kinds write nothing. The file also records this process as
+    // the state's owner (datasel/StateOwner.h).
     // Throws db::fb::EIBError, std::runtime_error (no ACCDEF1 row) and
     // platform::EIniFileError.
     void DatasetOpened(db::TDM& dm, const std::string& folder) override;
     // Only a dataset the data module has open is described and written.
     // With `writeInfo` in stand-alone kind: status 1 without an operator
     // (written also when the description cannot be read, so that a dataset
-    // is never left marked in use). With `updateList`: the folder's data-list
-    // entry (of the data place of the operator's "サーバのデータの場所")
+    // is never left marked in use), the owner record removed. With
+    // `updateList`: the folder's data-list entry (of the data place of the
+    // operator's "サーバのデータの場所")
     // takes the dataset's list name, code, types, company name, term,
     // dates, person in charge and version; a folder that is not in the list
     // changes nothing. List errors are reported by the list.

@@ -16,6 +16,7 @@
 #include "db/Folders.h"
 #include "db/Gengo.h"
 #include "db/IscErrorText.h"
+#include "db/PermissionError.h"
 #include "db/ProductConstants.h"
 #include "db/SjisText.h"
 #include "db/SystemDef.h"
@@ -379,6 +380,13 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
         if (writeInfo) dataInfoLink_->DatasetOpened(*this, f);
         return IBDatabaseDAT.Connected();
     } catch (const fb::EIBError& e) {
+        if (IsPermissionError(e)) {
+            // Read-only, immutable or another user's file: the dataset is as
+            // sound as before, and its state is left as it is.
+            ReportDbError(e, msg::kWhereAccDatConnected,
+                          std::string(msg::kAccDatNoPermission) + DatabaseName(h, f, ProductConstants().DataFile));
+            return false;
+        }
         ReportDbError(e, msg::kWhereAccDatConnected, msg::kAccDatConnectFailed);
         // A file in use is not damaged; after a fatal error nothing more runs.
         if (e.IBErrorCode() != kIscIoError && !FatalDbError()) CheckDataDamage(h, f, false, true);
@@ -1095,12 +1103,15 @@ std::string TDM::GetDataCodeTypeName(std::int32_t dataType, std::int32_t codeTyp
 
 bool TDM::IsIryouHoujinData(std::int32_t dataType, std::int32_t codeType) { return dataType == 3 && codeType == 1; }
 
+bool TDM::HasAllDataRight() const noexcept {
+    const TSystemDef& sd = SystemDef();
+    return SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 ||
+           sd.JobLevel == 9;
+}
+
 bool TDM::HasDataRight() {
     const TSystemDef& sd = SystemDef();
-    if (SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 ||
-        sd.JobLevel == 9) {
-        return true;
-    }
+    if (HasAllDataRight()) return true;
     try {
         fb::TIBTransactionGuard guard(IBTransactionDAT);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
@@ -1346,10 +1357,12 @@ bool TDM::ValidateAccDat(int protocol, std::string_view host, std::string_view f
         const std::vector<std::string> lines = ValidateDatabaseFile(target, file);
         sound = IsValidationOutputSound(lines);
     } catch (const fb::EIBError& e) {
-        // A file that cannot be reached, or one that others have open, has
-        // not been found damaged.
+        // A file that cannot be reached, one that others have open, or one
+        // this account may not open as validation needs has not been found
+        // damaged.
         const std::int64_t code = e.IBErrorCode();
-        sound = code == kIscBadDbFormat || code == kIscIoError || e.HasStatusCode(kIscSecondaryAttachments);
+        sound = code == kIscBadDbFormat || code == kIscIoError || e.HasStatusCode(kIscSecondaryAttachments) ||
+                IsPermissionError(e);
     } catch (const std::exception&) {
         sound = false;
     }

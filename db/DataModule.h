@@ -316,6 +316,10 @@ public:
     static bool IsIryouHoujinData(std::int32_t dataType, std::int32_t codeType);
     // May the operator handle the open dataset. Failures are reported, false.
     bool HasDataRight();
+    // May the operator handle every dataset (the installation allows it to
+    // everyone, the operator's all-data flag, job level 9): the right that
+    // needs no dataset open. Never throws.
+    bool HasAllDataRight() const noexcept;
     // "major.minor1.minor2" of ACCVERSION row 1; "0.0.0" without that row
     // or on a (reported) failure.
     std::string fnGetDataBaseVer();

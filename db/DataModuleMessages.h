@@ -33,6 +33,12 @@ inline constexpr const char* kAccDefConnectFailed = "システムデータベー
 inline constexpr const char* kAccDatConnectFailed =
     "ユーザーデータベースの接続処理に失敗しました。\r"
     "DBファイルが削除、破損 または 使用中の可能性がありますので接続パスを確認して下さい。";
+// The dataset file may not be opened for writing (read-only file or mount,
+// immutable, another user's, the account's rights); the file follows.
+inline constexpr const char* kAccDatNoPermission =
+    "ユーザーデータベースを開く権限がありません。\r"
+    "読み取り専用のファイル・フォルダ、またはアクセス権の設定を確認して下さい。\r"
+    "DBファイル: ";
 inline constexpr const char* kAccDatDropFailed =
     "ユーザーデータベースの削除処理に失敗しました。\r接続パスを確認して下さい。";
 inline constexpr const char* kAccDatInConnectionFailed = "データベースの使用情報の取得に失敗しました。";

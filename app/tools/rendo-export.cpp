@@ -15,6 +15,7 @@
 #include "app/HeadlessExport.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -74,6 +75,16 @@ int main(int argc, char** argv) {
     if (!parsed.Options) {
         std::cerr << "rendo-export: " << parsed.Error << "\n" << rendo::app::ExportUsage();
         return rendo::app::kExitUsage;
+    }
+
+    // Before any other thread starts (the database client starts its own).
+    const rendo::app::THeadlessOptions& options = *parsed.Options;
+    std::optional<rendo::platform::TTerminationWatch> watch;
+    try {
+        watch.emplace([&options](int signal) { return rendo::app::EndOnSignal(signal, options); });
+    } catch (const std::exception& e) {
+        std::cerr << "rendo-export: " << e.what() << "\n";
+        return rendo::app::kExitFailed;
     }
 
     rendo::app::THeadlessEnvironment env;

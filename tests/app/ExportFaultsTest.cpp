@@ -186,6 +186,15 @@ const Fault kFaults[] = {
          return std::vector<std::string>{};
      },
      2, "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。 RENDO_COMMON_APPDATA="},
+    // Refused before it is read or stored in the dataset.
+    {"AssignmentsFileTooLarge",
+     [](ExportFixture& f) {
+         const fs::path file = static_cast<ExportFaultsTest&>(f).Folder() / "huge.ini";
+         WriteFile(file, ReadFile(static_cast<ExportFaultsTest&>(f).GoodAssignments()) +
+                             std::string(1024 * 1024, ';'));
+         return std::vector<std::string>{"--assignments", file.string()};
+     },
+     2, "割り当て設定ファイルが大きすぎます。"},
     // /proc/sys takes no new file, even from the superuser.
     {"OutputFolderNotWritable",
      [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
@@ -310,6 +319,19 @@ TEST_F(ExportDetailsTest, EquityPairFailureWarnsAndStoresNothing) {
 
 // A dataset that does not open is reported the data module's way: the two
 // log lines, then the question the selection asks, answered "cancel".
+// Whatever else an assignments file carries is not stored in the dataset,
+// where every later export would read it again.
+TEST_F(ExportDetailsTest, OnlyTheStatementsKeysAreStored) {
+    const fs::path file = Folder() / "padded.ini";
+    WriteFile(file, ReadFile(GoodAssignments()) + "[Padding]\n" + std::string(500 * 1024, ';') + "\n");
+    const TRunResult r = Export(kCorporation, {"--assignments", file.string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    const auto rows = QueryCompany(kCorporation, "SELECT OCTET_LENGTH(FVALUE) FROM ACCREG_BLOB_BINARY "
+                                                 "WHERE FKEY='設定情報'");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_LT(std::stoi(rows[0][0]), 4096) << rows[0][0];
+}
+
 TEST_F(ExportDetailsTest, TruncatedDatasetIsLogged) {
     const fs::path file = fs::path(Dataset(kCorporation)) / "xracc.fdb";
     fs::resize_file(file, fs::file_size(file) / 3);
@@ -333,6 +355,30 @@ TEST_F(ExportDetailsTest, FirstHalfPeriodEndsInSeptember) {
     const TRunResult r = Export(kCorporation, {"--period", "2-5", "--no-equity"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_NE(r.Stdout.find(" 計算対象期間  : 2023年 4月 ～ 23年 9月"), std::string::npos) << r.Stdout;
+}
+
+// A period the rules change is reported with the period taken, also with
+// --quiet (which keeps only the summary off stdout); one they keep is not.
+TEST_F(ExportDetailsTest, RoundedPeriodIsReported) {
+    struct Case {
+        const char* period;
+        const char* report;  // nullptr: nothing reported
+    };
+    const Case cases[] = {
+        {"5-5", "情報: 計算対象期間: 2023年 4月 ～ 23年 9月 (指定された期間 5-5 を丸めました)"},
+        {"9-12", "情報: 計算対象期間: 2023年 4月 ～ 24年 3月 (指定された期間 9-12 を丸めました)"},
+        {"0-15", nullptr},
+    };
+    for (const Case& c : cases) {
+        const TRunResult r = Export(kCorporation, {"--period", c.period, "--no-equity", "--quiet"});
+        ASSERT_EQ(r.ExitStatus, 0) << c.period << "\n" << r.Stderr;
+        EXPECT_TRUE(r.Stdout.empty()) << r.Stdout;
+        if (c.report != nullptr) {
+            EXPECT_NE(r.Stderr.find(c.report), std::string::npos) << c.period << "\n" << r.Stderr;
+        } else {
+            EXPECT_EQ(r.Stderr.find("丸めました"), std::string::npos) << c.period << "\n" << r.Stderr;
+        }
+    }
 }
 
 struct Usage {

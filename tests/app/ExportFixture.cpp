@@ -144,9 +144,12 @@ std::string RegistryText(std::string_view version) {
     return "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=" + std::string(version) + "\r\n";
 }
 
-TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+namespace {
+
+// `whileRunning` gets the stdout so far and the process id.
+TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
-                      const std::function<bool(const std::string&)>& whileRunning) {
+                      const std::function<bool(const std::string&, pid_t)>& whileRunning) {
     const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + std::to_string(::getpid()) + ".out");
     const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + std::to_string(::getpid()) + ".err");
     std::vector<std::string> argStrings = {program.string()};
@@ -185,7 +188,7 @@ TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& a
             status = -1;
             break;
         }
-        if (watching && whileRunning(ReadFile(outFile))) watching = false;
+        if (watching && whileRunning(ReadFile(outFile), pid)) watching = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -195,6 +198,26 @@ TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& a
     fs::remove(outFile);
     fs::remove(errFile);
     return r;
+}
+
+}  // namespace
+
+TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, double limitSeconds,
+                      const std::function<bool(const std::string&)>& whileRunning) {
+    std::function<bool(const std::string&, pid_t)> watch;
+    if (whileRunning) watch = [&whileRunning](const std::string& out, pid_t) { return whileRunning(out); };
+    return RunWatched(program, args, env, limitSeconds, watch);
+}
+
+TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env, double limitSeconds,
+                               const std::function<bool()>& ready, int signal) {
+    return RunWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
+        if (!ready()) return false;
+        ::kill(pid, signal);
+        return true;
+    });
 }
 
 sample::SampleOptions TemplateOptions() {
@@ -252,11 +275,20 @@ void ExportFixture::TearDown() {
     }
 }
 
-TRunResult ExportFixture::Export(std::size_t n, const std::vector<std::string>& extra, double limitSeconds) {
+std::vector<std::string> ExportFixture::ExportArguments(std::size_t n, const std::vector<std::string>& extra) const {
     std::vector<std::string> args = {"--dataset", Dataset(n),          "--operator", std::to_string(kOperatorCode),
                                      "--output",  Output().string(),   "--system-dir", SystemFolder()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return Run(args, limitSeconds);
+    return args;
+}
+
+TRunResult ExportFixture::Export(std::size_t n, const std::vector<std::string>& extra, double limitSeconds) {
+    return Run(ExportArguments(n, extra), limitSeconds);
+}
+
+TRunResult ExportFixture::ExportSignalled(std::size_t n, const std::vector<std::string>& extra,
+                                          const std::function<bool()>& ready, int signal) {
+    return RunProgramSignalled(program_, ExportArguments(n, extra), env_, 60, ready, signal);
 }
 
 TRunResult ExportFixture::Run(const std::vector<std::string>& args, double limitSeconds) {

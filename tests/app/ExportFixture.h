@@ -41,6 +41,12 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string& stdoutSoFar)>& whileRunning = {});
 
+// The same; `signal` is sent to the program as soon as `ready()` is true
+// (asked every 20 ms).
+TRunResult RunProgramSignalled(const std::filesystem::path& program, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env, double limitSeconds,
+                               const std::function<bool()>& ready, int signal);
+
 // A statement on a database ("host/port:path" or a local path) as `user`;
 // the rows of a query, none for `exec`.
 std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec,
@@ -68,6 +74,9 @@ protected:
     // the system folder of the books, the output in out/rc.xml) followed by
     // `extra`.
     TRunResult Export(std::size_t n, const std::vector<std::string>& extra = {}, double limitSeconds = 60);
+    // The same, with `signal` sent to it as soon as `ready()` is true.
+    TRunResult ExportSignalled(std::size_t n, const std::vector<std::string>& extra,
+                               const std::function<bool()>& ready, int signal);
     // Any arguments, with the fixture's environment.
     TRunResult Run(const std::vector<std::string>& args, double limitSeconds = 60);
 
@@ -95,6 +104,8 @@ protected:
     sample::SampleOptions options_;
 
 private:
+    std::vector<std::string> ExportArguments(std::size_t n, const std::vector<std::string>& extra) const;
+
     std::filesystem::path folder_;
 };
 

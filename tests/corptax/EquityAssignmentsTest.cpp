@@ -13,6 +13,7 @@
 #include "corptax/EquityDefaultAssignment.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/StoredAssignments.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateTemp.h"
 
@@ -159,6 +160,55 @@ TEST_F(EquityAssignmentsTest, WritingKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(ini.ReadString(kSection, "SakuseiKubun"), "0");
     EXPECT_EQ(ini.ReadString(kSection, "HJ21_Kamoku_33201"), "別途積立金");
     EXPECT_EQ(ini.ReadString(kSection, "HJ21_Kamoku_33401"), "繰越利益剰余金");
+}
+
+// What is stored in the dataset: only the statement's section and keys,
+// and with the entries loaded only theirs; anything else a file carried
+// (other sections, unknown keys, names the target does not know) stays out.
+TEST_F(EquityAssignmentsTest, StoredTextKeepsOnlyWhatTheStatementReads) {
+    WriteFile(std::string("[Other]\r\nHJ21_Kamoku_33401=繰越利益剰余金\r\n") + "[" + kSection +
+              "]\r\nSakuseiKubun=1\r\n"
+              "HJ21_Kamoku_33401=繰越利益剰余金\r\n"
+              "hj21_kamoku_99991=資本金\r\n"
+              "HJ21_Kamoku_31001=資本金ではない名前\r\n"
+              "HJ21_Jiyuu_4=当期純利益\r\n"
+              "HJ21_Jiyuu_77=剰余金の配当\r\n"
+              "Padding=" + std::string(1000, 'x') + "\r\n");
+    THojinZeiKabunusiSihonHendouKeisansyo s;
+    s.Kamoku = {Group("33401", "繰越利益剰余金"), Group("31001", "資本金")};
+    s.Jiyuu = {Reason("4", "当期純利益")};
+    struct Case {
+        const char* name;
+        const THojinZeiKabunusiSihonHendouKeisansyo* statement;
+        std::string expected;
+    };
+    const std::string head = std::string("[") + kSection + "]\r\nSakuseiKubun=1\r\nHJ21_Kamoku_33401=繰越利益剰余金\r\n";
+    const Case cases[] = {
+        {"without entries", nullptr,
+         head + "hj21_kamoku_99991=資本金\r\nHJ21_Jiyuu_4=当期純利益\r\nHJ21_Jiyuu_77=剰余金の配当\r\n"},
+        {"with the entries", &s, head + "HJ21_Jiyuu_4=当期純利益\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KnownAssignmentsText(file_, c.statement), c.expected) << c.name;
+
+    WriteFile("[Other]\r\nA=1\r\n");
+    EXPECT_EQ(KnownAssignmentsText(file_, &s), "");
+    EXPECT_EQ(KnownAssignmentsText(folder_ / "none.ini", &s), "");
+}
+
+TEST_F(EquityAssignmentsTest, FileAboveTheLimitIsRefusedBeforeItIsRead) {
+    WriteFile(std::string(kMaxAssignmentsFileBytes, ';'));
+    EXPECT_NO_THROW(CheckAssignmentsFileSize(file_));
+    WriteFile(std::string(kMaxAssignmentsFileBytes + 1, ';'));
+    try {
+        CheckAssignmentsFileSize(file_);
+        ADD_FAILURE() << "a file above the limit was taken";
+    } catch (const EAssignmentsFileTooLarge& e) {
+        EXPECT_NE(std::string(e.what()).find("割り当て設定ファイルが大きすぎます。（1048577 バイト、上限 1048576 バイト）"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(CheckAssignmentsFileSize(folder_ / "none.ini"));
 }
 
 TEST_F(EquityAssignmentsTest, TheWorkFileLivesInThePrivateTempFolder) {

@@ -1,0 +1,46 @@
+#include "platform/OwnTemporaries.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+#include <system_error>
+
+namespace rendo::platform {
+namespace {
+
+bool IsOwnTemporaryName(std::string_view name, std::string_view fileName) {
+    constexpr std::string_view kSuffix = ".tmp";
+    const std::string prefix = "." + std::string(fileName) + ".";
+    if (name.size() <= prefix.size() + kSuffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kSuffix.size()) != kSuffix) {
+        return false;
+    }
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+    if (middle.size() < 6 || middle.size() > 32) return false;
+    for (const char c : middle)
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+bool RemoveOwnFile(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return ::unlink(file.c_str()) == 0;
+}
+
+std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::string_view fileName) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (IsOwnTemporaryName(name, fileName) && RemoveOwnFile(it->path())) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace rendo::platform

@@ -1,0 +1,74 @@
+#include "platform/TerminationSignals.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/PlatformError.h"
+
+namespace rendo::platform {
+namespace {
+
+sigset_t WatchedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+}  // namespace
+
+TTerminationWatch::TTerminationWatch(std::function<int(int)> onSignal) {
+    const sigset_t set = WatchedSignals();
+    if (const int err = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); err != 0)
+        throw EPlatformError(std::string("cannot block the termination signals: ") + std::strerror(err));
+    signalFd_ = ::signalfd(-1, &set, SFD_CLOEXEC);
+    stopFd_ = ::eventfd(0, EFD_CLOEXEC);
+    if (signalFd_ < 0 || stopFd_ < 0) {
+        const int err = errno;
+        if (signalFd_ >= 0) ::close(signalFd_);
+        if (stopFd_ >= 0) ::close(stopFd_);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        throw EPlatformError(std::string("cannot watch the termination signals: ") + std::strerror(err));
+    }
+    thread_ = std::thread([this, onSignal = std::move(onSignal)] {
+        pollfd fds[2] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        for (;;) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[1].revents != 0) return;
+            signalfd_siginfo info{};
+            if (::read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+            const int signo = static_cast<int>(info.ssi_signo);
+            int status = 128 + signo;  // as the shell reports a death by signal
+            try {
+                status = onSignal(signo);
+            } catch (...) {
+                // Ends all the same; the status says how.
+            }
+            ::_exit(status);
+        }
+    });
+}
+
+TTerminationWatch::~TTerminationWatch() {
+    const std::uint64_t one = 1;
+    (void)!::write(stopFd_, &one, sizeof one);
+    if (thread_.joinable()) thread_.join();
+    ::close(signalFd_);
+    ::close(stopFd_);
+    const sigset_t set = WatchedSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace rendo::platform

@@ -1,0 +1,35 @@
+#pragma once
+// An orderly end on the signals that ask a program to stop: SIGTERM (kill,
+// shutdown), SIGHUP (the terminal or the session went away) and SIGINT
+// (Ctrl+C). Without it such a signal ends the process wherever it is, and
+// what it had marked (a dataset in use) stays marked.
+
+#include <functional>
+#include <thread>
+
+namespace rendo::platform {
+
+class TTerminationWatch {
+public:
+    // Blocks the three signals in the calling thread and starts a thread
+    // that waits for them. Create it before any other thread starts, so
+    // that every later thread inherits the blocked signals. On the first
+    // signal `onSignal(signal number)` runs on the watch's thread and the
+    // process then ends with _exit(its result): no destructors and no
+    // exit handlers of the interrupted program run (an exception from
+    // `onSignal` ends it with 128 + the signal number). Throws EPlatformError
+    // when the signals cannot be watched.
+    explicit TTerminationWatch(std::function<int(int)> onSignal);
+    // Stops watching and unblocks the signals in the calling thread (their
+    // default action applies again). Never throws.
+    ~TTerminationWatch();
+    TTerminationWatch(const TTerminationWatch&) = delete;
+    TTerminationWatch& operator=(const TTerminationWatch&) = delete;
+
+private:
+    int signalFd_ = -1;
+    int stopFd_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace rendo::platform

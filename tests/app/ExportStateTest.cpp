@@ -1,0 +1,224 @@
+// ctest-labels: e2e db
+// The dataset's state around a run of rendo-export that does not end
+// normally: killed (kill -9), ended by a signal, or refused for a state
+// that an earlier abnormal end left behind; and a dataset the user may not
+// write, which is not damaged.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "ExportFixture.h"
+#include "db/fb/IBDatabase.h"
+#include "platform/ProcessIdentity.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Firebird's embedded engine and the file's owner decide nothing here: the
+// tests run as the superuser, whom file modes do not stop. An immutable
+// file stops everybody.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
+    ~ImmutableFile() {
+        if (set_) Change(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    bool Change(bool on) const {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    fs::path file_;
+    bool set_ = false;
+};
+
+class ExportStateTest : public ExportFixture {
+protected:
+    fs::path InfoFile() const { return fs::path(Dataset(kCorporation)) / "xracc.ini"; }
+    std::string Info() const { return ReadFile(InfoFile()); }
+    bool InUse() const { return Info().find("STATUS=2") != std::string::npos; }
+    std::vector<std::string> Listing(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// A run killed while it has the dataset open leaves it "in use"; the next
+// run sees that the process that set it is gone, clears the state with a
+// notice and exports. It also removes the temporary files of ours that a
+// killed run leaves, and nothing else.
+TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
+    const TRunResult killed = ExportSignalled(kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
+    ASSERT_EQ(killed.ExitStatus, -1) << killed.Stderr;
+    ASSERT_TRUE(InUse()) << Info();
+
+    const fs::path out = Output().parent_path();
+    WriteFile(out / ".rc.xml.0123456789abcdef.tmp", "half");
+    WriteFile(out / ".rc.xml.keep", "not ours");
+    WriteFile(out / ".other.xml.0123456789abcdef.tmp", "another file's");
+    WriteFile(out / ".rc.xml.fedcba9876543210.tmp", "another user's");
+    ASSERT_EQ(::chown((out / ".rc.xml.fedcba9876543210.tmp").c_str(), 65534, 65534), 0);
+    WriteFile(WorkFolder() / "rendo-export-server.ini", "[SERVER]\nPASSWORD=secret\n");
+
+    const TRunResult r = Export(kCorporation, {"--no-equity"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("前回の異常終了で残ったデータの状態（使用中）をクリアしました。"), std::string::npos)
+        << r.Stderr;
+    EXPECT_NE(Info().find("STATUS=1"), std::string::npos) << Info();
+    EXPECT_EQ(Info().find("RENDOOWNER"), std::string::npos) << Info();
+    EXPECT_EQ(Listing(out), (std::vector<std::string>{".other.xml.0123456789abcdef.tmp", ".rc.xml.fedcba9876543210.tmp",
+                                                      ".rc.xml.keep", "rc.xml"}));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "rendo-export-server.ini"));
+}
+
+class ExportSignalTest : public ExportStateTest, public ::testing::WithParamInterface<int> {};
+
+// A signal that asks the program to stop ends the run with status 2, the
+// dataset's state back to normal and nothing written.
+TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
+    WriteFile(Output(), "previous");
+    // A folder without its information file gets one from a short open and
+    // close before the run's own open; the signal is meant for the latter.
+    WriteFile(InfoFile(), "[DATASTS]\r\nSTATUS=1\r\n");
+    const TRunResult r = ExportSignalled(kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
+    ASSERT_EQ(r.ExitStatus, 2) << r.Stderr;
+    const std::string name = GetParam() == SIGHUP ? "SIGHUP" : GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
+    EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けたため、中間ファイルの作成を中止しました。\n"
+                            "使用中にしたデータの状態は元に戻しました。"),
+              std::string::npos)
+        << r.Stderr;
+    EXPECT_NE(Info().find("STATUS=1"), std::string::npos) << Info();
+    EXPECT_EQ(Info().find("RENDOOWNER"), std::string::npos) << Info();
+    EXPECT_EQ(ReadFile(Output()), "previous");
+    EXPECT_EQ(Listing(Output().parent_path()), std::vector<std::string>{"rc.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGHUP ? "Hangup" : info.param == SIGINT ? "Interrupt"
+                                                                                                        : "Terminate");
+                         });
+
+struct LeftState {
+    const char* name;
+    std::string (*info)();        // the information file as the earlier run left it
+    int jobLevel;                 // of the operator who runs the export now
+    bool clearState;              // --clear-state given
+    int exitStatus;
+    const char* message;          // a part of what stderr must say
+    const char* statusAfter;      // the state the file holds afterwards
+};
+
+void PrintTo(const LeftState& c, std::ostream* os) { *os << c.name; }
+
+// Operator numbers are compared without the group: 10010 is operator 10.
+std::string InUseBy(const char* opcode) {
+    return std::string("[DATASTS]\r\nSTATUS=2\r\nOPCODE=") + opcode + "\r\nOPERATOR=管理者\r\n";
+}
+std::string OwnerRecord(const platform::TProcessIdentity& p) {
+    return "[RENDOOWNER]\r\nHOST=" + p.Host + "\r\nPID=" + std::to_string(p.Pid) + "\r\nSTARTED=" + p.Started +
+           "\r\nOPCODE=10010\r\n";
+}
+
+const LeftState kLeftStates[] = {
+    // The accounting product's own abnormal end, or ours before this
+    // program recorded its owner: only the operator's request clears it.
+    {"InUseWithoutOwner", [] { return InUseBy("10010"); }, 9, false, 2,
+     "このデータは使用中のため処理が行えません。\n前回、異常終了した場合は --clear-state を指定して実行すると", "STATUS=2"},
+    {"InUseWithoutOwnerCleared", [] { return InUseBy("10010"); }, 9, true, 0,
+     "前回の異常終了で残ったデータの状態（使用中）をクリアしました。", "STATUS=1"},
+    // A run on another computer: whether it still runs cannot be told here.
+    {"OwnerOnAnotherComputer",
+     [] { return InUseBy("10010") + OwnerRecord({"another-pc", 4242, "boot/1"}); }, 9, false, 2,
+     "このデータは使用中のため処理が行えません。", "STATUS=2"},
+    // A run that still works on the dataset (here: the test itself).
+    {"OwnerStillRuns", [] { return InUseBy("10010") + OwnerRecord(platform::CurrentProcess()); }, 9, true, 2,
+     "このデータは使用中のため処理が行えません。", "STATUS=2"},
+    // Another operator's state: the right to every dataset clears it.
+    {"AnotherOperatorsStateWithEveryRight", [] { return InUseBy("10011"); }, 9, true, 0,
+     "前回の異常終了で残ったデータの状態（使用中）をクリアしました。", "STATUS=1"},
+    {"AnotherOperatorsStateWithoutTheRight", [] { return InUseBy("10011"); }, 1, true, 2,
+     "このデータの状態（使用中）は他のオペレータのものです。", "STATUS=2"},
+    // Damage is not a state left behind: it stays until the data is mended.
+    {"DamagedStaysMarked", [] { return std::string("[DATASTS]\r\nSTATUS=10\r\nOPCODE=10010\r\n"); }, 9, true, 2,
+     "このデータは破損のため処理が行えません。", "STATUS=10"},
+};
+
+class ExportLeftStateTest : public ExportStateTest, public ::testing::WithParamInterface<LeftState> {};
+
+TEST_P(ExportLeftStateTest, IsClearedOnlyWhenProvablyLeftOrAskedForAsTheOperatorMay) {
+    const LeftState& c = GetParam();
+    WriteFile(InfoFile(), c.info());
+    ExecSystem("UPDATE OPERATOR SET JOBLEVEL=" + std::to_string(c.jobLevel));
+    std::vector<std::string> extra = {"--no-equity"};
+    if (c.clearState) extra.push_back("--clear-state");
+    const TRunResult r = Export(kCorporation, extra);
+    EXPECT_EQ(r.ExitStatus, c.exitStatus) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(c.message), std::string::npos) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find("情報ボタン"), std::string::npos) << r.Stderr;
+    EXPECT_NE(Info().find(c.statusAfter), std::string::npos) << Info();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ExportLeftStateTest, ::testing::ValuesIn(kLeftStates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A state is never cleared while somebody has the database file open.
+TEST_F(ExportStateTest, StateOfADatasetOpenElsewhereStays) {
+    WriteFile(InfoFile(), InUseBy("10010"));
+    db::fb::TIBDatabase other;
+    other.SetDatabaseName(Dataset(kCorporation) + "/xracc.fdb");
+    other.Params() = {"user_name=QUORVEL", "password=embedded", "lc_ctype=SJIS_0208"};
+    other.Open();
+    const TRunResult r = Export(kCorporation, {"--no-equity", "--clear-state"});
+    other.Close();
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("このデータは現在使用されているため、データの状態（使用中）をクリアできません。"),
+              std::string::npos)
+        << r.Stderr;
+    EXPECT_NE(Info().find("STATUS=2"), std::string::npos) << Info();
+}
+
+// A dataset file nobody may write is refused with the file named, and is
+// not marked damaged: once the permission is mended it opens as before.
+TEST_F(ExportStateTest, DatasetThatCannotBeWrittenIsNotMarkedDamaged) {
+    const fs::path file = fs::path(Dataset(kCorporation)) / "xracc.fdb";
+    TRunResult r;
+    {
+        const ImmutableFile immutable(file);
+        if (!immutable.Set()) GTEST_SKIP() << "this file system cannot make " << file << " immutable";
+        r = Export(kCorporation, {"--no-equity"});
+    }
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("ユーザーデータベースを開く権限がありません。"), std::string::npos) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("DBファイル: " + file.string()), std::string::npos) << r.Stderr;
+    EXPECT_EQ(Info().find("STATUS=10"), std::string::npos) << Info();
+    const TRunResult again = Export(kCorporation, {"--no-equity"});
+    EXPECT_EQ(again.ExitStatus, 0) << again.Stderr;
+}
+
+}  // namespace
+}  // namespace rendo::app::testing
