@@ -186,6 +186,10 @@ inline constexpr const char* kPeriodRounded = "計算対象期間: %s (指定さ
 inline constexpr const char* kInterrupted =
     "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";
 inline constexpr std::string_view kInterruptedStateReset = "使用中にしたデータの状態は元に戻しました。";
+// A signal arrived once the file was in place (%s: its name): the run ends
+// on its own, as it would have.
+inline constexpr const char* kInterruptedAfterWrite =
+    "終了の要求(%s)を受けましたが、中間ファイルは作成済みのため、処理を最後まで行います。";
 // The export stopped on an unexpected failure; its text follows as the detail.
 inline constexpr std::string_view kUnexpected = "予期しないエラーが発生しました。";
 // rendo-export: the system database's logon check gave no answer the logon

@@ -1,6 +1,7 @@
 #include "app/HeadlessExport.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -27,6 +28,7 @@
 #include "platform/OwnTemporaries.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::app {
 namespace {
@@ -278,13 +280,27 @@ std::string ExportUsage() {
            "2 failed, 64 usage error.\n";
 }
 
-int EndOnSignal(int signal, const THeadlessOptions& options) noexcept {
+TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept {
+    struct stat st {};
+    if (::stat(output.c_str(), &st) != 0) return {};
+    return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore& before) noexcept {
+    const char* name = signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
     try {
+        // Files are put in place under the termination hold this runs in,
+        // so the output is either wholly the run's or not touched yet.
+        const TOutputBefore now = OutputBeforeRun(options.Output);
+        if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
+            db::Messages().Show(FillFields(msg::kInterruptedAfterWrite, {name}), db::MsgIcon::Information,
+                                db::MsgButtons::Ok);
+            return platform::kCarryOn;
+        }
         const bool reset = datasel::ResetMarkedStateAndHold();
         std::error_code ec;
         const std::filesystem::path output = std::filesystem::absolute(options.Output, ec);
         if (!ec) RemoveRunTemporaries(output);
-        const char* name = signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
         std::string text = FillFields(msg::kInterrupted, {name});
         if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
         db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);

@@ -15,7 +15,8 @@
 // the dataset (the finish under TFinishRules::Script, app/FinishStep.h).
 // SIGTERM, SIGHUP and SIGINT end a run with status 2: the
 // dataset's state is set back to normal and the temporary files removed
-// (EndOnSignal). A later run removes what a killed run (kill -9) left:
+// (EndOnSignal); once the output file is in place the run ends on its own
+// instead, with the status of a written file. A later run removes what a killed run (kill -9) left:
 // the temporary copies beside the output file, the settings copies in the
 // private TEMP folder, and the dataset's "in use" state when the run that
 // set it has provably ended (app/DatasetState.h); --clear-state clears any
@@ -76,11 +77,22 @@ struct THeadlessEnvironment {
     IProgressService* Progress = nullptr;  // nullptr: no progress notices
 };
 
+// The output file as it stood before the run: a different file there later
+// (another inode, or one where there was none) is the run's written file.
+struct TOutputBefore {
+    bool Existed = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+};
+TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept;
+
 // The end on a termination signal (platform/TerminationSignals.h): the
 // dataset's "in use" state of this run back to normal, the temporary files
 // of `options` removed, the interruption shown; gives the exit status 2.
-// Runs on the watch's thread while the road may still be running.
-int EndOnSignal(int signal, const THeadlessOptions& options) noexcept;
+// When the output file is already in place (compared with `before`), only
+// says so and gives platform::kCarryOn: the run ends on its own with its
+// file. Runs on the watch's thread while the road may still be running.
+int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore& before) noexcept;
 
 // Walks the road and gives the exit status. Messages go through the
 // process's message service. Throws only std::bad_alloc.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/PlatformMessages.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::platform {
 
@@ -161,8 +162,13 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode ne
     WriteAll(tmp.Fd(), bytes, target);
     if (::fsync(tmp.Fd()) != 0) Fail(target, errno);
     if (const int err = tmp.Close(); err != 0) Fail(target, err);
-    if (::rename(tmp.Path().c_str(), file.c_str()) != 0) Fail(target, errno);
-    tmp.Renamed();
+    {
+        // A stop request is handled before the rename or after it, never
+        // while the handler could not tell whether the file is in place.
+        const TTerminationHold hold;
+        if (::rename(tmp.Path().c_str(), file.c_str()) != 0) Fail(target, errno);
+        tmp.Renamed();
+    }
     // The new file is in place whatever the folder's sync returns, so its
     // failure is not reported as a failed write.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/PlatformError.h"
@@ -24,7 +25,15 @@ sigset_t WatchedSignals() {
     return set;
 }
 
+std::recursive_mutex& Hold() {
+    static std::recursive_mutex hold;
+    return hold;
+}
+
 }  // namespace
+
+TTerminationHold::TTerminationHold() { Hold().lock(); }
+TTerminationHold::~TTerminationHold() { Hold().unlock(); }
 
 TTerminationWatch::TTerminationWatch(std::function<int(int)> onSignal) {
     const sigset_t set = WatchedSignals();
@@ -51,12 +60,15 @@ TTerminationWatch::TTerminationWatch(std::function<int(int)> onSignal) {
             if (::read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
             const int signo = static_cast<int>(info.ssi_signo);
             int status = 128 + signo;  // as the shell reports a death by signal
-            try {
-                status = onSignal(signo);
-            } catch (...) {
-                // Ends all the same; the status says how.
+            {
+                const TTerminationHold hold;
+                try {
+                    status = onSignal(signo);
+                } catch (...) {
+                    // Ends all the same; the status says how.
+                }
+                if (status != kCarryOn) ::_exit(status);
             }
-            ::_exit(status);
         }
     });
 }

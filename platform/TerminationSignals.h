@@ -9,16 +9,34 @@
 
 namespace rendo::platform {
 
+// What `onSignal` returns when the program is past the point where stopping
+// would help (its result is already in place) and should end on its own.
+inline constexpr int kCarryOn = -1;
+
+// Held while a file is put in place (ReplaceFile holds it around the rename):
+// a signal's handler waits until the file is in place or not yet begun, so it
+// can tell which. The handler's own thread may take it again (the handler
+// writes files too).
+class TTerminationHold {
+public:
+    TTerminationHold();
+    ~TTerminationHold();
+    TTerminationHold(const TTerminationHold&) = delete;
+    TTerminationHold& operator=(const TTerminationHold&) = delete;
+};
+
 class TTerminationWatch {
 public:
     // Blocks the three signals in the calling thread and starts a thread
     // that waits for them. Create it before any other thread starts, so
-    // that every later thread inherits the blocked signals. On the first
-    // signal `onSignal(signal number)` runs on the watch's thread and the
-    // process then ends with _exit(its result): no destructors and no
-    // exit handlers of the interrupted program run (an exception from
-    // `onSignal` ends it with 128 + the signal number). Throws EPlatformError
-    // when the signals cannot be watched.
+    // that every later thread inherits the blocked signals. On a signal
+    // `onSignal(signal number)` runs on the watch's thread, holding the
+    // termination hold below, and the process then ends with _exit(its
+    // result): no destructors and no exit handlers of the interrupted
+    // program run (an exception from `onSignal` ends it with 128 + the
+    // signal number). When it returns kCarryOn the program goes on and the
+    // watch waits for the next signal. Throws EPlatformError when the
+    // signals cannot be watched.
     explicit TTerminationWatch(std::function<int(int)> onSignal);
     // Stops watching and unblocks the signals in the calling thread (their
     // default action applies again). Never throws.

@@ -16,7 +16,10 @@
 
 #include "ExportFixture.h"
 #include "db/fb/IBDatabase.h"
+#include "app/HeadlessExport.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/ReplaceFile.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -98,23 +101,54 @@ TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
 class ExportSignalTest : public ExportStateTest, public ::testing::WithParamInterface<int> {};
 
 // A signal that asks the program to stop ends the run with status 2, the
-// dataset's state back to normal and nothing written.
+// dataset's state back to normal and nothing written. The signal may come
+// only once the file is in place (the small books export within a few
+// milliseconds of being opened): the run then ends on its own with the
+// status of a written file. Either way the output is wholly the run's with
+// status 0, or untouched with status 2.
 TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
     WriteFile(Output(), "previous");
     // A folder without its information file gets one from a short open and
     // close before the run's own open; the signal is meant for the latter.
     WriteFile(InfoFile(), "[DATASTS]\r\nSTATUS=1\r\n");
     const TRunResult r = ExportSignalled(kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
-    ASSERT_EQ(r.ExitStatus, 2) << r.Stderr;
     const std::string name = GetParam() == SIGHUP ? "SIGHUP" : GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
-    EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けたため、中間ファイルの作成を中止しました。\n"
-                            "使用中にしたデータの状態は元に戻しました。"),
-              std::string::npos)
-        << r.Stderr;
+    if (r.ExitStatus == 0) {
+        EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けましたが、中間ファイルは作成済みのため"),
+                  std::string::npos)
+            << r.Stderr;
+        const std::string written = ReadFile(Output());
+        EXPECT_EQ(written.rfind("<?xml", 0), 0u);
+        EXPECT_NE(written.find("</REPORT>"), std::string::npos);
+    } else {
+        ASSERT_EQ(r.ExitStatus, 2) << r.Stderr;
+        EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けたため、中間ファイルの作成を中止しました。\n"
+                                "使用中にしたデータの状態は元に戻しました。"),
+                  std::string::npos)
+            << r.Stderr;
+        EXPECT_EQ(ReadFile(Output()), "previous");
+    }
     EXPECT_NE(Info().find("STATUS=1"), std::string::npos) << Info();
     EXPECT_EQ(Info().find("RENDOOWNER"), std::string::npos) << Info();
-    EXPECT_EQ(ReadFile(Output()), "previous");
     EXPECT_EQ(Listing(Output().parent_path()), std::vector<std::string>{"rc.xml"});
+}
+
+// The handler tells the two cases apart by the file at the output: the one
+// from before the run (or none) means stop, another one means the run's
+// file is in place and the run goes on to its normal end.
+TEST_F(ExportStateTest, SignalAfterTheFileIsInPlaceLetsTheRunEnd) {
+    THeadlessOptions options;
+    options.Output = Output();
+    const TOutputBefore none = OutputBeforeRun(Output());
+    EXPECT_FALSE(none.Existed);
+    EXPECT_EQ(EndOnSignal(SIGTERM, options, none), kExitFailed);
+
+    WriteFile(Output(), "previous");
+    const TOutputBefore before = OutputBeforeRun(Output());
+    EXPECT_EQ(EndOnSignal(SIGTERM, options, before), kExitFailed);
+    platform::ReplaceFile(Output(), "<?xml?>");
+    EXPECT_EQ(EndOnSignal(SIGTERM, options, before), platform::kCarryOn);
+    EXPECT_EQ(EndOnSignal(SIGHUP, options, none), platform::kCarryOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
