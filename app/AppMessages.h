@@ -110,6 +110,10 @@ inline constexpr std::string_view kUnassignedKamoku = "[勘定科目]リスト�
 inline constexpr std::string_view kUnassignedJiyuu = "[変動事由]リストで";
 inline constexpr std::string_view kUnassignedTail = "の割り当てが行われていません。";
 inline constexpr std::string_view kUnassignedHint = "全ての項目を割り当ててから[次へ]をｸﾘｯｸしてください。";
+// The equity page and its choice dialog.
+inline constexpr std::string_view kBlankPrintedName =
+    "決算書の印刷名称は空白ですが使用できる勘定科目を設定しますか？";
+inline constexpr std::string_view kNothingChosenTail = "が選択されていません。\r画面を閉じてもよろしいですか？\r";
 inline constexpr std::string_view kNoExportFile =
     "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
 inline constexpr const char* kSystemDriveRoot = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(%s)直下にﾌｧｲﾙは指定できません。";  // %s: the drive

@@ -155,6 +155,8 @@ public:
     // summary is built (app/Summary.h), which copies the choices into the
     // export object. False to stay (shown). Throws as BuildSummary.
     bool LeaveOutputPage(const TSummaryChoices& choices, std::vector<std::string>& summary);
+    // The summary LeaveOutputPage built last (the summary page shows it).
+    std::vector<std::string> SummaryLines;
     // The finish under the window's or rendo-export's rules
     // (app/FinishStep.h): the assignments into the work file, the file
     // written (MakeIntermediateFile), the assignments stored in the dataset

@@ -406,6 +406,7 @@ bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<st
         return false;
     }
     summary = BuildSummary(*Export, choices, DataModule->AccInf.DataStartCell, DataModule->AccInf.DataEndCell);
+    SummaryLines = summary;
     return true;
 }
 

@@ -21,4 +21,15 @@ void ApplyLook(QApplication& app) {
     app.setFont(font);
 }
 
+QFont FixedPitchFont() {
+    QFont font;
+    QStringList families;
+    for (const char* family : kFixedFontFamilies) families << QString::fromUtf8(family);
+    font.setFamilies(families);
+    font.setPointSize(kFontPointSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace rendo::ui

@@ -4,6 +4,7 @@
 // platform) and the product line's 9 pt Japanese font.
 
 class QApplication;
+class QFont;
 
 namespace rendo::ui {
 
@@ -12,6 +13,12 @@ namespace rendo::ui {
 inline constexpr const char* kFontFamilies[] = {"IPAexGothic", "Noto Sans CJK JP"};
 inline constexpr int kFontPointSize = 9;
 
+// The fixed-pitch font of the memos and lists whose columns line up by
+// spaces: a half-width character is exactly half a full-width one.
+inline constexpr const char* kFixedFontFamilies[] = {"IPAGothic", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"};
+
 void ApplyLook(QApplication& app);
+// The fixed-pitch font at the application's size.
+QFont FixedPitchFont();
 
 }  // namespace rendo::ui

@@ -1,0 +1,89 @@
+#include "app/ui/pages/JiyuuSentakuDialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ui/Look.h"
+#include "db/MessageService.h"
+
+namespace rendo::ui {
+namespace {
+
+QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoices& choices)
+    : QDialog(owner), choices_(choices) {
+    setWindowTitle(Text(choices.Caption));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->setSpacing(6);
+    label_ = new QLabel(Text(choices.Prompt));
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+
+    list_ = new QTreeWidget;
+    list_->setColumnCount(1);
+    list_->setHeaderLabels({Text(choices.ColumnCaption)});
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setFont(FixedPitchFont());
+    list_->setMinimumWidth(300 + 2 * list_->frameWidth() + 20);
+    list_->setMinimumHeight(260);
+    list_->header()->setStretchLastSection(true);
+    for (std::string_view name : choices.Names) list_->addTopLevelItem(new QTreeWidgetItem({Text(name)}));
+    layout->addWidget(list_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("確定"));
+    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"));
+    ok_->setDefault(true);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Confirm(); });
+
+    if (choices.Preselected >= 0 && choices.Preselected < list_->topLevelItemCount()) {
+        QTreeWidgetItem* item = list_->topLevelItem(choices.Preselected);
+        list_->setCurrentItem(item);
+        list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    }
+    list_->setFocus();
+}
+
+void TJiyuuSentakuDialog::Confirm() {
+    selectedName_.clear();
+    selectedIndex_ = -1;
+    const QList<QTreeWidgetItem*> chosen = list_->selectedItems();
+    if (chosen.isEmpty()) {
+        const db::MsgAnswer answer =
+            db::Messages().Show(choices_.NothingChosenQuestion, db::MsgIcon::Information, db::MsgButtons::YesNo);
+        if (answer == db::MsgAnswer::Yes) reject();
+        return;
+    }
+    selectedName_ = chosen.front()->text(0).toStdString();
+    // The first target of that name: the names are unique, and a name
+    // listed twice would take its first place as the assignments file does.
+    for (std::size_t i = 0; i < choices_.Names.size(); ++i) {
+        if (choices_.Names[i] == selectedName_) {
+            selectedIndex_ = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    accept();
+}
+
+}  // namespace rendo::ui

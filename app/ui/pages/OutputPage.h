@@ -1,0 +1,48 @@
+#pragma once
+// The wizard's output page ("page4", only without a caller): the name of
+// the intermediate file, typed or chosen in a save dialog ("参照"). Next
+// hands it to the shell (a name is needed, not directly in the system
+// drive's root), then checks the place as rendo-export does (an existing
+// folder that takes a new file, at the name nothing or a regular file, none
+// of the files the run reads or writes); the summary for the last page is
+// built then. A name without a folder is written to the documents folder,
+// where the summary shows it.
+#include <QFileDialog>
+#include <memory>
+
+#include "app/ui/WizardPage.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace rendo::app {
+class TRendoShell;
+}
+
+namespace rendo::ui {
+
+class TOutputPage final : public TWizardPage {
+public:
+    explicit TOutputPage(app::TRendoShell& shell, QWidget* parent = nullptr);
+
+    QString Name() const override { return QStringLiteral("page4"); }
+    QString Header() const override;
+    QString Info() const override;
+    void Enter() override;
+    bool Leave() override;
+
+    QLineEdit* FileBox() const { return edit_; }
+    QPushButton* BrowseButton() const { return browse_; }
+
+    // The save dialog "参照" opens, set up from the file box (not shown).
+    std::unique_ptr<QFileDialog> BuildSaveDialog();
+    // "参照": the dialog shown; a confirmed path goes into the file box.
+    void Browse();
+
+private:
+    app::TRendoShell& shell_;
+    QLineEdit* edit_ = nullptr;
+    QPushButton* browse_ = nullptr;
+};
+
+}  // namespace rendo::ui
