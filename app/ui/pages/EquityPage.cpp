@@ -170,7 +170,11 @@ TEquityPage::TEquityPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage
     setTabOrder(kamoku_, jiyuu_);
 }
 
-TEquityPage::~TEquityPage() = default;
+TEquityPage::~TEquityPage() {
+    // The views may still ask their models while the page's children go.
+    kamokuModel_->SetPageModel(nullptr);
+    jiyuuModel_->SetPageModel(nullptr);
+}
 
 QString TEquityPage::Header() const { return QStringLiteral("株主資本等変動計算書"); }
 QString TEquityPage::Info() const { return QStringLiteral("勘定科目と変動事由の割り当てを設定します。"); }

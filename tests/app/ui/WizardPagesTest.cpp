@@ -1,0 +1,331 @@
+// The wizard's equity, output and summary pages on the sample books: what
+// they show, the edits the user makes in them and the checks on Next and
+// on the finish, through the shell's road.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <functional>
+
+#include "app/ExportFixture.h"
+#include "PageFixture.h"
+#include "app/AppMessages.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/JiyuuSentakuDialog.h"
+#include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/SummaryPage.h"
+#include "corptax/EquityTargets.h"
+#include "platform/Cp932.h"
+
+namespace rendo::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using app::TEquityList;
+
+std::string Utf8(const QVariant& v) { return v.toString().toStdString(); }
+
+// Runs `act` on the choice dialog once it is shown modally; nothing when
+// `context` (the page) is gone before.
+void OnDialog(QObject* context, const std::function<void(TJiyuuSentakuDialog&)>& act) {
+    QTimer::singleShot(0, context, [act] {
+        auto* dialog = dynamic_cast<TJiyuuSentakuDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the choice dialog is not shown";
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+class WizardPages : public PageFixture {
+protected:
+    corptax::THojinZeiKabunusiSihonHendouKeisansyo& Statement() { return *shell_->Export->EquityStatement; }
+};
+
+TEST_F(WizardPages, EquityPageShowsTheCorporationsGroupsAndReasonsWithTheirAssignments) {
+    TEquityPage page(*shell_);
+    page.Enter();
+    EXPECT_TRUE(page.SakuseiCheck()->isEnabled());
+    EXPECT_TRUE(page.SakuseiCheck()->isChecked());
+    EXPECT_TRUE(page.Notice()->isHidden());
+
+    // The reasons as the dataset holds them, in their order.
+    const auto reasons = app::testing::RunSql(road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb",
+                                              "SELECT JIYUU FROM KES_HENDOUKEISAN WHERE JIYUU<>'' ORDER BY SORTKEY",
+                                              false);
+    const QAbstractItemModel* jiyuu = page.Grid(TEquityList::Jiyuu)->model();
+    ASSERT_FALSE(reasons.empty());
+    ASSERT_EQ(jiyuu->rowCount(), static_cast<int>(reasons.size()));
+    for (int r = 0; r < jiyuu->rowCount(); ++r) EXPECT_EQ(Utf8(jiyuu->index(r, 0).data()), reasons[r][0]);
+
+    const QAbstractItemModel* kamoku = page.Grid(TEquityList::Kamoku)->model();
+    ASSERT_EQ(kamoku->rowCount(), static_cast<int>(Statement().Kamoku.size()));
+    ASSERT_GT(kamoku->rowCount(), 0);
+    EXPECT_EQ(Utf8(kamoku->headerData(0, Qt::Horizontal)), shell_->Export->ProgramName + "　印刷名称");
+    EXPECT_EQ(Utf8(jiyuu->headerData(1, Qt::Horizontal)), "法人税のミラトス　使用できる変動事由");
+    // Every row starts assigned: by name or to "not assigned".
+    for (const auto* grid : {kamoku, jiyuu}) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            SCOPED_TRACE(Utf8(grid->index(r, 0).data()));
+            EXPECT_FALSE(Utf8(grid->index(r, 1).data()).empty());
+        }
+    }
+    const auto& k = Statement().Kamoku;
+    const bool retained = std::any_of(k.begin(), k.end(), [](const auto& i) {
+        return i.Name == "繰越利益剰余金" && i.WariateName == "繰越利益剰余金" && i.WariateIndex == 62;
+    });
+    EXPECT_TRUE(retained) << "the retained earnings group is assigned by its name";
+}
+
+TEST_F(WizardPages, MedicalCorporationSeesOnlyTheNoticeAndLeavesWithoutAssignments) {
+    Walk(tools::kSampleMedical);
+    TEquityPage page(*shell_);
+    page.Enter();
+    EXPECT_FALSE(page.Notice()->isHidden());
+    EXPECT_FALSE(page.SakuseiCheck()->isEnabled());
+    EXPECT_FALSE(page.SakuseiCheck()->isChecked());
+    EXPECT_FALSE(page.Grid(TEquityList::Kamoku)->isVisibleTo(&page));
+    EXPECT_TRUE(page.Leave());
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(Statement().SakuseiKubun, 0);
+}
+
+TEST_F(WizardPages, DoubleClickOpensTheDialogOnTheCurrentAssignmentAndOkStoresTheChoice) {
+    TEquityPage page(*shell_);
+    page.show();
+    page.Enter();
+    QTableView* grid = page.Grid(TEquityList::Kamoku);
+    const std::string before = Statement().Kamoku[0].WariateName;
+    std::string preselected, caption;
+    OnDialog(&page, [&](TJiyuuSentakuDialog& d) {
+        caption = d.windowTitle().toStdString();
+        if (QTreeWidgetItem* current = d.List()->currentItem()) preselected = current->text(0).toStdString();
+        const QList<QTreeWidgetItem*> found = d.List()->findItems(QStringLiteral("任意積立金"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        d.List()->setCurrentItem(found.front());
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    // A double click as the platform delivers it: a click, then the second
+    // press reported as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(caption, "使用できる勘定科目");
+    EXPECT_EQ(preselected, before);
+    EXPECT_EQ(Statement().Kamoku[0].WariateName, "任意積立金");
+    EXPECT_EQ(Statement().Kamoku[0].WariateIndex, 60);
+    EXPECT_EQ(Utf8(grid->model()->index(0, 1).data()), "任意積立金");
+}
+
+TEST_F(WizardPages, OkWithNothingChosenAsksAndLeavesTheRowAsItWas) {
+    TEquityPage page(*shell_);
+    page.show();
+    page.Enter();
+    const std::string before = Statement().Jiyuu[0].WariateName;
+    bool stayedAfterNo = false;
+    messages_.answers = {db::MsgAnswer::No, db::MsgAnswer::Yes};
+    OnDialog(&page, [&](TJiyuuSentakuDialog& d) {
+        d.List()->clearSelection();
+        d.Confirm();  // answered No: the dialog stays
+        stayedAfterNo = d.isVisible();
+        d.Confirm();  // answered Yes: closed without a choice
+    });
+    page.Choose(TEquityList::Jiyuu, 0);
+    EXPECT_TRUE(stayedAfterNo);
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_.shown[0].Text, "変動事由が選択されていません。\r画面を閉じてもよろしいですか？\r");
+    EXPECT_EQ(Statement().Jiyuu[0].WariateName, before);
+}
+
+TEST_F(WizardPages, DeleteEmptiesARowAndNextStopsThereWithItsName) {
+    TEquityPage page(*shell_);
+    page.show();
+    page.Enter();
+    QTableView* grid = page.Grid(TEquityList::Jiyuu);
+    const int last = grid->model()->rowCount() - 1;
+    grid->setCurrentIndex(grid->model()->index(last, 0));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(Utf8(grid->model()->index(last, 1).data()), "");
+    EXPECT_EQ(Statement().Jiyuu[static_cast<std::size_t>(last)].WariateIndex, -1);
+
+    EXPECT_FALSE(page.Leave());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Warning);
+    EXPECT_EQ(messages_.shown[0].Text, "[変動事由]リストで\"" + Statement().Jiyuu[static_cast<std::size_t>(last)].Name +
+                                           "\"の割り当てが行われていません。\r\r"
+                                           "全ての項目を割り当ててから[次へ]をｸﾘｯｸしてください。\r");
+    // Without the statement nothing needs an assignment.
+    page.SakuseiCheck()->setChecked(false);
+    EXPECT_FALSE(page.Grid(TEquityList::Kamoku)->isEnabled());
+    EXPECT_TRUE(page.Leave());
+    EXPECT_EQ(Statement().SakuseiKubun, 0);
+}
+
+TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
+    TOutputPage page(*shell_);
+    page.Enter();
+    const fs::path docs = road_.Documents();
+    struct Case {
+        std::string file;
+        std::string message;  // the start of the one message shown
+    };
+    const Case cases[] = {
+        {"", std::string(app::msg::kNoExportFile)},
+        {(docs / "").string(), std::string(app::msg::kNoExportFile)},
+        {"/rc.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
+        {(docs / "missing" / "rc.xml").string(), std::string(app::msg::kOutputFolderMissing)},
+        {(road_.Folder / "books").string(), std::string(app::msg::kOutputNotReplaceable)},
+        {road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb", std::string(app::msg::kOutputIsFileOfTheRun)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages_.shown.clear();
+        page.FileBox()->setText(QString::fromStdString(c.file));
+        EXPECT_FALSE(page.Leave());
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].Text.substr(0, c.message.size()), c.message);
+    }
+}
+
+TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
+    TOutputPage page(*shell_);
+    page.Enter();
+    page.FileBox()->setText(QStringLiteral("rc.xml"));
+    ASSERT_TRUE(page.Leave()) << (messages_.shown.empty() ? "" : messages_.shown.back().Text);
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(shell_->Export->ExportFile, (road_.Documents() / "rc.xml").string());
+    const auto& lines = shell_->SummaryLines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " " + (road_.Documents() / "rc.xml").string()), lines.end());
+}
+
+TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
+    TOutputPage page(*shell_);
+    page.Enter();
+    page.FileBox()->setText(QString());
+    {
+        const auto d = page.BuildSaveDialog();
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("中間ﾌｧｲﾙの指定"));
+        EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d->defaultSuffix(), QStringLiteral("xml"));
+        EXPECT_EQ(d->nameFilters(),
+                  QStringList({QStringLiteral("中間ﾌｧｲﾙ (*.xml *.XML)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")}));
+        EXPECT_EQ(fs::path(d->directory().absolutePath().toStdString()), road_.Documents());
+    }
+    const fs::path existing = road_.Documents() / "old.xml";
+    app::testing::WriteFile(existing, "x");
+    page.FileBox()->setText(QString::fromStdString(existing.string()));
+    QTimer::singleShot(0, &page, [] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->selectFile(QStringLiteral("chosen.xml"));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    {
+        const auto d = page.BuildSaveDialog();
+        EXPECT_EQ(d->selectedFiles(), QStringList({QString::fromStdString(existing.string())}));
+    }
+    QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
+    EXPECT_EQ(page.FileBox()->text().toStdString(), (road_.Documents() / "chosen.xml").string());
+}
+
+// The pages from the equity page to the finish, in the wizard's order.
+class WizardFinish : public WizardPages {
+protected:
+    void ToSummary(TEquityPage& equity, TOutputPage& output, TSummaryPage& summary) {
+        equity.Enter();
+        ASSERT_TRUE(equity.Leave());
+        output.Enter();
+        output.FileBox()->setText(QString::fromStdString(File().string()));
+        ASSERT_TRUE(output.Leave());
+        summary.Enter();
+    }
+    fs::path File() const { return road_.Documents() / "rc.xml"; }
+};
+
+TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
+    TEquityPage equity(*shell_);
+    TOutputPage output(*shell_);
+    TSummaryPage summary(*shell_);
+    ToSummary(equity, output, summary);
+    const std::vector<std::string>& lines = shell_->SummaryLines;
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "【連動元情報】");
+    EXPECT_EQ(lines[1], " 会社名        : " + shell_->Export->KomonsakiName);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " " + File().string()), lines.end());
+    const QStringList shown = summary.SummaryMemo()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(shown[static_cast<qsizetype>(i)].toStdString(), lines[i]);
+    EXPECT_TRUE(summary.SummaryMemo()->isReadOnly());
+    EXPECT_EQ(summary.SummaryMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // The labels are padded with half-width blanks to line up under the
+    // full-width ones.
+    const QFontMetrics fm(summary.SummaryMemo()->font());
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("  ")), fm.horizontalAdvance(QStringLiteral("会")));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" :")), fm.horizontalAdvance(QStringLiteral("名")));
+}
+
+// The sample corporation's books change a reason the target product has no
+// name for: left at "not assigned" on a valuation account, the finish stops
+// on the failing pair and stays on the summary page; assigning the reason
+// through the dialog on the equity page lets the same finish write the file.
+TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedThroughTheDialog) {
+    TEquityPage equity(*shell_);
+    TOutputPage output(*shell_);
+    TSummaryPage summary(*shell_);
+    ToSummary(equity, output, summary);
+
+    EXPECT_FALSE(summary.Leave());
+    EXPECT_EQ(shell_->ResultCode, app::kResultCancelled);
+    EXPECT_FALSE(fs::exists(File()));
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    const std::string& pair = messages_.shown[0].Text;
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Warning);
+    EXPECT_EQ(pair.rfind("株主資本等変動計算書の[勘定科目]または[変動事由]の割り当てが正しく行われていません。", 0), 0u);
+    const std::string reason = "その他有価証券評価差額金の増減";
+    EXPECT_NE(pair.find("変動事由: " + reason + " → ※※　割り当てしない　※※"), std::string::npos) << pair;
+    EXPECT_EQ(messages_.shown[1].Icon, db::MsgIcon::Information);
+    messages_.shown.clear();
+
+    // Back on the equity page: the reason's row gets its target name.
+    equity.show();
+    equity.Enter();
+    const auto& reasons = Statement().Jiyuu;
+    const auto row = std::find_if(reasons.begin(), reasons.end(), [&](const auto& j) { return j.Name == reason; });
+    ASSERT_NE(row, reasons.end());
+    const std::string target = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
+    OnDialog(&equity, [&](TJiyuuSentakuDialog& d) {
+        const QList<QTreeWidgetItem*> found = d.List()->findItems(QString::fromStdString(target), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        d.List()->setCurrentItem(found.front());
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+    });
+    QTableView* grid = equity.Grid(TEquityList::Jiyuu);
+    grid->setCurrentIndex(grid->model()->index(static_cast<int>(row - reasons.begin()), 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(row->WariateName, target);
+    ASSERT_TRUE(equity.Leave());
+    ASSERT_TRUE(output.Leave());
+    summary.Enter();
+
+    EXPECT_TRUE(summary.Leave());
+    EXPECT_EQ(shell_->ResultCode, app::kResultWritten);
+    EXPECT_TRUE(fs::is_regular_file(File()));
+    EXPECT_EQ(Texts(), std::vector<std::string>({std::string(app::msg::kExportDone)}));
+    // The choice reached the work file the export read.
+    const std::string stored = platform::ToUtf8(app::testing::ReadFile(corptax::EquitySettingsFile()));
+    EXPECT_NE(stored.find("=" + target), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rendo::ui::testing
