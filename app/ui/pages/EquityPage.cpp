@@ -160,6 +160,7 @@ TEquityPage::TEquityPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage
         QStringLiteral("勘定科目、変動事由が正しく割り当てられているか確認し、[次へ]をクリックしてください。"));
     closing->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(closing);
+    closing_ = closing;
 
     connect(sakusei_, &QCheckBox::toggled, this, [this] { SakuseiChanged(); });
     connect(kamoku_, &QTableView::doubleClicked, this,
@@ -210,6 +211,7 @@ void TEquityPage::Enter() {
     jiyuuModel_->SetPageModel(model_.get());
     const bool notice = shell_.EquityPageIsNotice();
     content_->setVisible(!notice);
+    closing_->setVisible(!notice);
     notice_->setVisible(notice);
     const QSignalBlocker block(sakusei_);
     sakusei_->setEnabled(!notice);

@@ -74,6 +74,7 @@ private:
     QCheckBox* sakusei_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* notice_ = nullptr;
+    QLabel* closing_ = nullptr;
     QTableView* kamoku_ = nullptr;
     QTableView* jiyuu_ = nullptr;
     TEquityGridModel* kamokuModel_ = nullptr;

@@ -1,6 +1,8 @@
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -37,7 +39,11 @@ TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoic
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setFont(FixedPitchFont());
-    list_->setMinimumWidth(300 + 2 * list_->frameWidth() + 20);
+    // The column is 300 pixels, wider when a name needs it: no name is cut.
+    int column = 300;
+    const QFontMetrics fm(list_->font());
+    for (std::string_view name : choices.Names) column = std::max(column, fm.horizontalAdvance(Text(name)) + 12);
+    list_->setMinimumWidth(column + 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     list_->setMinimumHeight(260);
     list_->header()->setStretchLastSection(true);
     for (std::string_view name : choices.Names) list_->addTopLevelItem(new QTreeWidgetItem({Text(name)}));

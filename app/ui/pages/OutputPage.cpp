@@ -61,6 +61,11 @@ std::unique_ptr<QFileDialog> TOutputPage::BuildSaveDialog() {
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QStringLiteral("中間ﾌｧｲﾙ (*.xml *.XML)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
     dialog->setDefaultSuffix(QStringLiteral("xml"));
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("保存する場所:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
     const QFileInfo current(edit_->text());
     if (!edit_->text().isEmpty() && current.isFile()) dialog->selectFile(current.absoluteFilePath());
     return dialog;

@@ -16,10 +16,22 @@
 #include <QRadioButton>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include "app/AppMessages.h"
+#include "app/Shell.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/JiyuuSentakuDialog.h"
+#include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/SummaryPage.h"
+#include "app/ui/tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 #include "controls/ui/TxAnimeProgressDialog.h"
@@ -144,6 +156,97 @@ std::unique_ptr<QDialog> WizardWindow(TxWizard** wizardOut, TxKikanPanel16** pan
     layout->addWidget(wizard);
     *wizardOut = wizard;
     return window;
+}
+
+// The wizard's later pages on the sample books, each in a window of the
+// form's size: the equity page (with the choice dialog over it), the output
+// page (with its save dialog) and the summary; the equity page of a medical
+// corporation. The road runs in a folder of its own, removed at the end.
+void SamplePages(Shots& shots, const QString& executable) {
+    namespace fs = std::filesystem;
+    namespace tools = rendo::ui::tools;
+    const fs::path folder = fs::temp_directory_path() / ("rendo-shots-" + std::to_string(::getpid()));
+    const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
+    {
+        rendo::app::TRendoShell shell;
+        const std::string failed = tools::WalkToEquityPage(shell, road, tools::kSampleCorporation, executable.toStdString());
+        if (!failed.empty()) {
+            std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
+            std::exit(1);
+        }
+        QDialog window;
+        window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
+        window.resize(677, 439);
+        auto* wizard = new TxWizard(&window);
+        auto* equity = new rendo::ui::TEquityPage(shell);
+        auto* output = new rendo::ui::TOutputPage(shell);
+        auto* summary = new rendo::ui::TSummaryPage(shell);
+        for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{equity, output, summary})
+            wizard->AddPage(page, page->Name(), page->Header(), page->Info());
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(wizard);
+        equity->Enter();
+        wizard->SetActivePage(0);
+        window.show();
+        QTableView* grid = equity->Grid(rendo::app::TEquityList::Kamoku);
+        grid->setFocus();
+        shots.Save(window, QStringLiteral("page9-equity"));
+
+        // The choice dialog on the change reason the books name freely.
+        const auto& reasons = shell.Export->EquityStatement->Jiyuu;
+        std::size_t row = 0;
+        for (std::size_t i = 0; i < reasons.size(); ++i)
+            if (reasons[i].Name == "その他有価証券評価差額金の増減") row = i;
+        rendo::app::TEquityPageModel model(*shell.Export->EquityStatement, shell.Export->ProgramName);
+        rendo::ui::TJiyuuSentakuDialog dialog(&window, model.Choices(rendo::app::TEquityList::Jiyuu, row));
+        dialog.show();
+        shots.Save(dialog, QStringLiteral("page9-choice-dialog"));
+        dialog.hide();
+        rendo::ui::TJiyuuSentakuDialog accounts(&window, model.Choices(rendo::app::TEquityList::Kamoku, 0));
+        accounts.show();
+        shots.Save(accounts, QStringLiteral("page9-choice-dialog-accounts"));
+        accounts.hide();
+
+        equity->SakuseiCheck()->setChecked(false);
+        shots.Save(window, QStringLiteral("page9-equity-off"));
+        equity->SakuseiCheck()->setChecked(true);
+
+        output->Enter();
+        wizard->SetActivePage(1);
+        output->FileBox()->setText(QString::fromStdString((road.Documents() / "rc.xml").string()));
+        output->FileBox()->setFocus();
+        shots.Save(window, QStringLiteral("page4-output"));
+        {
+            const auto save = output->BuildSaveDialog();
+            save->resize(640, 400);
+            save->show();
+            shots.Save(*save, QStringLiteral("page4-save-dialog"));
+        }
+        if (!output->Leave()) std::fprintf(stderr, "rendo-shots: the output page refused the file\n");
+        summary->Enter();
+        wizard->SetActivePage(2);
+        wizard->NextButton()->setFocus();
+        shots.Save(window, QStringLiteral("page5-summary"));
+    }
+    {
+        rendo::app::TRendoShell shell;
+        if (tools::WalkToEquityPage(shell, road, tools::kSampleMedical, executable.toStdString()).empty()) {
+            QDialog window;
+            window.resize(677, 439);
+            auto* wizard = new TxWizard(&window);
+            auto* equity = new rendo::ui::TEquityPage(shell);
+            wizard->AddPage(equity, equity->Name(), equity->Header(), equity->Info());
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(wizard);
+            equity->Enter();
+            window.show();
+            shots.Save(window, QStringLiteral("page9-equity-medical"));
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 // Every frame of the animation side by side, four times enlarged.
@@ -273,5 +376,6 @@ int main(int argc, char** argv) {
             box->hide();
         }
     }
+    SamplePages(shots, QCoreApplication::applicationFilePath());
     return shots.Ok() ? 0 : 1;
 }
