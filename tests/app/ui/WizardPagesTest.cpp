@@ -147,6 +147,34 @@ TEST_F(WizardPages, OkWithNothingChosenAsksAndLeavesTheRowAsItWas) {
     EXPECT_EQ(Statement().Jiyuu[0].WariateName, before);
 }
 
+TEST_F(WizardPages, ABlankPrintedNameAsksFirstAndNoOpensNoDialog) {
+    Statement().Jiyuu[0].Name = "　 ";
+    TEquityPage page(*shell_);
+    page.show();
+    page.Enter();
+    struct Case {
+        db::MsgAnswer answer;
+        bool opens;
+    };
+    for (const Case c : {Case{db::MsgAnswer::No, false}, Case{db::MsgAnswer::Yes, true}}) {
+        SCOPED_TRACE(c.opens);
+        messages_.shown.clear();
+        messages_.answers = {c.answer};
+        bool opened = false;
+        QTimer::singleShot(0, &page, [&opened] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                opened = dynamic_cast<TJiyuuSentakuDialog*>(w) != nullptr;
+                w->close();
+            }
+        });
+        page.Choose(TEquityList::Jiyuu, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, c.opens);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].Text, std::string(app::msg::kBlankPrintedName));
+    }
+}
+
 TEST_F(WizardPages, DeleteEmptiesARowAndNextStopsThereWithItsName) {
     TEquityPage page(*shell_);
     page.show();
