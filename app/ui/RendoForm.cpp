@@ -106,11 +106,10 @@ void TRendoForm::showEvent(QShowEvent* event) {
 bool TRendoForm::DefaultLogon() {
     TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); },
                   Q(app::msg::kComponentName), this);
-    if (box.exec() == QDialog::Accepted) return true;
-    // Closed by the operator: the wizard was cancelled. A failed logon
-    // keeps the initial result (failed).
-    if (!box.Failed()) shell_.ResultCode = app::kResultCancelled;
-    return false;
+    // Closed without a logon, by the operator or after a failure: the
+    // program ends with the result it started with (failed); only the
+    // wizard's own Cancel and the close box report a cancel to the caller.
+    return box.exec() == QDialog::Accepted;
 }
 
 void TRendoForm::FirstShow() {
