@@ -120,6 +120,30 @@ inline constexpr const char* kSystemDriveRoot = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(
 inline constexpr std::string_view kSystemDriveRootHint =
     "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。";
 
+// Cancel (information, Yes/No).
+inline constexpr std::string_view kCancelQuestion =
+    "[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r";
+
+// The process launcher: no process with the process interface under the
+// name asked for (error, OK).
+inline constexpr std::string_view kNoProcessInterface =
+    "処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。";
+
+// Welcome page; %s: the accounting product, the target product.
+inline constexpr const char* kWelcomeCaller = "『%s』から『%s』へデータの連動をおこないます。";
+inline constexpr const char* kWelcome1 = "『%s』から『%s』へデータを連動させるための";
+inline constexpr std::string_view kWelcome2 = "中間ファイルを作成します。";
+inline constexpr const char* kWelcomeQuit = "『%s』が起動している場合は終了してください。";  // %s: the accounting product
+inline constexpr std::string_view kWelcomeStart = "作成を始めるには[次へ]をクリックしてください。";
+inline constexpr std::string_view kDataPageLead = "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
+inline constexpr const char* kOutputPageLead = "連動先となる『%s』で使用する中間ファイルを指定します。";  // %s: the target
+
+// The server settings dialog's refusals (error, single Yes button).
+inline constexpr std::string_view kNoHostClientServer = "コンピュータ名が指定されていません。\r入力してください。";
+inline constexpr std::string_view kNoHostTerminal = "コンピュータ名が指定されていません。\r";
+inline constexpr std::string_view kNoDbUser = "データベースのユーザーが指定されていません。\r入力してください。";
+inline constexpr std::string_view kNoDbPassword = "データベースのパスワードが指定されていません。\r入力してください。";
+
 // Finish.
 inline constexpr std::string_view kExportDone = "中間ファイルが作成されました。\r";
 inline constexpr std::string_view kExportFailed = "中間ファイルの作成に失敗しました。\r";

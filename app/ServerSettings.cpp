@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -77,6 +78,24 @@ TServerSection ReadServerSection(const std::filesystem::path& file, std::string_
     s.User = ini.ReadString(section, "USER");
     s.Password = ini.ReadString(section, "PASSWORD");
     return s;
+}
+
+std::string_view ServerSectionOfKind(int kind) {
+    static constexpr std::string_view kSections[] = {"LOCAL", "SERVER", "SBC"};
+    if (kind < 0 || kind > 2) throw std::out_of_range("connection kind " + std::to_string(kind));
+    return kSections[kind];
+}
+
+void WriteServerSection(const std::filesystem::path& file, std::string_view section, const TServerSection& values) {
+    CreatePrivateFile(file);
+    platform::TIniFile ini(file);
+    ini.WriteString(section, "HOSTNAME", values.HostName);
+    ini.WriteString(section, "GOGLOBAL", values.GoGlobal ? "YES" : "NO");
+    ini.WriteString(section, "GROUP", values.Group ? "YES" : "NO");
+    ini.WriteString(section, "SYSDIR", values.SysDir);
+    ini.WriteString(section, "USER", values.User);
+    ini.WriteString(section, "PASSWORD", values.Password);
+    ini.UpdateFile();
 }
 
 }  // namespace rendo::app

@@ -42,4 +42,16 @@ std::string ServerSectionText(const std::filesystem::path& file, std::string_vie
 // A section's values ("" for a missing key). Throws as ServerSectionText.
 TServerSection ReadServerSection(const std::filesystem::path& file, std::string_view section);
 
+
+// The section names of the connection kinds 0 (stand-alone), 1
+// (client/server) and 2 (terminal server). Throws std::out_of_range for any
+// other kind.
+std::string_view ServerSectionOfKind(int kind);
+
+// Writes a section as the server settings dialog does: "HOSTNAME",
+// "GOGLOBAL" and "GROUP" ("YES"/"NO"), "SYSDIR", "USER", "PASSWORD"; other
+// keys of the section and other sections stay. Throws
+// platform::EIniFileError when the file cannot be read or written.
+void WriteServerSection(const std::filesystem::path& file, std::string_view section, const TServerSection& values);
+
 }  // namespace rendo::app

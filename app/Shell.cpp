@@ -227,12 +227,14 @@ bool TRendoShell::RunServerSetup() noexcept {
     }
 }
 
-db::TLogonResult TRendoShell::Logon(const db::TLogonRequest& request) {
+db::TLogonResult TRendoShell::Logon(const db::TLogonRequest& request) { return LogonOutcome(request).Result; }
+
+db::TLogonOutcome TRendoShell::LogonOutcome(const db::TLogonRequest& request) {
     ComponentName = std::string(msg::kComponentName);
     db::TLogonRequest r = request;
     r.ComponentName = ComponentName;
-    db::TLogonResult result = db::RunLogonCheck(*DataModule, r, AppInfo).Result;
-    LoggedOn = result == db::TLogonResult::LoggedOn;
+    db::TLogonOutcome result = db::RunLogonCheck(*DataModule, r, AppInfo);
+    LoggedOn = result.Result == db::TLogonResult::LoggedOn;
     if (LoggedOn) {
         if (DataModule->fnGetSysDef()) {
             DataModule->LoadGengo();
@@ -240,7 +242,7 @@ db::TLogonResult TRendoShell::Logon(const db::TLogonRequest& request) {
         }
         DataModule->DeleteLogonInfo();
         LoggedOn = false;
-        result = db::TLogonResult::Failed;
+        result = {db::TLogonResult::Failed, false};
     }
     try {
         if (DataModule->IBDatabaseDEF.Connected()) DataModule->IBDatabaseDEF.Close();

@@ -99,6 +99,9 @@ public:
     // definition could not be read (shown). When not logged on the system
     // database is closed. Throws only std::bad_alloc.
     db::TLogonResult Logon(const db::TLogonRequest& request);
+    // The same with the check's whole outcome: the logon dialog also learns
+    // whether the operator code is to get the focus again.
+    db::TLogonOutcome LogonOutcome(const db::TLogonRequest& request);
     // Closes the open dataset (its information file back to normal) and
     // removes the logon record. Never throws.
     void CloseConnections() noexcept;

@@ -21,7 +21,8 @@ QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_c
 
 }  // namespace
 
-TOutputPage::TOutputPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(parent), shell_(shell) {
+TOutputPage::TOutputPage(app::TRendoShell& shell, app::TSummaryChoices& choices, QWidget* parent)
+    : TWizardPage(parent), shell_(shell), choices_(choices) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -80,18 +81,15 @@ void TOutputPage::Browse() {
 bool TOutputPage::Leave() {
     namespace fs = std::filesystem;
     const std::string typed = edit_->text().toStdString();
-    app::TSummaryChoices c;
-    // The calculation page's choices, as the export object holds them.
-    c.Stno = shell_.Export->CalcStart;
-    c.Edno = shell_.Export->CalcEnd;
-    c.LastCell = shell_.Export->LastCell;
-    c.TaxIncluded = shell_.Export->TaxExcluded != 1;
+    app::TSummaryChoices c = choices_;
+    c.WithCaller = false;
     c.DocumentsDir = shell_.DocumentsDir;
     // A bare name is written where the summary shows it.
     const fs::path given(typed);
     c.FileName = !typed.empty() && !given.has_parent_path() ? (fs::path(shell_.DocumentsDir) / given).string() : typed;
     std::vector<std::string> summary;
     if (!shell_.LeaveOutputPage(c, summary)) return false;
+    choices_.FileName = c.FileName;
     std::error_code ec;
     const fs::path output = fs::absolute(c.FileName, ec);
     if (ec || !app::CheckOutputPath(output)) return false;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <memory>
 
+#include "app/Summary.h"
 #include "app/ui/WizardPage.h"
 
 class QLineEdit;
@@ -23,7 +24,9 @@ namespace rendo::ui {
 
 class TOutputPage final : public TWizardPage {
 public:
-    explicit TOutputPage(app::TRendoShell& shell, QWidget* parent = nullptr);
+    // `choices`: the calculation page's choices (the form's), which the
+    // summary reads with the file name.
+    TOutputPage(app::TRendoShell& shell, app::TSummaryChoices& choices, QWidget* parent = nullptr);
 
     QString Name() const override { return QStringLiteral("page4"); }
     QString Header() const override;
@@ -41,6 +44,7 @@ public:
 
 private:
     app::TRendoShell& shell_;
+    app::TSummaryChoices& choices_;
     QLineEdit* edit_ = nullptr;
     QPushButton* browse_ = nullptr;
 };

@@ -6,10 +6,14 @@
 
 #include "app/Shell.h"
 #include "app/ui/Look.h"
+#include "db/MessageService.h"
+
+#include <stdexcept>
 
 namespace rendo::ui {
 
-TSummaryPage::TSummaryPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(parent), shell_(shell) {
+TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choices, QWidget* parent)
+    : TWizardPage(parent), shell_(shell), choices_(choices) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -31,12 +35,26 @@ QString TSummaryPage::Header() const { return QStringLiteral("設定内容の確
 QString TSummaryPage::Info() const { return QStringLiteral("設定した内容を確認してください。"); }
 
 void TSummaryPage::Enter() {
+    if (shell_.HasCaller) {
+        app::TSummaryChoices c = choices_;
+        c.WithCaller = true;
+        c.DocumentsDir = shell_.DocumentsDir;
+        try {
+            shell_.SummaryLines = app::BuildSummary(*shell_.Export, c, shell_.DataModule->AccInf.DataStartCell,
+                                                    shell_.DataModule->AccInf.DataEndCell);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            // Cells or dates outside their ranges: the dataset is unusable
+            // for the finish, and the memo says nothing wrong.
+            shell_.SummaryLines.clear();
+            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+        }
+    }
     QStringList lines;
     for (const std::string& line : shell_.SummaryLines)
         lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     summary_->setPlainText(lines.join(QLatin1Char('\n')));
 }
-
-bool TSummaryPage::Leave() { return shell_.Finish(app::TFinishRules::Wizard).CloseWizard; }
 
 }  // namespace rendo::ui

@@ -1,8 +1,9 @@
 #pragma once
 // The wizard's last page ("page5"): the closing words and the summary of
 // what the finish will produce, read-only in the fixed-pitch font so that
-// its values line up. Finish on this page runs the shell's finish under the
-// window's rules; the wizard closes when the finish says so.
+// its values line up. The finish on this page is the form's (the shell's
+// Finish under the window's rules).
+#include "app/Summary.h"
 #include "app/ui/WizardPage.h"
 
 class QPlainTextEdit;
@@ -15,21 +16,22 @@ namespace rendo::ui {
 
 class TSummaryPage final : public TWizardPage {
 public:
-    explicit TSummaryPage(app::TRendoShell& shell, QWidget* parent = nullptr);
+    // `choices`: the calculation page's choices (the form's).
+    TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choices, QWidget* parent = nullptr);
 
     QString Name() const override { return QStringLiteral("page5"); }
     QString Header() const override;
     QString Info() const override;
-    // Shows the summary the shell built last.
+    // Shows the summary the output page had the shell build; started by a
+    // caller (no output page) the summary is built here, from the
+    // calculation page's choices, without the file block.
     void Enter() override;
-    // The finish: true when the wizard closes (the file was written, or the
-    // export failed for good), false when it stays open on this page.
-    bool Leave() override;
 
     QPlainTextEdit* SummaryMemo() const { return summary_; }
 
 private:
     app::TRendoShell& shell_;
+    app::TSummaryChoices& choices_;
     QPlainTextEdit* summary_ = nullptr;
 };
 

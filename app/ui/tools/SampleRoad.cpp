@@ -76,4 +76,17 @@ std::string WalkToEquityPage(app::TRendoShell& shell, const TSampleRoad& road, s
     return {};
 }
 
+app::TSummaryChoices CalculationChoices(app::TRendoShell& shell) {
+    const db::TACCINF& a = shell.DataModule->AccInf;
+    std::int32_t stno = a.DataStartCell;
+    std::int32_t edno = a.DataEndCell;
+    shell.LeavePeriodPage(stno, edno);
+    app::TSummaryChoices c;
+    c.Stno = stno;
+    c.Edno = edno;
+    c.LastCell = a.DataEndCell;
+    c.TaxIncluded = a.TAXDEFUH != 1;
+    return c;
+}
+
 }  // namespace rendo::ui::tools

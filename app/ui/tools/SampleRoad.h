@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Summary.h"
 #include "sample/SampleBooks.h"
 
 namespace rendo::app {
@@ -39,5 +40,9 @@ TSampleRoad PrepareSampleRoad(const std::filesystem::path& folder);
 // first step that failed, empty when all passed.
 std::string WalkToEquityPage(app::TRendoShell& shell, const TSampleRoad& road, std::size_t n,
                              const std::filesystem::path& executable);
+
+// The calculation page left as it opens on the dataset: its whole period
+// through the shell's period rules, the dataset's tax treatment.
+app::TSummaryChoices CalculationChoices(app::TRendoShell& shell);
 
 }  // namespace rendo::ui::tools

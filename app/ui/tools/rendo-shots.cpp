@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QCheckBox>
@@ -21,11 +22,18 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
 
 #include "app/AppMessages.h"
+#include "app/Hooks.h"
+#include "app/ui/LogonBox.h"
+#include "app/ui/RendoForm.h"
+#include "app/ui/pages/StartPages.h"
+#include "db/SystemDef.h"
+#include "platform/SpecialFolders.h"
 #include "app/Shell.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
@@ -179,8 +187,9 @@ void SamplePages(Shots& shots, const QString& executable) {
         window.resize(677, 439);
         auto* wizard = new TxWizard(&window);
         auto* equity = new rendo::ui::TEquityPage(shell);
-        auto* output = new rendo::ui::TOutputPage(shell);
-        auto* summary = new rendo::ui::TSummaryPage(shell);
+        rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
+        auto* output = new rendo::ui::TOutputPage(shell, choices);
+        auto* summary = new rendo::ui::TSummaryPage(shell, choices);
         for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{equity, output, summary})
             wizard->AddPage(page, page->Name(), page->Header(), page->Info());
         auto* layout = new QVBoxLayout(&window);
@@ -265,6 +274,86 @@ QImage AnimationFrames() {
     return sheet;
 }
 
+// The data selection as the screenshots need it: the sample company's
+// books, chosen at once.
+class SampleChoice final : public rendo::app::IProcess {
+public:
+    explicit SampleChoice(std::string folder) : folder_(std::move(folder)) {}
+    int RunProcess(bool) override {
+        rendo::db::SystemDef().DataPath = folder_;
+        return 1;
+    }
+    void SetProcessParams(const std::vector<std::string>&) override {}
+
+private:
+    std::string folder_;
+};
+
+// The real form on the sample books (RENDO_SHOTS_DATASET, the operator's
+// password in RENDO_OPERATOR_PASSWORD): the logon and server settings
+// dialogs, then the pages.
+bool FormShots(Shots& shots, const std::string& dataset, const QString& password) {
+    rendo::ui::TQtMessageService messages;
+    rendo::db::SetMessageService(&messages);
+    rendo::ui::TRendoForm form;
+    rendo::app::TRendoShell& shell = form.Shell();
+    if (!shell.FormCreate(rendo::platform::ProgramFolder() / "rendo")) return false;
+    form.Prepare();
+    if (!shell.InitApplication()) return false;
+    form.AddPage(std::make_unique<rendo::ui::TWelcomePage>(shell));
+    form.AddPage(std::make_unique<rendo::ui::TDataPage>(shell));
+    form.AddPage(std::make_unique<rendo::ui::TPeriodPage>(shell, form.Choices));
+    form.AddPage(std::make_unique<rendo::ui::TEquityPage>(shell));
+    form.AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form.Choices));
+    form.AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form.Choices));
+    rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
+    rendo::app::RegisterProcess(std::string(rendo::app::kDataSelectionProcess),
+                                [dataset] { return std::make_unique<SampleChoice>(dataset); });
+    form.RunLogon = [&] {
+        rendo::ui::TLogonBox box([&](const rendo::db::TLogonRequest& r) { return shell.LogonOutcome(r); },
+                                 Utf8(rendo::app::msg::kComponentName), &form);
+        box.show();
+        shots.Save(box, QStringLiteral("logon"));
+        {
+            rendo::ui::TAppIniCreateBox server(&box);
+            server.SetKind(rendo::db::kConnectClientServer);
+            server.show();
+            shots.Save(server, QStringLiteral("server-settings"));
+        }
+        box.ClientServer()->setChecked(true);
+        box.OpCode()->setText(QStringLiteral("10"));
+        box.Password()->setText(password);
+        box.Password()->setFocus();
+        QTest::keyClick(box.Password(), Qt::Key_Return);
+        shots.Save(box, QStringLiteral("logon-filled"));
+        box.StandAlone()->setChecked(true);
+        box.OkButton()->click();
+        return box.result() == QDialog::Accepted;
+    };
+    form.show();
+    Settle(300);
+    if (!shell.LoggedOn) return false;
+    shots.Save(form, QStringLiteral("form-page1"));
+    form.Wizard().ClickNext();
+    shots.Save(form, QStringLiteral("form-page2-empty"));
+    static_cast<rendo::ui::TDataPage*>(form.Page(QStringLiteral("page2")))->OpenDataSelection();
+    shots.Save(form, QStringLiteral("form-page2"));
+    form.Wizard().ClickNext();
+    shots.Save(form, QStringLiteral("form-page3"));
+    form.Wizard().ClickNext();
+    shots.Save(form, QStringLiteral("form-page9"));
+    form.Wizard().ClickNext();
+    auto* output = static_cast<rendo::ui::TOutputPage*>(form.Page(QStringLiteral("page4")));
+    output->FileBox()->setText(QString::fromStdString(shell.DocumentsDir + "/rc.xml"));
+    shots.Save(form, QStringLiteral("form-page4"));
+    form.Wizard().ClickNext();
+    shots.Save(form, QStringLiteral("form-page5"));
+    form.close();
+    rendo::app::ProcessLaunchHook() = nullptr;
+    rendo::db::SetMessageService(nullptr);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +370,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     Shots shots(folder);
+
+    if (const char* dataset = std::getenv("RENDO_SHOTS_DATASET")) {
+        const char* password = std::getenv("RENDO_OPERATOR_PASSWORD");
+        if (!FormShots(shots, dataset, QString::fromUtf8(password != nullptr ? password : ""))) {
+            std::fprintf(stderr, "rendo-shots: the form could not be started on the sample books\n");
+            return 1;
+        }
+    }
 
     // The wizard: first page (Back hidden), the period page with the focus
     // on the panel, the last page (Next reads "finish").

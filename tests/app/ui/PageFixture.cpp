@@ -46,6 +46,7 @@ void PageFixture::Walk(std::size_t n) {
     const std::string failed =
         tools::WalkToEquityPage(*shell_, road_, n, QCoreApplication::applicationFilePath().toStdString());
     ASSERT_EQ(failed, "") << (messages_.shown.empty() ? std::string() : messages_.shown.back().Text);
+    choices_ = tools::CalculationChoices(*shell_);
     messages_.shown.clear();
 }
 

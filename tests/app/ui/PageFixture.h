@@ -45,6 +45,8 @@ protected:
     tools::TSampleRoad road_;
     ScriptedMessages messages_;
     std::unique_ptr<app::TRendoShell> shell_;
+    // The calculation page's choices as it is left untouched.
+    app::TSummaryChoices choices_;
 };
 
 }  // namespace rendo::ui::testing

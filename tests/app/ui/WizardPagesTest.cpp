@@ -200,7 +200,7 @@ TEST_F(WizardPages, DeleteEmptiesARowAndNextStopsThereWithItsName) {
 }
 
 TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
-    TOutputPage page(*shell_);
+    TOutputPage page(*shell_, choices_);
     page.Enter();
     const fs::path docs = road_.Documents();
     struct Case {
@@ -226,7 +226,7 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
 }
 
 TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
-    TOutputPage page(*shell_);
+    TOutputPage page(*shell_, choices_);
     page.Enter();
     page.FileBox()->setText(QStringLiteral("rc.xml"));
     ASSERT_TRUE(page.Leave()) << (messages_.shown.empty() ? "" : messages_.shown.back().Text);
@@ -237,7 +237,7 @@ TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
 }
 
 TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
-    TOutputPage page(*shell_);
+    TOutputPage page(*shell_, choices_);
     page.Enter();
     page.FileBox()->setText(QString());
     {
@@ -279,12 +279,14 @@ protected:
         summary.Enter();
     }
     fs::path File() const { return road_.Documents() / "rc.xml"; }
+    // The form's finish on the summary page: true when the wizard closes.
+    bool Finish() { return shell_->Finish(app::TFinishRules::Wizard).CloseWizard; }
 };
 
 TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     TEquityPage equity(*shell_);
-    TOutputPage output(*shell_);
-    TSummaryPage summary(*shell_);
+    TOutputPage output(*shell_, choices_);
+    TSummaryPage summary(*shell_, choices_);
     ToSummary(equity, output, summary);
     const std::vector<std::string>& lines = shell_->SummaryLines;
     ASSERT_GT(lines.size(), 10u);
@@ -303,17 +305,30 @@ TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" :")), fm.horizontalAdvance(QStringLiteral("名")));
 }
 
+TEST_F(WizardFinish, StartedByACallerTheSummaryPageBuildsTheSummaryWithoutTheFileBlock) {
+    shell_->HasCaller = true;
+    const std::string callersFile = shell_->Export->ExportFile;
+    TSummaryPage summary(*shell_, choices_);
+    summary.Enter();
+    const QString memo = summary.SummaryMemo()->toPlainText();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("【連動元情報】"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("【計算条件】")));
+    EXPECT_FALSE(memo.contains(QStringLiteral("【中間ﾌｧｲﾙ】")));
+    EXPECT_EQ(shell_->Export->ExportFile, callersFile);
+    EXPECT_EQ(shell_->Export->CalcEnd, choices_.Edno);
+}
+
 // The sample corporation's books change a reason the target product has no
 // name for: left at "not assigned" on a valuation account, the finish stops
 // on the failing pair and stays on the summary page; assigning the reason
 // through the dialog on the equity page lets the same finish write the file.
 TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedThroughTheDialog) {
     TEquityPage equity(*shell_);
-    TOutputPage output(*shell_);
-    TSummaryPage summary(*shell_);
+    TOutputPage output(*shell_, choices_);
+    TSummaryPage summary(*shell_, choices_);
     ToSummary(equity, output, summary);
 
-    EXPECT_FALSE(summary.Leave());
+    EXPECT_FALSE(Finish());
     EXPECT_EQ(shell_->ResultCode, app::kResultCancelled);
     EXPECT_FALSE(fs::exists(File()));
     ASSERT_EQ(messages_.shown.size(), 2u);
@@ -346,7 +361,7 @@ TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedTh
     ASSERT_TRUE(output.Leave());
     summary.Enter();
 
-    EXPECT_TRUE(summary.Leave());
+    EXPECT_TRUE(Finish());
     EXPECT_EQ(shell_->ResultCode, app::kResultWritten);
     EXPECT_TRUE(fs::is_regular_file(File()));
     EXPECT_EQ(Texts(), std::vector<std::string>({std::string(app::msg::kExportDone)}));

@@ -1,0 +1,117 @@
+// rendo: the wizard. Without an argument the user also chooses the output
+// file; with one argument "window,message,parameter,file" another program
+// started it and learns the result (app/ui/CallerNotice.h). The exit status
+// is the result code: 0 written, 1 cancelled, 2 failed or refused.
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppMessages.h"
+#include "app/Caller.h"
+#include "app/Hooks.h"
+#include "app/InstanceGuard.h"
+#include "app/ui/CallerNotice.h"
+#include "app/ui/Look.h"
+#include "app/ui/QtMessageService.h"
+#include "app/ui/RendoForm.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
+#include "db/MessageService.h"
+#include "platform/SpecialFolders.h"
+
+namespace {
+
+using rendo::app::kResultFailed;
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Sends the end message to a caller on every way out once the start
+// message went: the caller enables itself again.
+class TCallerEnd {
+public:
+    void Arm(const rendo::app::TCallerArgument& caller) {
+        notice_.emplace(caller);
+        notice_->Started();
+    }
+    void End(std::int32_t result) {
+        if (notice_) notice_->Ended(result);
+    }
+    ~TCallerEnd() { End(kResultFailed); }
+
+private:
+    std::optional<rendo::ui::TCallerNotice> notice_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    rendo::ui::ApplyLook(app);
+    app.setApplicationDisplayName(Q(rendo::app::msg::kApplicationTitle));
+    rendo::ui::TQtMessageService messages;
+    rendo::db::SetMessageService(&messages);
+    struct TRestore {
+        ~TRestore() { rendo::db::SetMessageService(nullptr); }
+    } restore;
+    const auto error = [](std::string_view text) {
+        rendo::db::Messages().Show(text, rendo::db::MsgIcon::Error, rendo::db::MsgButtons::Ok);
+        return kResultFailed;
+    };
+
+    // The command line: nothing, or the caller's one argument.
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 2) return error(rendo::app::msg::kBadArguments);
+    std::optional<rendo::app::TCallerArgument> caller;
+    if (args.size() == 2) {
+        caller = rendo::app::ParseCallerArgument(args[1].toStdString());
+        if (!caller) return error(rendo::app::msg::kBadArguments);
+    }
+
+    const std::optional<rendo::platform::TInstanceLock> guard = rendo::app::AcquireInstanceGuard();
+    if (!guard) return kResultFailed;
+
+    TCallerEnd callerEnd;
+    if (caller) callerEnd.Arm(*caller);
+
+    auto form = std::make_unique<rendo::ui::TRendoForm>();
+    rendo::app::TRendoShell& shell = form->Shell();
+    if (caller) {
+        shell.HasCaller = true;
+        shell.CallerParam = caller->Param;
+        shell.CallerExportFile = caller->ExportFile;
+    }
+    rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
+    struct THooks {
+        ~THooks() { rendo::app::ProcessLaunchHook() = nullptr; }
+    } hooks;
+
+    std::filesystem::path executable;
+    try {
+        executable = rendo::platform::ProgramFolder() / "rendo";
+    } catch (const std::exception& e) {
+        return error(e.what());
+    }
+    if (!shell.FormCreate(executable)) return kResultFailed;
+    form->Prepare();
+    if (!shell.InitApplication()) return kResultFailed;
+
+    // The pages, in the kind's order; the form keeps those its kind has.
+    form->AddPage(std::make_unique<rendo::ui::TWelcomePage>(shell));
+    form->AddPage(std::make_unique<rendo::ui::TDataPage>(shell));
+    form->AddPage(std::make_unique<rendo::ui::TPeriodPage>(shell, form->Choices));
+    form->AddPage(std::make_unique<rendo::ui::TEquityPage>(shell));
+    form->AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form->Choices));
+    form->AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form->Choices));
+
+    form->show();
+    app.exec();
+    const std::int32_t result = shell.ResultCode;
+    form.reset();  // closes what is open, writes Miratos.ini
+    callerEnd.End(result);
+    return result;
+}
