@@ -22,9 +22,9 @@ public:
 
     // The page is about to be shown: fill it from the road's state.
     virtual void Enter() {}
-    // Next was pressed on the page (on the last page: the finish). Checks
-    // the page and hands its choices to the road; false keeps the page,
-    // after the page has told the user why.
+    // Next was pressed on the page. Checks the page and hands its choices
+    // to the road; false keeps the page, after the page has told the user
+    // why. On the summary page the form runs the finish once this agrees.
     virtual bool Leave() { return true; }
 };
 
