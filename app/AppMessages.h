@@ -210,6 +210,16 @@ inline constexpr std::string_view kAssignmentsMissing = "割り当て設定フ�
 // --period named cells the period rules changed: the period taken, then
 // the cells given.
 inline constexpr const char* kPeriodRounded = "計算対象期間: %s (指定された期間 %s を丸めました)";
+// --period named a month outside the dataset's fiscal year: the month as
+// given, then the year's first and last month.
+inline constexpr const char* kPeriodMonthOutsideYear =
+    "指定された月 %s は会計期間 (%s ～ %s) の月ではありません。";
+// --period first-half where the fiscal year ends before its half-year
+// closing.
+inline constexpr std::string_view kPeriodNoFirstHalf = "会計期間が6か月に満たないため、上半期は指定できません。";
+// --period first-half where the books began in the second half.
+inline constexpr std::string_view kPeriodFirstHalfBeforeStart =
+    "入力開始月が下半期のため、上半期は指定できません。";
 // The run was ended by a signal (%s: its name); nothing was written.
 inline constexpr const char* kInterrupted =
     "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <iterator>
 #include <exception>
 #include <fstream>
@@ -32,11 +31,6 @@
 
 namespace rendo::app {
 namespace {
-
-bool ParseCell(std::string_view text, std::int32_t& cell) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cell);
-    return ec == std::errc{} && end == text.data() + text.size() && cell >= 0 && cell <= 15;
-}
 
 // The private copy of the server settings that earlier versions made for
 // --host and --system-dir (it holds the password); the settings now stay in
@@ -165,15 +159,28 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
     // Page 3: period and tax.
     const db::TACCINF& a = shell.DataModule->AccInf;
-    std::int32_t stno = o.PeriodFirst.value_or(a.DataStartCell);
-    std::int32_t edno = o.PeriodLast.value_or(a.DataEndCell);
+    std::int32_t stno = a.DataStartCell;
+    std::int32_t edno = a.DataEndCell;
+    if (o.Period) {
+        try {
+            const TCellRange cells = PeriodCells(
+                *o.Period, {a.KISHU, a.SIME, a.KimatuMonthIndex, a.DataStartCell, a.DataEndCell});
+            stno = cells.First;
+            edno = cells.Last;
+        } catch (const EPeriodOutsideYear& e) {
+            db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+            return kExitFailed;
+        }
+    }
+    const TCellRange asked{stno, edno};
     shell.LeavePeriodPage(stno, edno);
-    if (o.PeriodFirst && (stno != *o.PeriodFirst || edno != *o.PeriodLast)) {
+    if (o.Period && (stno != asked.First || edno != asked.Last)) {
         // The rules took another period than the one asked for; a script
         // must learn which one the file holds, --quiet or not.
-        const std::string asked = std::to_string(*o.PeriodFirst) + "-" + std::to_string(*o.PeriodLast);
+        std::string given = std::to_string(asked.First) + "-" + std::to_string(asked.Last);
+        if (o.Period->Form != TPeriodArgument::TForm::Cells) given = o.Period->Text + " = " + given;
         const std::string taken = CalcPeriodText(*shell.Export, stno, edno, a.DataEndCell);
-        db::Messages().Show(FillFields(msg::kPeriodRounded, {taken, asked}), db::MsgIcon::Information,
+        db::Messages().Show(FillFields(msg::kPeriodRounded, {taken, given}), db::MsgIcon::Information,
                             db::MsgButtons::Ok);
     }
     const bool taxExcluded = o.TaxExcluded.value_or(a.TAXDEFUH == 1);
@@ -203,82 +210,6 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 }
 
 }  // namespace
-
-TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
-    TParsedArguments result;
-    THeadlessOptions o;
-    const auto fail = [&result](std::string text) {
-        result.Error = std::move(text);
-        return result;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            result.Help = true;
-            return result;
-        } else if (arg == "--dataset") {
-            if (!value(o.Dataset) || o.Dataset.empty()) return fail("--dataset needs a folder");
-        } else if (arg == "--operator") {
-            if (!value(o.OperatorCode) || o.OperatorCode.empty()) return fail("--operator needs a code");
-        } else if (arg == "--output") {
-            if (!value(o.Output) || o.Output.empty()) return fail("--output needs a file");
-        } else if (arg == "--system-dir") {
-            if (!value(v) || v.empty()) return fail("--system-dir needs a folder");
-            o.SystemDir = v;
-        } else if (arg == "--host") {
-            if (!value(o.Host)) return fail("--host needs a host (empty for stand-alone)");
-        } else if (arg == "--period") {
-            if (!value(v)) return fail("--period needs FIRST-LAST");
-            const auto dash = v.find('-');
-            std::int32_t first = 0, last = 0;
-            if (dash == std::string::npos || !ParseCell(std::string_view(v).substr(0, dash), first) ||
-                !ParseCell(std::string_view(v).substr(dash + 1), last))
-                return fail("--period needs FIRST-LAST with cells 0 to 15");
-            if (first > last) return fail("--period: FIRST must not be after LAST");
-            o.PeriodFirst = first;
-            o.PeriodLast = last;
-        } else if (arg == "--tax") {
-            if (!value(v) || (v != "included" && v != "excluded")) return fail("--tax is included or excluded");
-            o.TaxExcluded = v == "excluded";
-        } else if (arg == "--assignments") {
-            if (!value(v) || v.empty()) return fail("--assignments needs a file");
-            o.AssignmentsFile = v;
-        } else if (arg == "--no-equity") {
-            o.NoEquity = true;
-        } else if (arg == "--quiet") {
-            o.Quiet = true;
-        } else if (arg == "--clear-state") {
-            o.ClearState = true;
-        } else if (arg == "--password" || arg.rfind("--password=", 0) == 0) {
-            return fail("the password is never taken from the command line; set RENDO_OPERATOR_PASSWORD");
-        } else {
-            return fail("unknown argument " + arg);
-        }
-    }
-    if (o.Dataset.empty()) return fail("--dataset is required");
-    if (o.OperatorCode.empty()) return fail("--operator is required");
-    if (o.Output.empty()) return fail("--output is required");
-    result.Options = std::move(o);
-    return result;
-}
-
-std::string ExportUsage() {
-    return "usage: rendo-export --dataset DIR --operator CODE --output FILE\n"
-           "                    [--system-dir DIR] [--host HOST]\n"
-           "                    [--period FIRST-LAST] [--tax included|excluded]\n"
-           "                    [--assignments FILE] [--no-equity] [--quiet] [--clear-state]\n"
-           "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for\n"
-           "on the terminal. --clear-state clears the dataset's state that an abnormal\n"
-           "end left behind (in use, ...), when the operator may and nobody has the\n"
-           "dataset open. Exit status: 0 written, 1 stopped for correction,\n"
-           "2 failed, 64 usage error.\n";
-}
 
 TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept {
     struct stat st {};

@@ -1,11 +1,7 @@
 #pragma once
 // rendo-export: the wizard's road without a window, with the choices given
-// on the command line.
-//
-//   rendo-export --dataset DIR --operator CODE --output FILE
-//                [--system-dir DIR] [--host HOST]
-//                [--period FIRST-LAST] [--tax included|excluded]
-//                [--assignments FILE] [--no-equity] [--quiet] [--clear-state]
+// on the command line. The options, their descriptions and the help text
+// come from one table (app/ExportCommandLine.cpp; `rendo-export --help`).
 //
 // Exit status: 0 the file was written; 1 stopped for the user to correct
 // something (an information-class export error, an unassigned equity
@@ -29,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PeriodArgument.h"
 #include "app/ProgressService.h"
 
 namespace rendo::app {
@@ -47,13 +44,14 @@ struct THeadlessOptions {
     std::string Output;          // --output: the intermediate file
     std::optional<std::string> SystemDir;  // --system-dir: folder of the system database
     std::string Host;            // --host: empty = stand-alone
-    std::optional<std::int32_t> PeriodFirst;  // --period FIRST-LAST, cells 0..15
-    std::optional<std::int32_t> PeriodLast;
+    std::optional<TPeriodArgument> Period;    // --period: cells, year, first-half or months
     std::optional<bool> TaxExcluded;          // --tax
     std::optional<std::string> AssignmentsFile;  // --assignments
     bool NoEquity = false;       // --no-equity
     bool Quiet = false;          // --quiet: no summary on stdout
     bool ClearState = false;     // --clear-state: clear a state an abnormal end left
+
+    friend bool operator==(const THeadlessOptions&, const THeadlessOptions&) = default;
 };
 
 struct TParsedArguments {
@@ -62,11 +60,13 @@ struct TParsedArguments {
     std::string Error;                        // what is wrong, when neither
 };
 
-// Reads the arguments after the program name. Never throws apart from
-// std::bad_alloc.
+// Reads the arguments after the program name ("--opt value" or
+// "--opt=value"; a repeated option takes its last value). Never throws
+// apart from std::bad_alloc.
 TParsedArguments ParseExportArguments(const std::vector<std::string>& args);
 
-// The usage text.
+// The help text: the synopsis, one line per option, the password and the
+// exit status.
 std::string ExportUsage();
 
 // What the program around the road provides.

@@ -31,6 +31,7 @@
 
 #include "balance/ComRendo.h"
 #include "balance/DatasetBalanceSource.h"
+#include "bench/BenchCommandLine.h"
 #include "db/DataModule.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -115,8 +116,10 @@ double Seconds(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 15;
-    if (argc == 3 && std::string_view(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+    rendo::bench::TBenchCommandLine line(
+        "bench-balance", "Times the balance engine's load against the bare reading of what it reads.", 15);
+    if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+    const int runs = line.Runs;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     try {
         const fs::path books = EnsureBooks(self.parent_path().parent_path() / "bench-balance");

@@ -3,7 +3,7 @@
 // exports it). Builds a sample system database in a scratch folder, then
 // times the first attach of the process, later attaches and a first query.
 //
-//   bench-connect [ROUNDS]
+//   bench-connect [--runs N]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/BenchCommandLine.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
@@ -69,7 +70,10 @@ Timing Measure(const std::string& name, const std::string& user, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    rendo::bench::TBenchCommandLine line(
+        "bench-connect", "Times the first and later attaches to a database, embedded and over TCP.", 20);
+    if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+    const int rounds = line.Runs;
     const auto scratch = std::filesystem::temp_directory_path() / ("rendo-bench-connect-" + std::to_string(getpid()));
     std::filesystem::remove_all(scratch);
 

@@ -9,7 +9,8 @@
 //       procedure, ACCTOTALNAME, the account master with the statement
 //       groups its equity list joins, the equity change reasons and
 //       records and the notes table, doing nothing else
-//       (this program started again with --fetch);
+//       (this program started again with --fetch; a server's password
+//       goes to it in RENDO_FB_PASSWORD, never on its command line);
 //   (b) rendo-export from start to exit on the same books, called as a
 //       scheduled export would call it (dataset, operator, output file;
 //       the installation's server settings and the stored assignments);
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchCommandLine.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
@@ -191,7 +193,8 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
                     "\r\nUSER=" + target.User + "\r\nPASSWORD=" + target.Password + "\r\n";
     }
     WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini", settings);
-    const auto env = Environment(work);
+    auto env = Environment(work);
+    env["RENDO_FB_PASSWORD"] = target.Password;  // for the fetching process
     const fs::path exporter = self.parent_path() / "rendo-export";
     // The timed runs are the plain call of a scheduled export: the dataset,
     // the operator, the file. The first, untimed run stores the equity
@@ -207,7 +210,7 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     std::vector<std::string> firstArgs = exportArgs;
     firstArgs.push_back("--assignments");
     firstArgs.push_back((work / "assignments.ini").string());
-    const std::vector<std::string> fetchArgs = {self.string(), "--fetch", target.Host, target.User, target.Password,
+    const std::vector<std::string> fetchArgs = {self.string(), "--fetch", target.Host, target.User,
                                                 target.Books.string()};
     if (RunProcess(fetchArgs, env).Status != 0 || RunProcess(firstArgs, env).Status != 0) {
         std::cerr << "bench-export: " << label << ": the first run failed\n";
@@ -238,16 +241,23 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--fetch") {
+    rendo::bench::TBenchCommandLine line(
+        "bench-export", "Times rendo-export against the bare reading of what it reads, on the large sample books.", 15);
+    std::vector<std::string> fetch;
+    line.App.add_option("--fetch", fetch, "only fetch what the export reads: HOST (empty: embedded) USER BOOKS")
+        ->expected(3)
+        ->group("");
+    if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+    if (!fetch.empty()) {
         try {
-            return Fetch(argv[2], argv[3], argv[4], argv[5]);
+            const char* password = std::getenv("RENDO_FB_PASSWORD");
+            return Fetch(fetch[0], fetch[1], password != nullptr ? password : "", fetch[2]);
         } catch (const std::exception& e) {
             std::cerr << "bench-export --fetch: " << e.what() << "\n";
             return 2;
         }
     }
-    int runs = 15;
-    if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
+    const int runs = line.Runs;
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path root = self.parent_path().parent_path() / "bench-export";
     try {

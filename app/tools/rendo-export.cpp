@@ -1,5 +1,6 @@
-// rendo-export: writes the intermediate file without a window. See
-// app/HeadlessExport.h for the options and the exit status.
+// rendo-export: writes the intermediate file without a window. The options
+// are listed by --help (app/ExportCommandLine.cpp); the exit status is in
+// app/HeadlessExport.h.
 
 #include <termios.h>
 #include <unistd.h>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.Options) {
-        std::cerr << "rendo-export: " << parsed.Error << "\n" << rendo::app::ExportUsage();
+        std::cerr << "rendo-export: " << parsed.Error << "\n(rendo-export --help lists the options)\n";
         return rendo::app::kExitUsage;
     }
 

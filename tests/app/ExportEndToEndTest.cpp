@@ -111,6 +111,28 @@ TEST_F(ExportEndToEndTest, CorporationDataMatchesTheCorporateTaxGolden) {
     EXPECT_EQ(RenderData(Output()), ReadFile(CorporateGolden()));
 }
 
+// The months of the half year from April, as an accountant types them, are
+// the cells 0-7: the same file, nothing rounded. A month of another year is
+// refused and the file left alone.
+TEST_F(ExportEndToEndTest, MonthsAreThePeriodCellsTheyStandFor) {
+    const TRunResult cells = Export(kCorporation, {"--no-equity", "--period", "0-7", "--quiet"});
+    ASSERT_EQ(cells.ExitStatus, 0) << cells.Stderr;
+    const std::string byCells = ReadFile(Output());
+    fs::remove(Output());
+
+    const TRunResult months = Export(kCorporation, {"--no-equity", "--period=2023-04..2023-09", "--quiet"});
+    ASSERT_EQ(months.ExitStatus, 0) << months.Stderr;
+    EXPECT_EQ(months.Stderr.find("丸めました"), std::string::npos) << months.Stderr;
+    EXPECT_EQ(ReadFile(Output()), byCells);
+
+    const TRunResult outside = Export(kCorporation, {"--no-equity", "--period", "2023-10..2024-04", "--quiet"});
+    EXPECT_EQ(outside.ExitStatus, 2) << outside.Stderr;
+    EXPECT_NE(outside.Stderr.find("指定された月 2024-04 は会計期間 (2023-04 ～ 2024-03) の月ではありません。"),
+              std::string::npos)
+        << outside.Stderr;
+    EXPECT_EQ(ReadFile(Output()), byCells);
+}
+
 TEST_F(ExportEndToEndTest, MedicalCorporationWithoutTheEquityStatement) {
     const TRunResult r = Export(kMedical, {"--quiet"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;

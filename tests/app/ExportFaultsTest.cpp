@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--period", "0-16"},
                             "cells 0 to 15"},
                       Usage{"TaxWord", {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--tax", "net"},
-                            "--tax is included or excluded"}),
+                            "--tax: included or excluded"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportDetailsTest, NoPasswordWithoutATerminalIsAUsageError) {
