@@ -138,6 +138,17 @@ struct TACCINF {
     const TFixedAccount* FindFixedAccount(std::string_view name) const;
 };
 
+// The period fields of `a` from its dates alone (KISHU, KIMATU, KAISI,
+// SIME, KAISINO, zKISHU, zzKISHU), without a database: DataStartCell is the
+// cell of month KAISINO (0 outside 1..12), DataEndCell the cell of the
+// year-end month, KaisiMonthIndex and KimatuMonthIndex the closing periods
+// of KAISI and KIMATU counted from that of KISHU, and Years the current
+// year and the two before it. A previous year ends the day before the next
+// one starts; its start when zKISHU / zzKISHU is 0 is twelve months before
+// the next start (a day past the month's end becomes its last day). Throws
+// std::invalid_argument when a date leaves the years 1..9999.
+void DeriveAccPeriods(TACCINF& a);
+
 // The operator's system definition (SYSDEF row) and what is read with it.
 struct TSysDefRec {
     std::string DataDir, PrinterName, FontName, ZenkaiDrive, SSTR;
