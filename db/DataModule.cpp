@@ -14,7 +14,6 @@
 #include "db/FbServices.h"
 #include "db/Folders.h"
 #include "db/IscErrorText.h"
-#include "db/PermissionError.h"
 #include "db/ProductConstants.h"
 #include "db/SystemDef.h"
 #include "platform/RemotePath.h"
@@ -26,10 +25,6 @@ using detail::Format;
 using detail::OrDefault;
 
 namespace {
-
-constexpr std::int64_t kIscIoError = 335544344;        // file missing or in use
-constexpr std::int64_t kIscNetworkError = 335544721;   // network lost: fatal
-constexpr std::int64_t kIscConsistency = 335544333;    // internal consistency check: fatal
 
 constexpr const char* kLocalHost = "127.0.0.1";
 constexpr const char* kLocalAdmin = "SYSDBA";
@@ -237,7 +232,7 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
         if (writeInfo) dataInfoLink_->DatasetOpened(*this, f);
         return IBDatabaseDAT.Connected();
     } catch (const fb::EIBError& e) {
-        if (IsPermissionError(e)) {
+        if (e.IsPermission()) {
             // Read-only, immutable or another user's file: the dataset is as
             // sound as before, and its state is left as it is.
             ReportDbError(e, msg::kWhereAccDatConnected,
@@ -246,7 +241,7 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
         }
         ReportDbError(e, msg::kWhereAccDatConnected, msg::kAccDatConnectFailed);
         // A file in use is not damaged; after a fatal error nothing more runs.
-        if (e.IBErrorCode() != kIscIoError && !FatalDbError()) CheckDataDamage(h, f, false, true);
+        if (!e.IsFileInUse() && !FatalDbError()) CheckDataDamage(h, f, false, true);
     } catch (const std::exception& e) {
         ShowErrorDetail(msg::kAccDatConnectFailed, e.what(), MsgIcon::Error);
     }
@@ -372,10 +367,10 @@ void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::
         }
 
         std::string text(message);
-        if (code == kIscNetworkError) {
+        if (error.IsConnectionLost()) {
             g_fatal = true;
             text = msg::kNetworkLost;
-        } else if (code == kIscConsistency) {
+        } else if (error.IsInternalInconsistency()) {
             g_fatal = true;
             text = description + msg::kFatalEnding;
         }

@@ -292,7 +292,8 @@ public:
     bool fnFileManConnected(std::string_view host);
     // Open the company dataset in `folder` (empty: DataPath) on `host`
     // (empty: ServerHost). Failures are reported and give false; a failure
-    // other than the file being in use (335544344) runs the damage check.
+    // other than the file being in use (EIBError::IsFileInUse) runs the
+    // damage check.
     bool fnAccDatConnected(std::string_view host, std::string_view folder, bool writeInfo);
     // Close the company dataset; returns 1. Never throws apart from
     // std::bad_alloc (failures of the data list's link are reported).

@@ -3,17 +3,9 @@
 #include "db/DataModuleInternal.h"
 #include "db/DataModuleMessages.h"
 #include "db/FbServices.h"
-#include "db/PermissionError.h"
 #include "db/SystemDef.h"
 
 namespace rendo::db {
-namespace {
-
-constexpr std::int64_t kIscIoError = 335544344;        // file missing or in use
-constexpr std::int64_t kIscBadDbFormat = 335544325;    // not a database (validation gives "sound")
-constexpr std::int64_t kIscSecondaryAttachments = 335544461;  // validation refused: in use
-
-}  // namespace
 
 using detail::kDamageCheckKey;
 using detail::OrDefault;
@@ -35,9 +27,7 @@ bool TDM::ValidateAccDat(int protocol, std::string_view host, std::string_view f
         // A file that cannot be reached, one that others have open, or one
         // this account may not open as validation needs has not been found
         // damaged.
-        const std::int64_t code = e.IBErrorCode();
-        sound = code == kIscBadDbFormat || code == kIscIoError || e.HasStatusCode(kIscSecondaryAttachments) ||
-                IsPermissionError(e);
+        sound = e.IsBadAttachParameters() || e.IsFileInUse() || e.IsValidationRefusedInUse() || e.IsPermission();
     } catch (const std::exception&) {
         sound = false;
     }
