@@ -1,7 +1,6 @@
 #include "db/DataModule.h"
 
 #include <algorithm>
-#include <optional>
 #include <variant>
 
 #include "db/Currency.h"
@@ -320,10 +319,10 @@ void TDM::ReadAccRegSettings() {
 }
 
 bool TDM::fnGetAccInfo() {
-    std::optional<fb::TIBTransactionGuard> guard;
-    bool ok = false;
     try {
-        guard.emplace(IBTransactionDAT);
+        // What was read is committed also after a failure (defaults
+        // inserted into ACCREG stay).
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Commit);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT * FROM ACCDEF1");
         q.ExecQuery();
@@ -335,23 +334,14 @@ bool TDM::fnGetAccInfo() {
         AccInf.CodeTypeName = GetCodeTypeName(AccInf.DATATYPE, AccInf.CODETYPE);
         DeriveAccInfo();
         ReadAccRegSettings();
-        ok = true;
+        guard.Commit();
+        return true;
     } catch (const fb::EIBError& e) {
         ReportDbError(e, msg::kWhereGetAccInfo, msg::kGetAccInfoFailed);
     } catch (const std::exception& e) {
         ShowErrorDetail(msg::kGetAccInfoFailed, e.what(), MsgIcon::Error);
     }
-    // What was read is committed also after a failure (defaults inserted
-    // into ACCREG stay).
-    if (guard) {
-        try {
-            guard->Commit();
-        } catch (const fb::EIBError& e) {
-            ReportDbError(e, msg::kWhereGetAccInfo, ok ? msg::kGetAccInfoFailed : "");
-            ok = false;
-        }
-    }
-    return ok;
+    return false;
 }
 
 std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view column) {
@@ -361,9 +351,8 @@ std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view col
         throw std::invalid_argument("fnGetAccTotalName: unknown column " + std::string(column));
     }
     std::string result;
-    std::optional<fb::TIBTransactionGuard> guard;
     try {
-        guard.emplace(IBTransactionDAT);
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Commit);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT " + std::string(column) + " FROM ACCTOTALNAME WHERE KGROUP=:KGROUP");
         q.ParamByName("KGROUP").AsString(kgroup);
@@ -373,15 +362,9 @@ std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view col
             q.Next();
         }
         q.Close();
+        guard.Commit();
     } catch (const fb::EIBError& e) {
         ReportDbError(e, msg::kWhereGetAccTotalName, msg::kGetAccTotalNameFailed);
-    }
-    if (guard) {
-        try {
-            guard->Commit();
-        } catch (const fb::EIBError& e) {
-            ReportDbError(e, msg::kWhereGetAccTotalName, msg::kGetAccTotalNameFailed);
-        }
     }
     return result;
 }

@@ -1,7 +1,6 @@
 #include "db/DataModule.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "db/Gengo.h"
 
@@ -11,9 +10,8 @@ namespace rendo::db {
 
 void TDM::LoadGengo() {
     std::vector<TGengoRec> table;
-    std::optional<fb::TIBTransactionGuard> guard;
     try {
-        guard.emplace(IBTransactionDEF);
+        fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Commit);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
         q.SetSQL("SELECT COUNT(*) AS RECCNT FROM GENGO");
         q.ExecQuery();
@@ -27,14 +25,9 @@ void TDM::LoadGengo() {
             q.Next();
         }
         q.Close();
+        guard.Commit();
     } catch (const std::exception&) {
         // The built-in eras serve when the table cannot be read.
-    }
-    if (guard) {
-        try {
-            guard->Commit();
-        } catch (const std::exception&) {
-        }
     }
     if (table.empty()) {
         SetDefaultGengo();
