@@ -17,6 +17,13 @@
 //
 // One data module lives per process (start-up creates it); DM() reaches it.
 // Everything runs on one thread.
+//
+// The class's code is kept by concern: DataModule.cpp (process state,
+// connections, error reports), DataModuleSysDef.cpp (the operator's system
+// definition, SYSREG settings, SYSTEMINI), DataModuleAccInfo.cpp (the open
+// dataset's settings, data and code types, rights, data version,
+// existence tests), DataModuleDamage.cpp, DataModuleGengo.cpp (eras) and
+// DataModuleServerFiles.cpp.
 
 #include <array>
 #include <cstdint>

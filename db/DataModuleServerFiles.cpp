@@ -7,6 +7,7 @@
 #include "db/SystemDef.h"
 
 namespace rendo::db {
+
 // ---------------------------------------------------------------------------
 // Server files
 
