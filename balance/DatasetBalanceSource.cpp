@@ -21,7 +21,9 @@ namespace {
 
 using db::fb::EIBError;
 using db::fb::TIBQuery;
-using db::fb::TIBTransaction;
+using db::fb::TGuardOnFailure;
+using db::fb::TGuardStart;
+using db::fb::TIBTransactionGuard;
 
 std::string Column(const char* prefix, int k) {
     char name[16];
@@ -119,31 +121,18 @@ struct TItemColumns {
 // and ends the load; the snapshot is rolled back on every failure.
 template <typename Read>
 auto InSnapshot(db::TDM& dm, Read&& read) {
-    TIBTransaction& ss = dm.IBTransactionDATSS;
-    const auto rollback = [&ss]() noexcept {
-        try {
-            if (ss.InTransaction()) ss.Rollback();
-        } catch (...) {
-            // The connection is gone; the error being handled says so.
-        }
-    };
     try {
-        if (ss.InTransaction()) ss.Commit();
-        ss.StartTransaction();
+        TIBTransactionGuard guard(dm.IBTransactionDATSS, TGuardOnFailure::Rollback, TGuardStart::Fresh);
         auto result = read();
-        ss.Commit();
+        guard.Commit();
         return result;
     } catch (const EIBError& e) {
-        rollback();
         if (e.IsClientError()) {
             db::ShowCommaMessage(std::string(msg::kLoadCaption) + "," + e.Message(), db::MsgIcon::Error);
         } else {
             dm.ShowIBError(e, msg::kLoadCaption);
         }
         throw EBalanceError(std::string(msg::kLoadFailed));
-    } catch (...) {
-        rollback();
-        throw;
     }
 }
 

@@ -104,8 +104,7 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     // The target product books free accounts without a movement analysis.
     if (IsFreeAccount(line.AccountName)) return;
 
-    fb::TIBQuery& q = dm.IBQACC1;
-    q.ClearSQL();
+    fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.AddSQL("SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
     q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
     q.AddSQL("WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
@@ -247,25 +246,16 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
         }
     }
 
-    fb::TIBTransactionGuard guard(DatasetTransaction(dm));
-    try {
-        equityItems.clear();
-        for (const auto& [row, ordinal] : equityRows) {
-            if (row->KMK.GROUPM1 != kRetainedEarningsGroup) {
-                AddEquityLine(dm, lists, *row, ordinal, equityItems);
-            } else if (row == retainedRows.front().Row) {
-                AddRetainedEarnings(dm, lists, retainedRows, netIncome, equityItems);
-            }
+    // What was read is committed also after a failure; the export reports
+    // the failure that ended the reading.
+    fb::TIBTransactionGuard guard(DatasetTransaction(dm), fb::TGuardOnFailure::Commit);
+    equityItems.clear();
+    for (const auto& [row, ordinal] : equityRows) {
+        if (row->KMK.GROUPM1 != kRetainedEarningsGroup) {
+            AddEquityLine(dm, lists, *row, ordinal, equityItems);
+        } else if (row == retainedRows.front().Row) {
+            AddRetainedEarnings(dm, lists, retainedRows, netIncome, equityItems);
         }
-    } catch (...) {
-        dm.IBQACC1.Close();
-        try {
-            guard.Commit();
-        } catch (const fb::EIBError&) {
-            // The first failure is the one the export reports; the guard
-            // rolls back what it started.
-        }
-        throw;
     }
     guard.Commit();
 

@@ -33,20 +33,8 @@ bool RunLoad(db::TDM& dm, Body&& body) {
     fb::TIBTransaction& tr =
         dm.IBDatabaseDAT.DefaultTransaction() ? *dm.IBDatabaseDAT.DefaultTransaction() : dm.IBTransactionDAT;
     try {
-        fb::TIBTransactionGuard guard(tr);
-        try {
-            body();
-        } catch (...) {
-            dm.IBQACC1.Close();
-            dm.IBQACC2.Close();
-            try {
-                guard.Commit();
-            } catch (const fb::EIBError&) {
-                // The first failure is the one worth reporting; the guard
-                // rolls back what it started.
-            }
-            throw;
-        }
+        fb::TIBTransactionGuard guard(tr, fb::TGuardOnFailure::Commit);
+        body();
         guard.Commit();
         return true;
     } catch (const fb::EIBError& e) {
@@ -98,14 +86,12 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
     // with more named equity groups simply gets a longer list here.
     Kamoku.clear();
     return RunLoad(dm, [&] {
-        fb::TIBQuery& groups = dm.IBQACC1;
-        fb::TIBQuery& names = dm.IBQACC2;
-        groups.ClearSQL();
+        fb::TIBQuery groups(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        fb::TIBQuery names(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         groups.AddSQL("SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K");
         groups.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
         groups.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000') AND (K.USE=1)");
         groups.AddSQL("ORDER BY KS.KGROUP,KS.SUBREC");
-        names.ClearSQL();
         names.AddSQL("SELECT K.KNAME FROM KAMOKUMST K");
         names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
         names.AddSQL("WHERE (KS.KGROUP=:KGROUP AND KS.SUBREC=:SUBREC)");
@@ -150,8 +136,7 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
 bool THojinZeiKabunusiSihonHendouKeisansyo::LoadJiyuuList(db::TDM& dm) {
     Jiyuu.clear();
     return RunLoad(dm, [&] {
-        fb::TIBQuery& q = dm.IBQACC1;
-        q.ClearSQL();
+        fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM KES_HENDOUKEISAN");
         q.AddSQL("WHERE (JIYUU<>'')");
         q.Open();

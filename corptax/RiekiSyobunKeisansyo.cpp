@@ -184,19 +184,11 @@ db::TDate SettingsDate(std::string_view year, std::string_view month, std::strin
 
 TRiekiSyobunKeisansyoItemValue MakeAppropriation(db::TDM& dm, Currency unappropriated) {
     TRiekiSyobunKeisansyoItemValue value;
-    db::fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+    // The defaults created before a failure are kept: the store would
+    // create them again on the next run anyway.
+    db::fb::TIBTransactionGuard guard(dm.IBTransactionDAT, db::fb::TGuardOnFailure::Commit);
     TSettings settings(dm);
-    try {
-        Fill(settings, value, unappropriated);
-    } catch (...) {
-        // The defaults created before the failure are kept: the store
-        // would create them again on the next run anyway.
-        try {
-            guard.Commit();
-        } catch (...) {
-        }
-        throw;
-    }
+    Fill(settings, value, unappropriated);
     guard.Commit();
     return value;
 }

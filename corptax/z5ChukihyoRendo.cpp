@@ -379,10 +379,9 @@ bool TChukihyoRendoIO::Load(std::uint8_t rendoId, std::uint8_t mode) {
 
 bool TChukihyoRendoIO::ReadRows() {
     lastError_ = nullptr;
-    bool completed = false;
-    std::optional<db::fb::TIBTransactionGuard> guard;
     try {
-        guard.emplace(*transaction_);
+        // The reading ends its own transaction whichever way it went.
+        db::fb::TIBTransactionGuard guard(*transaction_, db::fb::TGuardOnFailure::Commit);
         db::fb::TIBSQL q(*database_, *transaction_);
         q.SetSQL(chukihyo::kSelectRows);
         q.ParamByName("FRENDO_ID").AsInteger(rendoId_);
@@ -401,20 +400,12 @@ bool TChukihyoRendoIO::ReadRows() {
             q.Next();
         }
         q.Close();
-        completed = true;
+        guard.Commit();
+        return true;
     } catch (...) {
         lastError_ = std::current_exception();
     }
-    // The reading ends its own transaction whichever way it went.
-    if (guard) {
-        try {
-            guard->Commit();
-        } catch (...) {
-            if (completed) lastError_ = std::current_exception();
-            completed = false;
-        }
-    }
-    return completed;
+    return false;
 }
 
 std::size_t TChukihyoRendoIO::IndexOfKey(std::string_view key) const {

@@ -17,6 +17,13 @@
 //
 // One data module lives per process (start-up creates it); DM() reaches it.
 // Everything runs on one thread.
+//
+// The class's code is kept by concern: DataModule.cpp (process state,
+// connections, error reports), DataModuleSysDef.cpp (the operator's system
+// definition, SYSREG settings, SYSTEMINI), DataModuleAccInfo.cpp (the open
+// dataset's settings, data and code types, rights, data version,
+// existence tests), DataModuleDamage.cpp, DataModuleGengo.cpp (eras) and
+// DataModuleServerFiles.cpp.
 
 #include <array>
 #include <cstdint>
@@ -137,6 +144,17 @@ struct TACCINF {
     // The fixed account of that name, or nullptr.
     const TFixedAccount* FindFixedAccount(std::string_view name) const;
 };
+
+// The period fields of `a` from its dates alone (KISHU, KIMATU, KAISI,
+// SIME, KAISINO, zKISHU, zzKISHU), without a database: DataStartCell is the
+// cell of month KAISINO (0 outside 1..12), DataEndCell the cell of the
+// year-end month, KaisiMonthIndex and KimatuMonthIndex the closing periods
+// of KAISI and KIMATU counted from that of KISHU, and Years the current
+// year and the two before it. A previous year ends the day before the next
+// one starts; its start when zKISHU / zzKISHU is 0 is twelve months before
+// the next start (a day past the month's end becomes its last day). Throws
+// std::invalid_argument when a date leaves the years 1..9999.
+void DeriveAccPeriods(TACCINF& a);
 
 // The operator's system definition (SYSDEF row) and what is read with it.
 struct TSysDefRec {
@@ -281,7 +299,8 @@ public:
     bool fnFileManConnected(std::string_view host);
     // Open the company dataset in `folder` (empty: DataPath) on `host`
     // (empty: ServerHost). Failures are reported and give false; a failure
-    // other than the file being in use (335544344) runs the damage check.
+    // other than the file being in use (EIBError::IsFileInUse) runs the
+    // damage check.
     bool fnAccDatConnected(std::string_view host, std::string_view folder, bool writeInfo);
     // Close the company dataset; returns 1. Never throws apart from
     // std::bad_alloc (failures of the data list's link are reported).

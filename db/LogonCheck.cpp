@@ -15,8 +15,6 @@
 namespace rendo::db {
 namespace {
 
-constexpr std::int64_t kIscIoError = 335544344;
-constexpr std::int64_t kIscNetworkError = 335544721;
 constexpr int kAppVersion = 2;  // what this program tells LOGONUSERTEST
 
 std::string Lower(std::string s) {
@@ -89,8 +87,7 @@ void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
 }
 
 std::vector<std::string> ConnectFailureLines(const fb::EIBError& e, int kind, const std::string& solution) {
-    const std::int64_t code = e.IBErrorCode();
-    if (code == kIscIoError || code == kIscNetworkError) {
+    if (e.IsFileInUse() || e.IsConnectionLost()) {
         std::vector<std::string> lines = {msg::kLogonReasonsHeading};
         if (kind == kConnectStandalone) {
             lines.insert(lines.end(), {msg::kLogonReasonSa1, msg::kLogonReasonSa2});
@@ -103,6 +100,7 @@ std::vector<std::string> ConnectFailureLines(const fb::EIBError& e, int kind, co
         return lines;
     }
     char codeLine[512];
+    const std::int64_t code = e.IBErrorCode();
     std::snprintf(codeLine, sizeof codeLine, msg::kLogonIbxCode, static_cast<int>(code),
                   GetIscErrorText(static_cast<std::int32_t>(code), e.SQLCode()).c_str());
     return {msg::kLogonConnectFailed, msg::kLogonExceptionHeading, codeLine};

@@ -2,11 +2,48 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+
 #include "platform/Cp932.h"
 
 namespace rendo::db::fb {
 
 namespace {
+
+// The engine's status numbers this program asks about, each under the
+// question that asks for it.
+constexpr std::int64_t kFileInUseStatus = isc_io_error;                      // 335544344
+constexpr std::int64_t kConnectionLostStatus = isc_network_error;            // 335544721
+constexpr std::int64_t kInternalInconsistencyStatus = isc_bug_check;         // 335544333
+constexpr std::int64_t kBadAttachParametersStatus = isc_bad_dpb_content;     // 335544325
+constexpr std::int64_t kValidationRefusedInUseStatus = isc_cant_validate;    // 335544461
+// Statuses that refuse an operation for want of a right or because
+// something is read-only; none of them says anything about the file's
+// content.
+constexpr std::intptr_t kPermissionStatuses[] = {
+    isc_no_priv,                     // 335544352 no permission for read-write access to database ...
+    isc_read_only_field,
+    isc_read_only_rel,
+    isc_read_only_trans,
+    isc_read_only_view,
+    isc_login,                       // user name and password are not defined
+    isc_ext_readonly_err,            // file is read-only or on a read-only medium
+    isc_no_write_user_priv,
+    isc_read_only_database,
+    isc_adm_task_denied,             // must be SYSDBA or the owner
+    isc_insufficient_svc_privileges,
+    isc_conf_access_denied,
+    isc_lock_dir_access,
+};
+// Operating-system errors (isc_arg_unix) that say the same.
+constexpr std::intptr_t kPermissionErrnos[] = {EACCES, EPERM, EROFS};
+
+template <typename T, std::size_t N>
+bool Contains(const T (&table)[N], std::intptr_t value) {
+    return std::find(std::begin(table), std::end(table), value) != std::end(table);
+}
 
 struct Interpreted {
     std::int64_t code = 0;
@@ -94,6 +131,29 @@ std::vector<std::int64_t> EIBError::StatusCodes() const {
 bool EIBError::HasStatusCode(std::int64_t code) const {
     for (const auto& a : status_)
         if ((a.Kind == isc_arg_gds || a.Kind == isc_arg_warning) && a.Value == code) return true;
+    return false;
+}
+
+bool EIBError::IsFileInUse() const noexcept { return !client_ && ibErrorCode_ == kFileInUseStatus; }
+
+bool EIBError::IsConnectionLost() const noexcept { return !client_ && ibErrorCode_ == kConnectionLostStatus; }
+
+bool EIBError::IsInternalInconsistency() const noexcept {
+    return !client_ && ibErrorCode_ == kInternalInconsistencyStatus;
+}
+
+bool EIBError::IsBadAttachParameters() const noexcept {
+    return !client_ && ibErrorCode_ == kBadAttachParametersStatus;
+}
+
+bool EIBError::IsValidationRefusedInUse() const noexcept { return HasStatusCode(kValidationRefusedInUseStatus); }
+
+bool EIBError::IsPermission() const noexcept {
+    if (client_) return false;
+    for (const StatusArg& arg : status_) {
+        if (arg.Kind == isc_arg_gds && Contains(kPermissionStatuses, arg.Value)) return true;
+        if (arg.Kind == isc_arg_unix && Contains(kPermissionErrnos, arg.Value)) return true;
+    }
     return false;
 }
 

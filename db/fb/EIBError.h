@@ -73,6 +73,31 @@ public:
     // True when `code` is anywhere in the vector.
     bool HasStatusCode(std::int64_t code) const;
     const std::vector<StatusArg>& StatusVector() const { return status_; }
+
+    // What the engine's status says, asked by name. A client-side error of
+    // the layer answers false to each. Never throw.
+    //
+    // The file could not be opened or read: an I/O error (335544344) is the
+    // first status. The file is missing, or another engine has it open.
+    bool IsFileInUse() const noexcept;
+    // The connection to the server is gone (335544721 first).
+    bool IsConnectionLost() const noexcept;
+    // The engine found its own state inconsistent (335544333 first).
+    bool IsInternalInconsistency() const noexcept;
+    // The engine refused the attachment's parameters (335544325 first); the
+    // validation service answers so for a path it cannot take as a database.
+    bool IsBadAttachParameters() const noexcept;
+    // Validation was refused because other attachments exist (335544461
+    // anywhere in the vector).
+    bool IsValidationRefusedInUse() const noexcept;
+    // The operation was refused for want of a right or because something is
+    // read-only, not for anything about the file's content: a permission or
+    // read-only status of the engine (no read-write access, read-only
+    // database, transaction, table, column or external file, no write
+    // privilege, an account without the right or a failed login, a refused
+    // configuration or lock folder) anywhere in the vector, or an
+    // operating-system error argument EACCES, EPERM or EROFS.
+    bool IsPermission() const noexcept;
     // One line for a log: every code and argument of the vector.
     std::string StatusText() const;
 

@@ -122,7 +122,20 @@ void TIBTransaction::Abandon() noexcept {
     handle_ = nullptr;
 }
 
-TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr) : tr_(tr) {
+TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onFailure, TGuardStart start)
+    : tr_(tr), onFailure_(onFailure) {
+    if (start == TGuardStart::Fresh && tr_.InTransaction()) {
+        try {
+            tr_.Commit();
+        } catch (...) {
+            try {
+                tr_.Rollback();
+            } catch (...) {
+                // The connection is gone; the commit's error says so.
+            }
+            throw;
+        }
+    }
     if (!tr_.InTransaction()) {
         tr_.StartTransaction();
         started_ = true;
@@ -131,6 +144,14 @@ TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr) : tr_(tr) {
 
 TIBTransactionGuard::~TIBTransactionGuard() {
     if (started_ && !done_ && tr_.InTransaction()) {
+        if (onFailure_ == TGuardOnFailure::Commit) {
+            try {
+                tr_.Commit();
+                return;
+            } catch (...) {
+                // Dropped: the failure on its way is the one to report.
+            }
+        }
         try {
             tr_.Rollback();
         } catch (...) {
@@ -141,6 +162,7 @@ TIBTransactionGuard::~TIBTransactionGuard() {
 
 void TIBTransactionGuard::Commit() {
     if (!started_ || done_) return;
+    onFailure_ = TGuardOnFailure::Rollback;  // a commit that failed is not tried again
     tr_.Commit();
     done_ = true;
 }

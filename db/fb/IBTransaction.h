@@ -73,15 +73,37 @@ private:
     Firebird::ITransaction* handle_ = nullptr;
 };
 
+// What a guard does with a transaction it started when it is left without
+// Commit() or Rollback(), that is by an exception.
+enum class TGuardOnFailure {
+    Rollback,  // what was done is undone
+    Commit,    // what was done stays: rows read, defaults stored on the way
+};
+
+// How a guard begins.
+enum class TGuardStart {
+    JoinOrStart,  // the caller's active transaction, or one of its own
+    Fresh,        // always one of its own: one left active is committed first
+};
+
 // Starts the transaction when it is not active, and then commits or rolls
 // back only what it started: a guard inside an operation whose caller has
 // already started the transaction leaves that transaction alone.
+//
+//   TIBTransactionGuard guard(tr, TGuardOnFailure::Commit);
+//   ...read, storing defaults on the way...
+//   guard.Commit();  // a failure of this commit travels
 class TIBTransactionGuard {
 public:
-    // Throws EIBError when the transaction cannot be started.
-    explicit TIBTransactionGuard(TIBTransaction& tr);
-    // Rolls back what this guard started unless it was committed or rolled
-    // back; never throws.
+    // Throws EIBError when the transaction cannot be started. With Fresh,
+    // a transaction left active is committed first; when that commit
+    // fails, it is rolled back and the error travels.
+    explicit TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onFailure = TGuardOnFailure::Rollback,
+                                 TGuardStart start = TGuardStart::JoinOrStart);
+    // Ends what this guard started unless it was committed or rolled back:
+    // rolled back, or with TGuardOnFailure::Commit committed. Never throws:
+    // a commit that fails here is dropped (the failure that left the guard
+    // is the one to report) and the transaction rolled back.
     ~TIBTransactionGuard();
     TIBTransactionGuard(const TIBTransactionGuard&) = delete;
     TIBTransactionGuard& operator=(const TIBTransactionGuard&) = delete;
@@ -89,13 +111,14 @@ public:
     bool Started() const { return started_; }
     // Commits when this guard started the transaction; otherwise nothing.
     // Throws EIBError (the transaction then stays active and the
-    // destructor rolls it back).
+    // destructor rolls it back, in either mode).
     void Commit();
     // Rolls back when this guard started the transaction. Throws EIBError.
     void Rollback();
 
 private:
     TIBTransaction& tr_;
+    TGuardOnFailure onFailure_;
     bool started_ = false;
     bool done_ = false;
 };

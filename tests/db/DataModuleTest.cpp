@@ -15,7 +15,6 @@
 #include "db/DataModuleMessages.h"
 #include "db/FbServices.h"
 #include "db/Gengo.h"
-#include "db/PermissionError.h"
 #include "db/SystemDef.h"
 #include "db/fb/FbText.h"
 #include "sample/SqlScript.h"
@@ -605,38 +604,6 @@ TEST(ValidationOutput, BlankLinesAreSound) {
                           {{"", "Error: page 123 wrong type"}, false},
                           {{"Summary of validation errors"}, false}};
     for (const Case& c : cases) EXPECT_EQ(IsValidationOutputSound(c.lines), c.sound);
-}
-
-// A refusal for want of a right or for a read-only file is no sign of
-// damage; a missing, busy or broken file is not a permission problem.
-TEST(PermissionErrors, TellARefusalFromAMissingBusyOrBrokenFile) {
-    const char* rw = "read-write";
-    const auto text = [](const char* t) { return reinterpret_cast<std::intptr_t>(t); };
-    struct Case {
-        const char* name;
-        std::vector<std::intptr_t> vector;  // without the end mark
-        bool permission;
-    };
-    const Case cases[] = {
-        {"no read-write access", {isc_arg_gds, isc_no_priv, isc_arg_string, text(rw)}, true},
-        {"read-only database", {isc_arg_gds, isc_read_only_database}, true},
-        {"read-only transaction", {isc_arg_gds, isc_read_only_trans}, true},
-        {"login refused", {isc_arg_gds, isc_login}, true},
-        {"open refused by the system",
-         {isc_arg_gds, isc_io_error, isc_arg_gds, isc_io_open_err, isc_arg_unix, EACCES}, true},
-        {"immutable file", {isc_arg_gds, isc_io_error, isc_arg_gds, isc_io_open_err, isc_arg_unix, EPERM}, true},
-        {"read-only mount", {isc_arg_gds, isc_io_error, isc_arg_gds, isc_io_access_err, isc_arg_unix, EROFS}, true},
-        {"missing file", {isc_arg_gds, isc_io_error, isc_arg_gds, isc_io_open_err, isc_arg_unix, ENOENT}, false},
-        {"in use by another engine", {isc_arg_gds, isc_io_error, isc_arg_gds, 335545107}, false},
-        {"not a database", {isc_arg_gds, isc_bad_db_format, isc_arg_string, text("x")}, false},
-        {"number argument 13 of another status", {isc_arg_gds, isc_sys_request, isc_arg_number, EACCES}, false},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::intptr_t> v = c.vector;
-        v.push_back(isc_arg_end);
-        EXPECT_EQ(IsPermissionError(fb::EIBError(v.data())), c.permission) << c.name;
-    }
-    EXPECT_FALSE(IsPermissionError(fb::EIBError(fb::TIBClientError::NotConnected, "not connected")));
 }
 
 TEST_F(DataModuleTest, SoundDatasetValidatesAndStaysConnected) {

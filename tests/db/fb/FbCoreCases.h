@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,58 @@ TEST_P(FbCoreTest, NestedGuardLeavesTheOuterTransactionAlone) {
         EXPECT_TRUE(tr.InTransaction());
         tr.Rollback();
     }
+}
+
+// A guard that commits also on failure keeps what was done before the
+// failure, and still leaves a caller's transaction to the caller.
+TEST_P(FbCoreTest, GuardCommittingOnFailureKeepsTheWorkBeforeTheFailure) {
+    Script({"CREATE TABLE K (ID INTEGER)"});
+    auto insertThenFail = [&](int id) {
+        TIBTransactionGuard g(tr, TGuardOnFailure::Commit);
+        TIBSQL ins(db, tr);
+        ins.SetSQL("INSERT INTO K VALUES (:ID)");
+        ins.ParamByName("ID").AsInteger(id);
+        ins.ExecQuery();
+        throw std::runtime_error("after the insert");
+    };
+    EXPECT_THROW(insertThenFail(1), std::runtime_error);
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM K"), "1");
+
+    tr.StartTransaction();
+    EXPECT_THROW(insertThenFail(2), std::runtime_error);
+    EXPECT_TRUE(tr.InTransaction());  // the caller's: neither committed nor ended
+    tr.Rollback();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM K"), "1");
+}
+
+// A fresh guard commits a transaction left active and then works in its
+// own, which it alone ends.
+TEST_P(FbCoreTest, FreshGuardCommitsWhatWasLeftActiveAndStartsItsOwn) {
+    Script({"CREATE TABLE F (ID INTEGER)"});
+    auto insert = [&](int id) {
+        TIBSQL ins(db, tr);
+        ins.SetSQL("INSERT INTO F VALUES (:ID)");
+        ins.ParamByName("ID").AsInteger(id);
+        ins.ExecQuery();
+    };
+    tr.StartTransaction();
+    insert(1);
+    {
+        TIBTransactionGuard g(tr, TGuardOnFailure::Rollback, TGuardStart::Fresh);
+        EXPECT_TRUE(g.Started());
+        insert(2);
+    }  // left without a commit: only its own insert goes
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(Scalar("SELECT LIST(ID) FROM F"), "1");
+    {
+        // With nothing left active it simply starts one.
+        TIBTransactionGuard g(tr, TGuardOnFailure::Rollback, TGuardStart::Fresh);
+        EXPECT_TRUE(g.Started());
+        insert(3);
+        g.Commit();
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM F"), "2");
 }
 
 TEST_P(FbCoreTest, SecondNoWaitWriterOfARowGetsAnUpdateConflict) {
