@@ -44,7 +44,7 @@ Currency AmountOf(const TRegValue& value) {
     return amount != nullptr ? *amount : Currency{};
 }
 
-std::string AmountText(Currency value) { return db::FormatCurrency(value, "#"); }
+std::string AmountText(Currency value) { return db::FormatCurrency(value, db::AmountForm::BlankZero); }
 
 // A whole number as the product's integer conversion reads it: optional
 // blanks around, an optional sign, decimal digits.

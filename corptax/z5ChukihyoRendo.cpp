@@ -266,23 +266,13 @@ std::optional<double> ParseDouble(std::string_view text) {
     return value;
 }
 
-std::string GroupThousands(std::string digits) {
-    const bool negative = !digits.empty() && digits.front() == '-';
-    const std::size_t first = negative ? 1 : 0;
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(digits.size()) - 3;
-         i > static_cast<std::ptrdiff_t>(first); i -= 3) {
-        digits.insert(static_cast<std::size_t>(i), ",");
-    }
-    return digits;
-}
-
 // A stored number as a whole number, rounded half away from zero; 0 for a
 // text that is not a number. Decimal texts go through the exact amount
 // type; only what it cannot hold (exponents, magnitudes beyond its range)
 // goes through floating point.
 std::string WholeNumberText(std::string_view value, bool thousands) {
     if (const std::optional<Currency> c = Currency::Parse(TrimBlanks(value))) {
-        return db::FormatCurrency(*c, thousands ? "#,##0" : "###0");
+        return db::FormatCurrency(*c, thousands ? db::AmountForm::Grouped : db::AmountForm::Plain);
     }
     const std::optional<double> d = ParseDouble(value);
     if (!d) return "0";
@@ -290,7 +280,7 @@ std::string WholeNumberText(std::string_view value, bool thousands) {
     std::snprintf(buf, sizeof buf, "%.0f", std::round(*d));
     std::string digits = buf;
     if (digits == "-0") digits = "0";
-    return thousands ? GroupThousands(std::move(digits)) : digits;
+    return thousands ? db::GroupThousands(digits) : digits;
 }
 
 // The product's general floating-point form: up to 15 significant digits,

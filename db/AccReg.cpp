@@ -122,7 +122,7 @@ std::string EncodeRegValue(std::string_view type, const TRegValue& value, TRegSt
     if (type == kRegTypeDate) return DateToText(4, Expect<TDate>(value, type));
     if (type == kRegTypeInteger) return std::to_string(Expect<std::int32_t>(value, type));
     if (type == kRegTypeCurrency) {
-        return FormatCurrency(RoundCurrency(1, Expect<Currency>(value, type)), "###0");
+        return FormatCurrency(RoundCurrency(Rounding::HalfAwayFromZero, Expect<Currency>(value, type)), AmountForm::Plain);
     }
     if (type == kRegTypeFloat && store == TRegStore::AccReg) {
         char buf[64];

@@ -50,17 +50,6 @@ std::int64_t RoundedUnits(Currency value) {
     return q;
 }
 
-std::string WithThousands(const std::string& digits) {
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    const std::size_t lead = digits.size() % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i + 3 - lead) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 Currency Currency::FromUnits(std::int64_t units) {
@@ -195,24 +184,37 @@ std::string Currency::ToString() const {
     return out;
 }
 
-Currency RoundCurrency(int mode, Currency value) {
+Rounding RoundingFromStored(std::int64_t stored) {
+    if (stored == 0) return Rounding::Truncate;
+    if (stored == 2) return Rounding::AwayFromZero;
+    return Rounding::HalfAwayFromZero;
+}
+
+Currency RoundCurrency(Rounding mode, Currency value) {
     const std::int64_t q = value.Raw() / Currency::Scale;
     const std::int64_t r = value.Raw() % Currency::Scale;
     std::int64_t units = q;
-    if (mode == 0) {
-        units = q;
-    } else if (mode == 2) {
-        // "Round up" in the accountant's sense: the magnitude grows. Adding one
-        // unit to a truncated negative amount would move -1.2 to 0, which is no
-        // rounding of -1.2 at all.
+    switch (mode) {
+    case Rounding::Truncate:
+        break;
+    case Rounding::AwayFromZero:
+        // Adding one unit to a truncated negative amount would move -1.2 to
+        // 0, which is no rounding of -1.2 at all.
         if (r > 0) units = q + 1;
         else if (r < 0) units = q - 1;
-    } else {
+        break;
+    case Rounding::HalfAwayFromZero:
+    default:
         units = RoundedUnits(value);
+        break;
     }
     std::int64_t raw = 0;
     if (__builtin_mul_overflow(units, Currency::Scale, &raw)) throw ECurrencyOverflow(kOverflowRound);
     return Currency::FromRaw(raw);
+}
+
+Currency RoundCurrency(int storedMode, Currency value) {
+    return RoundCurrency(RoundingFromStored(storedMode), value);
 }
 
 Currency PercentRound(double x) {
@@ -230,17 +232,27 @@ Currency PercentRound(double x) {
     return Currency::FromRaw(raw);
 }
 
-std::string FormatCurrency(Currency value, std::string_view format) {
-    const bool plain = format == "#";
-    const bool zeroShown = format == "###0";
-    const bool grouped = format == "#,##0";
-    if (!plain && !zeroShown && !grouped) throw std::invalid_argument(kBadFormat);
-
+std::string FormatCurrency(Currency value, AmountForm form) {
+    if (form != AmountForm::BlankZero && form != AmountForm::Plain && form != AmountForm::Grouped) {
+        throw std::invalid_argument(kBadFormat);
+    }
     const std::int64_t units = RoundedUnits(value);
-    if (units == 0) return plain ? std::string{} : std::string{"0"};
-    std::string digits = std::to_string(Magnitude(units));
-    if (grouped) digits = WithThousands(digits);
-    return units < 0 ? "-" + digits : digits;
+    if (units == 0) return form == AmountForm::BlankZero ? std::string{} : std::string{"0"};
+    const std::string text = std::to_string(units);
+    return form == AmountForm::Grouped ? GroupThousands(text) : text;
+}
+
+std::string GroupThousands(std::string_view number) {
+    const std::size_t sign = !number.empty() && number.front() == '-' ? 1 : 0;
+    const std::size_t digits = number.size() - sign;
+    std::string out;
+    out.reserve(number.size() + digits / 3);
+    out.append(number.substr(0, sign));
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i != 0 && (digits - i) % 3 == 0) out += ',';
+        out += number[sign + i];
+    }
+    return out;
 }
 
 }  // namespace rendo::db

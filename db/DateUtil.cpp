@@ -146,7 +146,7 @@ Currency StrToCurrDef0(std::string_view text) {
     const auto value = Currency::Parse(text);
     if (!value) return Currency{};
     try {
-        return RoundCurrency(1, *value);
+        return RoundCurrency(Rounding::HalfAwayFromZero, *value);
     } catch (const ECurrencyOverflow&) {
         // Within half a unit of the range's edge: no whole amount fits.
         return Currency{};

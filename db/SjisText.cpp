@@ -1,5 +1,6 @@
 #include "db/SjisText.h"
 
+#include "db/Currency.h"
 #include "platform/Cp932.h"
 
 #include <algorithm>
@@ -260,23 +261,7 @@ int SplitText(std::string_view text, std::string_view delimiter, std::vector<std
     return count;
 }
 
-std::string FormatAmount(std::int64_t value) {
-    // The magnitude as unsigned, so that the most negative value has one.
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string digits;
-    int inGroup = 0;
-    do {
-        if (inGroup == 3) {
-            digits += ',';
-            inGroup = 0;
-        }
-        digits += static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-        ++inGroup;
-    } while (magnitude != 0);
-    if (value < 0) digits += '-';
-    return std::string(digits.rbegin(), digits.rend());
-}
+std::string FormatAmount(std::int64_t value) { return GroupThousands(std::to_string(value)); }
 
 std::string ZeroPadRight(std::string_view text, int n) {
     if (n <= 0) return {};
