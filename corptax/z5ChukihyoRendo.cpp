@@ -18,6 +18,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/Text.h"
 
 namespace rendo::corptax {
 
@@ -249,15 +250,9 @@ const TChukihyoRendoRec* FindById(std::string_view id) {
     return it == cat.end() ? nullptr : &*it;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A stored number in the C locale's form (the product writes them so).
 std::optional<double> ParseDouble(std::string_view text) {
-    text = TrimBlanks(text);
+    text = platform::Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double value = 0;
@@ -271,7 +266,7 @@ std::optional<double> ParseDouble(std::string_view text) {
 // type; only what it cannot hold (exponents, magnitudes beyond its range)
 // goes through floating point.
 std::string WholeNumberText(std::string_view value, bool thousands) {
-    if (const std::optional<Currency> c = Currency::Parse(TrimBlanks(value))) {
+    if (const std::optional<Currency> c = Currency::Parse(platform::Trim(value))) {
         return db::FormatCurrency(*c, thousands ? db::AmountForm::Grouped : db::AmountForm::Plain);
     }
     const std::optional<double> d = ParseDouble(value);

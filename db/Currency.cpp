@@ -1,5 +1,7 @@
 #include "db/Currency.h"
 
+#include "platform/Text.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -37,7 +39,6 @@ std::optional<std::int64_t> Signed(std::uint64_t magnitude, bool negative) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whole units rounded half away from zero. The quotient is at most
@@ -82,8 +83,8 @@ Currency Currency::FromScaled(std::int64_t value, int scale) {
 
 std::optional<Currency> Currency::Parse(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
+    while (b < e && platform::IsBlankChar(text[b])) ++b;
+    while (e > b && platform::IsBlankChar(text[e - 1])) --e;
     std::string_view s = text.substr(b, e - b);
 
     bool negative = false;

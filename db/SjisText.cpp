@@ -2,6 +2,7 @@
 
 #include "db/Currency.h"
 #include "platform/Cp932.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,28 +27,9 @@ struct Char {
 };
 
 Char CharAt(std::string_view s, std::size_t pos) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-    const unsigned char b0 = b(0);
-    if (b0 < 0x80) return {pos, 1, b0, true};
-    std::size_t len;
-    char32_t cp;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return {pos, 1, 0xFFFD, false};
-    }
-    if (s.size() - pos < len) return {pos, 1, 0xFFFD, false};
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return {pos, 1, 0xFFFD, false};
-        cp = (cp << 6) | (b(i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {pos, 1, 0xFFFD, false};
-    return {pos, len, cp, true};
+    const platform::Utf8Char c = platform::DecodeUtf8(s.substr(pos));
+    if (c.length == 0) return {pos, 1, 0xFFFD, false};
+    return {pos, c.length, c.codePoint, true};
 }
 
 std::vector<Char> Chars(std::string_view s) {
@@ -74,24 +56,6 @@ void AppendChar(std::string& out, std::string_view s, const Char& c) {
         out.append(s.substr(c.pos, c.len));
     } else {
         out.append(kReplacement);
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
 
@@ -330,7 +294,7 @@ std::string ToFullWidthUpper(std::string_view text) {
         }
         if (full == 0) full = FullWidthOf(c.cp);
         if (full >= 0xFF41 && full <= 0xFF5A) full -= 0x20;  // ａ..ｚ → Ａ..Ｚ
-        AppendUtf8(out, full);
+        platform::AppendUtf8(out, full);
     }
     return out;
 }
