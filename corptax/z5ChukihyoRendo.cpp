@@ -275,7 +275,7 @@ std::string WholeNumberText(std::string_view value, bool thousands) {
     std::snprintf(buf, sizeof buf, "%.0f", std::round(*d));
     std::string digits = buf;
     if (digits == "-0") digits = "0";
-    return thousands ? db::GroupThousands(digits) : digits;
+    return thousands ? platform::GroupThousands(digits) : digits;
 }
 
 // The product's general floating-point form: up to 15 significant digits,

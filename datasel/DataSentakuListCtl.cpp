@@ -16,12 +16,12 @@
 #include "db/FileGuards.h"
 #include "db/MessageService.h"
 #include "db/ProductConstants.h"
-#include "db/SjisText.h"
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/IniFile.h"
 #include "platform/RemotePath.h"
+#include "platform/SjisText.h"
 #include "platform/Text.h"
 
 namespace rendo::datasel {
@@ -570,7 +570,7 @@ int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
 
 bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportErrors) {
     if (suspended_) return true;
-    if (entry.REC == 0 || db::TrimZen(entry.PASNAME).empty()) return false;
+    if (entry.REC == 0 || platform::TrimZen(entry.PASNAME).empty()) return false;
     const std::string_view where =
         entry.IsMember() ? msg::kWhereUpdateDataListChildRecord : msg::kWhereUpdateDataListRecord;
     try {

@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include "platform/Text.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -240,20 +242,7 @@ std::string FormatCurrency(Currency value, AmountForm form) {
     const std::int64_t units = RoundedUnits(value);
     if (units == 0) return form == AmountForm::BlankZero ? std::string{} : std::string{"0"};
     const std::string text = std::to_string(units);
-    return form == AmountForm::Grouped ? GroupThousands(text) : text;
-}
-
-std::string GroupThousands(std::string_view number) {
-    const std::size_t sign = !number.empty() && number.front() == '-' ? 1 : 0;
-    const std::size_t digits = number.size() - sign;
-    std::string out;
-    out.reserve(number.size() + digits / 3);
-    out.append(number.substr(0, sign));
-    for (std::size_t i = 0; i < digits; ++i) {
-        if (i != 0 && (digits - i) % 3 == 0) out += ',';
-        out += number[sign + i];
-    }
-    return out;
+    return form == AmountForm::Grouped ? platform::GroupThousands(text) : text;
 }
 
 }  // namespace rendo::db

@@ -110,9 +110,4 @@ enum class AmountForm {
 // unnoticed.
 std::string FormatCurrency(Currency value, AmountForm form);
 
-// Whole-number text with a "," before every group of three digits counted
-// from the right: "-1234567" → "-1,234,567". A leading "-" is kept in front;
-// the rest is taken as digits as it stands.
-std::string GroupThousands(std::string_view number);
-
 }  // namespace rendo::db

@@ -31,6 +31,19 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+std::string GroupThousands(std::string_view number) {
+    const std::size_t sign = !number.empty() && number.front() == '-' ? 1 : 0;
+    const std::size_t digits = number.size() - sign;
+    std::string out;
+    out.reserve(number.size() + digits / 3);
+    out.append(number.substr(0, sign));
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i != 0 && (digits - i) % 3 == 0) out += ',';
+        out += number[sign + i];
+    }
+    return out;
+}
+
 Utf8Char DecodeUtf8(std::string_view text) {
     if (text.empty()) return {};
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

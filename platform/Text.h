@@ -52,6 +52,11 @@ struct Utf8Char {
 // U+10FFFF, or a sequence cut short by the end of the text.
 Utf8Char DecodeUtf8(std::string_view text);
 
+// Whole-number text with a "," before every group of three digits counted
+// from the right: "-1234567" → "-1,234,567". A leading "-" is kept in front;
+// the rest is taken as digits as it stands.
+std::string GroupThousands(std::string_view number);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

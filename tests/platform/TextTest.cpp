@@ -77,6 +77,29 @@ TEST(TextTest, AsciiCaseFoldsLettersOnly) {
     EXPECT_FALSE(EqualsIgnoringAsciiCase("ａ", "Ａ"));
 }
 
+TEST(TextTest, GroupThousandsCountsGroupsFromTheRight) {
+    struct Case { const char* number; const char* grouped; };
+    const Case cases[] = {
+        {"", ""},
+        {"-", "-"},
+        {"0", "0"},
+        {"999", "999"},
+        {"-999", "-999"},
+        {"1000", "1,000"},
+        {"-1000", "-1,000"},
+        {"12345", "12,345"},
+        {"123456", "123,456"},
+        {"-1234567", "-1,234,567"},
+        {"-9223372036854775808", "-9,223,372,036,854,775,808"},
+        // Wider than any integer type: the text of a rounded double.
+        {"1000000000000000000000000", "1,000,000,000,000,000,000,000,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(GroupThousands(c.number), c.grouped);
+    }
+}
+
 TEST(TextTest, DecodeUtf8TakesOnlyWellFormedSequences) {
     struct Case { std::string_view bytes; std::size_t length; char32_t codePoint; };
     const Case cases[] = {
