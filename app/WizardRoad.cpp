@@ -32,6 +32,7 @@
 #include "platform/Cp932.h"
 #include "platform/ReplaceFile.h"
 #include "platform/RemotePath.h"
+#include "platform/Text.h"
 
 namespace rendo::app {
 namespace {
@@ -40,14 +41,6 @@ constexpr std::string_view kWhereLoadRendoSettings = "TForm1.LoadRendoSettings";
 constexpr std::string_view kWhereSaveRendoSettings = "TForm1.SaveRendoSettings";
 
 bool HasEquityPage(std::string_view kind) { return kind == "HJ" || kind == "RC"; }
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
-std::string Trim(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
 
 db::MsgAnswer Ask(std::string_view text) {
     return db::Messages().Show(text, db::MsgIcon::Question, db::MsgButtons::OkCancel);
@@ -102,8 +95,8 @@ int TRendoShell::SelectData(std::string_view folder) {
         DataConnected = false;
     }
     PrevDataPath = sd.DataPath;
-    sd.DataPath = Trim(folder);
-    if (IsBlank(sd.DataPath)) {
+    sd.DataPath = std::string(platform::Trim(folder));
+    if (platform::IsBlank(sd.DataPath)) {
         sd.DataPath.clear();
         Warn(msg::kNoDataSelected);
         return 0;

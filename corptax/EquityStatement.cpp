@@ -86,7 +86,7 @@ THojinZeiKabunusiSisanItemValue& LineFor(std::vector<THojinZeiKabunusiSisanItemV
 void FinishLine(THojinZeiKabunusiSisanItemValue& line) {
     if (line.Changes.empty()) {
         line.TotalChange =
-            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), "#");
+            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), db::AmountForm::BlankZero);
     }
     if (!IsZeroText(line.PreviousBalance) || !IsZeroText(line.TotalChange) || !IsZeroText(line.CurrentBalance)) {
         line.Used = true;
@@ -96,7 +96,7 @@ void FinishLine(THojinZeiKabunusiSisanItemValue& line) {
 }  // namespace
 
 std::string AddAmountText(const std::string& text, Currency value) {
-    return db::FormatCurrency(ParseAmountText(text) + value, "#");
+    return db::FormatCurrency(ParseAmountText(text) + value, db::AmountForm::BlankZero);
 }
 
 void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& lists,

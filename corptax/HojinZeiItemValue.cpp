@@ -400,7 +400,7 @@ std::vector<std::ptrdiff_t> PlaceItems(const THojinZeiItemList& list) {
 
 }  // namespace
 
-std::string FormatItemAmount(Currency amount) { return db::FormatCurrency(amount, "#"); }
+std::string FormatItemAmount(Currency amount) { return db::FormatCurrency(amount, db::AmountForm::BlankZero); }
 
 std::string StripBrackets(std::string_view name) {
     static constexpr std::string_view kOpen = "【";

@@ -11,9 +11,9 @@
 #include "db/AccReg.h"
 #include "db/DataModule.h"
 #include "db/DateUtil.h"
-#include "db/SjisText.h"
 #include "db/fb/IBTransaction.h"
 #include "export/SisetReg.h"
+#include "platform/SjisText.h"
 
 namespace rendo::corptax {
 
@@ -44,7 +44,7 @@ Currency AmountOf(const TRegValue& value) {
     return amount != nullptr ? *amount : Currency{};
 }
 
-std::string AmountText(Currency value) { return db::FormatCurrency(value, "#"); }
+std::string AmountText(Currency value) { return db::FormatCurrency(value, db::AmountForm::BlankZero); }
 
 // A whole number as the product's integer conversion reads it: optional
 // blanks around, an optional sign, decimal digits.
@@ -146,7 +146,7 @@ void Fill(TSettings& settings, TRiekiSyobunKeisansyoItemValue& v, Currency unapp
     }
 }
 
-bool HasName(const TYakuinItemValue& officer) { return !db::DeleteBlanks(officer.Name).empty(); }
+bool HasName(const TYakuinItemValue& officer) { return !platform::DeleteBlanks(officer.Name).empty(); }
 
 // A list element with its total, and an Item for every line with an amount.
 template <std::size_t N>

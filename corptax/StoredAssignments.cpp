@@ -8,21 +8,13 @@
 #include "corptax/EquityTargets.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "platform/IniFile.h"
+#include "platform/Text.h"
 
 namespace rendo::corptax {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Keys compare as the ini files compare them: ASCII letters in any case.
-bool SameKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
-}
-
 bool StartsWithKey(std::string_view key, std::string_view prefix) {
-    return key.size() > prefix.size() && SameKey(key.substr(0, prefix.size()), prefix);
+    return key.size() > prefix.size() && platform::EqualsIgnoringAsciiCase(key.substr(0, prefix.size()), prefix);
 }
 
 template <typename Names>
@@ -31,7 +23,8 @@ bool IsTargetName(const Names& names, std::string_view value) {
 }
 
 bool IsEntry(const std::vector<THojinZeiWariateItem>& rows, std::string_view key) {
-    return std::any_of(rows.begin(), rows.end(), [key](const THojinZeiWariateItem& r) { return SameKey(r.Key, key); });
+    return std::any_of(rows.begin(), rows.end(),
+                       [key](const THojinZeiWariateItem& r) { return platform::EqualsIgnoringAsciiCase(r.Key, key); });
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ std::string KnownAssignmentsText(const std::filesystem::path& file,
     const bool byEntry = statement != nullptr && !(statement->Kamoku.empty() && statement->Jiyuu.empty());
     std::string lines;
     for (const auto& [key, value] : ini.ReadSectionValues(equitymsg::kSection)) {
-        bool keep = SameKey(key, equitymsg::kKeySakuseiKubun);
+        bool keep = platform::EqualsIgnoringAsciiCase(key, equitymsg::kKeySakuseiKubun);
         if (StartsWithKey(key, equitymsg::kKeyKamokuPrefix)) {
             keep = IsTargetName(TargetAccounts, value) &&
                    (!byEntry || IsEntry(statement->Kamoku, key.substr(equitymsg::kKeyKamokuPrefix.size())));

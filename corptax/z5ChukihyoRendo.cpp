@@ -18,6 +18,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/Text.h"
 
 namespace rendo::corptax {
 
@@ -249,15 +250,9 @@ const TChukihyoRendoRec* FindById(std::string_view id) {
     return it == cat.end() ? nullptr : &*it;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A stored number in the C locale's form (the product writes them so).
 std::optional<double> ParseDouble(std::string_view text) {
-    text = TrimBlanks(text);
+    text = platform::Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double value = 0;
@@ -266,23 +261,13 @@ std::optional<double> ParseDouble(std::string_view text) {
     return value;
 }
 
-std::string GroupThousands(std::string digits) {
-    const bool negative = !digits.empty() && digits.front() == '-';
-    const std::size_t first = negative ? 1 : 0;
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(digits.size()) - 3;
-         i > static_cast<std::ptrdiff_t>(first); i -= 3) {
-        digits.insert(static_cast<std::size_t>(i), ",");
-    }
-    return digits;
-}
-
 // A stored number as a whole number, rounded half away from zero; 0 for a
 // text that is not a number. Decimal texts go through the exact amount
 // type; only what it cannot hold (exponents, magnitudes beyond its range)
 // goes through floating point.
 std::string WholeNumberText(std::string_view value, bool thousands) {
-    if (const std::optional<Currency> c = Currency::Parse(TrimBlanks(value))) {
-        return db::FormatCurrency(*c, thousands ? "#,##0" : "###0");
+    if (const std::optional<Currency> c = Currency::Parse(platform::Trim(value))) {
+        return db::FormatCurrency(*c, thousands ? db::AmountForm::Grouped : db::AmountForm::Plain);
     }
     const std::optional<double> d = ParseDouble(value);
     if (!d) return "0";
@@ -290,7 +275,7 @@ std::string WholeNumberText(std::string_view value, bool thousands) {
     std::snprintf(buf, sizeof buf, "%.0f", std::round(*d));
     std::string digits = buf;
     if (digits == "-0") digits = "0";
-    return thousands ? GroupThousands(std::move(digits)) : digits;
+    return thousands ? platform::GroupThousands(digits) : digits;
 }
 
 // The product's general floating-point form: up to 15 significant digits,

@@ -17,14 +17,13 @@
 #include "db/fb/IBTransaction.h"
 #include "platform/IniFile.h"
 #include "platform/RemotePath.h"
+#include "platform/Text.h"
 
 namespace rendo::datasel {
 namespace {
 
 constexpr std::string_view kSts = "DATASTS";
 constexpr std::string_view kInfo = "DATAINFO";
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string FormatVersion(std::int32_t major, std::int32_t minor1, std::int32_t minor2) {
     char buf[48];
@@ -96,7 +95,7 @@ bool FileExists(const std::string& path) {
 
 // The server names a data-place folder without a "DATA" segment.
 bool IsMainDataFolder(std::string_view folder) {
-    const std::string upper = UpperAscii(folder);
+    const std::string upper = platform::AsciiUpper(folder);
     return upper.find("\\DATA\\") != std::string::npos || upper.find("/DATA/") != std::string::npos;
 }
 
@@ -116,7 +115,7 @@ std::string TDataInfomation::IniFileName(std::string_view folder) {
 
 bool TDataInfomation::ReadIniFile(std::string_view host, std::string_view folder, TDataInfomationRec& rec) {
     rec = TDataInfomationRec{};
-    if (IsBlank(folder)) return false;
+    if (platform::IsBlank(folder)) return false;
     if (connectKind_ != db::kConnectStandalone) return ReadServerInfo(host, folder, rec);
 
     const std::string database = platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
@@ -162,9 +161,9 @@ bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view fol
                  "WHERE (D.DATALOCK<>0)AND(D.GROUPID=:GROUPID)");
         q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
         q.ExecQuery();
-        const std::string wanted = UpperAscii(folder);
+        const std::string wanted = platform::AsciiUpper(folder);
         while (!q.Eof() && !locked) {
-            if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) {
+            if (platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) == wanted) {
                 locked = true;
                 rec.STATUS = kStatusDataLocked;
                 rec.OPCODE = db::SystemDef().GroupNo * 10000 + q.FieldByName("OPCODE").AsInteger();

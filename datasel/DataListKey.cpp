@@ -9,18 +9,13 @@
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/Text.h"
 
 namespace rendo::datasel {
-namespace {
-
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
-}  // namespace
-
 TDataPathKeyText SplitLocalDataPath(std::string_view path) {
     const std::vector<std::string> segments = PathSegments(path);
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        const std::string upper = UpperAscii(segments[i]);
+        const std::string upper = platform::AsciiUpper(segments[i]);
         if (upper != "DATA" && upper != "CB_DATA") continue;
         TDataPathKeyText key;
         if (i + 1 < segments.size()) key.RecText = segments[i + 1];
@@ -38,10 +33,10 @@ std::int32_t RegisteredRec(db::TDM& dm, std::string_view folder) {
     q.SetSQL("SELECT REC,PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC");
     q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
     q.ExecQuery();
-    const std::string wanted = UpperAscii(folder);
+    const std::string wanted = platform::AsciiUpper(folder);
     std::int32_t rec = 0;
     for (; !q.Eof(); q.Next())
-        if (UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted) rec = q.FieldByName("REC").AsInteger();
+        if (platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) == wanted) rec = q.FieldByName("REC").AsInteger();
     q.Close();
     guard.Commit();
     return rec;
@@ -49,7 +44,7 @@ std::int32_t RegisteredRec(db::TDM& dm, std::string_view folder) {
 
 TDataListKey FindDataListKey(db::TDM& dm, std::string_view folder) {
     TDataListKey key;
-    if (IsBlank(folder)) return key;
+    if (platform::IsBlank(folder)) return key;
     if (db::ConnectKind() == db::kConnectStandalone) {
         const TDataPathKeyText text = SplitLocalDataPath(folder);
         key.REC = WholeNumberOr0(text.RecText);

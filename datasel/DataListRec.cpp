@@ -58,14 +58,6 @@ std::int32_t WholeNumberOr0(std::string_view text) {
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-std::string UpperAscii(std::string_view text) {
-    std::string s(text);
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir) {
     rec.LocalPath = WithoutTrailingSeparator(rec.PASNAME);
     if (rec.NETDRIVE == 1 && !rec.PASNAME.empty()) {

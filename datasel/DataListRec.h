@@ -99,8 +99,4 @@ std::vector<std::string> PathSegments(std::string_view path);
 // The whole text as a decimal number; 0 when it is not one.
 std::int32_t WholeNumberOr0(std::string_view text);
 
-// ASCII letters upper-cased, every other byte as it is: the data list
-// compares folders this way.
-std::string UpperAscii(std::string_view text);
-
 }  // namespace rendo::datasel

@@ -16,12 +16,13 @@
 #include "db/FileGuards.h"
 #include "db/MessageService.h"
 #include "db/ProductConstants.h"
-#include "db/SjisText.h"
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/IniFile.h"
 #include "platform/RemotePath.h"
+#include "platform/SjisText.h"
+#include "platform/Text.h"
 
 namespace rendo::datasel {
 namespace {
@@ -32,10 +33,8 @@ constexpr std::string_view kColumns =
     "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,TANTOU,"
     "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
 bool SamePath(std::string_view a, std::string_view b) {
-    return UpperAscii(WithoutTrailingSeparator(a)) == UpperAscii(WithoutTrailingSeparator(b));
+    return platform::AsciiUpper(WithoutTrailingSeparator(a)) == platform::AsciiUpper(WithoutTrailingSeparator(b));
 }
 
 std::int32_t GroupNo() { return db::SystemDef().GroupNo; }
@@ -163,13 +162,13 @@ bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, boo
         q.ExecQuery();
 
         std::optional<TDataListRec> found;
-        const std::string wanted = UpperAscii(entry.PASNAME);
+        const std::string wanted = platform::AsciiUpper(entry.PASNAME);
         for (; !q.Eof(); q.Next()) {
             if (mode == TFind::ByKey) {
                 found = ReadEntry(q);
                 continue;
             }
-            if (UpperAscii(q.FieldByName("PASNAME").AsString()) != wanted) continue;
+            if (platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) != wanted) continue;
             TDataListRec row = ReadEntry(q);
             if (!SamePath(row.LocalPath, remembered)) continue;
             // Folders differing only in case are different folders here:
@@ -192,7 +191,7 @@ bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, boo
 
 bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec& entry) {
     if (connectKind_ != db::kConnectStandalone) return true;
-    if (suspended_ || IsBlank(path)) return false;
+    if (suspended_ || platform::IsBlank(path)) return false;
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
@@ -201,9 +200,11 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
                         : "SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID)");
         q.ParamByName("GROUPID").AsInteger(GroupNo());
         q.ExecQuery();
-        const std::string wanted = UpperAscii(path);
+        const std::string wanted = platform::AsciiUpper(path);
         bool registered = false;
-        for (; !q.Eof() && !registered; q.Next()) registered = UpperAscii(q.FieldByName("PASNAME").AsString()) == wanted;
+        for (; !q.Eof() && !registered; q.Next()) {
+            registered = platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) == wanted;
+        }
         q.Close();
         if (registered) {
             guard.Commit();
@@ -245,7 +246,7 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
 bool TDataSentakuListCtl::ConvLocalPathToSharePath(std::string_view localPath, TSharePath& share) {
     if (suspended_) return true;
     share = TSharePath{std::string(localPath), 0, 0};
-    if (IsBlank(localPath)) return false;
+    if (platform::IsBlank(localPath)) return false;
     if (connectKind_ != db::kConnectStandalone) return true;
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
@@ -427,7 +428,7 @@ int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_vi
 
 int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     TDataListRec& rec = entry.Rec;
-    if (IsBlank(rec.PASNAME) || IsBlank(rec.LocalPath)) return 0;
+    if (platform::IsBlank(rec.PASNAME) || platform::IsBlank(rec.LocalPath)) return 0;
     TDataInfomation info(dm_);
     info.SetConnectKind(db::kConnectStandalone);
     TDataInfomationRec shareInfo;
@@ -548,7 +549,7 @@ int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_vi
 
 int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
     TDataListRec& rec = entry.Rec;
-    if (IsBlank(rec.PASNAME) || IsBlank(rec.LocalPath)) return 0;
+    if (platform::IsBlank(rec.PASNAME) || platform::IsBlank(rec.LocalPath)) return 0;
     if (CopyLocalToShare(rec.PASNAME, rec.LocalPath, silent) != 1) return 0;
     rec.KYOYULOCK = 0;
     UpdateDataListRecord(rec, false);
@@ -569,7 +570,7 @@ int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
 
 bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportErrors) {
     if (suspended_) return true;
-    if (entry.REC == 0 || db::TrimZen(entry.PASNAME).empty()) return false;
+    if (entry.REC == 0 || platform::TrimZen(entry.PASNAME).empty()) return false;
     const std::string_view where =
         entry.IsMember() ? msg::kWhereUpdateDataListChildRecord : msg::kWhereUpdateDataListRecord;
     try {
@@ -590,7 +591,8 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportE
             q.SetSQL("SELECT PASNAME FROM " + tableName_ + " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" + place);
             bindKey();
             q.ExecQuery();
-            const bool same = !q.Eof() && UpperAscii(q.FieldByName("PASNAME").AsString()) == UpperAscii(entry.PASNAME);
+            const bool same = !q.Eof() && platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) ==
+                                              platform::AsciiUpper(entry.PASNAME);
             q.Close();
             if (!same) {
                 guard.Commit();

@@ -15,16 +15,10 @@
 #include "platform/Cp932.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 namespace rendo::db {
 namespace {
-
-std::string UpperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
 
 // A whole number as the product line's settings hold it: blanks before it
 // allowed, an optional sign, decimal digits, nothing after.
@@ -41,10 +35,7 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 }
 
 std::optional<double> ParseFloat(std::string_view text) {
-    std::size_t p = 0;
-    while (p < text.size() && text[p] == ' ') ++p;
-    text.remove_prefix(p);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = platform::Trim(text, platform::kSpace);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     double value = 0;
@@ -107,7 +98,7 @@ TRegValue DecodeRegText(std::string_view type, std::string_view stored, TRegStor
     const std::string text = stored.empty() ? std::string(" ") : std::string(stored);
     if (type == kRegTypeText) return text;
     if (type == kRegTypeBool) {
-        return store == TRegStore::AccReg ? UpperAscii(text) == "TRUE" : text == "TRUE";
+        return store == TRegStore::AccReg ? platform::AsciiUpper(text) == "TRUE" : text == "TRUE";
     }
     if (type == kRegTypeDate) return StrToDateDef0(text);
     if (type == kRegTypeInteger) return ParseInteger(text).value_or(0);
@@ -122,7 +113,7 @@ std::string EncodeRegValue(std::string_view type, const TRegValue& value, TRegSt
     if (type == kRegTypeDate) return DateToText(4, Expect<TDate>(value, type));
     if (type == kRegTypeInteger) return std::to_string(Expect<std::int32_t>(value, type));
     if (type == kRegTypeCurrency) {
-        return FormatCurrency(RoundCurrency(1, Expect<Currency>(value, type)), "###0");
+        return FormatCurrency(RoundCurrency(Rounding::HalfAwayFromZero, Expect<Currency>(value, type)), AmountForm::Plain);
     }
     if (type == kRegTypeFloat && store == TRegStore::AccReg) {
         char buf[64];

@@ -1,5 +1,9 @@
 #include "db/Currency.h"
 
+#include "platform/Text.h"
+
+#include "platform/Text.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -37,7 +41,6 @@ std::optional<std::int64_t> Signed(std::uint64_t magnitude, bool negative) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whole units rounded half away from zero. The quotient is at most
@@ -48,17 +51,6 @@ std::int64_t RoundedUnits(Currency value) {
     if (r >= Currency::Scale / 2) return q + 1;
     if (r <= -Currency::Scale / 2) return q - 1;
     return q;
-}
-
-std::string WithThousands(const std::string& digits) {
-    std::string out;
-    out.reserve(digits.size() + digits.size() / 3);
-    const std::size_t lead = digits.size() % 3;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i + 3 - lead) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -93,8 +85,8 @@ Currency Currency::FromScaled(std::int64_t value, int scale) {
 
 std::optional<Currency> Currency::Parse(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
+    while (b < e && platform::IsBlankChar(text[b])) ++b;
+    while (e > b && platform::IsBlankChar(text[e - 1])) --e;
     std::string_view s = text.substr(b, e - b);
 
     bool negative = false;
@@ -195,24 +187,37 @@ std::string Currency::ToString() const {
     return out;
 }
 
-Currency RoundCurrency(int mode, Currency value) {
+Rounding RoundingFromStored(std::int64_t stored) {
+    if (stored == 0) return Rounding::Truncate;
+    if (stored == 2) return Rounding::AwayFromZero;
+    return Rounding::HalfAwayFromZero;
+}
+
+Currency RoundCurrency(Rounding mode, Currency value) {
     const std::int64_t q = value.Raw() / Currency::Scale;
     const std::int64_t r = value.Raw() % Currency::Scale;
     std::int64_t units = q;
-    if (mode == 0) {
-        units = q;
-    } else if (mode == 2) {
-        // "Round up" in the accountant's sense: the magnitude grows. Adding one
-        // unit to a truncated negative amount would move -1.2 to 0, which is no
-        // rounding of -1.2 at all.
+    switch (mode) {
+    case Rounding::Truncate:
+        break;
+    case Rounding::AwayFromZero:
+        // Adding one unit to a truncated negative amount would move -1.2 to
+        // 0, which is no rounding of -1.2 at all.
         if (r > 0) units = q + 1;
         else if (r < 0) units = q - 1;
-    } else {
+        break;
+    case Rounding::HalfAwayFromZero:
+    default:
         units = RoundedUnits(value);
+        break;
     }
     std::int64_t raw = 0;
     if (__builtin_mul_overflow(units, Currency::Scale, &raw)) throw ECurrencyOverflow(kOverflowRound);
     return Currency::FromRaw(raw);
+}
+
+Currency RoundCurrency(int storedMode, Currency value) {
+    return RoundCurrency(RoundingFromStored(storedMode), value);
 }
 
 Currency PercentRound(double x) {
@@ -230,17 +235,14 @@ Currency PercentRound(double x) {
     return Currency::FromRaw(raw);
 }
 
-std::string FormatCurrency(Currency value, std::string_view format) {
-    const bool plain = format == "#";
-    const bool zeroShown = format == "###0";
-    const bool grouped = format == "#,##0";
-    if (!plain && !zeroShown && !grouped) throw std::invalid_argument(kBadFormat);
-
+std::string FormatCurrency(Currency value, AmountForm form) {
+    if (form != AmountForm::BlankZero && form != AmountForm::Plain && form != AmountForm::Grouped) {
+        throw std::invalid_argument(kBadFormat);
+    }
     const std::int64_t units = RoundedUnits(value);
-    if (units == 0) return plain ? std::string{} : std::string{"0"};
-    std::string digits = std::to_string(Magnitude(units));
-    if (grouped) digits = WithThousands(digits);
-    return units < 0 ? "-" + digits : digits;
+    if (units == 0) return form == AmountForm::BlankZero ? std::string{} : std::string{"0"};
+    const std::string text = std::to_string(units);
+    return form == AmountForm::Grouped ? platform::GroupThousands(text) : text;
 }
 
 }  // namespace rendo::db

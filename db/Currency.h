@@ -71,25 +71,43 @@ private:
     std::int64_t raw_ = 0;
 };
 
-// Rounding to whole units, mode named at the call site: 0 truncates toward
-// zero, 2 moves to the next unit away from zero whenever a fraction is
-// present (-1.2 → -2, 1.2 → 2), any other mode rounds half away from zero
-// (the balance engine uses 1). Throws ECurrencyOverflow when the rounded
-// value leaves the range (only within one unit of the edges).
-Currency RoundCurrency(int mode, Currency value);
+// How a rounding to whole units treats the fraction.
+enum class Rounding {
+    Truncate,          // toward zero: -1.8 → -1, 1.8 → 1
+    HalfAwayFromZero,  // -1.5 → -2, 1.4999 → 1 (the balance engine's rounding)
+    // "Round up" in the accountant's sense: the magnitude grows whenever a
+    // fraction is present (-1.2 → -2, 1.2 → 2).
+    AwayFromZero,
+};
+
+// The rounding a stored selector names: 0 truncates, 2 rounds away from
+// zero, every other value rounds half away from zero. A selector read from
+// the books is converted here once and travels as `Rounding`.
+Rounding RoundingFromStored(std::int64_t stored);
+
+// Rounding to whole units, mode named at the call site. Throws
+// ECurrencyOverflow when the rounded value leaves the range (only within one
+// unit of the edges).
+Currency RoundCurrency(Rounding mode, Currency value);
+// The same for a selector as stored (see RoundingFromStored).
+Currency RoundCurrency(int storedMode, Currency value);
 
 // A ratio in percent with one decimal: x × 1000 rounded half away from zero,
 // divided by 10 (0.12345 → 12.3, -0.00055 → -0.1). Throws ECurrencyOverflow
 // when the result does not fit, and for NaN or infinity.
 Currency PercentRound(double x);
 
-// Text forms used by the output:
-//   "#"     whole number, "-" for negatives, empty for zero
-//   "###0"  whole number, "0" for zero
-//   "#,##0" whole number with thousands separators, "0" for zero
-// The value is rounded half away from zero to whole units first; every value
-// of the type can be formatted. Throws std::invalid_argument for any other
-// format text, so that a typing slip in a caller cannot pass unnoticed.
-std::string FormatCurrency(Currency value, std::string_view format);
+// Text forms of a whole amount used by the output.
+enum class AmountForm {
+    BlankZero,  // "#":     whole number, "-" for negatives, empty for zero
+    Plain,      // "###0":  whole number, "0" for zero
+    Grouped,    // "#,##0": whole number with thousands separators, "0" for zero
+};
+
+// The value rounded half away from zero to whole units, in `form`; every
+// value of the type can be formatted. Throws std::invalid_argument for a
+// value outside the enumeration (a bad cast), so that it cannot pass
+// unnoticed.
+std::string FormatCurrency(Currency value, AmountForm form);
 
 }  // namespace rendo::db

@@ -2,6 +2,7 @@
 
 #include "db/Gengo.h"
 #include "db/SystemDef.h"
+#include "platform/Text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -120,13 +121,6 @@ const Row* Find(const Row (&rows)[N], std::string_view format) {
     return nullptr;
 }
 
-std::string Trim(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 std::string RemoveBlanks(std::string text) {
     std::string out;
     for (const char c : text) {
@@ -149,7 +143,7 @@ std::string EraForm(const Form& form, int kind, TDate date, bool slash) {
     const TWarekiRec era = ToWareki(date);
     std::string text = PrintEra(form.layout, EraText(kind, era), era.year, era.month, era.day);
     if (kind == 3 && slash) return RemoveBlanks(std::move(text));
-    if (kind != 1 && kind != 2 && kind != 3) return Trim(std::move(text));
+    if (kind != 1 && kind != 2 && kind != 3) return std::string(platform::Trim(text, platform::kSpace));
     return text;
 }
 
@@ -162,12 +156,10 @@ std::string PlainFormText(const PlainForm& form, TDate date) {
 constexpr const char* kWeekdayShort[] = {"日", "月", "火", "水", "木", "金", "土"};
 constexpr const char* kWeekdayLong[] = {"日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日"};
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 std::size_t RunLength(std::string_view format, std::size_t at) {
-    const char c = Lower(format[at]);
+    const char c = platform::AsciiLower(format[at]);
     std::size_t n = 1;
-    while (at + n < format.size() && Lower(format[at + n]) == c) ++n;
+    while (at + n < format.size() && platform::AsciiLower(format[at + n]) == c) ++n;
     return n;
 }
 
@@ -201,7 +193,7 @@ std::string FormatDate(std::string_view format, TDate date) {
             continue;
         }
         const std::size_t n = RunLength(format, i);
-        switch (Lower(c)) {
+        switch (platform::AsciiLower(c)) {
             case 'y':
                 out += n <= 2 ? Number(year % 100, 2) : Number(year, 4);
                 break;

@@ -1,5 +1,7 @@
 #include "db/DateUtil.h"
 
+#include "platform/Text.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -15,7 +17,6 @@ void CheckCell(int cell) {
 
 bool IsValidSime(int sime) { return (sime >= 1 && sime <= 28) || sime == 99; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 unsigned DaysInMonth(int year, unsigned month) {
@@ -146,7 +147,7 @@ Currency StrToCurrDef0(std::string_view text) {
     const auto value = Currency::Parse(text);
     if (!value) return Currency{};
     try {
-        return RoundCurrency(1, *value);
+        return RoundCurrency(Rounding::HalfAwayFromZero, *value);
     } catch (const ECurrencyOverflow&) {
         // Within half a unit of the range's edge: no whole amount fits.
         return Currency{};
@@ -155,8 +156,8 @@ Currency StrToCurrDef0(std::string_view text) {
 
 TDate StrToDateDef0(std::string_view text) {
     std::size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
+    while (b < e && platform::IsBlankChar(text[b])) ++b;
+    while (e > b && platform::IsBlankChar(text[e - 1])) --e;
     const std::string_view s = text.substr(b, e - b);
 
     std::size_t pos = 0;

@@ -11,33 +11,16 @@
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
 #include "platform/RemotePath.h"
+#include "platform/Text.h"
 
 namespace rendo::db {
 namespace {
 
 constexpr int kAppVersion = 2;  // what this program tells LOGONUSERTEST
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 // The typed number, 0 when the text is not one.
 std::int64_t NumberOr0(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string_view t = platform::Trim(text);
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc{} || end != t.data() + t.size()) return 0;
@@ -78,8 +61,8 @@ void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
     // The host as written: the settings dialog lower-cases it when it stores
     // it, and host names match in any case.
     sd.ServerHost = given.HostName.value_or(ini.ReadString(section, "HOSTNAME"));
-    sd.GoGlobal = Upper(ini.ReadString(section, "GOGLOBAL")) == "YES" ? 1 : 0;
-    sd.GroupFlag = Upper(ini.ReadString(section, "GROUP")) == "YES" ? 1 : 0;
+    sd.GoGlobal = platform::AsciiUpper(ini.ReadString(section, "GOGLOBAL")) == "YES" ? 1 : 0;
+    sd.GroupFlag = platform::AsciiUpper(ini.ReadString(section, "GROUP")) == "YES" ? 1 : 0;
     // The system folder keeps its case: a POSIX server's file system tells
     // cases apart, so an upper-cased folder would name another one.
     sd.LocalDataDir = given.SysDir.value_or(ini.ReadString(section, "SYSDIR"));
@@ -124,8 +107,8 @@ std::string ServerTempFolder(const std::string& localDataDir) {
 
 void TakeDbAccount(const std::string& user, const std::string& password, const TAppInfoRec& appInfo) {
     TSystemDef& sd = SystemDef();
-    sd.DbUser = Upper(user.empty() ? appInfo.DbDefaultUser : user);
-    sd.DbPassword = Lower(password.empty() ? appInfo.DbDefaultPassword : password);
+    sd.DbUser = platform::AsciiUpper(user.empty() ? appInfo.DbDefaultUser : user);
+    sd.DbPassword = platform::AsciiLower(password.empty() ? appInfo.DbDefaultPassword : password);
 }
 
 TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInfoRec& appInfo) {

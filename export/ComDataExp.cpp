@@ -13,23 +13,10 @@
 #include "platform/ProductRegistry.h"
 #include "platform/SpecialFolders.h"
 #include "export/ExportMessages.h"
+#include "platform/Text.h"
 
 namespace rendo::exp {
 namespace {
-
-std::string AsciiUpper(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
-std::string AsciiLower(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
 
 // The product line writes folders below the data folder with '\'; here they
 // are joined with '/'. Separators at either end would only double the joint.
@@ -156,7 +143,7 @@ TComDataExport::TComDataExport(const db::TAppInfoRec& appInfo, std::string_view 
     : makerRegKey_(appInfo.RegKey), productRegKey_(appInfo.ZaimuRegKey) {
     // 1. The executable.
     const std::filesystem::path exe = RunningExecutable(exeName);
-    ExeName = AsciiUpper(exe.filename().string());
+    ExeName = platform::AsciiUpper(exe.filename().string());
     ExeDir = db::ExcludePathDelimiter(exe.parent_path().string());
     ExeDrive = platform::SystemDrive().string();
 
@@ -226,7 +213,7 @@ std::string TComDataExport::GetProductRegValue(std::string_view valueName) const
     const platform::TProductRegistry registry(platform::TProductRegistry::DefaultFile());
     char generation[8];
     std::snprintf(generation, sizeof generation, "%.2d", kProductGeneration);
-    const std::string pattern = AsciiLower(productRegKey_) + generation;
+    const std::string pattern = platform::AsciiLower(productRegKey_) + generation;
     return registry.ReadProductValue(makerRegKey_, pattern, valueName);
 }
 

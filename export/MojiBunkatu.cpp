@@ -10,7 +10,7 @@ constexpr char kQuote = '"';
 // The characters that separate fields besides the delimiter: everything up
 // to and including the space (control characters too). Bytes of multi-byte
 // UTF-8 characters are all above 0x7F and never count.
-bool IsBlank(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsSpaceOrControl(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
 // The quoted field starting at text[pos] == '"'. Leaves pos after the
 // closing quote, or at the end when the quote is never closed.
@@ -45,7 +45,7 @@ void TMojiBunkatu::Split(std::string_view text) {
     Clear();
     std::size_t pos = 0;
     const auto skipBlanks = [&] {
-        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        while (pos < text.size() && IsSpaceOrControl(text[pos])) ++pos;
     };
     skipBlanks();
     while (pos < text.size()) {
@@ -53,7 +53,7 @@ void TMojiBunkatu::Split(std::string_view text) {
             Items.push_back(QuotedField(text, pos));
         } else {
             const std::size_t start = pos;
-            while (pos < text.size() && !IsBlank(text[pos]) && text[pos] != Delimiter) ++pos;
+            while (pos < text.size() && !IsSpaceOrControl(text[pos]) && text[pos] != Delimiter) ++pos;
             Items.emplace_back(text.substr(start, pos - start));
         }
         skipBlanks();

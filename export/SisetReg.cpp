@@ -9,18 +9,13 @@
 #include "db/DateUtil.h"
 #include "db/fb/IBSQL.h"
 #include "export/MojiBunkatu.h"
+#include "platform/Text.h"
 
 namespace rendo::exp {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 std::int32_t IntegerOrZero(std::string_view text) {
-    std::string_view s = TrimBlanks(text);
+    std::string_view s = platform::Trim(text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);

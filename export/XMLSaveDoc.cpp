@@ -9,40 +9,19 @@
 
 #include "platform/Cp932.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 namespace rendo::exp {
 
 namespace {
 
 // Decodes one code point of well-formed UTF-8 at `pos` and advances it;
-// nothing on a malformed sequence (overlong forms and surrogates included).
+// nothing on a malformed sequence.
 std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(pos);
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + len > s.size()) return std::nullopt;
-    for (std::size_t i = 1; i < len; ++i) {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    pos += len;
-    return cp;
+    const platform::Utf8Char c = platform::DecodeUtf8(s.substr(pos));
+    if (c.length == 0) return std::nullopt;
+    pos += c.length;
+    return c.codePoint;
 }
 
 // The Char production of XML 1.0.

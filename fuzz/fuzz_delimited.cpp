@@ -8,8 +8,8 @@
 //  - LeftStrB / RightStrB: the result is n CP932 bytes (never more) and, for
 //    text CP932 holds, LeftStrB is the byte definition (cut, pad, repair);
 //  - TrimZen and ToFullWidthUpper keep well-formed UTF-8 well-formed.
-#include "db/SjisText.h"
 #include "platform/Cp932.h"
+#include "platform/SjisText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-using namespace rendo::db;
 using namespace rendo::platform;
 
 namespace {

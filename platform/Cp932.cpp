@@ -1,5 +1,7 @@
 #include "platform/Cp932.h"
 
+#include "platform/Text.h"
+
 #include <iconv.h>
 
 #include <atomic>
@@ -74,33 +76,11 @@ bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Length of the well-formed UTF-8 sequence at the start of `s` and its code
-// point, or 0 when the first byte does not start one (overlong forms,
-// surrogates and values past U+10FFFF are not well-formed).
+// point, or 0 when the first byte does not start one.
 std::size_t Utf8SequenceAt(std::string_view s, char32_t& cp) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = b(0);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len;
-    char32_t min;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, min = 0x80, cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, min = 0x800, cp = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, min = 0x10000, cp = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() < len) return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
+    const Utf8Char c = DecodeUtf8(s);
+    cp = c.codePoint;
+    return c.length;
 }
 
 // glibc's converter skips the Unicode tag characters without a word; here

@@ -3,6 +3,7 @@
 #include "platform/Cp932.h"
 #include "platform/PlatformMessages.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 #include <cerrno>
 #include <charconv>
@@ -22,32 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::size_t npos = std::string::npos;
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    }
-    return true;
-}
+// Blanks around names and values: space, TAB, VT and FF.
+constexpr std::string_view kIniBlanks = " \t\v\f";
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -62,7 +39,8 @@ std::string_view Unquote(std::string_view v)
 // The stored form of a value: quoted when reading would otherwise change it.
 std::string StoredValue(std::string_view value)
 {
-    const bool edgeBlank = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    const bool edgeBlank =
+        !value.empty() && (IsBlankChar(value.front(), kIniBlanks) || IsBlankChar(value.back(), kIniBlanks));
     const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back();
     if (edgeBlank || quoted) return "\"" + std::string(value) + "\"";
     return std::string(value);
@@ -93,7 +71,7 @@ bool HasLineBreakOrNul(std::string_view s)
 
 void CheckSectionName(std::string_view section)
 {
-    const std::string_view name = Trim(section);
+    const std::string_view name = Trim(section, kIniBlanks);
     if (name.empty() || HasLineBreakOrNul(name) || name.find(']') != npos) {
         throw NameError(msg::kIniBadSection, section);
     }
@@ -101,7 +79,7 @@ void CheckSectionName(std::string_view section)
 
 void CheckKeyName(std::string_view key)
 {
-    const std::string_view name = Trim(key);
+    const std::string_view name = Trim(key, kIniBlanks);
     if (name.empty() || HasLineBreakOrNul(name) || name.find('=') != npos ||
         name.front() == '[' || name.front() == ';') {
         throw NameError(msg::kIniBadKey, key);
@@ -291,27 +269,27 @@ void TIniFile::Parse(Line& line)
     line.kind = LineKind::Other;
     line.name.clear();
     line.value.clear();
-    const std::string_view t = Trim(line.text);
+    const std::string_view t = Trim(line.text, kIniBlanks);
     if (t.empty() || t.front() == ';') return;
     if (t.front() == '[') {
         const std::size_t close = t.find(']');
         if (close == npos) return;
         line.kind = LineKind::Section;
-        line.name = std::string(Trim(t.substr(1, close - 1)));
+        line.name = std::string(Trim(t.substr(1, close - 1), kIniBlanks));
         return;
     }
     const std::size_t eq = t.find('=');
     if (eq == npos) return;
     line.kind = LineKind::Key;
-    line.name = std::string(Trim(t.substr(0, eq)));
-    line.value = std::string(Unquote(Trim(t.substr(eq + 1))));
+    line.name = std::string(Trim(t.substr(0, eq), kIniBlanks));
+    line.value = std::string(Unquote(Trim(t.substr(eq + 1), kIniBlanks)));
 }
 
 std::size_t TIniFile::FindSection(std::string_view section) const
 {
-    const std::string_view name = Trim(section);
+    const std::string_view name = Trim(section, kIniBlanks);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == LineKind::Section && SameName(lines_[i].name, name)) return i;
+        if (lines_[i].kind == LineKind::Section && EqualsIgnoringAsciiCase(lines_[i].name, name)) return i;
     }
     return npos;
 }
@@ -326,10 +304,10 @@ std::size_t TIniFile::SectionEnd(std::size_t header) const
 std::size_t TIniFile::FindKey(std::size_t header, std::string_view key) const
 {
     if (header == npos) return npos;
-    const std::string_view name = Trim(key);
+    const std::string_view name = Trim(key, kIniBlanks);
     const std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, name)) return i;
+        if (lines_[i].kind == LineKind::Key && EqualsIgnoringAsciiCase(lines_[i].name, name)) return i;
     }
     return npos;
 }
@@ -346,7 +324,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
 {
     const std::size_t i = FindKey(FindSection(section), key);
     if (i == npos) return def;
-    std::string_view v = Trim(lines_[i].value);
+    std::string_view v = Trim(lines_[i].value, kIniBlanks);
     bool negative = false;
     if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
         negative = v.front() == '-';
@@ -377,7 +355,7 @@ std::vector<std::string> TIniFile::ReadSections() const
     for (const Line& line : lines_) {
         if (line.kind != LineKind::Section) continue;
         bool seen = false;
-        for (const std::string& n : names) seen = seen || SameName(n, line.name);
+        for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, line.name);
         if (!seen) names.push_back(line.name);
     }
     return names;
@@ -392,7 +370,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
     for (std::size_t i = header + 1; i < end; ++i) {
         if (lines_[i].kind != LineKind::Key) continue;
         bool seen = false;
-        for (const std::string& k : keys) seen = seen || SameName(k, lines_[i].name);
+        for (const std::string& k : keys) seen = seen || EqualsIgnoringAsciiCase(k, lines_[i].name);
         if (!seen) keys.push_back(lines_[i].name);
     }
     return keys;
@@ -421,10 +399,10 @@ void TIniFile::EnsureLastLineEnded()
 std::size_t TIniFile::AppendSection(std::string_view section)
 {
     EnsureLastLineEnded();
-    if (!lines_.empty() && !Trim(lines_.back().text).empty()) {
+    if (!lines_.empty() && !Trim(lines_.back().text, kIniBlanks).empty()) {
         lines_.push_back(MakeLine(std::string(), eol_));
     }
-    lines_.push_back(MakeLine("[" + std::string(Trim(section)) + "]", eol_));
+    lines_.push_back(MakeLine("[" + std::string(Trim(section, kIniBlanks)) + "]", eol_));
     dirty_ = true;
     return lines_.size() - 1;
 }
@@ -457,7 +435,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     }
     if (insertAt == lines_.size()) EnsureLastLineEnded();
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  MakeLine(std::string(Trim(key)) + "=" + StoredValue(value), eol_));
+                  MakeLine(std::string(Trim(key, kIniBlanks)) + "=" + StoredValue(value), eol_));
     dirty_ = true;
 }
 
@@ -470,10 +448,10 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     const std::size_t header = FindSection(section);
     if (header == npos) return;
-    const std::string_view name = Trim(key);
+    const std::string_view name = Trim(key, kIniBlanks);
     std::size_t end = SectionEnd(header);
     for (std::size_t i = header + 1; i < end;) {
-        if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, name)) {
+        if (lines_[i].kind == LineKind::Key && EqualsIgnoringAsciiCase(lines_[i].name, name)) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             --end;
             dirty_ = true;
@@ -505,9 +483,9 @@ void TIniFile::ReplaceSection(std::string_view section,
     if (header == npos) {
         header = AppendSection(section);
     } else {
-        const std::string_view name = Trim(section);
+        const std::string_view name = Trim(section, kIniBlanks);
         for (std::size_t i = lines_.size(); i-- > header + 1;) {
-            if (lines_[i].kind == LineKind::Section && SameName(lines_[i].name, name)) {
+            if (lines_[i].kind == LineKind::Section && EqualsIgnoringAsciiCase(lines_[i].name, name)) {
                 lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i),
                              lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(i)));
             }
@@ -515,7 +493,7 @@ void TIniFile::ReplaceSection(std::string_view section,
         // Blank lines at the end of the body separate it from the next
         // section and stay.
         std::size_t bodyEnd = SectionEnd(header);
-        while (bodyEnd > header + 1 && Trim(lines_[bodyEnd - 1].text).empty()) --bodyEnd;
+        while (bodyEnd > header + 1 && Trim(lines_[bodyEnd - 1].text, kIniBlanks).empty()) --bodyEnd;
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header + 1),
                      lines_.begin() + static_cast<std::ptrdiff_t>(bodyEnd));
         dirty_ = true;
@@ -526,7 +504,7 @@ void TIniFile::ReplaceSection(std::string_view section,
     std::vector<Line> added;
     added.reserve(values.size());
     for (const auto& [key, value] : values) {
-        added.push_back(MakeLine(std::string(Trim(key)) + "=" + StoredValue(value), eol_));
+        added.push_back(MakeLine(std::string(Trim(key, kIniBlanks)) + "=" + StoredValue(value), eol_));
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));

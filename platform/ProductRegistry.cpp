@@ -1,6 +1,7 @@
 #include "platform/ProductRegistry.h"
 
 #include "platform/SpecialFolders.h"
+#include "platform/Text.h"
 
 namespace rendo::platform {
 
@@ -13,23 +14,6 @@ std::string_view StripBackslashes(std::string_view key)
     return key;
 }
 
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-bool SameKey(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
-}
-
 // The name of the direct subkey of `parent` that `path` lies in (or is), or
 // nothing when `path` is not below `parent`.
 std::optional<std::string> ChildOf(std::string_view parent, std::string_view path)
@@ -39,7 +23,7 @@ std::optional<std::string> ChildOf(std::string_view parent, std::string_view pat
         rest = path;
     } else {
         if (path.size() <= parent.size() + 1 || path[parent.size()] != '\\' ||
-            !SameKey(path.substr(0, parent.size()), parent)) {
+            !EqualsIgnoringAsciiCase(path.substr(0, parent.size()), parent)) {
             return std::nullopt;
         }
         rest = path.substr(parent.size() + 1);
@@ -67,7 +51,7 @@ bool TProductRegistry::KeyExists(std::string_view key) const
     if (k.empty()) return true;  // the hive itself
     for (const std::string& section : ini_.ReadSections()) {
         const std::string_view s = StripBackslashes(section);
-        if (SameKey(s, k) || ChildOf(k, s)) return true;
+        if (EqualsIgnoringAsciiCase(s, k) || ChildOf(k, s)) return true;
     }
     return false;
 }
@@ -80,7 +64,7 @@ std::vector<std::string> TProductRegistry::SubKeys(std::string_view key) const
         const std::optional<std::string> child = ChildOf(k, StripBackslashes(section));
         if (!child) continue;
         bool seen = false;
-        for (const std::string& n : names) seen = seen || SameKey(n, *child);
+        for (const std::string& n : names) seen = seen || EqualsIgnoringAsciiCase(n, *child);
         if (!seen) names.push_back(*child);
     }
     return names;
@@ -91,7 +75,7 @@ std::string TProductRegistry::ReadValue(std::string_view key, std::string_view v
     const std::string_view k = StripBackslashes(key);
     // The section may be written with or without the leading backslash.
     for (const std::string& section : ini_.ReadSections()) {
-        if (SameKey(StripBackslashes(section), k)) return ini_.ReadString(section, valueName);
+        if (EqualsIgnoringAsciiCase(StripBackslashes(section), k)) return ini_.ReadString(section, valueName);
     }
     return {};
 }
@@ -99,10 +83,10 @@ std::string TProductRegistry::ReadValue(std::string_view key, std::string_view v
 std::optional<std::string> TProductRegistry::LastSubKeyContaining(std::string_view key,
                                                                   std::string_view pattern) const
 {
-    const std::string lowered = LowerAscii(pattern);
+    const std::string lowered = AsciiLower(pattern);
     const std::vector<std::string> subKeys = SubKeys(key);
     for (auto it = subKeys.rbegin(); it != subKeys.rend(); ++it) {
-        if (LowerAscii(*it).find(lowered) != std::string::npos) return *it;
+        if (AsciiLower(*it).find(lowered) != std::string::npos) return *it;
     }
     return std::nullopt;
 }

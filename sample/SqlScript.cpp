@@ -1,34 +1,23 @@
 #include "sample/SqlScript.h"
 
-#include <cctype>
+#include "platform/Text.h"
+
 #include <stdexcept>
 
 namespace rendo::sample {
 namespace {
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-bool IsBlank(std::string_view s) {
-    for (char c : s) {
-        if (!IsSpace(c)) return false;
-    }
-    return true;
-}
+bool IsSpace(char c) { return platform::IsBlankChar(c, platform::kAsciiWhiteSpace); }
 
 bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word) {
     if (s.size() - at < word.size()) return false;
     for (std::size_t k = 0; k < word.size(); ++k) {
-        if (std::toupper(static_cast<unsigned char>(s[at + k])) != word[k]) return false;
+        if (platform::AsciiUpper(s[at + k]) != word[k]) return false;
     }
     return true;
 }
 
-std::string Trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b])) ++b;
-    while (e > b && IsSpace(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string Trimmed(std::string_view s) { return std::string(platform::Trim(s, platform::kAsciiWhiteSpace)); }
 
 // Index just past the end of the quoted part or comment starting at `at`.
 std::size_t SkipQuoted(std::string_view s, std::size_t at) {
@@ -78,7 +67,7 @@ std::vector<std::string> SplitSqlScript(std::string_view s) {
     std::string current;
     std::size_t i = 0;
     while (i < s.size()) {
-        if (IsBlank(current)) {
+        if (platform::IsBlank(current, platform::kAsciiWhiteSpace)) {
             current.clear();
             while (i < s.size() && IsSpace(s[i])) ++i;
             if (i >= s.size()) break;
@@ -114,7 +103,7 @@ std::vector<std::string> SplitSqlScript(std::string_view s) {
             ++i;
         }
     }
-    if (!IsBlank(current)) statements.push_back(Trimmed(current));
+    if (!platform::IsBlank(current, platform::kAsciiWhiteSpace)) statements.push_back(Trimmed(current));
     return statements;
 }
 

@@ -205,25 +205,44 @@ TEST(CurrencyTest, RoundCurrencyModes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Currency v = *Currency::Parse(c.value);
-        EXPECT_EQ(RoundCurrency(0, v), Currency::FromUnits(c.mode0));
-        EXPECT_EQ(RoundCurrency(1, v), Currency::FromUnits(c.mode1));
+        EXPECT_EQ(RoundCurrency(Rounding::Truncate, v), Currency::FromUnits(c.mode0));
+        EXPECT_EQ(RoundCurrency(Rounding::HalfAwayFromZero, v), Currency::FromUnits(c.mode1));
         if (c.mode2 <= 922337203685477) {
-            EXPECT_EQ(RoundCurrency(2, v), Currency::FromUnits(c.mode2));
+            EXPECT_EQ(RoundCurrency(Rounding::AwayFromZero, v), Currency::FromUnits(c.mode2));
         } else {
-            EXPECT_THROW(RoundCurrency(2, v), ECurrencyOverflow);
+            EXPECT_THROW(RoundCurrency(Rounding::AwayFromZero, v), ECurrencyOverflow);
         }
-        // Modes other than 0 and 2 are all the half-away rounding.
-        EXPECT_EQ(RoundCurrency(3, v), RoundCurrency(1, v));
-        EXPECT_EQ(RoundCurrency(-1, v), RoundCurrency(1, v));
+        // A stored selector: 0 and 2 name their modes, every other value is
+        // the half-away rounding.
+        EXPECT_EQ(RoundCurrency(0, v), Currency::FromUnits(c.mode0));
+        EXPECT_EQ(RoundCurrency(3, v), Currency::FromUnits(c.mode1));
+        EXPECT_EQ(RoundCurrency(-1, v), Currency::FromUnits(c.mode1));
+    }
+}
+
+TEST(CurrencyTest, RoundingFromStoredSelector) {
+    struct Case { std::int64_t stored; Rounding mode; };
+    const Case cases[] = {
+        {0, Rounding::Truncate},
+        {1, Rounding::HalfAwayFromZero},
+        {2, Rounding::AwayFromZero},
+        {3, Rounding::HalfAwayFromZero},
+        {-1, Rounding::HalfAwayFromZero},
+        {-2, Rounding::HalfAwayFromZero},
+        {std::int64_t{1} << 32, Rounding::HalfAwayFromZero},  // 0 in its low 32 bits only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(RoundingFromStored(c.stored), c.mode);
     }
 }
 
 TEST(CurrencyTest, RoundCurrencyBeyondTheLastWholeUnitThrows) {
-    EXPECT_EQ(RoundCurrency(0, kMax), Currency::FromUnits(922337203685477));
-    EXPECT_EQ(RoundCurrency(0, kMin), Currency::FromUnits(-922337203685477));
-    EXPECT_THROW(RoundCurrency(1, kMax), ECurrencyOverflow);  // .5807 rounds up
-    EXPECT_THROW(RoundCurrency(1, kMin), ECurrencyOverflow);
-    EXPECT_THROW(RoundCurrency(2, kMin), ECurrencyOverflow);
+    EXPECT_EQ(RoundCurrency(Rounding::Truncate, kMax), Currency::FromUnits(922337203685477));
+    EXPECT_EQ(RoundCurrency(Rounding::Truncate, kMin), Currency::FromUnits(-922337203685477));
+    EXPECT_THROW(RoundCurrency(Rounding::HalfAwayFromZero, kMax), ECurrencyOverflow);  // .5807 rounds up
+    EXPECT_THROW(RoundCurrency(Rounding::HalfAwayFromZero, kMin), ECurrencyOverflow);
+    EXPECT_THROW(RoundCurrency(Rounding::AwayFromZero, kMin), ECurrencyOverflow);
 }
 
 TEST(CurrencyTest, PercentRoundKeepsOneDecimalRoundedHalfAway) {
@@ -279,16 +298,16 @@ TEST(CurrencyTest, FormatCurrencyForms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Currency v = *Currency::Parse(c.value);
-        EXPECT_EQ(FormatCurrency(v, "#"), c.hash);
-        EXPECT_EQ(FormatCurrency(v, "###0"), c.plain);
-        EXPECT_EQ(FormatCurrency(v, "#,##0"), c.grouped);
+        EXPECT_EQ(FormatCurrency(v, AmountForm::BlankZero), c.hash);
+        EXPECT_EQ(FormatCurrency(v, AmountForm::Plain), c.plain);
+        EXPECT_EQ(FormatCurrency(v, AmountForm::Grouped), c.grouped);
     }
 }
 
 TEST(CurrencyTest, FormatCurrencyRefusesAnUnknownForm) {
-    for (const char* format : {"", "#,##0.00", "0", "##0"}) {
-        SCOPED_TRACE(format);
-        EXPECT_THROW(FormatCurrency(Currency::FromUnits(1), format), std::invalid_argument);
+    for (const int form : {-1, 3, 255}) {
+        SCOPED_TRACE(form);
+        EXPECT_THROW(FormatCurrency(Currency::FromUnits(1), static_cast<AmountForm>(form)), std::invalid_argument);
     }
 }
 
