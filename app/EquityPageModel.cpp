@@ -5,6 +5,7 @@
 #include "app/AppMessages.h"
 #include "corptax/EquityTargets.h"
 #include "db/SjisText.h"
+#include "platform/SjisText.h"
 
 namespace rendo::app {
 namespace {
@@ -34,7 +35,7 @@ std::string TEquityPageModel::Cell(TEquityList list, std::size_t row, int column
 }
 
 bool TEquityPageModel::AsksBeforeChoosing(TEquityList list, std::size_t row) const {
-    return db::TrimZen(Rows(list).at(row).Name).empty();
+    return platform::TrimZen(Rows(list).at(row).Name).empty();
 }
 
 TEquityChoices TEquityPageModel::Choices(TEquityList list, std::size_t row) const {

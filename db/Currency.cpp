@@ -216,10 +216,6 @@ Currency RoundCurrency(Rounding mode, Currency value) {
     return Currency::FromRaw(raw);
 }
 
-Currency RoundCurrency(int storedMode, Currency value) {
-    return RoundCurrency(RoundingFromStored(storedMode), value);
-}
-
 Currency PercentRound(double x) {
     if (!std::isfinite(x)) throw ECurrencyOverflow(kOverflowPercent);
     // Trunc((x × 10,000,000 ± 5,000) / 10,000) tenths of a percent, kept in

@@ -89,8 +89,6 @@ Rounding RoundingFromStored(std::int64_t stored);
 // ECurrencyOverflow when the rounded value leaves the range (only within one
 // unit of the edges).
 Currency RoundCurrency(Rounding mode, Currency value);
-// The same for a selector as stored (see RoundingFromStored).
-Currency RoundCurrency(int storedMode, Currency value);
 
 // A ratio in percent with one decimal: x × 1000 rounded half away from zero,
 // divided by 10 (0.12345 → 12.3, -0.00055 → -0.1). Throws ECurrencyOverflow

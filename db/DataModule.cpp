@@ -18,6 +18,7 @@
 #include "db/SystemDef.h"
 #include "platform/RemotePath.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 namespace rendo::db {
 
@@ -51,13 +52,6 @@ public:
 };
 NoDataInfoLink g_noLink;
 
-std::string LowerAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
 std::string TimeText(const TDateTime& t) {
     return Format("%04d/%02u/%02u %02d:%02d:%02d", t.date.Year(), t.date.Month(), t.date.Day(), t.hour, t.minute,
                   t.second);
@@ -85,10 +79,6 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, bool 
     out << text;
     out.close();
     return static_cast<bool>(out);
-}
-
-bool IsBlank(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 }  // namespace
@@ -270,7 +260,7 @@ int TDM::AccDatDisconnect(std::string_view folder, bool writeInfo, bool updateLi
 }
 
 bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnection, std::string_view folder) {
-    if (IsBlank(folder)) return false;
+    if (platform::IsBlank(folder, platform::kSpaceTabLineBreak)) return false;
     const TSystemDef& sd = SystemDef();
     const std::string h = OrDefault(host, sd.ServerHost);
     const bool remote = ConnectKind() != kConnectStandalone && h != kLocalHost;
@@ -282,12 +272,12 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
     try {
         std::string target;
         if (remote) {
-            target = LowerAscii(ServerLongToShortFileName(path));
+            target = platform::AsciiLower(ServerLongToShortFileName(path));
         } else {
             std::error_code ec;
             // A file that is not there is attached by nobody.
             if (!std::filesystem::exists(path, ec)) return false;
-            target = LowerAscii(ToShortPath(path));
+            target = platform::AsciiLower(ToShortPath(path));
         }
         if (!keepConnection && db.Connected()) {
             db.Close();
@@ -300,7 +290,7 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
         const TServiceTarget svc{remote ? h : std::string(), remote ? sd.DbUser : std::string(kLocalAdmin),
                                  sd.DbPassword};
         for (const std::string& name : AttachedDatabaseFiles(svc)) {
-            if (LowerAscii(name) == target) result = true;
+            if (platform::AsciiLower(name) == target) result = true;
         }
     } catch (const fb::EIBError& e) {
         ReportDbError(e, msg::kWhereAccDatInConnection, msg::kAccDatInConnectionFailed);

@@ -10,6 +10,8 @@
 #include "db/SjisText.h"
 #include "db/SystemDef.h"
 #include "db/fb/FbText.h"
+#include "platform/Text.h"
+#include "platform/SjisText.h"
 
 namespace rendo::db {
 namespace {
@@ -195,7 +197,7 @@ void TDM::ReadAccDef1(const fb::TIBSQL& q) {
                        [&](StrictDate t) { a.*t.member = f->AsDate(); },
                        [&](TaxRate t) {
                            (a.*t.member)[t.index] =
-                               static_cast<std::int32_t>(RoundCurrency(1, f->AsCurrency()).TruncUnits());
+                               static_cast<std::int32_t>(RoundCurrency(Rounding::HalfAwayFromZero, f->AsCurrency()).TruncUnits());
                        },
                        [&](ChangeDate t) { (a.*t.member)[t.index] = f->AsDate(); },
                        [&](Descriptive t) { a.*t.member = TColumnValue::Of(*f); },
@@ -312,7 +314,7 @@ void TDM::ReadAccRegSettings() {
         q.ExecQuery();
         std::string text = q.Eof() ? std::string() : q.FieldByName("ATEXT").AsString();
         q.Close();
-        return TrimZen(text);
+        return platform::TrimZen(text);
     };
     a.DataPassword = readOnly("データパスワード");
     a.DataPasswordV2 = a.VerMajor > 6 ? readOnly("データパスワードV2") : std::string();

@@ -13,9 +13,6 @@
 
 namespace rendo::db {
 
-// The data module trims the dataset's folder with it.
-using platform::TrimZen;
-
 // value × designDpi / currentDpi rounded half away from zero; unchanged when
 // the two are equal or either is not positive. currentDpi 0 means the
 // display's dpi as the front end set it with SetDisplayDpi (96 until then).

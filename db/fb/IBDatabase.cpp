@@ -15,6 +15,7 @@
 #include "db/fb/FbText.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/Text.h"
 
 namespace rendo::db::fb {
 
@@ -22,20 +23,6 @@ using detail::FbRef;
 using detail::FbStatus;
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-std::string Trim(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
-}
 
 // The embedded engine keeps its lock files in /tmp/firebird, a folder of
 // the firebird group. A user outside that group gets a private lock
@@ -139,7 +126,7 @@ void TIBDatabase::SetDatabaseName(std::string_view name) {
 
 bool TIBDatabase::IsRemoteName(std::string_view name) {
     for (std::string_view scheme : {"inet://", "inet4://", "inet6://", "xnet://", "wnet://"})
-        if (Lower(name.substr(0, scheme.size())) == scheme) return true;
+        if (platform::AsciiLower(name.substr(0, scheme.size())) == scheme) return true;
     const auto colon = name.find(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     const std::string_view head = name.substr(0, colon);
@@ -157,8 +144,8 @@ std::vector<unsigned char> TIBDatabase::BuildDpb(bool create, int pageSize, std:
     dpb.Int(isc_dpb_sql_dialect, dialect_);
     for (const std::string& entry : params_) {
         const auto eq = entry.find('=');
-        const std::string name = Lower(Trim(std::string_view(entry).substr(0, eq)));
-        const std::string value = eq == std::string::npos ? std::string() : Trim(std::string_view(entry).substr(eq + 1));
+        const std::string name = platform::AsciiLower(platform::Trim(std::string_view(entry).substr(0, eq)));
+        const std::string value = eq == std::string::npos ? std::string() : std::string(platform::Trim(std::string_view(entry).substr(eq + 1)));
         if (name.empty()) continue;
         if (name == "user_name" || name == "user") {
             dpb.String(isc_dpb_user_name, value);

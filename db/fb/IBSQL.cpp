@@ -16,6 +16,7 @@
 #include "db/fb/IBTransaction.h"
 #include "db/fb/SqlParams.h"
 #include "platform/Cp932.h"
+#include "platform/Text.h"
 
 namespace rendo::db::fb {
 
@@ -95,12 +96,7 @@ bool IsReusableType(unsigned type) {
 bool IsTextType(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 bool IsIntType(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
 
-std::string_view TrimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+std::string_view TrimBlanks(std::string_view s) { return platform::Trim(s, platform::kSpaceTabLineBreak); }
 
 std::optional<std::int64_t> ParseInt(std::string_view text) {
     text = TrimBlanks(text);

@@ -1,4 +1,5 @@
 #include "db/fb/SqlParams.h"
+#include "platform/Text.h"
 
 #include <array>
 
@@ -14,7 +15,6 @@ bool IsIdentChar(char c) {
     return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$';
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Index just past a '…' or "…" run starting at `i` (a doubled quote is part
 // of it); the end of the text when it is not closed.
@@ -73,7 +73,7 @@ std::array<std::string, 4> LeadingWords(std::string_view s) {
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') { i = SkipBlockComment(s, i); continue; }
         if (IsIdentStart(c)) {
             std::string w;
-            while (i < s.size() && IsIdentChar(s[i])) w += Upper(s[i++]);
+            while (i < s.size() && IsIdentChar(s[i])) w += platform::AsciiUpper(s[i++]);
             words[n++] = std::move(w);
             continue;
         }
@@ -92,7 +92,7 @@ bool IsRoutineKind(const std::string& w) {
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i])) return false;
+        if (platform::AsciiUpper(a[i]) != platform::AsciiUpper(b[i])) return false;
     return true;
 }
 
@@ -140,7 +140,7 @@ TTranslatedSQL TranslateParams(std::string_view s) {
         } else if (c == ':' && i + 1 < s.size() && IsIdentStart(s[i + 1])) {
             std::size_t j = i + 1;
             std::string name;
-            while (j < s.size() && IsIdentChar(s[j])) name += Upper(s[j++]);
+            while (j < s.size() && IsIdentChar(s[j])) name += platform::AsciiUpper(s[j++]);
             out.Positions.push_back(indexOf(name));
             out.Text += '?';
             i = j;

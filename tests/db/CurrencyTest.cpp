@@ -214,9 +214,9 @@ TEST(CurrencyTest, RoundCurrencyModes) {
         }
         // A stored selector: 0 and 2 name their modes, every other value is
         // the half-away rounding.
-        EXPECT_EQ(RoundCurrency(0, v), Currency::FromUnits(c.mode0));
-        EXPECT_EQ(RoundCurrency(3, v), Currency::FromUnits(c.mode1));
-        EXPECT_EQ(RoundCurrency(-1, v), Currency::FromUnits(c.mode1));
+        EXPECT_EQ(RoundCurrency(RoundingFromStored(0), v), Currency::FromUnits(c.mode0));
+        EXPECT_EQ(RoundCurrency(RoundingFromStored(3), v), Currency::FromUnits(c.mode1));
+        EXPECT_EQ(RoundCurrency(RoundingFromStored(-1), v), Currency::FromUnits(c.mode1));
     }
 }
 
