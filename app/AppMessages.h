@@ -26,7 +26,8 @@ inline constexpr std::string_view kAppInfoNoValue =
     "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\rアプリケーションを強制終了します。";
 inline constexpr std::string_view kAppInfoUnreadable =
     "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\rアプリケーションを強制終了します。";
-inline constexpr std::string_view kStartInfoFailed = "起動情報の初期化に失敗しました。アプリケーションを強制終了します。";
+inline constexpr std::string_view kStartInfoFailed =
+    "起動情報の初期化に失敗しました。アプリケーションを強制終了します。";
 // "…「" + the accounting product's title + kVersionUnsupported2 + "\r" +
 // kVersionRequired1 + RequiredVer + kVersionRequired2 + "\r\r" + kForcedEnd.
 inline constexpr std::string_view kVersionUnsupported1 = "このアプリケーションはインストールされている「";
@@ -111,8 +112,7 @@ inline constexpr std::string_view kUnassignedJiyuu = "[変動事由]リストで
 inline constexpr std::string_view kUnassignedTail = "の割り当てが行われていません。";
 inline constexpr std::string_view kUnassignedHint = "全ての項目を割り当ててから[次へ]をｸﾘｯｸしてください。";
 // The equity page and its choice dialog.
-inline constexpr std::string_view kBlankPrintedName =
-    "決算書の印刷名称は空白ですが使用できる勘定科目を設定しますか？";
+inline constexpr std::string_view kBlankPrintedName = "決算書の印刷名称は空白ですが使用できる勘定科目を設定しますか？";
 inline constexpr std::string_view kNothingChosenTail = "が選択されていません。\r画面を閉じてもよろしいですか？\r";
 inline constexpr std::string_view kNoExportFile =
     "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
@@ -133,10 +133,13 @@ inline constexpr std::string_view kNoProcessInterface =
 inline constexpr const char* kWelcomeCaller = "『%s』から『%s』へデータの連動をおこないます。";
 inline constexpr const char* kWelcome1 = "『%s』から『%s』へデータを連動させるための";
 inline constexpr std::string_view kWelcome2 = "中間ファイルを作成します。";
-inline constexpr const char* kWelcomeQuit = "『%s』が起動している場合は終了してください。";  // %s: the accounting product
+inline constexpr const char* kWelcomeQuit =
+    "『%s』が起動している場合は終了してください。";  // %s: the accounting product
 inline constexpr std::string_view kWelcomeStart = "作成を始めるには[次へ]をクリックしてください。";
-inline constexpr std::string_view kDataPageLead = "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
-inline constexpr const char* kOutputPageLead = "連動先となる『%s』で使用する中間ファイルを指定します。";  // %s: the target
+inline constexpr std::string_view kDataPageLead =
+    "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
+inline constexpr const char* kOutputPageLead =
+    "連動先となる『%s』で使用する中間ファイルを指定します。";  // %s: the target
 
 // The server settings dialog's refusals (error, single Yes button).
 inline constexpr std::string_view kNoHostClientServer = "コンピュータ名が指定されていません。\r入力してください。";
@@ -212,17 +215,14 @@ inline constexpr std::string_view kAssignmentsMissing = "割り当て設定フ�
 inline constexpr const char* kPeriodRounded = "計算対象期間: %s (指定された期間 %s を丸めました)";
 // --period named a month outside the dataset's fiscal year: the month as
 // given, then the year's first and last month.
-inline constexpr const char* kPeriodMonthOutsideYear =
-    "指定された月 %s は会計期間 (%s ～ %s) の月ではありません。";
+inline constexpr const char* kPeriodMonthOutsideYear = "指定された月 %s は会計期間 (%s ～ %s) の月ではありません。";
 // --period first-half where the fiscal year ends before its half-year
 // closing.
 inline constexpr std::string_view kPeriodNoFirstHalf = "会計期間が6か月に満たないため、上半期は指定できません。";
 // --period first-half where the books began in the second half.
-inline constexpr std::string_view kPeriodFirstHalfBeforeStart =
-    "入力開始月が下半期のため、上半期は指定できません。";
+inline constexpr std::string_view kPeriodFirstHalfBeforeStart = "入力開始月が下半期のため、上半期は指定できません。";
 // The run was ended by a signal (%s: its name); nothing was written.
-inline constexpr const char* kInterrupted =
-    "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";
+inline constexpr const char* kInterrupted = "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";
 inline constexpr std::string_view kInterruptedStateReset = "使用中にしたデータの状態は元に戻しました。";
 // A signal arrived once the file was in place (%s: its name): the run ends
 // on its own, as it would have.

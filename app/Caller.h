@@ -13,9 +13,9 @@
 namespace rendo::app {
 
 struct TCallerArgument {
-    std::uint64_t Window = 0;    // the caller's window
-    std::uint32_t Message = 0;   // the message number posted at the end
-    std::int32_t Param = 0;      // posted with the result; also the export's FUNCTIONID
+    std::uint64_t Window = 0;   // the caller's window
+    std::uint32_t Message = 0;  // the message number posted at the end
+    std::int32_t Param = 0;     // posted with the result; also the export's FUNCTIONID
     std::string ExportFile;
 };
 

@@ -78,8 +78,7 @@ bool ClearLeftState(db::TDM& dm, std::string_view host, std::string_view folder,
 
 }  // namespace
 
-bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view folder,
-                       const TStateClearing& clearing) {
+bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view folder, const TStateClearing& clearing) {
     const bool standalone = db::ConnectKind() == db::kConnectStandalone;
     // The database file, on the server in the server kinds (the folder is
     // the server's, not one this computer can see).
@@ -112,8 +111,7 @@ bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view fold
     if (acceptable) return true;
     if (standalone && IsClearableState(rec.STATUS)) {
         const datasel::TStateSetter setter = datasel::StateSetter(folder, rec);
-        if (setter == datasel::TStateSetter::Gone ||
-            (clearing.Requested && setter != datasel::TStateSetter::Running)) {
+        if (setter == datasel::TStateSetter::Gone || (clearing.Requested && setter != datasel::TStateSetter::Running)) {
             return ClearLeftState(dm, host, folder, rec);
         }
     }

@@ -34,7 +34,6 @@ struct TStateClearing {
 // shown: a folder without a dataset as a warning, a busy dataset with the
 // state's name, the folder and the operator the state belongs to.
 // Throws only std::bad_alloc.
-bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view folder,
-                       const TStateClearing& clearing);
+bool CheckDatasetState(db::TDM& dm, std::string_view host, std::string_view folder, const TStateClearing& clearing);
 
 }  // namespace rendo::app

@@ -14,8 +14,7 @@ std::string Word(TEquityList list) { return list == TEquityList::Kamoku ? "å‹˜å®
 
 }  // namespace
 
-TEquityPageModel::TEquityPageModel(corptax::THojinZeiKabunusiSihonHendouKeisansyo& statement,
-                                   std::string programName)
+TEquityPageModel::TEquityPageModel(corptax::THojinZeiKabunusiSihonHendouKeisansyo& statement, std::string programName)
     : statement_(statement), programName_(std::move(programName)) {}
 
 std::vector<corptax::THojinZeiWariateItem>& TEquityPageModel::Rows(TEquityList list) const {

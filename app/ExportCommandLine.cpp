@@ -27,10 +27,9 @@ bool NotEmpty(const std::string& value) { return !value.empty(); }
 
 // The option table. Values land in `o`; --period and --tax are read into
 // the texts given and checked as they are read.
-void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, std::string& tax,
-                     std::string& systemDir, std::string& assignments) {
-    app.description(
-        "Writes the intermediate file of one company dataset, as the wizard does, without a window.");
+void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, std::string& tax, std::string& systemDir,
+                     std::string& assignments) {
+    app.description("Writes the intermediate file of one company dataset, as the wizard does, without a window.");
     // A repeated option takes its last value; a flag takes no value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
     app.get_formatter()->column_width(30);
@@ -65,8 +64,7 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
         });
     app.add_option("--tax", tax, "amounts including or excluding consumption tax; default: the dataset's setting")
         ->type_name("included|excluded")
-        ->each(Refuse([](const std::string& v) { return v == "included" || v == "excluded"; },
-                      "included or excluded"));
+        ->each(Refuse([](const std::string& v) { return v == "included" || v == "excluded"; }, "included or excluded"));
     app.add_option("--assignments", assignments,
                    "equity-statement assignments to use in place of those stored in the dataset")
         ->type_name("FILE")

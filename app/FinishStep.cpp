@@ -80,9 +80,7 @@ TFinishOutcome RunFinish(TFinishRules rules, const TFinishSteps& steps, IProgres
             if (!hasCaller) db::Messages().Show(msg::kExportDone, db::MsgIcon::Information, db::MsgButtons::Ok);
             resultCode = kResultWritten;
             return {result, true};
-        case kMakeStopped:
-            resultCode = kResultCancelled;
-            return {result, false};
+        case kMakeStopped: resultCode = kResultCancelled; return {result, false};
         default:
             db::Messages().Show(msg::kExportFailed, db::MsgIcon::Error, db::MsgButtons::Ok);
             resultCode = kResultFailed;

@@ -163,8 +163,8 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::int32_t edno = a.DataEndCell;
     if (o.Period) {
         try {
-            const TCellRange cells = PeriodCells(
-                *o.Period, {a.KISHU, a.SIME, a.KimatuMonthIndex, a.DataStartCell, a.DataEndCell});
+            const TCellRange cells =
+                PeriodCells(*o.Period, {a.KISHU, a.SIME, a.KimatuMonthIndex, a.DataStartCell, a.DataEndCell});
             stno = cells.First;
             edno = cells.Last;
         } catch (const EPeriodOutsideYear& e) {

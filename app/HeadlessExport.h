@@ -39,17 +39,17 @@ inline constexpr int kExitUsage = 64;
 inline constexpr const char* kPasswordVariable = "RENDO_OPERATOR_PASSWORD";
 
 struct THeadlessOptions {
-    std::string Dataset;         // --dataset: the company dataset's folder
-    std::string OperatorCode;    // --operator: the code as typed at logon
-    std::string Output;          // --output: the intermediate file
-    std::optional<std::string> SystemDir;  // --system-dir: folder of the system database
-    std::string Host;            // --host: empty = stand-alone
-    std::optional<TPeriodArgument> Period;    // --period: cells, year, first-half or months
-    std::optional<bool> TaxExcluded;          // --tax
+    std::string Dataset;                         // --dataset: the company dataset's folder
+    std::string OperatorCode;                    // --operator: the code as typed at logon
+    std::string Output;                          // --output: the intermediate file
+    std::optional<std::string> SystemDir;        // --system-dir: folder of the system database
+    std::string Host;                            // --host: empty = stand-alone
+    std::optional<TPeriodArgument> Period;       // --period: cells, year, first-half or months
+    std::optional<bool> TaxExcluded;             // --tax
     std::optional<std::string> AssignmentsFile;  // --assignments
-    bool NoEquity = false;       // --no-equity
-    bool Quiet = false;          // --quiet: no summary on stdout
-    bool ClearState = false;     // --clear-state: clear a state an abnormal end left
+    bool NoEquity = false;                       // --no-equity
+    bool Quiet = false;                          // --quiet: no summary on stdout
+    bool ClearState = false;                     // --clear-state: clear a state an abnormal end left
 
     friend bool operator==(const THeadlessOptions&, const THeadlessOptions&) = default;
 };
@@ -71,9 +71,9 @@ std::string ExportUsage();
 
 // What the program around the road provides.
 struct THeadlessEnvironment {
-    std::filesystem::path Executable;  // AppInfo.ini is read from beside it
-    std::string Password;              // the operator's password
-    std::ostream* Summary = nullptr;   // where the summary goes (stdout)
+    std::filesystem::path Executable;      // AppInfo.ini is read from beside it
+    std::string Password;                  // the operator's password
+    std::ostream* Summary = nullptr;       // where the summary goes (stdout)
     IProgressService* Progress = nullptr;  // nullptr: no progress notices
 };
 

@@ -36,7 +36,6 @@ bool CheckOutputPath(const std::filesystem::path& output);
 
 // Refuses an output that is one of `files` with its message. True when it is
 // none of them.
-bool CheckOutputIsNoFileOfTheRun(const std::filesystem::path& output,
-                                 const std::vector<std::filesystem::path>& files);
+bool CheckOutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::vector<std::filesystem::path>& files);
 
 }  // namespace rendo::app

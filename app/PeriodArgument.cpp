@@ -13,8 +13,7 @@ namespace {
 constexpr std::int32_t kHalfYearCell = 7;
 constexpr std::string_view kMonthsSeparator = "..";
 
-constexpr const char* kFormsError =
-    "FIRST-LAST with cells 0 to 15, year, first-half, or months YYYY-MM..YYYY-MM";
+constexpr const char* kFormsError = "FIRST-LAST with cells 0 to 15, year, first-half, or months YYYY-MM..YYYY-MM";
 
 // A whole decimal number of 1..maxDigits digits, nothing else.
 bool ParseNumber(std::string_view text, std::size_t maxDigits, int& out) {
@@ -75,8 +74,9 @@ std::optional<TPeriodArgument> ParsePeriodArgument(std::string_view text, std::s
     }
     const auto dash = text.find('-');
     int first = 0, last = 0;
-    if (range == std::string_view::npos && dash != std::string_view::npos && ParseNumber(text.substr(0, dash), 2, first) &&
-        ParseNumber(text.substr(dash + 1), 2, last) && first <= 15 && last <= 15) {
+    if (range == std::string_view::npos && dash != std::string_view::npos &&
+        ParseNumber(text.substr(0, dash), 2, first) && ParseNumber(text.substr(dash + 1), 2, last) && first <= 15 &&
+        last <= 15) {
         if (first > last) {
             error = "FIRST must not be after LAST";
             return std::nullopt;
@@ -92,17 +92,14 @@ std::optional<TPeriodArgument> ParsePeriodArgument(std::string_view text, std::s
 
 TCellRange PeriodCells(const TPeriodArgument& period, const TFiscalYearCells& year) {
     switch (period.Form) {
-        case TPeriodArgument::TForm::Cells:
-            return {period.FirstCell, period.LastCell};
-        case TPeriodArgument::TForm::Year:
-            return {year.DataStartCell, year.DataEndCell};
+        case TPeriodArgument::TForm::Cells: return {period.FirstCell, period.LastCell};
+        case TPeriodArgument::TForm::Year: return {year.DataStartCell, year.DataEndCell};
         case TPeriodArgument::TForm::FirstHalf:
             if (year.DataEndCell < kHalfYearCell) throw EPeriodOutsideYear(std::string(msg::kPeriodNoFirstHalf));
             if (year.DataStartCell > kHalfYearCell)
                 throw EPeriodOutsideYear(std::string(msg::kPeriodFirstHalfBeforeStart));
             return {year.DataStartCell, kHalfYearCell};
-        case TPeriodArgument::TForm::Months:
-            break;
+        case TPeriodArgument::TForm::Months: break;
     }
     // The months as the period panel labels them: by the month of their
     // closing date.
@@ -112,10 +109,10 @@ TCellRange PeriodCells(const TPeriodArgument& period, const TFiscalYearCells& ye
     const auto indexOf = [&](int y, int m) {
         const int index = MonthNumber(y, m) - base;
         if (index < 0 || index > year.KimatuMonthIndex) {
-            throw EPeriodOutsideYear(FillFields(
-                msg::kPeriodMonthOutsideYear,
-                {MonthText(y, m), MonthText(opening.Year(), static_cast<int>(opening.Month())),
-                 MonthText(closing.Year(), static_cast<int>(closing.Month()))}));
+            throw EPeriodOutsideYear(
+                FillFields(msg::kPeriodMonthOutsideYear,
+                           {MonthText(y, m), MonthText(opening.Year(), static_cast<int>(opening.Month())),
+                            MonthText(closing.Year(), static_cast<int>(closing.Month()))}));
         }
         return index;
     };

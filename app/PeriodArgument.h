@@ -36,7 +36,7 @@ struct TPeriodArgument {
     std::int32_t FirstCell = 0, LastCell = 0;  // TForm::Cells
     int FirstYear = 0, FirstMonth = 0;         // TForm::Months
     int LastYear = 0, LastMonth = 0;
-    std::string Text;                          // as given
+    std::string Text;  // as given
 
     friend bool operator==(const TPeriodArgument&, const TPeriodArgument&) = default;
 };
@@ -49,11 +49,11 @@ std::optional<TPeriodArgument> ParsePeriodArgument(std::string_view text, std::s
 // What the cells of a period depend on: the dataset's fiscal year as the
 // opened dataset gives it (TACCINF).
 struct TFiscalYearCells {
-    db::TDate Kishu;                    // start of the year
-    std::int32_t Sime = 0;              // closing day, 99 = month end
-    std::int32_t KimatuMonthIndex = 11; // months from the year start to its last month
-    std::int32_t DataStartCell = 0;     // cell of the first month with entries
-    std::int32_t DataEndCell = 15;      // the year's closing cell
+    db::TDate Kishu;                     // start of the year
+    std::int32_t Sime = 0;               // closing day, 99 = month end
+    std::int32_t KimatuMonthIndex = 11;  // months from the year start to its last month
+    std::int32_t DataStartCell = 0;      // cell of the first month with entries
+    std::int32_t DataEndCell = 15;       // the year's closing cell
 };
 
 struct TCellRange {

@@ -16,9 +16,9 @@ namespace rendo::app {
 // What a section holds.
 struct TServerSection {
     std::string HostName;
-    bool GoGlobal = false;   // "YES" in any case
-    bool Group = false;      // "YES" in any case
-    std::string SysDir;      // folder of the system database
+    bool GoGlobal = false;  // "YES" in any case
+    bool Group = false;     // "YES" in any case
+    std::string SysDir;     // folder of the system database
     std::string User;
     std::string Password;
 };
@@ -41,7 +41,6 @@ std::string ServerSectionText(const std::filesystem::path& file, std::string_vie
 
 // A section's values ("" for a missing key). Throws as ServerSectionText.
 TServerSection ReadServerSection(const std::filesystem::path& file, std::string_view section);
-
 
 // The section names of the connection kinds 0 (stand-alone), 1
 // (client/server) and 2 (terminal server). Throws std::out_of_range for any

@@ -101,8 +101,8 @@ bool TRendoShell::FormCreate(const std::filesystem::path& executable) {
         ShowError(msg::kStartInfoFailed, e.what());
         return false;
     }
-    Export = std::make_unique<corptax::THojinZeiDataExport>(AppInfo, executable.string(), CallerExportFile,
-                                                            CallerParam);
+    Export =
+        std::make_unique<corptax::THojinZeiDataExport>(AppInfo, executable.string(), CallerExportFile, CallerParam);
     Export->CreateEquityStatement();
     Export->BalanceSource = [](db::TDM& dm) -> std::unique_ptr<balance::IZaimuDataSource> {
         return std::make_unique<balance::TDatasetBalanceSource>(dm);
@@ -114,8 +114,7 @@ bool TRendoShell::FormCreate(const std::filesystem::path& executable) {
     if (!IsVersionSufficient(Export->ProgramVer, Export->RequiredVer)) {
         ShowError(std::string(msg::kVersionUnsupported1) + AppInfo.ZaimuAppTitle +
                   std::string(msg::kVersionUnsupported2) + "\r" + std::string(msg::kVersionRequired1) +
-                  Export->RequiredVer + std::string(msg::kVersionRequired2) + "\r\r" +
-                  std::string(msg::kForcedEnd));
+                  Export->RequiredVer + std::string(msg::kVersionRequired2) + "\r\r" + std::string(msg::kForcedEnd));
         return false;
     }
     try {
@@ -181,7 +180,8 @@ void TRendoShell::SetupEnvironment() {
     sd.DbPassword = AppInfo.DbDefaultPassword;
 
     for (const std::string* folder : {&sd.IniDir, &sd.LogDir, &sd.TempDir, &sd.UserDocDir}) {
-        if (!db::EnsureFolder(*folder)) throw EStartUpError(FillFields(msg::kInitFailed, {ComponentName}) + "\r" + *folder);
+        if (!db::EnsureFolder(*folder))
+            throw EStartUpError(FillFields(msg::kInitFailed, {ComponentName}) + "\r" + *folder);
     }
     sd.ServerIniFile = Join(sd.IniDir, db::ProductConstants().AppName + ".ini");
     ReadServerSettings();
@@ -215,8 +215,7 @@ void TRendoShell::ReadServerSettings() {
 bool TRendoShell::RunServerSetup() noexcept {
     try {
         const db::TSystemDef& sd = db::SystemDef();
-        WriteDefaultServerSettings(sd.ServerIniFile, sd.LocalDataDir, AppInfo.DbDefaultUser,
-                                   AppInfo.DbDefaultPassword);
+        WriteDefaultServerSettings(sd.ServerIniFile, sd.LocalDataDir, AppInfo.DbDefaultUser, AppInfo.DbDefaultPassword);
         return true;
     } catch (const std::exception& e) {
         try {

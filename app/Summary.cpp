@@ -38,9 +38,9 @@ std::vector<std::string> BuildSummary(exp::TComDataExport& e, const TSummaryChoi
     lines.emplace_back(msg::kSumSource);
     lines.push_back(FillFields(msg::kSumCompany, {e.KomonsakiName}));
     lines.push_back(e.Nendo <= 0 ? FillFields(msg::kSumNendoText, {"-"})
-                                  : FillFields(msg::kSumNendo, {std::to_string(e.Nendo)}));
+                                 : FillFields(msg::kSumNendo, {std::to_string(e.Nendo)}));
     lines.push_back(FillFields(msg::kSumPeriod, {db::DateKanjiText("yyyy年m月d日", kEraName, e.Kishu),
-                                                db::DateKanjiText("yyyy年m月d日", kEraName, e.Kimatu)}));
+                                                 db::DateKanjiText("yyyy年m月d日", kEraName, e.Kimatu)}));
 
     if (IsOverviewKind(e.Kind)) {
         e.CalcStart = dataStartCell;

@@ -14,13 +14,13 @@ namespace rendo::app {
 
 // The choices of the pages the summary reads.
 struct TSummaryChoices {
-    std::int32_t Stno = 0;        // the period panel's first cell
-    std::int32_t Edno = 0;        // its last cell
-    std::int32_t LastCell = 15;   // its last usable cell
-    bool TaxIncluded = true;      // "税込み" checked
-    bool WithCaller = false;      // started by another program: no file block
-    std::string FileName;         // the file name box
-    std::string DocumentsDir;     // where a bare file name is shown
+    std::int32_t Stno = 0;       // the period panel's first cell
+    std::int32_t Edno = 0;       // its last cell
+    std::int32_t LastCell = 15;  // its last usable cell
+    bool TaxIncluded = true;     // "税込み" checked
+    bool WithCaller = false;     // started by another program: no file block
+    std::string FileName;        // the file name box
+    std::string DocumentsDir;    // where a bare file name is shown
 };
 
 // The memo's lines (an empty string is a blank line) for the kinds with a

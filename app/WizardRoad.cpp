@@ -50,8 +50,8 @@ void Warn(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Warnin
 
 // The first entry of a list without an assignment, as the page names it.
 std::string UnassignedText(std::string_view listWord, const std::string& name) {
-    return std::string(listWord) + "\"" + exp::RemoveSpaces(name) + "\"" + std::string(msg::kUnassignedTail) +
-           "\r\r" + std::string(msg::kUnassignedHint) + "\r";
+    return std::string(listWord) + "\"" + exp::RemoveSpaces(name) + "\"" + std::string(msg::kUnassignedTail) + "\r\r" +
+           std::string(msg::kUnassignedHint) + "\r";
 }
 
 // The work file is an ini file: CP932 as every new ini file, unless the
@@ -195,8 +195,9 @@ int TRendoShell::ReceiveSharedData(bool automatic) {
     if (fetched != 0 && fetched != 1) return fetched;
     // Paths keep their case here: the working copy is remembered as it is.
     PrevDataPath = entry.Rec.LocalPath;
-    db::Messages().Show(datasel::msg::kShareUnreachable, db::MsgIcon::Information, db::MsgButtons::Ok,
-                        std::string(msg::kSharePathDetail) + (entry.Rec.PASNAME.empty() ? share.Path : entry.Rec.PASNAME));
+    db::Messages().Show(
+        datasel::msg::kShareUnreachable, db::MsgIcon::Information, db::MsgButtons::Ok,
+        std::string(msg::kSharePathDetail) + (entry.Rec.PASNAME.empty() ? share.Path : entry.Rec.PASNAME));
     return 0;
 }
 
@@ -258,7 +259,8 @@ bool TRendoShell::LoadRendoSettings() {
                 db::fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
                 q.SetSQL("SELECT XSTR7 FROM SISETUMST WHERE SCODE=' '");
                 q.ExecQuery();
-                for (; !q.Eof(); q.Next()) old = q.FieldByName("XSTR7").IsNull() ? std::string() : q.FieldByName("XSTR7").AsString();
+                for (; !q.Eof(); q.Next())
+                    old = q.FieldByName("XSTR7").IsNull() ? std::string() : q.FieldByName("XSTR7").AsString();
                 q.Close();
             } catch (const db::fb::EIBError&) {
                 old.clear();

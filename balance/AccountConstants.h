@@ -53,7 +53,7 @@ struct TAccountConstants {
     std::string KGRP_5680;
     std::string KGRP_5780;
     std::string KGRP_5880;
-    std::string KGRP_5688;   // the same in both layouts
+    std::string KGRP_5688;  // the same in both layouts
 };
 
 // The constants of one layout, without touching the ones in force.
@@ -69,8 +69,6 @@ const TAccountConstants& AccountConstants() noexcept;
 std::int32_t GetAccountCount() noexcept;
 
 // True for a medical-corporation dataset: DATATYPE 3 with CODETYPE 1.
-constexpr bool IsMedicalLayout(std::int32_t dataType, std::int32_t codeType) {
-    return dataType == 3 && codeType == 1;
-}
+constexpr bool IsMedicalLayout(std::int32_t dataType, std::int32_t codeType) { return dataType == 3 && codeType == 1; }
 
 }  // namespace rendo::balance

@@ -98,9 +98,8 @@ int CompareCodes(std::string_view a, std::string_view b) {
     const std::string ka = db::SortCodeKey(a);
     const std::string kb = db::SortCodeKey(b);
     const auto r = std::lexicographical_compare_three_way(
-        ka.begin(), ka.end(), kb.begin(), kb.end(), [](char x, char y) {
-            return static_cast<unsigned char>(x) <=> static_cast<unsigned char>(y);
-        });
+        ka.begin(), ka.end(), kb.begin(), kb.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) <=> static_cast<unsigned char>(y); });
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -54,13 +54,13 @@ struct TKMKREC {
     std::string USERCODE;  // the user's code of that account, chosen the same way
     std::string GROUPM1;   // group codes ("1110"); summary rows carry their KGROUP
     std::string GROUPM2;
-    std::string GROUPM3;   // the medical layout keeps its group code here as well
+    std::string GROUPM3;  // the medical layout keeps its group code here as well
     std::string GROUPM4;
-    std::string KNAME;     // print name
+    std::string KNAME;  // print name
     // Balance nature: 1 debit item, 2 deduction on the debit side,
     // 3 credit item, 4 deduction on the credit side.
     std::int32_t TAISHAKU = 0;
-    std::string BSPL;      // "B" balance sheet, "P" profit and loss
+    std::string BSPL;  // "B" balance sheet, "P" profit and loss
 };
 
 // Sub-account part of the row. Not filled by this program.
@@ -96,15 +96,15 @@ struct TBALANCE {
     Currency YearStartBalance;  // KISHU0 when data entry began after the first month
     std::int32_t HojCount = 0;
     std::vector<THOJOUTIWAKE> HojItems;
-    std::int32_t MSTREC = 0;    // statement item (print entry) the row stands for
-    std::int32_t SUBREC = 0;    // print order within its group
+    std::int32_t MSTREC = 0;  // statement item (print entry) the row stands for
+    std::int32_t SUBREC = 0;  // print order within its group
     std::int32_t MergeCount = 0;
     // Results over the computed range, in the row's balance nature.
     Currency BroughtForward;
     Currency DebitTotal;
     Currency CreditTotal;
     Currency ClosingBalance;
-    Currency Ratio;             // percent with one decimal
+    Currency Ratio;  // percent with one decimal
     Currency PriorYear;
     TPeriodAmounts DebitByPeriod;
     TPeriodAmounts CreditByPeriod;

@@ -20,9 +20,9 @@ namespace rendo::balance {
 namespace {
 
 using db::fb::EIBError;
-using db::fb::TIBQuery;
 using db::fb::TGuardOnFailure;
 using db::fb::TGuardStart;
+using db::fb::TIBQuery;
 using db::fb::TIBTransactionGuard;
 
 std::string Column(const char* prefix, int k) {
@@ -245,8 +245,8 @@ TBalanceDataInfo BalanceDataInfoOf(const db::TDM& dm, bool kikinFlag) {
 TDatasetBalanceSource::TDatasetBalanceSource(db::TDM& dm) : dm_(dm) {
     bool kikin = false;
     if (dm.AccInf.MedicalMode) {
-        const db::TRegValue v = db::GetAccReg(dm, sql::kKikinGroup, sql::kKikinItem, db::kRegTypeText,
-                                              sql::kKikinDefault);
+        const db::TRegValue v =
+            db::GetAccReg(dm, sql::kKikinGroup, sql::kKikinItem, db::kRegTypeText, sql::kKikinDefault);
         const std::string* text = std::get_if<std::string>(&v);
         kikin = text != nullptr && *text == sql::kKikinOn;
     }

@@ -61,8 +61,8 @@ std::int32_t ClampMbEndPeriod(std::int32_t e, const TBalanceDataInfo& info) {
     return p < e ? 16 : e;
 }
 
-std::string GetMbTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name,
-                           Currency amount, std::int32_t mask) {
+std::string GetMbTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name, Currency amount,
+                           std::int32_t mask) {
     static constexpr std::array<std::string_view, 7> kSignedGroups = {"3480", "6950", "7300", "8300",
                                                                       "9280", "9380", "9600"};
     bool named = false;
@@ -108,9 +108,15 @@ void CalcMbTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t r
         const std::string& g = row.KMK.GROUPM1;
         const std::int32_t n = row.KMK.TAISHAKU;
         if (CompareCodes(g, "2000") < 0) {
-            if (IsDebitNature(n)) debitSide += row.BroughtForward; else debitSide -= row.BroughtForward;
+            if (IsDebitNature(n))
+                debitSide += row.BroughtForward;
+            else
+                debitSide -= row.BroughtForward;
         } else if (CompareCodes(g, "4000") < 0) {
-            if (n == 2 || n == 3) creditSide += row.BroughtForward; else creditSide -= row.BroughtForward;
+            if (n == 2 || n == 3)
+                creditSide += row.BroughtForward;
+            else
+                creditSide -= row.BroughtForward;
         }
         if (clearProfit && row.KMK.BSPL == "P") row.BroughtForward = Currency{};
     }

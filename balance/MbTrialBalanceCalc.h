@@ -21,8 +21,7 @@ namespace rendo::balance {
 // the calendar for fiscal dates outside the years 1..9999, and whatever
 // `names` throws.
 void CalcMbTrialBalance(std::vector<TBALANCE>& balances, bool zeroCarry, std::int32_t rangeKind, std::int32_t a,
-                        std::int32_t e, std::int32_t jigyouMask, const TBalanceDataInfo& info,
-                        ITotalNameLookup& names);
+                        std::int32_t e, std::int32_t jigyouMask, const TBalanceDataInfo& info, ITotalNameLookup& names);
 
 // The last period of the range after the short-year clamp: an end beyond
 // the period of the year's last month becomes the year-end closing 16.
@@ -33,8 +32,8 @@ std::int32_t ClampMbEndPeriod(std::int32_t e, const TBalanceDataInfo& info);
 // by sign (groups 3480, 6950, 7300, 8300, 9280, 9380, 9600) are looked up
 // among the records of the business kind; every other row keeps `name`.
 // Throws what `names` throws.
-std::string GetMbTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name,
-                           Currency amount, std::int32_t mask);
+std::string GetMbTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name, Currency amount,
+                           std::int32_t mask);
 
 // The first item row (from MbFirstDetailRow) whose KCODE is the code; 0 when
 // none or the code is empty.

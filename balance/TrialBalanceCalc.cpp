@@ -23,24 +23,31 @@ struct GroupRange {
 // Summary row of each group range, first match wins. The ranges of rows 34
 // and 36 overlap on "5800".."5830"; the earlier one takes those codes.
 constexpr std::array<GroupRange, 44> kGroupRanges = {{
-    {"1000", "1120", 1},  {"1120", "1180", 2},  {"1180", "1280", 3},  {"1280", "1380", 4},
-    {"1380", "1390", 5},  {"1390", "1580", 6},  {"1580", "1680", 7},  {"1680", "1780", 8},
-    {"1780", "1790", 9},  {"1790", "1880", 10}, {"1880", "1900", 11}, {"1900", "2180", 12},
-    {"2180", "2280", 13}, {"2280", "2380", 14}, {"2380", "2800", 15}, {"2800", "3180", 16},
-    {"3180", "3210", 17}, {"3210", "3270", 18}, {"3270", "3280", 19}, {"3280", "3310", 20},
-    {"3310", "3330", 21}, {"3380", "3480", 23}, {"3480", "3580", 24}, {"3580", "3680", 25},
-    {"3680", "3800", 26}, {"3800", "3900", 27}, {"3900", "4800", 28}, {"4800", "5250", 29},
-    {"5250", "5400", 30}, {"5400", "5580", 31}, {"5580", "5680", 32}, {"5680", "5688", 46},
-    {"5688", "5780", 33}, {"5780", "5830", 34}, {"5800", "5900", 36}, {"5900", "6180", 37},
-    {"6180", "6200", 38}, {"6200", "7180", 39}, {"7180", "7280", 40}, {"7280", "7300", 41},
+    {"1000", "1120", 1},  {"1120", "1180", 2},  {"1180", "1280", 3},  {"1280", "1380", 4},  {"1380", "1390", 5},
+    {"1390", "1580", 6},  {"1580", "1680", 7},  {"1680", "1780", 8},  {"1780", "1790", 9},  {"1790", "1880", 10},
+    {"1880", "1900", 11}, {"1900", "2180", 12}, {"2180", "2280", 13}, {"2280", "2380", 14}, {"2380", "2800", 15},
+    {"2800", "3180", 16}, {"3180", "3210", 17}, {"3210", "3270", 18}, {"3270", "3280", 19}, {"3280", "3310", 20},
+    {"3310", "3330", 21}, {"3380", "3480", 23}, {"3480", "3580", 24}, {"3580", "3680", 25}, {"3680", "3800", 26},
+    {"3800", "3900", 27}, {"3900", "4800", 28}, {"4800", "5250", 29}, {"5250", "5400", 30}, {"5400", "5580", 31},
+    {"5580", "5680", 32}, {"5680", "5688", 46}, {"5688", "5780", 33}, {"5780", "5830", 34}, {"5800", "5900", 36},
+    {"5900", "6180", 37}, {"6180", "6200", 38}, {"6200", "7180", 39}, {"7180", "7280", 40}, {"7280", "7300", 41},
     {"7300", "8180", 42}, {"8180", "8280", 43}, {"8280", "8290", 44}, {"8290", "8400", 45},
 }};
 
 // Targets of the year-start balances of the balance-sheet items.
 constexpr std::array<GroupRange, 12> kYearStartRanges = {{
-    {"1000", "1900", 11}, {"1900", "2800", 15}, {"2800", "3180", 16}, {"3180", "3210", 17},
-    {"3210", "3270", 18}, {"3270", "3280", 19}, {"3280", "3310", 20}, {"3310", "3330", 21},
-    {"3380", "3480", 23}, {"3480", "3580", 24}, {"3580", "3680", 25}, {"3680", "3800", 26},
+    {"1000", "1900", 11},
+    {"1900", "2800", 15},
+    {"2800", "3180", 16},
+    {"3180", "3210", 17},
+    {"3210", "3270", 18},
+    {"3270", "3280", 19},
+    {"3280", "3310", 20},
+    {"3310", "3330", 21},
+    {"3380", "3480", 23},
+    {"3480", "3580", 24},
+    {"3580", "3680", 25},
+    {"3680", "3800", 26},
 }};
 
 template <std::size_t N>
@@ -57,8 +64,7 @@ const Currency kRatioMax = Currency::FromRaw(9999 * Currency::Scale);
 const Currency kRatioMin = Currency::FromRaw(-999 * Currency::Scale);
 const Currency kRatioFull = Currency::FromRaw(100 * Currency::Scale);
 
-Currency Sum(const std::vector<TBALANCE>& b, std::initializer_list<std::int32_t> rows,
-             Currency TBALANCE::*field) {
+Currency Sum(const std::vector<TBALANCE>& b, std::initializer_list<std::int32_t> rows, Currency TBALANCE::*field) {
     Currency s;
     for (const std::int32_t r : rows) s += b.at(At(r)).*field;
     return s;
@@ -130,20 +136,19 @@ void AddToTotal(TBALANCE& t, const TBALANCE& s) {
     t.CreditTotal += s.CreditTotal;
     t.KMK.TAISHAKU = s.KMK.TAISHAKU;
     switch (s.KMK.TAISHAKU) {
-    case 1:
-    case 3:
-        t.BroughtForward += s.BroughtForward;
-        t.ClosingBalance += s.ClosingBalance;
-        t.PriorYear += s.PriorYear;
-        break;
-    case 2:
-    case 4:
-        t.BroughtForward -= s.BroughtForward;
-        t.ClosingBalance -= s.ClosingBalance;
-        t.PriorYear -= s.PriorYear;
-        break;
-    default:
-        break;
+        case 1:
+        case 3:
+            t.BroughtForward += s.BroughtForward;
+            t.ClosingBalance += s.ClosingBalance;
+            t.PriorYear += s.PriorYear;
+            break;
+        case 2:
+        case 4:
+            t.BroughtForward -= s.BroughtForward;
+            t.ClosingBalance -= s.ClosingBalance;
+            t.PriorYear -= s.PriorYear;
+            break;
+        default: break;
     }
 }
 
@@ -156,8 +161,8 @@ std::string TotalNameOf(const std::optional<TTotalNameRecord>& record, std::stri
     return result;
 }
 
-std::string GetTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name,
-                         Currency amount, std::int32_t kingakuPlus) {
+std::string GetTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name, Currency amount,
+                         std::int32_t kingakuPlus) {
     return TotalNameOf(names.Find(group), name, amount, kingakuPlus);
 }
 
@@ -179,8 +184,7 @@ void CheckRange(std::int32_t rangeKind, std::int32_t a, std::int32_t e) {
         throw std::invalid_argument("range kind " + std::to_string(rangeKind) + " is not an explicit range");
     }
     if (a < 1 || a > e || e > 16) {
-        throw std::invalid_argument("period range " + std::to_string(a) + ".." + std::to_string(e) +
-                                    " outside 1..16");
+        throw std::invalid_argument("period range " + std::to_string(a) + ".." + std::to_string(e) + " outside 1..16");
     }
 }
 
@@ -197,8 +201,8 @@ void ClearRangeResults(std::vector<TBALANCE>& balances) {
     }
 }
 
-void ComputeItemTotals(std::vector<TBALANCE>& balances, std::int32_t firstItem, bool zeroCarry,
-                       std::int32_t a, std::int32_t e) {
+void ComputeItemTotals(std::vector<TBALANCE>& balances, std::int32_t firstItem, bool zeroCarry, std::int32_t a,
+                       std::int32_t e) {
     for (std::size_t i = At(firstItem); i < balances.size(); ++i) {
         TBALANCE& row = balances[i];
         const std::int32_t nature = row.KMK.TAISHAKU;
@@ -234,8 +238,8 @@ void ComputeItemClosing(std::vector<TBALANCE>& balances, std::int32_t firstItem)
     }
 }
 
-void CalcTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t rangeKind, std::int32_t a,
-                      std::int32_t e, const TBalanceDataInfo& info, ITotalNameLookup& names) {
+void CalcTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t rangeKind, std::int32_t a, std::int32_t e,
+                      const TBalanceDataInfo& info, ITotalNameLookup& names) {
     CheckRange(rangeKind, a, e);
     if (b.size() < At(FirstDetailRow)) {
         throw std::out_of_range("balance table shorter than its summary rows");
@@ -371,16 +375,11 @@ void CalcTrialBalance(std::vector<TBALANCE>& b, bool zeroCarry, std::int32_t ran
             const std::int32_t target = RangeRow(kYearStartRanges, row.KMK.GROUPM2);
             if (target == 0) continue;
             switch (row.KMK.TAISHAKU) {
-            case 1:
-            case 3:
-                b[At(target)].BroughtForward += row.YearStartBalance;
-                break;
-            case 2:
-            case 4:
-                b[At(target)].BroughtForward -= row.YearStartBalance;
-                break;
-            default:
-                break;
+                case 1:
+                case 3: b[At(target)].BroughtForward += row.YearStartBalance; break;
+                case 2:
+                case 4: b[At(target)].BroughtForward -= row.YearStartBalance; break;
+                default: break;
             }
         }
         const auto bf = [&b](std::initializer_list<std::int32_t> rows) {

@@ -25,8 +25,8 @@ inline constexpr std::int32_t kRangeExplicit = 7;
 // Throws std::invalid_argument for another range kind or a range outside
 // 1..16, std::out_of_range when the table is shorter than the layout's
 // summary rows, db::ECurrencyOverflow, and whatever `names` throws.
-void CalcTrialBalance(std::vector<TBALANCE>& balances, bool zeroCarry, std::int32_t rangeKind,
-                      std::int32_t a, std::int32_t e, const TBalanceDataInfo& info, ITotalNameLookup& names);
+void CalcTrialBalance(std::vector<TBALANCE>& balances, bool zeroCarry, std::int32_t rangeKind, std::int32_t a,
+                      std::int32_t e, const TBalanceDataInfo& info, ITotalNameLookup& names);
 
 // Adds row s into summary row t: totals always add; the balances add for
 // natures 1 and 3 and subtract for the deductions 2 and 4. Throws
@@ -41,8 +41,8 @@ std::string TotalNameOf(const std::optional<TTotalNameRecord>& record, std::stri
                         std::int32_t kingakuPlus);
 
 // TotalNameOf with the record looked up by group. Throws what `names` throws.
-std::string GetTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name,
-                         Currency amount, std::int32_t kingakuPlus);
+std::string GetTotalName(ITotalNameLookup& names, const std::string& group, std::string_view name, Currency amount,
+                         std::int32_t kingakuPlus);
 
 // The composition ratio of a closing balance against its base, in percent
 // with one decimal, held within −999.0 .. 9999.0; 0 when the base is 0.
@@ -73,8 +73,8 @@ void SetProfitAmounts(TBALANCE& row, const TRowAmounts& v, bool priorYear = true
 // Every row: the range results, ratio and the sub-account results cleared.
 void ClearRangeResults(std::vector<TBALANCE>& balances);
 // Rows firstItem.. : brought-forward, debit and credit totals, prior year.
-void ComputeItemTotals(std::vector<TBALANCE>& balances, std::int32_t firstItem, bool zeroCarry,
-                       std::int32_t a, std::int32_t e);
+void ComputeItemTotals(std::vector<TBALANCE>& balances, std::int32_t firstItem, bool zeroCarry, std::int32_t a,
+                       std::int32_t e);
 // True when a profit-and-loss line carries nothing into a range starting at
 // period a: after the first period of a year entered from its start, or
 // after the start of data entry otherwise.

@@ -81,7 +81,7 @@ std::string RemapIndividualGroup(std::int32_t codeType, const std::string& group
     struct Rule {
         std::int32_t codeType;
         std::string_view from;
-        bool above;            // true: MSTREC > limit, false: MSTREC < limit
+        bool above;  // true: MSTREC > limit, false: MSTREC < limit
         std::int32_t limit;
         std::string_view to;
     };
@@ -108,8 +108,7 @@ std::string RemapIndividualGroup(std::int32_t codeType, const std::string& group
 }
 
 std::int32_t ReadKessanRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                            const std::vector<TKessanRow>& items, const TBalanceDataInfo& info,
-                            TNotesRows& notes) {
+                            const std::vector<TKessanRow>& items, const TBalanceDataInfo& info, TNotesRows& notes) {
     std::int32_t row = FirstDetailRow - 1;
     const int yearStartPeriods = info.KAISINO > 1 ? db::PeriodOfMonth(info.KAISINO) : 0;
     const auto isAccount = [](const std::string& kcode, const std::string& code) {
@@ -154,8 +153,8 @@ std::int32_t ReadKessanRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>
     return row;
 }
 
-std::int32_t FindAccountRow(const std::vector<TBALANCE>& balances, std::int32_t lastRow,
-                            const TTrialBalanceRows& rows, const std::string& code) {
+std::int32_t FindAccountRow(const std::vector<TBALANCE>& balances, std::int32_t lastRow, const TTrialBalanceRows& rows,
+                            const std::string& code) {
     if (code.empty()) return 0;
     const auto found = rows.NotesAccounts.find(code);
     if (found == rows.NotesAccounts.end()) return 0;
@@ -168,8 +167,8 @@ std::int32_t FindAccountRow(const std::vector<TBALANCE>& balances, std::int32_t 
     return 0;
 }
 
-void MergeNotesRow(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                   std::int32_t t, std::int32_t s, std::int32_t r) {
+void MergeNotesRow(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList, std::int32_t t, std::int32_t s,
+                   std::int32_t r) {
     TBALANCE& tr = balances.at(At(t));
     TBALANCE& sr = balances.at(At(s));
     TBALANCE& rr = balances.at(At(r));
@@ -188,7 +187,10 @@ void MergeNotesRow(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortLis
     // BalanceByPeriod[0] equal to the opening.
     const bool sameSide = IsDebitNature(tr.KMK.TAISHAKU) == IsDebitNature(sr.KMK.TAISHAKU);
     const auto fold = [sameSide](Currency& into, Currency value) {
-        if (sameSide) into += value; else into -= value;
+        if (sameSide)
+            into += value;
+        else
+            into -= value;
     };
     fold(tr.OpeningBalance, sr.OpeningBalance);
     for (int k = -15; k <= 16; ++k) {
@@ -232,8 +234,7 @@ void MergeNotesRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortLi
     }
 }
 
-void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                        const TBalanceDataInfo& info) {
+void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList, const TBalanceDataInfo& info) {
     struct Label {
         std::string_view code;
         std::int32_t row;
@@ -241,10 +242,9 @@ void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& so
     // The section headings and totals sort by these codes: "-" and "/"
     // come before the digits, so a heading precedes its group's items.
     static constexpr std::array<Label, 23> kLabels = {{
-        {"110/", 5},  {"140-", 9},  {"140/", 6},  {"160/", 7},  {"170/", 8},  {"180/", 10},
-        {"210/", 12}, {"220/", 13}, {"230/", 14}, {"310/", 23}, {"320/", 19}, {"322/", 18},
-        {"330/", 22}, {"332/", 21}, {"350/", 24}, {"360/", 25}, {"410/", 28}, {"510/", 30},
-        {"610/", 37}, {"710/", 39}, {"720/", 40}, {"810/", 42}, {"820/", 43},
+        {"110/", 5},  {"140-", 9},  {"140/", 6},  {"160/", 7},  {"170/", 8},  {"180/", 10}, {"210/", 12}, {"220/", 13},
+        {"230/", 14}, {"310/", 23}, {"320/", 19}, {"322/", 18}, {"330/", 22}, {"332/", 21}, {"350/", 24}, {"360/", 25},
+        {"410/", 28}, {"510/", 30}, {"610/", 37}, {"710/", 39}, {"720/", 40}, {"810/", 42}, {"820/", 43},
     }};
     for (const Label& l : kLabels) SetSortCode(sortList, l.row, l.code);
 
@@ -267,8 +267,8 @@ void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& so
         SetSortCode(sortList, h.row, h.code);
     }
 
-    for (const auto& [row, group] : std::array<std::pair<std::int32_t, std::string_view>, 3>{
-             {{18, "3270"}, {21, "3330"}, {25, "3680"}}}) {
+    for (const auto& [row, group] :
+         std::array<std::pair<std::int32_t, std::string_view>, 3>{{{18, "3270"}, {21, "3330"}, {25, "3680"}}}) {
         TKMKREC& k = balances.at(At(row)).KMK;
         k.GROUPM1 = std::string(group);
         k.GROUPM2 = std::string(group);

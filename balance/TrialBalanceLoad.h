@@ -44,8 +44,7 @@ void ReadTotalNames(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortLi
 // Returns the last row used. Throws db::ECurrencyOverflow, std::out_of_range
 // when the table is too short.
 std::int32_t ReadKessanRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                            const std::vector<TKessanRow>& items, const TBalanceDataInfo& info,
-                            TNotesRows& notes);
+                            const std::vector<TKessanRow>& items, const TBalanceDataInfo& info, TNotesRows& notes);
 
 // The GROUPM1 under which an individual's item is shown: income and expense
 // groups move between the business and the other sections by the item
@@ -55,13 +54,13 @@ std::string RemapIndividualGroup(std::int32_t codeType, const std::string& group
 // The loaded row (FirstDetailRow..lastRow) of the statement item to which the
 // account is assigned (its KAMOKUMST EXT1_KS), or 0 when the account is not
 // in use or no loaded row stands for its item.
-std::int32_t FindAccountRow(const std::vector<TBALANCE>& balances, std::int32_t lastRow,
-                            const TTrialBalanceRows& rows, const std::string& code);
+std::int32_t FindAccountRow(const std::vector<TBALANCE>& balances, std::int32_t lastRow, const TTrialBalanceRows& rows,
+                            const std::string& code);
 
 // Folds row s into row t and keeps a copy of s in summary row r (48 or 49);
 // s leaves the statements. Throws db::ECurrencyOverflow.
-void MergeNotesRow(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                   std::int32_t t, std::int32_t s, std::int32_t r);
+void MergeNotesRow(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList, std::int32_t t, std::int32_t s,
+                   std::int32_t r);
 
 // The notes merge of corporation data with the setting "決算書手形相殺区分"
 // at 1; nothing otherwise.
@@ -70,7 +69,6 @@ void MergeNotesRows(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortLi
 
 // Fixed sort codes and names of the summary rows that ACCTOTALNAME does not
 // label itself.
-void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList,
-                        const TBalanceDataInfo& info);
+void ApplySummaryLabels(std::vector<TBALANCE>& balances, std::vector<TQSORT>& sortList, const TBalanceDataInfo& info);
 
 }  // namespace rendo::balance

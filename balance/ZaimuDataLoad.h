@@ -56,7 +56,7 @@ public:
     std::int32_t StartNo = 0;
     std::int32_t EndNo = 0;
     std::int32_t LastNo = 15;
-    std::int32_t TaxMode = 0;     // 1 tax-exclusive, 0 tax-inclusive
+    std::int32_t TaxMode = 0;  // 1 tax-exclusive, 0 tax-inclusive
     std::int32_t RangeKind = 0;
     std::int32_t JigyouMask = 0;  // 16 for medical-corporation data
     std::int32_t AccountCount = 0;

@@ -14,8 +14,9 @@ class TBenchCommandLine {
 public:
     TBenchCommandLine(const std::string& name, const std::string& description, int runs)
         : App(description, name), Runs(runs) {
-        App.add_option("--runs", Runs, "how often each measurement is taken; the median is reported (default: " +
-                                           std::to_string(runs) + ")")
+        App.add_option(
+               "--runs", Runs,
+               "how often each measurement is taken; the median is reported (default: " + std::to_string(runs) + ")")
             ->type_name("N")
             ->check(CLI::Range(1, 100000).description(""));
     }

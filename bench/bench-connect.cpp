@@ -115,13 +115,13 @@ int main(int argc, char** argv) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("building the databases failed");
 
         const Timing e = Measure((localFolder / "xraccdef.fdb").string(), options.user, "", rounds);
-        std::printf("embedded  first attach %7.1f ms  re-attach %6.1f ms  first query %5.2f ms\n", e.first,
-                    e.again, e.query);
+        std::printf("embedded  first attach %7.1f ms  re-attach %6.1f ms  first query %5.2f ms\n", e.first, e.again,
+                    e.query);
         if (!remote.server.empty()) {
             const Timing r = Measure(remote.server + ":" + (remoteFolder / "xraccdef.fdb").string(), remote.user,
                                      remote.password, rounds);
-            std::printf("tcp       first attach %7.1f ms  re-attach %6.1f ms  first query %5.2f ms\n", r.first,
-                        r.again, r.query);
+            std::printf("tcp       first attach %7.1f ms  re-attach %6.1f ms  first query %5.2f ms\n", r.first, r.again,
+                        r.query);
         } else {
             std::printf("tcp       skipped: RENDO_FB_SERVER is not set (source scripts/fbserver and start one)\n");
         }

@@ -79,8 +79,8 @@ int Fetch(const std::string& host, const std::string& user, const std::string& p
     tr.StartTransaction();
     std::size_t cells = 0;
     for (const char* sql : {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)", "SELECT * FROM ACCTOTALNAME",
-                            "SELECT * FROM KAMOKUMST", "SELECT * FROM EXTERKS", "SELECT * FROM KES_HENDOUKEISAN", "SELECT * FROM KES_HENDOUKAMOKU",
-                            "SELECT * FROM KESSAN_CHUKIHYO_RENDO"}) {
+                            "SELECT * FROM KAMOKUMST", "SELECT * FROM EXTERKS", "SELECT * FROM KES_HENDOUKEISAN",
+                            "SELECT * FROM KES_HENDOUKAMOKU", "SELECT * FROM KESSAN_CHUKIHYO_RENDO"}) {
         rendo::db::fb::TIBSQL q(data, tr);
         q.SetSQL(sql);
         q.ExecQuery();
@@ -200,8 +200,13 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     // the operator, the file. The first, untimed run stores the equity
     // assignments in the dataset (as the wizard's equity page would) and
     // brings both programs' files into the page cache.
-    std::vector<std::string> exportArgs = {exporter.string(), "--dataset", (target.Books / "data" / "0001").string(),
-                                           "--operator", "10", "--output", (work / "out" / "rc.xml").string(),
+    std::vector<std::string> exportArgs = {exporter.string(),
+                                           "--dataset",
+                                           (target.Books / "data" / "0001").string(),
+                                           "--operator",
+                                           "10",
+                                           "--output",
+                                           (work / "out" / "rc.xml").string(),
                                            "--quiet"};
     if (!target.Host.empty()) {
         exportArgs.push_back("--host");
@@ -271,7 +276,8 @@ int main(int argc, char** argv) {
         const char* user = std::getenv("RENDO_FB_USER");
         const char* password = std::getenv("RENDO_FB_PASSWORD");
         if (host != nullptr && user != nullptr && password != nullptr) {
-            TTarget server{host, user, password, root / ("books-" + std::string(host).substr(std::string(host).find('/') + 1))};
+            TTarget server{host, user, password,
+                           root / ("books-" + std::string(host).substr(std::string(host).find('/') + 1))};
             EnsureBooks(server, server.Books);
             double csRatio = 0;
             rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatio);

@@ -44,8 +44,8 @@ const THojinZeiWariateItem* FindByKey(const std::vector<THojinZeiWariateItem>& r
 }
 
 THojinZeiHendouJiyuuItemValue& ChangeFor(THojinZeiKabunusiSisanItemValue& line, std::string_view reason) {
-    const auto it = std::find_if(line.Changes.begin(), line.Changes.end(),
-                                 [&](const auto& c) { return c.Reason == reason; });
+    const auto it =
+        std::find_if(line.Changes.begin(), line.Changes.end(), [&](const auto& c) { return c.Reason == reason; });
     if (it != line.Changes.end()) return *it;
     line.Changes.emplace_back();
     line.Changes.back().Reason = std::string(reason);
@@ -57,8 +57,8 @@ THojinZeiHendouJiyuuItemValue& ChangeFor(THojinZeiKabunusiSisanItemValue& line, 
 const THojinZeiWariateItem* EntryOf(const THojinZeiKabunusiSihonHendouKeisansyo& lists, const std::string& group,
                                     std::int32_t ordinal) {
     const std::string groupKey = group + std::to_string(ordinal);
-    const auto it = std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(),
-                                 [&](const auto& k) { return k.GroupKey == groupKey; });
+    const auto it =
+        std::find_if(lists.Kamoku.begin(), lists.Kamoku.end(), [&](const auto& k) { return k.GroupKey == groupKey; });
     return it == lists.Kamoku.end() ? nullptr : &*it;
 }
 
@@ -72,8 +72,8 @@ std::optional<std::string_view> AssignedAccount(const THojinZeiWariateItem& entr
 // The line of a target account: the first one, appended when there is none.
 THojinZeiKabunusiSisanItemValue& LineFor(std::vector<THojinZeiKabunusiSisanItemValue>& equityItems,
                                          std::string_view account) {
-    auto it = std::find_if(equityItems.begin(), equityItems.end(),
-                           [&](const auto& l) { return l.AccountName == account; });
+    auto it =
+        std::find_if(equityItems.begin(), equityItems.end(), [&](const auto& l) { return l.AccountName == account; });
     if (it == equityItems.end()) {
         it = equityItems.emplace(equityItems.end());
         it->AccountName = std::string(account);
@@ -85,8 +85,8 @@ THojinZeiKabunusiSisanItemValue& LineFor(std::vector<THojinZeiKabunusiSisanItemV
 // change; it is written once any of its amounts is not zero.
 void FinishLine(THojinZeiKabunusiSisanItemValue& line) {
     if (line.Changes.empty()) {
-        line.TotalChange =
-            db::FormatCurrency(ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), db::AmountForm::BlankZero);
+        line.TotalChange = db::FormatCurrency(
+            ParseAmountText(line.CurrentBalance) - ParseAmountText(line.PreviousBalance), db::AmountForm::BlankZero);
     }
     if (!IsZeroText(line.PreviousBalance) || !IsZeroText(line.TotalChange) || !IsZeroText(line.CurrentBalance)) {
         line.Used = true;
@@ -126,8 +126,7 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     q.Open();
     while (!q.Eof()) {
         // A reason with an empty text is not in the list and is passed over.
-        const THojinZeiWariateItem* reason =
-            FindByKey(lists.Jiyuu, std::to_string(q.FieldByName("REC").AsInteger()));
+        const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, std::to_string(q.FieldByName("REC").AsInteger()));
         if (reason) {
             const Currency amount = q.FieldByName("KINGAKU").AsCurrency();
             THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
@@ -261,8 +260,7 @@ std::int32_t MakeEquityStatement(db::TDM& dm, const balance::TZaimuDataLoad& dat
 
     const auto failure = FindInvalidPair(equityItems);
     if (!failure) return kEquityDone;
-    db::Messages().Show(EquityPairWarning(*failure->Line, *failure->Change), db::MsgIcon::Warning,
-                        db::MsgButtons::Ok);
+    db::Messages().Show(EquityPairWarning(*failure->Line, *failure->Change), db::MsgIcon::Warning, db::MsgButtons::Ok);
     return kEquityCheckFailed;
 }
 

@@ -40,9 +40,9 @@ struct THojinZeiHendouJiyuuItemValue {
 
 // One line of the statement: one target account.
 struct THojinZeiKabunusiSisanItemValue {
-    bool Used = false;          // the line is written
-    std::string SourceName;     // printed name of the last group folded in
-    std::string AccountName;    // target account name
+    bool Used = false;        // the line is written
+    std::string SourceName;   // printed name of the last group folded in
+    std::string AccountName;  // target account name
     std::string PreviousBalance;
     std::string TotalChange;
     std::vector<THojinZeiHendouJiyuuItemValue> Changes;
@@ -55,7 +55,7 @@ inline constexpr std::int32_t kEquityCheckFailed = 9;
 
 // The twelve equity group codes whose balance rows feed the statement.
 inline constexpr std::string_view kEquityGroups[] = {"3100", "3150", "3200", "3220", "3300", "3320",
-                                                      "3340", "3360", "3370", "3400", "3500", "3600"};
+                                                     "3340", "3360", "3370", "3400", "3500", "3600"};
 
 // One balance row of the retained earnings group 3340 in statement order,
 // with its position among the group's rows (from 1).
@@ -134,8 +134,7 @@ struct TEquityPairFailure {
 std::optional<TEquityPairFailure> FindInvalidPair(const std::vector<THojinZeiKabunusiSisanItemValue>& equityItems);
 
 // The warning shown for that pair. Throws only std::bad_alloc.
-std::string EquityPairWarning(const THojinZeiKabunusiSisanItemValue& line,
-                              const THojinZeiHendouJiyuuItemValue& change);
+std::string EquityPairWarning(const THojinZeiKabunusiSisanItemValue& line, const THojinZeiHendouJiyuuItemValue& change);
 
 // Writes StatementChangesNetAssets under `data` (the DATA element): Select
 // "1", then one ChangesNetAssetsItem per used line. Throws

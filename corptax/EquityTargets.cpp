@@ -79,8 +79,8 @@ constexpr bool EveryReserveReasonNamesAnAccount() {
 static_assert(EveryReserveReasonNamesAnAccount());
 
 constexpr bool IsFreeIndex(std::int32_t a) noexcept {
-    return a == 2 || a == 3 || a == 5 || a == 6 || a == 9 || a == 10 || (a >= 11 && a <= 29) || a == 31 ||
-           a == 32 || a == 33 || a == 73 || a == kAccountNotAssigned;
+    return a == 2 || a == 3 || a == 5 || a == 6 || a == 9 || a == 10 || (a >= 11 && a <= 29) || a == 31 || a == 32 ||
+           a == 33 || a == 73 || a == kAccountNotAssigned;
 }
 
 constexpr bool Allowed(std::int32_t account, std::int32_t reason) noexcept {
@@ -97,13 +97,9 @@ constexpr bool Allowed(std::int32_t account, std::int32_t reason) noexcept {
 
 }  // namespace
 
-std::optional<std::int32_t> TargetAccountIndex(std::string_view name) noexcept {
-    return IndexIn(TargetAccounts, name);
-}
+std::optional<std::int32_t> TargetAccountIndex(std::string_view name) noexcept { return IndexIn(TargetAccounts, name); }
 
-std::optional<std::int32_t> TargetReasonIndex(std::string_view name) noexcept {
-    return IndexIn(TargetReasons, name);
-}
+std::optional<std::int32_t> TargetReasonIndex(std::string_view name) noexcept { return IndexIn(TargetReasons, name); }
 
 std::string_view TargetAccountName(std::int32_t index) noexcept {
     if (index < 0 || static_cast<std::size_t>(index) >= TargetAccounts.size()) return kNotAssigned;
@@ -128,8 +124,6 @@ bool IsValidReason(std::string_view accountName, std::string_view reasonName) no
     return reason && Allowed(*account, *reason);
 }
 
-std::optional<std::int32_t> ReserveAccountOfReason(std::int32_t reasonIndex) noexcept {
-    return ReserveOf(reasonIndex);
-}
+std::optional<std::int32_t> ReserveAccountOfReason(std::int32_t reasonIndex) noexcept { return ReserveOf(reasonIndex); }
 
 }  // namespace rendo::corptax

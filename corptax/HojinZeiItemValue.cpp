@@ -35,9 +35,9 @@ struct TRule {
     std::int32_t High;
     TAction Action;
     std::int32_t Level;
-    std::string_view Element;    // sections
-    std::string_view Id;         // sections: their fixed id
-    std::string_view Label;      // sections: fixed label; empty takes the row's print name
+    std::string_view Element;  // sections
+    std::string_view Id;       // sections: their fixed id
+    std::string_view Label;    // sections: fixed label; empty takes the row's print name
     bool ReverseWhenDebit;
     std::string_view SectionId;  // the section the entry belongs under; empty: the one before it
 };
@@ -65,42 +65,42 @@ namespace m = itemmsg;
 
 // Balance sheet up to the liabilities, the same for both kinds of data.
 // Section labels are empty: the summary rows carry them (NameSectionRows).
-#define RENDO_BS_ASSETS_AND_LIABILITIES                                                      \
-    Item(1100, 1170, 2, "1100001"), Item(1200, 1270, 2, "1100001"), Item(1300, 1370, 2, "1100001"), \
-        Section(1390, 1, "CurrentAssets", "1100001", {}, "1100000"),                         \
-        Item(1400, 1570, 3, "1400002"),                                                      \
-        Section(1580, 2, "PropertyPlantAndEquipment", "1400002", {}, "1400001"),             \
-        Item(1600, 1670, 3, "1600002"),                                                      \
-        Section(1680, 2, "IntangibleAssets", "1600002", {}, "1400001"),                      \
-        Item(1700, 1770, 3, "1700002"),                                                      \
-        Section(1780, 2, "InvestmentsAndOtherAssets", "1700002", {}, "1400001"),             \
-        Section(1790, 1, "NoncurrentAssets", "1400001", {}, "1100000"),                      \
-        Item(1800, 1870, 2, "1800001"),                                                      \
-        Section(1880, 1, "DeferredAssets", "1800001", {}, "1100000"),                        \
-        Heading(1900, "Assets", "1100000", m::kAssets),                                         \
-        Item(2100, 2170, 2, "2100001"),                                                      \
-        Section(2180, 1, "CurrentLiabilities", "2100001", {}, "2100000"),                    \
-        Item(2200, 2270, 2, "2200001"),                                                      \
-        Section(2280, 1, "NoncurrentLiabilities", "2200001", {}, "2100000"),                 \
-        Item(2300, 2370, 2, "2300001"),                                                      \
-        Section(2380, 1, "ReservesUnderTheSpecialLaws2", "2300001", {}, "2100000"),          \
+#define RENDO_BS_ASSETS_AND_LIABILITIES                                                                               \
+    Item(1100, 1170, 2, "1100001"), Item(1200, 1270, 2, "1100001"), Item(1300, 1370, 2, "1100001"),                   \
+        Section(1390, 1, "CurrentAssets", "1100001", {}, "1100000"), Item(1400, 1570, 3, "1400002"),                  \
+        Section(1580, 2, "PropertyPlantAndEquipment", "1400002", {}, "1400001"), Item(1600, 1670, 3, "1600002"),      \
+        Section(1680, 2, "IntangibleAssets", "1600002", {}, "1400001"), Item(1700, 1770, 3, "1700002"),               \
+        Section(1780, 2, "InvestmentsAndOtherAssets", "1700002", {}, "1400001"),                                      \
+        Section(1790, 1, "NoncurrentAssets", "1400001", {}, "1100000"), Item(1800, 1870, 2, "1800001"),               \
+        Section(1880, 1, "DeferredAssets", "1800001", {}, "1100000"), Heading(1900, "Assets", "1100000", m::kAssets), \
+        Item(2100, 2170, 2, "2100001"), Section(2180, 1, "CurrentLiabilities", "2100001", {}, "2100000"),             \
+        Item(2200, 2270, 2, "2200001"), Section(2280, 1, "NoncurrentLiabilities", "2200001", {}, "2100000"),          \
+        Item(2300, 2370, 2, "2300001"), Section(2380, 1, "ReservesUnderTheSpecialLaws2", "2300001", {}, "2100000"),   \
         Heading(2800, "Liabilities", "2100000", m::kLiabilities)
 
 constexpr TRule kCorporationBalanceSheet[] = {
-    RENDO_BS_ASSETS_AND_LIABILITIES,
-    Item(3100, 3100, 1, "3100000"), Item(3150, 3150, 1, "3100000"), Item(3200, 3200, 1, "3100000"),
-    Item(3220, 3220, 1, "3100000"), Item(3300, 3300, 1, "3100000"), Item(3320, 3320, 1, "3100000"),
-    Item(3340, 3340, 1, "3100000"), Item(3360, 3360, 1, "3100000"), Item(3370, 3370, 1, "3100000"),
-    Item(3400, 3400, 1, "3100000"), Item(3500, 3500, 1, "3100000"), Item(3600, 3600, 1, "3100000"),
-    Stripped(3280, "3100000"), Stripped(3380, "3100000"), Stripped(3480, "3100000"), Stripped(3580, "3100000"),
-    Heading(3800, "NetAssets", "3100000", m::kNetAssets),
+    RENDO_BS_ASSETS_AND_LIABILITIES, Item(3100, 3100, 1, "3100000"),
+    Item(3150, 3150, 1, "3100000"),  Item(3200, 3200, 1, "3100000"),
+    Item(3220, 3220, 1, "3100000"),  Item(3300, 3300, 1, "3100000"),
+    Item(3320, 3320, 1, "3100000"),  Item(3340, 3340, 1, "3100000"),
+    Item(3360, 3360, 1, "3100000"),  Item(3370, 3370, 1, "3100000"),
+    Item(3400, 3400, 1, "3100000"),  Item(3500, 3500, 1, "3100000"),
+    Item(3600, 3600, 1, "3100000"),  Stripped(3280, "3100000"),
+    Stripped(3380, "3100000"),       Stripped(3480, "3100000"),
+    Stripped(3580, "3100000"),       Heading(3800, "NetAssets", "3100000", m::kNetAssets),
 };
 
 constexpr TRule kMedicalBalanceSheet[] = {
     RENDO_BS_ASSETS_AND_LIABILITIES,
-    Item(3100, 3170, 1, "3100000"), Item(3200, 3270, 1, "3100000"), Item(3300, 3370, 1, "3100000"),
-    Item(3400, 3460, 1, "3100000"), Item(3500, 3570, 1, "3100000"),
-    Stripped(3280, "3100000"), Stripped(3380, "3100000"), Stripped(3480, "3100000"), Stripped(3580, "3100000"),
+    Item(3100, 3170, 1, "3100000"),
+    Item(3200, 3270, 1, "3100000"),
+    Item(3300, 3370, 1, "3100000"),
+    Item(3400, 3460, 1, "3100000"),
+    Item(3500, 3570, 1, "3100000"),
+    Stripped(3280, "3100000"),
+    Stripped(3380, "3100000"),
+    Stripped(3480, "3100000"),
+    Stripped(3580, "3100000"),
     Heading(3800, "NetAssets", "3100000", m::kNetAssets),
 };
 
@@ -114,8 +114,7 @@ constexpr TRule kCorporationIncomeStatement[] = {
     Section(5400, 0, "CostOfSales", "5100000", m::kCostOfSales),
     Section(5900, 0, "GrossProfit", "5900000", m::kGrossProfit),
     Item(6100, 6170, 1, "6100000"),
-    Section(6180, 0, "SellingGeneralAndAdministrativeExpenses", "6100000",
-            m::kSellingGeneralAndAdministrativeExpenses),
+    Section(6180, 0, "SellingGeneralAndAdministrativeExpenses", "6100000", m::kSellingGeneralAndAdministrativeExpenses),
     Section(6200, 0, "OperatingIncome", "6200000", m::kOperatingIncome),
     Item(7100, 7100, 1, "7100000"),
     Section(7180, 0, "NonOperatingIncome", "7100000", m::kNonOperatingIncome),
@@ -135,7 +134,9 @@ constexpr TRule kCorporationIncomeStatement[] = {
 // 6200..6870: they follow the selling and administrative expenses and are
 // written under that section, as the order of the ids puts them.
 constexpr TRule kMedicalIncomeStatement[] = {
-    Item(4100, 4170, 1, "4100000"), Item(4200, 4270, 1, "4100000"), Item(4300, 4370, 1, "4100000"),
+    Item(4100, 4170, 1, "4100000"),
+    Item(4200, 4270, 1, "4100000"),
+    Item(4300, 4370, 1, "4100000"),
     Item(4400, 4470, 1, "4100000"),
     Section(4800, 0, "NetSales", "4100000", m::kNetSales),
     Item(5100, 5290, 1, "5100000"),
@@ -143,10 +144,14 @@ constexpr TRule kMedicalIncomeStatement[] = {
     Section(5400, 0, "CostOfSales", "5100000", m::kCostOfSales),
     Section(5900, 0, "GrossProfit", "5900000", m::kGrossProfit),
     Item(6100, 6170, 1, "6100000"),
-    Section(6180, 0, "SellingGeneralAndAdministrativeExpenses", "6100000",
-            m::kSellingGeneralAndAdministrativeExpenses),
-    Item(6200, 6270, 1, {}), Item(6300, 6370, 1, {}), Item(6400, 6470, 1, {}), Item(6500, 6570, 1, {}),
-    Item(6600, 6670, 1, {}), Item(6700, 6770, 1, {}), Item(6800, 6870, 1, {}),
+    Section(6180, 0, "SellingGeneralAndAdministrativeExpenses", "6100000", m::kSellingGeneralAndAdministrativeExpenses),
+    Item(6200, 6270, 1, {}),
+    Item(6300, 6370, 1, {}),
+    Item(6400, 6470, 1, {}),
+    Item(6500, 6570, 1, {}),
+    Item(6600, 6670, 1, {}),
+    Item(6700, 6770, 1, {}),
+    Item(6800, 6870, 1, {}),
     Section(6950, 0, "OperatingIncome", "6900000", m::kOperatingIncome),
     Item(7100, 7100, 1, "7100000"),
     Section(7180, 0, "NonOperatingIncome", "7100000", m::kNonOperatingIncome),
@@ -311,7 +316,8 @@ void Walk(TSpan span, TStatementKind kind, const std::vector<TBALANCE>& balances
         if (table == nullptr) continue;
         const std::optional<std::int32_t> number = GroupNumber(group);
         if (!number) continue;
-        if (const TRule* rule = FindRule(*table, *number)) ApplyRule(*rule, kind, dataType, entry.RowNo, row, state, work);
+        if (const TRule* rule = FindRule(*table, *number))
+            ApplyRule(*rule, kind, dataType, entry.RowNo, row, state, work);
     }
 }
 
@@ -354,12 +360,9 @@ const TRuleTable* TableFor(TStatementKind kind, std::int32_t dataType) {
     const bool corp = dataType == kCorporation;
     const bool med = dataType == kMedical;
     switch (kind) {
-        case TStatementKind::BalanceSheet:
-            return corp ? &corpBs : (med ? &medBs : nullptr);
-        case TStatementKind::IncomeStatement:
-            return corp ? &corpPl : (med ? &medPl : nullptr);
-        case TStatementKind::CostReport:
-            return corp ? &corpCost : nullptr;
+        case TStatementKind::BalanceSheet: return corp ? &corpBs : (med ? &medBs : nullptr);
+        case TStatementKind::IncomeStatement: return corp ? &corpPl : (med ? &medPl : nullptr);
+        case TStatementKind::CostReport: return corp ? &corpCost : nullptr;
     }
     return nullptr;
 }
@@ -383,7 +386,9 @@ std::vector<std::ptrdiff_t> PlaceItems(const THojinZeiItemList& list) {
         const std::ptrdiff_t parent = slots[static_cast<std::size_t>(1 + e.Level)];
         // The slot must hold the entry's own section: an entry that would
         // land under another section, or under none, is not written at all.
-        const bool placed = parent != kNone && (e.SectionId.empty() || (parent >= 0 && list[static_cast<std::size_t>(parent)].Id == e.SectionId));
+        const bool placed =
+            parent != kNone &&
+            (e.SectionId.empty() || (parent >= 0 && list[static_cast<std::size_t>(parent)].Id == e.SectionId));
         if (!placed) {
             throw exp::EDataExportError(std::string(itemmsg::kNoSection), e.Label, kExportErrItemSection);
         }
@@ -443,8 +448,7 @@ void AddAccountItem(THojinZeiItemList& list, TStatementKind kind, std::int32_t l
     const std::int32_t t = row.KMK.TAISHAKU;
     bool reverse = false;
     if (!summaryRow) {
-        reverse = kind == TStatementKind::BalanceSheet ? (t == 2 || t == 4)
-                                                       : (reverseWhenDebit && (t == 1 || t == 3));
+        reverse = kind == TStatementKind::BalanceSheet ? (t == 2 || t == 4) : (reverseWhenDebit && (t == 1 || t == 3));
     }
     const Currency amount = reverse ? -row.ClosingBalance : row.ClosingBalance;
     list.push_back({std::move(id), level, true, std::string(kItemElement), exp::RemoveSpaces(label),

@@ -43,8 +43,8 @@ bool RunLoad(db::TDM& dm, Body&& body) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        db::Messages().Show(Concat({equitymsg::kOtherError, e.what(), equitymsg::kLoadErrorTail}),
-                            db::MsgIcon::Error, db::MsgButtons::Ok);
+        db::Messages().Show(Concat({equitymsg::kOtherError, e.what(), equitymsg::kLoadErrorTail}), db::MsgIcon::Error,
+                            db::MsgButtons::Ok);
     }
     return false;
 }

@@ -74,8 +74,8 @@ public:
                                        TRegValue(std::string(def))));
     }
     Currency SisetAmount(std::string_view key) {
-        return AmountOf(exp::GetSisetReg(dm_, t::kSisetCode, t::kSisetGroup, SisetKey(key), t::kTypeAmount,
-                                         TRegValue(Currency{})));
+        return AmountOf(
+            exp::GetSisetReg(dm_, t::kSisetCode, t::kSisetGroup, SisetKey(key), t::kTypeAmount, TRegValue(Currency{})));
     }
     std::string AccRegText(std::string_view item, std::string_view def) {
         return TextOf(db::GetAccReg(dm_, t::kAccRegGroup, item, t::kTypeText, def));
@@ -204,12 +204,11 @@ exp::TXmlNode WriteAppropriation(exp::TXmlSaveDoc& doc, const exp::TXmlNode& dat
     doc.AddTextElement(statement, t::kElApprovalDate, value.ApprovalDate);
 
     const exp::TXmlNode abstract = doc.AddElement(statement, t::kElAbstract);
-    const exp::TXmlNode unappropriated = doc.AddElementAttrs(
-        abstract, t::kElUnappropriated,
-        {{std::string(t::kAttrLabel), std::string(t::kLabelUnappropriated)},
-         {std::string(t::kAttrAmount), value.Unappropriated.Amount}});
-    doc.AddTextElement(unappropriated, t::kElItem, value.Unappropriated.Amount, t::kAttrLabel,
-                       t::kLabelUnappropriated);
+    const exp::TXmlNode unappropriated =
+        doc.AddElementAttrs(abstract, t::kElUnappropriated,
+                            {{std::string(t::kAttrLabel), std::string(t::kLabelUnappropriated)},
+                             {std::string(t::kAttrAmount), value.Unappropriated.Amount}});
+    doc.AddTextElement(unappropriated, t::kElItem, value.Unappropriated.Amount, t::kAttrLabel, t::kLabelUnappropriated);
     WriteList(doc, abstract, t::kElDeficit, value.DeficitList);
     WriteList(doc, abstract, t::kElReserveReversal, value.ReserveReversalList);
     WriteList(doc, abstract, t::kElAppropriations, value.AppropriationList);

@@ -50,9 +50,9 @@ struct TRiekiSyobunKeisansyoItemValue {
     std::array<TRiekiSyobunItemValue, 8> DeficitList;          // 0: total, 1..7 lines
     std::array<TRiekiSyobunItemValue, 4> ReserveReversalList;  // 0: total, 1..3 lines
     std::array<TRiekiSyobunItemValue, 8> AppropriationList;    // 0: total, 1..7 lines
-    std::string MeetingDate;  // "yyyy-mm-dd" or ""
-    std::array<TYakuinItemValue, 7> Directors;  // 0..5 read, 6 stays empty
-    std::string AuditDate;    // "yyyy-mm-dd" or ""
+    std::string MeetingDate;                                   // "yyyy-mm-dd" or ""
+    std::array<TYakuinItemValue, 7> Directors;                 // 0..5 read, 6 stays empty
+    std::string AuditDate;                                     // "yyyy-mm-dd" or ""
     std::array<TYakuinItemValue, 2> Auditors;
 };
 

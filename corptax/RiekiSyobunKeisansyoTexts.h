@@ -20,10 +20,10 @@ inline constexpr std::string_view kKindProfitKey = "利益金処分＋(%d)";
 inline constexpr std::string_view kKindLossKey = "利益金処分－(%d)";
 inline constexpr std::string_view kKindProfitDefault = "【利益処分額】";
 inline constexpr std::string_view kKindLossDefault = "【損失金処理額】";
-inline constexpr std::array<std::string_view, 3> kReserveAmountKeys = {
-    "積立金取崩１￥(%d)", "積立金取崩２￥(%d)", "積立金取崩３￥(%d)"};
-inline constexpr std::array<std::string_view, 3> kReserveLabelKeys = {
-    "積立金取崩１(%d)", "積立金取崩２(%d)", "積立金取崩３(%d)"};
+inline constexpr std::array<std::string_view, 3> kReserveAmountKeys = {"積立金取崩１￥(%d)", "積立金取崩２￥(%d)",
+                                                                       "積立金取崩３￥(%d)"};
+inline constexpr std::array<std::string_view, 3> kReserveLabelKeys = {"積立金取崩１(%d)", "積立金取崩２(%d)",
+                                                                      "積立金取崩３(%d)"};
 inline constexpr std::array<std::string_view, 7> kLineAmountKeys = {
     "利益金処分１￥(%d)", "利益金処分２￥(%d)", "利益金処分３￥(%d)", "利益金処分４￥(%d)",
     "利益金処分５￥(%d)", "利益金処分６￥(%d)", "利益金処分７￥(%d)"};

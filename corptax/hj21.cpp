@@ -8,8 +8,7 @@
 
 namespace rendo::corptax {
 
-THojinZeiDataMake::THojinZeiDataMake(db::TDM& dm)
-    : NotesIO(std::make_unique<TChukihyoRendoIO>(dm)), dm_(dm) {}
+THojinZeiDataMake::THojinZeiDataMake(db::TDM& dm) : NotesIO(std::make_unique<TChukihyoRendoIO>(dm)), dm_(dm) {}
 
 THojinZeiDataMake::~THojinZeiDataMake() = default;
 
@@ -60,11 +59,8 @@ std::int32_t THojinZeiDataMake::MakeData(exp::TXmlSaveDoc& doc) {
             }
             LoadNotesSettings();
             break;
-        case kDataTypeMedical:
-            MakeAppropriation();
-            break;
-        default:
-            break;
+        case kDataTypeMedical: MakeAppropriation(); break;
+        default: break;
     }
 
     // A statement that cannot be written whole stops the export before

@@ -80,7 +80,7 @@ public:
     THojinZeiItemList CostReportItems;
     std::vector<THojinZeiKabunusiSisanItemValue> EquityItems;
     TRiekiSyobunKeisansyoItemValue Appropriation;  // medical corporations
-    std::string NotesTemplate;      // the dataset's notes template setting
+    std::string NotesTemplate;                     // the dataset's notes template setting
     std::unique_ptr<TChukihyoRendoIO> NotesIO;
 
     // Builds every statement of DataType and then writes DATA as the

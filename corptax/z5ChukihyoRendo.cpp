@@ -394,7 +394,8 @@ bool TChukihyoRendoIO::ReadRows() {
 }
 
 std::size_t TChukihyoRendoIO::IndexOfKey(std::string_view key) const {
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const TChukihyoRendoRec& r) { return r.XbrlKey == key; });
+    const auto it =
+        std::find_if(rows_.begin(), rows_.end(), [&](const TChukihyoRendoRec& r) { return r.XbrlKey == key; });
     return static_cast<std::size_t>(it - rows_.begin());
 }
 
@@ -493,8 +494,8 @@ std::vector<std::string> SplitNoteLines(std::string_view text) {
 bool IsNotesTemplateLinked(std::string_view notesTemplate) { return notesTemplate == chukihyo::kTemplateLinked; }
 
 std::string LoadNotesSettings(db::TDM& dm, TChukihyoRendoIO& io) {
-    const db::TRegValue value = db::GetAccReg(dm, chukihyo::kSettingsGroup, chukihyo::kTemplateItem,
-                                              chukihyo::kSettingType, "");
+    const db::TRegValue value =
+        db::GetAccReg(dm, chukihyo::kSettingsGroup, chukihyo::kTemplateItem, chukihyo::kSettingType, "");
     std::string notesTemplate;
     if (const auto* text = std::get_if<std::string>(&value)) notesTemplate = *text;
     if (IsNotesTemplateLinked(notesTemplate) && !io.Load(1, 2)) {

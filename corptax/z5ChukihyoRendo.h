@@ -69,16 +69,16 @@ inline constexpr std::string_view kSelectRows =
 
 // One note item.
 struct TChukihyoRendoRec {
-    std::int32_t RendoId = 0;  // linkage set; 0 = every set
-    std::int32_t SeqNo = 0;    // position in the catalogue
-    std::int32_t Depth = 0;    // number of "-n" segments after "ID-0"
-    std::int32_t OutLevel = 0; // nesting level of the element in the file
-    std::string ParentId;      // Id without its last segment; "" for the root
-    std::string Id;            // "ID-0-2-1"
+    std::int32_t RendoId = 0;   // linkage set; 0 = every set
+    std::int32_t SeqNo = 0;     // position in the catalogue
+    std::int32_t Depth = 0;     // number of "-n" segments after "ID-0"
+    std::int32_t OutLevel = 0;  // nesting level of the element in the file
+    std::string ParentId;       // Id without its last segment; "" for the root
+    std::string Id;             // "ID-0-2-1"
     std::string Caption;
-    std::string XbrlKey;       // element name, also the stored FXBRL_KEY
-    std::string ValueType;     // one of the chukihyo::kType... texts
-    std::string Value;         // stored FVALUE; "" in the catalogue
+    std::string XbrlKey;    // element name, also the stored FXBRL_KEY
+    std::string ValueType;  // one of the chukihyo::kType... texts
+    std::string Value;      // stored FVALUE; "" in the catalogue
 };
 
 using TChukihyoRendoList = std::vector<TChukihyoRendoRec>;

@@ -29,7 +29,8 @@ void MarkListEntry(db::TDM& dm, const std::string& folder) {
         if (key.ROWNO == 0) {
             q.SetSQL("UPDATE DATALIST SET DATA_STATUS=1 WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
         } else {
-            q.SetSQL("UPDATE CHILD_DATALIST SET DATA_STATUS=1 WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
+            q.SetSQL(
+                "UPDATE CHILD_DATALIST SET DATA_STATUS=1 WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
             q.ParamByName("ROWNO").AsInteger(key.ROWNO);
         }
         q.ParamByName("REC").AsInteger(key.REC);
@@ -50,8 +51,8 @@ int DataCheck(db::TDM& dm, const std::string& host, const std::string& folder, b
     // The stand-alone kind reaches its files by the engine in this process
     // whatever host name is remembered; only a server is asked over TCP.
     const bool remote = db::ConnectKind() != db::kConnectStandalone && !host.empty() && host != "127.0.0.1";
-    const bool sound = remote ? dm.ValidateAccDat(db::kProtocolTcp, host, file)
-                              : dm.ValidateAccDat(db::kProtocolLocal, "", file);
+    const bool sound =
+        remote ? dm.ValidateAccDat(db::kProtocolTcp, host, file) : dm.ValidateAccDat(db::kProtocolLocal, "", file);
     if (sound) return 1;
 
     g_damaged = true;

@@ -153,12 +153,15 @@ bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view fol
         // The folder is compared here rather than with the server's UPPER,
         // which fails on rows holding the vendor characters of CP932.
         const std::string table = IsMainDataFolder(folder) ? "DATALIST" : "DATALIST_EX";
-        q.SetSQL("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,D.PASNAME,"
-                 "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,"
-                 "D.UPDATE_LOCK,D.VER_TEXT "
-                 "FROM " + table + " D "
-                 "LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND D.DATALOCK=O.OPCODE) "
-                 "WHERE (D.DATALOCK<>0)AND(D.GROUPID=:GROUPID)");
+        q.SetSQL(
+            "SELECT D.DATALOCK,O.OPCODE,O.OPNAME,D.PASNAME,"
+            "D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,"
+            "D.UPDATE_LOCK,D.VER_TEXT "
+            "FROM " +
+            table +
+            " D "
+            "LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND D.DATALOCK=O.OPCODE) "
+            "WHERE (D.DATALOCK<>0)AND(D.GROUPID=:GROUPID)");
         q.ParamByName("GROUPID").AsInteger(db::SystemDef().GroupNo);
         q.ExecQuery();
         const std::string wanted = platform::AsciiUpper(folder);
@@ -216,7 +219,8 @@ void TDataInfomation::DescribeEntry(const TDataInfomationRec& rec, TDataListRec&
     const auto date = [](std::string_view text) {
         int y = 0;
         unsigned m = 0, d = 0;
-        if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d/%2u/%2u", &y, &m, &d) != 3) return db::TDate{};
+        if (text.size() != 10 || std::sscanf(std::string(text).c_str(), "%4d/%2u/%2u", &y, &m, &d) != 3)
+            return db::TDate{};
         return db::TDate::Make(y, m, d).value_or(db::TDate{});
     };
     entry.ENTTEXT = rec.DATALISTNAME;
@@ -297,8 +301,9 @@ void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t statu
 void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     db::fb::TIBTransactionGuard guard(dm_.IBTransactionDAT);
     db::fb::TIBSQL q(dm_.IBDatabaseDAT, dm_.IBTransactionDAT);
-    q.SetSQL("SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
-             "FROM ACCDEF1 WHERE REC=1");
+    q.SetSQL(
+        "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
+        "FROM ACCDEF1 WHERE REC=1");
     q.ExecQuery();
     if (q.Eof()) throw std::runtime_error(std::string(msg::kAccDef1Missing));
     TDataInfomationRec d = rec;

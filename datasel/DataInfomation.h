@@ -26,37 +26,37 @@ namespace rendo::datasel {
 
 struct TDataInfomationRec {
     // "DATASTS"
-    std::int32_t STATUS = 1;           // kStatusNormal, kStatusInUse ... kStatusDamaged
-    std::int32_t OPCODE = 0;           // the operator the state belongs to
+    std::int32_t STATUS = 1;  // kStatusNormal, kStatusInUse ... kStatusDamaged
+    std::int32_t OPCODE = 0;  // the operator the state belongs to
     std::string OPERATOR;
-    std::int32_t SHARE_STATUS = 1;     // kShareFree, kShareTakenOut
+    std::int32_t SHARE_STATUS = 1;  // kShareFree, kShareTakenOut
     std::int32_t SHARE_OPCODE = 0;
     std::string SHARE_OPERATOR;
     std::int32_t UPDATE_LOCK = 0;
     // "DATAINFO"
-    std::string DATALISTNAME;          // read as SHOUGOU when the file leaves it empty
+    std::string DATALISTNAME;  // read as SHOUGOU when the file leaves it empty
     std::string CODE;
-    std::int32_t DATAKBN = 0;          // data type
-    std::int32_t CODEKBN = 0;          // code type
+    std::int32_t DATAKBN = 0;  // data type
+    std::int32_t CODEKBN = 0;  // code type
     std::string SHOUGOU;
     std::string KANA;
     std::int32_t NENDO = 0;
-    std::string KISHU;                 // "yyyy/mm/dd"
+    std::string KISHU;  // "yyyy/mm/dd"
     std::string KIMATU;
     // Person in charge and branch management, as the dataset declares them
     // (a number is written as a number, a text as text).
     db::TColumnValue TANTO = db::TColumnValue::FromNumber(0);
     db::TColumnValue SITEN = db::TColumnValue::FromNumber(0);
     std::int32_t SITENCNT = 0;
-    std::int32_t BUMON = 0;            // department management on
+    std::int32_t BUMON = 0;  // department management on
     std::int32_t BUMONCNT = 0;
-    std::int32_t SIWAKE = 0;           // journal counts, kept by the accounting product
+    std::int32_t SIWAKE = 0;  // journal counts, kept by the accounting product
     std::int32_t TOTALSIWAKE = 0;
-    std::int32_t VerMajor = 0;         // "VERSION1" as "%d.%d.%d"
+    std::int32_t VerMajor = 0;  // "VERSION1" as "%d.%d.%d"
     std::int32_t VerMinor1 = 0;
     std::int32_t VerMinor2 = 0;
     std::string VERSION2;
-    std::int32_t GASSANKBN = 0;        // combined-data kind
+    std::int32_t GASSANKBN = 0;  // combined-data kind
     std::int32_t USEMYNUMBER = 0;
 };
 

@@ -23,7 +23,7 @@ inline constexpr std::int32_t kStatusDataLocked = 3;
 inline constexpr std::int32_t kStatusSaving = 4;
 inline constexpr std::int32_t kStatusRestoring = 5;
 inline constexpr std::int32_t kStatusCopying = 6;
-inline constexpr std::int32_t kStatusPasting = 7;   // the share while a copy runs
+inline constexpr std::int32_t kStatusPasting = 7;  // the share while a copy runs
 inline constexpr std::int32_t kStatusDeleting = 8;
 inline constexpr std::int32_t kStatusCreating = 9;
 inline constexpr std::int32_t kStatusDamaged = 10;
@@ -40,34 +40,34 @@ inline constexpr std::int32_t kGassanMember = 10;
 std::string_view StatusText(std::int32_t status) noexcept;
 
 struct TDataListRec {
-    std::int32_t REC = 0;         // entry number, 1-based
-    std::int32_t ROWNO = 0;       // member number; 0 for a top-level entry
+    std::int32_t REC = 0;    // entry number, 1-based
+    std::int32_t ROWNO = 0;  // member number; 0 for a top-level entry
     std::int32_t GROUPID = 0;
     std::string DATACODE;
-    std::string ENTTEXT;          // data-list name
-    std::string SHOUGOU;          // company name
-    std::int32_t NENDO = 0;       // fiscal term number
-    std::string PeriodText;       // KISHU ～ KIMATU as the list shows it
+    std::string ENTTEXT;     // data-list name
+    std::string SHOUGOU;     // company name
+    std::int32_t NENDO = 0;  // fiscal term number
+    std::string PeriodText;  // KISHU ～ KIMATU as the list shows it
     db::TDate KISHU;
     db::TDate KIMATU;
-    std::int32_t NETDRIVE = 0;    // 1: local working copy of a dataset on the shared server
-    std::string PASNAME;          // the folder as registered (the share's for NETDRIVE 1)
-    std::string LocalPath;        // the folder actually opened
+    std::int32_t NETDRIVE = 0;  // 1: local working copy of a dataset on the shared server
+    std::string PASNAME;        // the folder as registered (the share's for NETDRIVE 1)
+    std::string LocalPath;      // the folder actually opened
     std::int32_t DATATYPE = 0;
     std::int32_t CODETYPE = 0;
-    std::int32_t DATALOCK = 0;    // operator holding a data lock, 0 none
-    std::int32_t KYOYULOCK = 0;   // 1: the shared dataset is taken out to this computer
-    db::TColumnValue TANTOU;      // person in charge, as the list declares it
+    std::int32_t DATALOCK = 0;   // operator holding a data lock, 0 none
+    std::int32_t KYOYULOCK = 0;  // 1: the shared dataset is taken out to this computer
+    db::TColumnValue TANTOU;     // person in charge, as the list declares it
     std::int32_t VER_MAJOR = 0;
     std::int32_t VER_MINOR1 = 0;
     std::int32_t VER_MINOR2 = 0;
     std::string VER_TEXT;
     std::int32_t UPDATE_LOCK = 0;
     std::int32_t GASSAN = 0;
-    std::string DispName;         // the name the list shows
-    std::int32_t DATA_STATUS = 0; // 1: marked damaged
+    std::string DispName;          // the name the list shows
+    std::int32_t DATA_STATUS = 0;  // 1: marked damaged
     std::string YOBI1, YOBI2, YOBI3;
-    std::int32_t Reserved = 0;    // cleared whenever an entry is read
+    std::int32_t Reserved = 0;  // cleared whenever an entry is read
     std::string ReservedText;
 
     bool IsMember() const { return GASSAN == kGassanMember; }

@@ -216,7 +216,8 @@ bool TDataSentakuListCtl::GetLocalPathToData(std::string_view path, TDataListRec
         // A working copy: <LocalDataDir>/<REC>, a member <LocalDataDir>/<REC>/<folder of the share>.
         const std::vector<std::string> segments = PathSegments(WithoutTrailingSeparator(path));
         const std::string last = segments.back();
-        const std::int32_t rec = WholeNumberOr0(member ? (segments.size() > 1 ? segments[segments.size() - 2] : "") : last);
+        const std::int32_t rec =
+            WholeNumberOr0(member ? (segments.size() > 1 ? segments[segments.size() - 2] : "") : last);
         bool found = false;
         if (rec > 0) {
             q.SetSQL(member ? "SELECT PASNAME,NETDRIVE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)"
@@ -254,8 +255,9 @@ bool TDataSentakuListCtl::ConvLocalPathToSharePath(std::string_view localPath, T
         // Registered folders are compared here rather than with the
         // server's UPPER, which fails on rows holding the vendor characters
         // of CP932.
-        q.SetSQL("SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID1) "
-                 "UNION ALL SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID2)");
+        q.SetSQL(
+            "SELECT PASNAME FROM DATALIST WHERE (GROUPID=:GROUPID1) "
+            "UNION ALL SELECT PASNAME FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID2)");
         q.ParamByName("GROUPID1").AsInteger(GroupNo());
         q.ParamByName("GROUPID2").AsInteger(GroupNo());
         q.ExecQuery();
@@ -381,9 +383,14 @@ void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
 std::vector<std::string> StateLines(std::string_view folder, const TDataInfomationRec& info) {
     const std::string indent(msg::kShareBoxIndent);
     const std::int32_t number = info.OPCODE - GroupNo() * 10000;
-    return {std::string(msg::kShareBoxFolder), indent + std::string(folder), "", std::string(msg::kShareBoxOperator),
-            indent + (number > 0 ? std::to_string(number) : std::string()), "",
-            std::string(msg::kShareBoxOperatorName), indent + info.OPERATOR};
+    return {std::string(msg::kShareBoxFolder),
+            indent + std::string(folder),
+            "",
+            std::string(msg::kShareBoxOperator),
+            indent + (number > 0 ? std::to_string(number) : std::string()),
+            "",
+            std::string(msg::kShareBoxOperatorName),
+            indent + info.OPERATOR};
 }
 
 }  // namespace
@@ -446,8 +453,10 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
 
     // The share's description and state into the entry; its members made
     // again from the share's member folders.
-    if (!shareInfo.DATALISTNAME.empty()) rec.ENTTEXT = shareInfo.DATALISTNAME;
-    else if (rec.ENTTEXT.empty()) rec.ENTTEXT = std::string(msg::kFreeSlotName);
+    if (!shareInfo.DATALISTNAME.empty())
+        rec.ENTTEXT = shareInfo.DATALISTNAME;
+    else if (rec.ENTTEXT.empty())
+        rec.ENTTEXT = std::string(msg::kFreeSlotName);
     rec.DispName = rec.ENTTEXT;
     rec.UPDATE_LOCK = shareInfo.UPDATE_LOCK;
     rec.GASSAN = shareInfo.GASSANKBN;
@@ -633,7 +642,8 @@ void TDataSentakuListCtl::UpdateDataListChildRecord(const TDataListRec& entry) {
         q.ParamByName("ROWNO").AsInteger(entry.ROWNO);
         q.ParamByName("GROUPID").AsInteger(GroupNo());
     };
-    q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
+    q.SetSQL(
+        "SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (ROWNO=:ROWNO) AND (GROUPID=:GROUPID)");
     bindKey();
     q.ExecQuery();
     const bool exists = q.FieldByName("RECCNT").AsInt64() > 0;

@@ -63,7 +63,7 @@ public:
 
     // Where a local dataset folder is kept on the shared server.
     struct TSharePath {
-        std::string Path;          // the share folder (the local folder itself when not shared)
+        std::string Path;            // the share folder (the local folder itself when not shared)
         std::int32_t KYOYULOCK = 0;  // 1: the shared dataset is taken out to this computer
         std::int32_t NETDRIVE = 0;   // 1: the folder is the local working copy of a shared dataset
     };

@@ -34,11 +34,14 @@ inline constexpr std::string_view kShareBoxOperator = "【オペレータ】";
 inline constexpr std::string_view kShareBoxOperatorName = "【オペレータ名】";
 inline constexpr std::string_view kShareBoxIndent = "　";
 inline constexpr std::string_view kShareUnreachable =
-    "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。";
+    "共有サーバーが起動していない、接続が切断されている または "
+    "共有サーバー上のデータ領域が削除された可能性があります。";
 inline constexpr std::string_view kShareUnreachableStop =
-    "共有サーバーが起動していない、接続が切断されている \rまたは 共有サーバー上のデータ領域が削除された可能性があります。\r処理を中止します。";
+    "共有サーバーが起動していない、接続が切断されている \rまたは "
+    "共有サーバー上のデータ領域が削除された可能性があります。\r処理を中止します。";
 inline constexpr std::string_view kShareDamaged =
-    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
+    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\rデータのバックアップを行っている場合は、"
+    "適正な方法で破損前の状態へ戻して下さい。";
 inline constexpr std::string_view kShareInUse = "共有データは現在使用されています。";
 inline constexpr std::string_view kFolderNotCreated = "の作成に失敗しました。";  // after the folder in double quotes
 
@@ -53,7 +56,8 @@ inline constexpr std::string_view kNewSlotName = "新しい領域";
 
 // Entry states by status number (0..10), and any other number.
 inline constexpr std::string_view kStatusTexts[] = {
-    "－", "－", "使用中", "データロック中", "保存中", "復元中", "コピー中", "貼り付け中", "削除中", "新規作成中", "破損",
+    "－",       "－",         "使用中", "データロック中", "保存中", "復元中",
+    "コピー中", "貼り付け中", "削除中", "新規作成中",     "破損",
 };
 inline constexpr std::string_view kStatusUnknown = "状態不明";
 

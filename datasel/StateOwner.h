@@ -28,10 +28,10 @@ struct TStateOwner {
 
 // What a dataset's state says about the run that set it.
 enum class TStateSetter {
-    Other,         // not set by this program (or a state other than "in use")
-    Running,       // set by a run of this program that still runs
-    Gone,          // set by a run of this program on this computer that has ended
-    OtherComputer, // set by a run of this program elsewhere: nothing can be told
+    Other,          // not set by this program (or a state other than "in use")
+    Running,        // set by a run of this program that still runs
+    Gone,           // set by a run of this program on this computer that has ended
+    OtherComputer,  // set by a run of this program elsewhere: nothing can be told
 };
 
 // The lock held while a state is written (and by ResetMarkedState).

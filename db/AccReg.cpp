@@ -80,8 +80,8 @@ std::filesystem::path NewPictureFile(std::string_view extension) {
     const std::filesystem::path folder = platform::PrivateTempFolder();
     const TDateTime now = Now();
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02u%02u%02d%02d%02d", now.date.Year(), now.date.Month(),
-                  now.date.Day(), now.hour, now.minute, now.second);
+    std::snprintf(stamp, sizeof stamp, "%04d%02u%02u%02d%02d%02d", now.date.Year(), now.date.Month(), now.date.Day(),
+                  now.hour, now.minute, now.second);
     // Two pictures read within one second must not share a file.
     for (int n = 0;; ++n) {
         std::string name = std::string("accreg-") + stamp;
@@ -113,7 +113,8 @@ std::string EncodeRegValue(std::string_view type, const TRegValue& value, TRegSt
     if (type == kRegTypeDate) return DateToText(4, Expect<TDate>(value, type));
     if (type == kRegTypeInteger) return std::to_string(Expect<std::int32_t>(value, type));
     if (type == kRegTypeCurrency) {
-        return FormatCurrency(RoundCurrency(Rounding::HalfAwayFromZero, Expect<Currency>(value, type)), AmountForm::Plain);
+        return FormatCurrency(RoundCurrency(Rounding::HalfAwayFromZero, Expect<Currency>(value, type)),
+                              AmountForm::Plain);
     }
     if (type == kRegTypeFloat && store == TRegStore::AccReg) {
         char buf[64];
@@ -171,8 +172,7 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
     return DecodeRegText(type, text, TRegStore::AccReg);
 }
 
-void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type,
-               const TRegValue& value) {
+void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type, const TRegValue& value) {
     const std::string text = EncodeRegValue(type, value, TRegStore::AccReg);
     fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);

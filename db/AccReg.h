@@ -101,8 +101,7 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
 // Stores a value: updates the text of an existing item (its type stays as
 // first stored) or inserts the item with `type`.
 // Throws ERegValueError (nothing is written then) and fb::EIBError.
-void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type,
-               const TRegValue& value);
+void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type, const TRegValue& value);
 // Removes the item; a missing item is no error. Throws fb::EIBError.
 void DeleteAccReg(TDM& dm, std::string_view group, std::string_view item);
 

@@ -77,9 +77,7 @@ constexpr Key kKeys[] = {
 constexpr std::int32_t kDefaultDataListCnt = 120;
 
 // The value an integer key takes when it is missing or not a number.
-std::int32_t IntDefault(IntField field) {
-    return field == &TAppInfoRec::ZaimuDataListCnt ? kDefaultDataListCnt : 0;
-}
+std::int32_t IntDefault(IntField field) { return field == &TAppInfoRec::ZaimuDataListCnt ? kDefaultDataListCnt : 0; }
 
 }  // namespace
 

@@ -98,7 +98,7 @@ std::optional<Currency> Currency::Parse(std::string_view text) {
     // Integer part, with commas only where a thousands mark belongs.
     std::uint64_t units = 0;
     std::size_t i = 0;
-    std::size_t groupLen = 0;   // digits since the last comma (or the start)
+    std::size_t groupLen = 0;  // digits since the last comma (or the start)
     bool sawComma = false;
     std::size_t digits = 0;
     for (; i < s.size() && s[i] != '.'; ++i) {
@@ -130,8 +130,10 @@ std::optional<Currency> Currency::Parse(std::string_view text) {
             const char c = s[i];
             if (!IsDigit(c)) return std::nullopt;
             ++digits;
-            if (place < 4) fraction = fraction * 10 + static_cast<std::uint64_t>(c - '0');
-            else if (place == 4) roundAway = c >= '5';
+            if (place < 4)
+                fraction = fraction * 10 + static_cast<std::uint64_t>(c - '0');
+            else if (place == 4)
+                roundAway = c >= '5';
         }
         for (; place < 4; ++place) fraction *= 10;
     }
@@ -198,18 +200,17 @@ Currency RoundCurrency(Rounding mode, Currency value) {
     const std::int64_t r = value.Raw() % Currency::Scale;
     std::int64_t units = q;
     switch (mode) {
-    case Rounding::Truncate:
-        break;
-    case Rounding::AwayFromZero:
-        // Adding one unit to a truncated negative amount would move -1.2 to
-        // 0, which is no rounding of -1.2 at all.
-        if (r > 0) units = q + 1;
-        else if (r < 0) units = q - 1;
-        break;
-    case Rounding::HalfAwayFromZero:
-    default:
-        units = RoundedUnits(value);
-        break;
+        case Rounding::Truncate: break;
+        case Rounding::AwayFromZero:
+            // Adding one unit to a truncated negative amount would move -1.2 to
+            // 0, which is no rounding of -1.2 at all.
+            if (r > 0)
+                units = q + 1;
+            else if (r < 0)
+                units = q - 1;
+            break;
+        case Rounding::HalfAwayFromZero:
+        default: units = RoundedUnits(value); break;
     }
     std::int64_t raw = 0;
     if (__builtin_mul_overflow(units, Currency::Scale, &raw)) throw ECurrencyOverflow(kOverflowRound);

@@ -29,7 +29,11 @@ public:
     // A whole number of units. Throws ECurrencyOverflow beyond ±922,337,203,685,477.
     static Currency FromUnits(std::int64_t units);
     // The raw 1/10,000 count, as stored.
-    static constexpr Currency FromRaw(std::int64_t raw) { Currency c; c.raw_ = raw; return c; }
+    static constexpr Currency FromRaw(std::int64_t raw) {
+        Currency c;
+        c.raw_ = raw;
+        return c;
+    }
     // A scaled integer as a database column holds it: value × 10^scale
     // (scale ≤ 0 for NUMERIC/DECIMAL). Exact when scale ≥ -4; finer scales are
     // rounded half away from zero. Throws ECurrencyOverflow.

@@ -264,8 +264,8 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
     const TSystemDef& sd = SystemDef();
     const std::string h = OrDefault(host, sd.ServerHost);
     const bool remote = ConnectKind() != kConnectStandalone && h != kLocalHost;
-    const std::string path = platform::JoinRemotePath(
-        folder, which == 0 ? ProductConstants().DataDefFile : ProductConstants().DataFile);
+    const std::string path =
+        platform::JoinRemotePath(folder, which == 0 ? ProductConstants().DataDefFile : ProductConstants().DataFile);
     fb::TIBDatabase& db = which == 0 ? IBDatabaseDEF : IBDatabaseDAT;
     bool reconnect = false;
     bool result = false;
@@ -337,8 +337,9 @@ bool TDM::AccDatDropDatabase(std::string_view host, std::string_view folder) {
 std::string TDM::LogHeaderLine() const {
     const TSystemDef& sd = SystemDef();
     return TimeText(Now()) + "," + OneLine(sd.ComputerName) + "," + std::to_string(sd.OperatorCode) +
-           ",Serial=" + OneLine(sd.SerialText) + ",AppVer=" + OneLine(AppVersion) + ",DBName=" +
-           OneLine(sd.ServerHost) + ":" + OneLine(IBDatabaseDAT.DatabaseName()) + ",DataVer=" + OneLine(DataVersion);
+           ",Serial=" + OneLine(sd.SerialText) + ",AppVer=" + OneLine(AppVersion) +
+           ",DBName=" + OneLine(sd.ServerHost) + ":" + OneLine(IBDatabaseDAT.DatabaseName()) +
+           ",DataVer=" + OneLine(DataVersion);
 }
 
 void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::string_view message) {
@@ -346,8 +347,8 @@ void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::
         const auto code = static_cast<std::int32_t>(error.IBErrorCode());
         const std::int32_t sqlCode = error.SQLCode();
         const std::string description = GetIscErrorText(code, sqlCode);
-        const std::string lines = LogHeaderLine() + "\n" + "Error=" + std::string(where) + " [" +
-                                  std::to_string(code) + "] (" + std::to_string(sqlCode) + ") " + description + "," +
+        const std::string lines = LogHeaderLine() + "\n" + "Error=" + std::string(where) + " [" + std::to_string(code) +
+                                  "] (" + std::to_string(sqlCode) + ") " + description + "," +
                                   OneLine(error.Message()) + "\n";
         const std::string& logDir = SystemDef().LogDir;
         if (!logDir.empty()) {

@@ -56,24 +56,24 @@ class TDM;
 struct TACCINF {
     // identity
     TColumnValue GROUPID;
-    TColumnValue ENTTEXT;              // the data-list name
+    TColumnValue ENTTEXT;  // the data-list name
     TColumnValue SERIAL;
-    TColumnValue TANTOU;               // person in charge
-    TColumnValue GYOUSHU;              // industry (a code or a name)
+    TColumnValue TANTOU;   // person in charge
+    TColumnValue GYOUSHU;  // industry (a code or a name)
     std::int32_t DATATYPE = 0;
     std::int32_t CODETYPE = 0;
-    std::string DataTypeName;          // "法人", "個人", "医療法人"
-    std::string CodeTypeName;          // "" or "一般", "不動産", "クリニック", "農業"
+    std::string DataTypeName;  // "法人", "個人", "医療法人"
+    std::string CodeTypeName;  // "" or "一般", "不動産", "クリニック", "農業"
     TColumnValue SCODE1, SCODE2, SKANA, SHOUGOU, POST, ADD1, ADD2, TEL;
     TColumnValue AO_ADD1, AO_ADD2, AO_KANA, AO_SIMEI, AO_GYOUSHU, AO_YAGO, AO_KANYU, AO_TEL;
     TColumnValue AO_SHOKUGYO1, AO_SHOKUGYO2, MAIL;
 
     // periods
-    TDate zzKISHU, zKISHU;             // start dates of the two previous years (0: none)
-    std::int32_t NENDO = 0;            // fiscal term number
-    TDate KISHU, KIMATU;               // start and end of the year
-    TDate KAISI;                       // first entry date
-    std::int32_t SIME = 0;             // closing day, 99 = month end
+    TDate zzKISHU, zKISHU;   // start dates of the two previous years (0: none)
+    std::int32_t NENDO = 0;  // fiscal term number
+    TDate KISHU, KIMATU;     // start and end of the year
+    TDate KAISI;             // first entry date
+    std::int32_t SIME = 0;   // closing day, 99 = month end
     std::int32_t KAISINO = 0;
     TColumnValue GENGOU_FLG, GENGOU_HOSEI, GENGOU_NAME;
     TColumnValue YAKUMEI1, YAKUMEI2, YAKUMEI3;
@@ -91,7 +91,7 @@ struct TACCINF {
     TColumnValue KESSAN_KIKAN, CASHFLOW_KIKAN1, CASHFLOW_KIKAN2, CASHFLOWSW;
     TColumnValue SDAI_HASUU1, SDAI_HASUU2, SDAI_HASUU3;
     TColumnValue CONVERT, SHOUHYOU, SITEN, DATALOCK;
-    std::int32_t BUMON = 0;            // department management (counts departments)
+    std::int32_t BUMON = 0;  // department management (counts departments)
     TColumnValue FUMEI_KCODE;
     TColumnValue GENKA_USE;
     std::array<TColumnValue, 6> GENKA_HWORD;  // GENKA_HWORD1..6
@@ -99,10 +99,10 @@ struct TACCINF {
     TColumnValue KURIKOSI1, KURIKOSI2;
 
     // derived
-    std::int32_t DataStartCell = 0;    // period cell of the first month with entries
-    std::int32_t DataEndCell = 0;      // period cell of the last month of the year
-    std::int32_t KaisiMonthIndex = 0;  // months from the year start to the first entry
-    std::int32_t KimatuMonthIndex = 0; // months from the year start to the year end
+    std::int32_t DataStartCell = 0;     // period cell of the first month with entries
+    std::int32_t DataEndCell = 0;       // period cell of the last month of the year
+    std::int32_t KaisiMonthIndex = 0;   // months from the year start to the first entry
+    std::int32_t KimatuMonthIndex = 0;  // months from the year start to the year end
     struct TYearPeriod {
         TDate Start, End, FirstEntry;
     };
@@ -111,8 +111,8 @@ struct TACCINF {
     // PLUSNAME of the total groups "5880", "5580", "5680", "5780", "5688".
     std::array<std::string, 5> TotalNames;
     struct TFixedAccount {
-        std::string Name;              // the name it is found by in ACCDEF2
-        std::string KCODE;             // "" when the dataset has no such account
+        std::string Name;   // the name it is found by in ACCDEF2
+        std::string KCODE;  // "" when the dataset has no such account
         std::string USERCODE;
     };
     std::vector<TFixedAccount> FixedAccounts;
@@ -269,7 +269,7 @@ public:
     fb::TIBQuery IBQACC1;
     fb::TIBQuery IBQACC2;
     fb::TIBQuery IBQACC3;
-    fb::TIBSQL IBStoredProcPUTEVENT;   // "EXECUTE PROCEDURE SP_SETEVENT(:EVENTNO,:OPCODE,:TXT)"
+    fb::TIBSQL IBStoredProcPUTEVENT;  // "EXECUTE PROCEDURE SP_SETEVENT(:EVENTNO,:OPCODE,:TXT)"
     fb::TIBSQL IBSQL1;
     fb::TIBQuery IBQueryFileMan;
     fb::TIBSQL IBSQLFileMan;
@@ -402,10 +402,8 @@ public:
 private:
     // One row's WBOOL of a server procedure called with text parameters in
     // the system database's transaction; a failure is reported and false.
-    bool ServerFlag(std::string_view sql,
-                    std::initializer_list<std::pair<std::string_view, std::string_view>> params);
-    bool ConnectDatabase(fb::TIBDatabase& db, std::string_view host, std::string_view folder,
-                         std::string_view file);
+    bool ServerFlag(std::string_view sql, std::initializer_list<std::pair<std::string_view, std::string_view>> params);
+    bool ConnectDatabase(fb::TIBDatabase& db, std::string_view host, std::string_view folder, std::string_view file);
     void ReadSysDefRow(const fb::TIBSQL& q);
     void ReadSysDefSettings();
     void WriteSysDefSettings();

@@ -196,8 +196,8 @@ void TDM::ReadAccDef1(const fb::TIBSQL& q) {
                        [&](StrictInt t) { a.*t.member = f->AsInteger(); },
                        [&](StrictDate t) { a.*t.member = f->AsDate(); },
                        [&](TaxRate t) {
-                           (a.*t.member)[t.index] =
-                               static_cast<std::int32_t>(RoundCurrency(Rounding::HalfAwayFromZero, f->AsCurrency()).TruncUnits());
+                           (a.*t.member)[t.index] = static_cast<std::int32_t>(
+                               RoundCurrency(Rounding::HalfAwayFromZero, f->AsCurrency()).TruncUnits());
                        },
                        [&](ChangeDate t) { (a.*t.member)[t.index] = f->AsDate(); },
                        [&](Descriptive t) { a.*t.member = TColumnValue::Of(*f); },
@@ -413,8 +413,7 @@ bool TDM::IsIryouHoujinData(std::int32_t dataType, std::int32_t codeType) { retu
 
 bool TDM::HasAllDataRight() const noexcept {
     const TSystemDef& sd = SystemDef();
-    return SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 ||
-           sd.JobLevel == 9;
+    return SysDefRec.EveryDatasetAllowed || OemVariant() == kOemAlternative2 || sd.AllDataFlag != 0 || sd.JobLevel == 9;
 }
 
 bool TDM::HasDataRight() {

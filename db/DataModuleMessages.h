@@ -43,7 +43,8 @@ inline constexpr const char* kAccDatDropFailed =
     "ユーザーデータベースの削除処理に失敗しました。\r接続パスを確認して下さい。";
 inline constexpr const char* kAccDatInConnectionFailed = "データベースの使用情報の取得に失敗しました。";
 inline constexpr const char* kGetSysDefFailed = "システム情報の取得に失敗しました。\rアプリケーションを終了します。";
-inline constexpr const char* kPutSysDefFailed = "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。";
+inline constexpr const char* kPutSysDefFailed =
+    "システム情報の書き込みに失敗しました。\r現在のシステム設定は保存されません。";
 inline constexpr const char* kDeleteLogonInfoFailed = "ログイン情報の削除に失敗しました。";
 inline constexpr const char* kGetAccInfoFailed = "基本情報の取得に失敗しました。\r";
 inline constexpr const char* kAccDef1Missing = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
@@ -63,8 +64,10 @@ inline constexpr const char* kFileOperationFailed = "サーバー上のファイ
 inline constexpr const char* kHasDataRightFailed = "データの利用権限の取得に失敗しました。";
 
 // Unsupported data and code types (the type's number follows).
-inline constexpr const char* kDataTypeUnsupported = "このプログラムでは、該当のデータタイプを処理することが出来ません。";
-inline constexpr const char* kCodeTypeUnsupported = "このプログラムでは、該当のコードタイプを処理することが出来ません。";
+inline constexpr const char* kDataTypeUnsupported =
+    "このプログラムでは、該当のデータタイプを処理することが出来ません。";
+inline constexpr const char* kCodeTypeUnsupported =
+    "このプログラムでは、該当のコードタイプを処理することが出来ません。";
 inline constexpr const char* kDataTypeSuffix = "(DataType=%d)";
 inline constexpr const char* kCodeTypeSuffix = "(CodeType=%d)";
 
@@ -84,7 +87,8 @@ inline constexpr const char* kNetworkLost =
     "[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示される場合があります）\r"
     "アプリケーションが終了しましたら再起動して下さい。\r";
 inline constexpr const char* kFatalEnding =
-    "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示される場合があります）\r"
+    "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]"
+    "後、何回かメッセージが表示される場合があります）\r"
     "アプリケーションが終了しましたら再起動して下さい。\r";
 inline constexpr const char* kNoAutoStore = "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r";
 inline constexpr const char* kDetailHeading = "[詳細情報]";

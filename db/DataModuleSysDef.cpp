@@ -24,49 +24,80 @@ struct TextColumn {
     const char* name;
     std::string TSysDefRec::*member;
 };
-const TextColumn kSysDefTextColumns[] = {
-    {"DataDir", &TSysDefRec::DataDir}, {"PrinterName", &TSysDefRec::PrinterName},
-    {"FontName", &TSysDefRec::FontName}, {"ZenkaiDrive", &TSysDefRec::ZenkaiDrive}, {"SSTR", &TSysDefRec::SSTR}};
-const IntColumn kSysDefIntColumns[] = {
-    {"MFLeft", &TSysDefRec::MFLeft}, {"MFTop", &TSysDefRec::MFTop}, {"MFWidth", &TSysDefRec::MFWidth},
-    {"MFHeight", &TSysDefRec::MFHeight}, {"LastMenu", &TSysDefRec::LastMenu}, {"FontSize", &TSysDefRec::FontSize},
-    {"FontStyle", &TSysDefRec::FontStyle}, {"FontCharSet", &TSysDefRec::FontCharSet},
-    {"FontHeight", &TSysDefRec::FontHeight}, {"GridResize", &TSysDefRec::GridResize},
-    {"ShowHint", &TSysDefRec::ShowHint}, {"GridMaxRow", &TSysDefRec::GridMaxRow},
-    {"GridRsiz", &TSysDefRec::GridRsiz}, {"ClientColor", &TSysDefRec::ClientColor},
-    {"ClientColor1", &TSysDefRec::ClientColor1}, {"ClientColor2", &TSysDefRec::ClientColor2},
-    {"ClientColor3", &TSysDefRec::ClientColor3}, {"ForeColor", &TSysDefRec::ForeColor},
-    {"BorderColor", &TSysDefRec::BorderColor}, {"ActiveColor", &TSysDefRec::ActiveColor},
-    {"ThruBorderColor", &TSysDefRec::ThruBorderColor}, {"ColHeaderColor", &TSysDefRec::ColHeaderColor},
-    {"FixedTopColor", &TSysDefRec::FixedTopColor}, {"RowHeaderColor", &TSysDefRec::RowHeaderColor},
-    {"FixedLeftColor", &TSysDefRec::FixedLeftColor}, {"TotalColor", &TSysDefRec::TotalColor},
-    {"NetColor1", &TSysDefRec::NetColor1}, {"NetColor2", &TSysDefRec::NetColor2},
-    {"PLineColor1", &TSysDefRec::PLineColor1}, {"PLineColor2", &TSysDefRec::PLineColor2},
-    {"PreviewZOOM", &TSysDefRec::PreviewZOOM}, {"PanelColor", &TSysDefRec::PanelColor},
-    {"PanelBackColor", &TSysDefRec::PanelBackColor}, {"MenuPrintSw", &TSysDefRec::MenuPrintSw},
-    {"HojWait", &TSysDefRec::HojWait}, {"DicSwitch", &TSysDefRec::DicSwitch},
-    {"DicTekAuto", &TSysDefRec::DicTekAuto}, {"DicTorAuto", &TSysDefRec::DicTorAuto},
-    {"DicUsednt", &TSysDefRec::DicUsednt}, {"DicType", &TSysDefRec::DicType}, {"DicNum1", &TSysDefRec::DicNum1},
-    {"DicNum2", &TSysDefRec::DicNum2}, {"DicSortType", &TSysDefRec::DicSortType},
-    {"ColHeaderGradColor1", &TSysDefRec::ColHeaderGradColor1},
-    {"ColHeaderGradColor2", &TSysDefRec::ColHeaderGradColor2},
-    {"ShowDataSentaku", &TSysDefRec::ShowDataSentaku}, {"UserPrint", &TSysDefRec::UserPrint},
-    {"SwkTotal", &TSysDefRec::SwkTotal}, {"SwkLine", &TSysDefRec::SwkLine},
-    {"KingakuPlus", &TSysDefRec::KingakuPlus}, {"ZeroPrint", &TSysDefRec::ZeroPrint},
-    {"SankakuPlus", &TSysDefRec::SankakuPlus}, {"TEK_AUTOUP", &TSysDefRec::TEK_AUTOUP},
-    {"TOR_AUTOUP", &TSysDefRec::TOR_AUTOUP}, {"Reserve1", &TSysDefRec::Reserve1},
-    {"Reserve2", &TSysDefRec::Reserve2}, {"Reserve3", &TSysDefRec::Reserve3},
-    {"Reserve4", &TSysDefRec::Reserve4}, {"Reserve5", &TSysDefRec::Reserve5}};
+const TextColumn kSysDefTextColumns[] = {{"DataDir", &TSysDefRec::DataDir},
+                                         {"PrinterName", &TSysDefRec::PrinterName},
+                                         {"FontName", &TSysDefRec::FontName},
+                                         {"ZenkaiDrive", &TSysDefRec::ZenkaiDrive},
+                                         {"SSTR", &TSysDefRec::SSTR}};
+const IntColumn kSysDefIntColumns[] = {{"MFLeft", &TSysDefRec::MFLeft},
+                                       {"MFTop", &TSysDefRec::MFTop},
+                                       {"MFWidth", &TSysDefRec::MFWidth},
+                                       {"MFHeight", &TSysDefRec::MFHeight},
+                                       {"LastMenu", &TSysDefRec::LastMenu},
+                                       {"FontSize", &TSysDefRec::FontSize},
+                                       {"FontStyle", &TSysDefRec::FontStyle},
+                                       {"FontCharSet", &TSysDefRec::FontCharSet},
+                                       {"FontHeight", &TSysDefRec::FontHeight},
+                                       {"GridResize", &TSysDefRec::GridResize},
+                                       {"ShowHint", &TSysDefRec::ShowHint},
+                                       {"GridMaxRow", &TSysDefRec::GridMaxRow},
+                                       {"GridRsiz", &TSysDefRec::GridRsiz},
+                                       {"ClientColor", &TSysDefRec::ClientColor},
+                                       {"ClientColor1", &TSysDefRec::ClientColor1},
+                                       {"ClientColor2", &TSysDefRec::ClientColor2},
+                                       {"ClientColor3", &TSysDefRec::ClientColor3},
+                                       {"ForeColor", &TSysDefRec::ForeColor},
+                                       {"BorderColor", &TSysDefRec::BorderColor},
+                                       {"ActiveColor", &TSysDefRec::ActiveColor},
+                                       {"ThruBorderColor", &TSysDefRec::ThruBorderColor},
+                                       {"ColHeaderColor", &TSysDefRec::ColHeaderColor},
+                                       {"FixedTopColor", &TSysDefRec::FixedTopColor},
+                                       {"RowHeaderColor", &TSysDefRec::RowHeaderColor},
+                                       {"FixedLeftColor", &TSysDefRec::FixedLeftColor},
+                                       {"TotalColor", &TSysDefRec::TotalColor},
+                                       {"NetColor1", &TSysDefRec::NetColor1},
+                                       {"NetColor2", &TSysDefRec::NetColor2},
+                                       {"PLineColor1", &TSysDefRec::PLineColor1},
+                                       {"PLineColor2", &TSysDefRec::PLineColor2},
+                                       {"PreviewZOOM", &TSysDefRec::PreviewZOOM},
+                                       {"PanelColor", &TSysDefRec::PanelColor},
+                                       {"PanelBackColor", &TSysDefRec::PanelBackColor},
+                                       {"MenuPrintSw", &TSysDefRec::MenuPrintSw},
+                                       {"HojWait", &TSysDefRec::HojWait},
+                                       {"DicSwitch", &TSysDefRec::DicSwitch},
+                                       {"DicTekAuto", &TSysDefRec::DicTekAuto},
+                                       {"DicTorAuto", &TSysDefRec::DicTorAuto},
+                                       {"DicUsednt", &TSysDefRec::DicUsednt},
+                                       {"DicType", &TSysDefRec::DicType},
+                                       {"DicNum1", &TSysDefRec::DicNum1},
+                                       {"DicNum2", &TSysDefRec::DicNum2},
+                                       {"DicSortType", &TSysDefRec::DicSortType},
+                                       {"ColHeaderGradColor1", &TSysDefRec::ColHeaderGradColor1},
+                                       {"ColHeaderGradColor2", &TSysDefRec::ColHeaderGradColor2},
+                                       {"ShowDataSentaku", &TSysDefRec::ShowDataSentaku},
+                                       {"UserPrint", &TSysDefRec::UserPrint},
+                                       {"SwkTotal", &TSysDefRec::SwkTotal},
+                                       {"SwkLine", &TSysDefRec::SwkLine},
+                                       {"KingakuPlus", &TSysDefRec::KingakuPlus},
+                                       {"ZeroPrint", &TSysDefRec::ZeroPrint},
+                                       {"SankakuPlus", &TSysDefRec::SankakuPlus},
+                                       {"TEK_AUTOUP", &TSysDefRec::TEK_AUTOUP},
+                                       {"TOR_AUTOUP", &TSysDefRec::TOR_AUTOUP},
+                                       {"Reserve1", &TSysDefRec::Reserve1},
+                                       {"Reserve2", &TSysDefRec::Reserve2},
+                                       {"Reserve3", &TSysDefRec::Reserve3},
+                                       {"Reserve4", &TSysDefRec::Reserve4},
+                                       {"Reserve5", &TSysDefRec::Reserve5}};
 
 // The per-operator settings read with the system definition.
 enum class SettingScope { All, OemOnly };
 struct SettingItem {
     const char* key;
     std::string_view type;
-    const char* def;      // default for the standard variant
-    const char* oemDef;   // default for OEM variants 1 and 2
+    const char* def;     // default for the standard variant
+    const char* oemDef;  // default for OEM variants 1 and 2
     SettingScope scope;
-    bool writeBack;       // stored again by fnPutSysDef
+    bool writeBack;  // stored again by fnPutSysDef
 };
 const char* const kLedgerLastBalanceKey = "元帳最終行残高出力区";
 const char* const kTaxCodePrintKey = "消費税コード印刷区分";
@@ -125,16 +156,14 @@ struct FirstUseItem {
     std::int32_t value;
 };
 const FirstUseItem kFirstUseItems[] = {
-    {"摘要＿辞書開く区分", 1}, {"摘要＿連想開く区分", 0}, {"摘要＿自動開く区分", 1}, {"摘要＿入力なし区分", 0},
+    {"摘要＿辞書開く区分", 1},   {"摘要＿連想開く区分", 0},   {"摘要＿自動開く区分", 1},   {"摘要＿入力なし区分", 0},
     {"取引先＿辞書開く区分", 1}, {"取引先＿連想開く区分", 0}, {"取引先＿自動開く区分", 1}, {"取引先＿入力なし区分", 0}};
 const FirstUseItem kFirstUseOemItems[] = {
     {"次項目移動区分", 1}, {"科目コード桁数", 0}, {"補助コード桁数", 0}, {"部門コード桁数", 1}};
 
 bool IsOem() { return OemVariant() == kOemAlternative || OemVariant() == kOemAlternative2; }
 
-
 }  // namespace
-
 
 std::int32_t TSysDefRec::SettingInt(std::string_view key) const {
     const auto it = Settings.find(std::string(key));
@@ -231,7 +260,8 @@ void TDM::ReadSysDefSettings() {
         if (item.scope == SettingScope::OemOnly && !oem) continue;
         std::string def = oem ? item.oemDef : (item.def != nullptr ? item.def : "");
         if (item.def == nullptr && !oem) def = SysDefRec.Reserve4Options[6] ? "1" : "0";
-        const std::int32_t opCode = std::string_view(item.key) == kDamageCheckKey ? groupWide : SystemDef().OperatorCode;
+        const std::int32_t opCode =
+            std::string_view(item.key) == kDamageCheckKey ? groupWide : SystemDef().OperatorCode;
         const auto found = opCode == SystemDef().OperatorCode ? stored.find(item.key) : stored.end();
         // A setting not stored yet is stored with its default on the way.
         TRegValue v = found != stored.end() ? DecodeRegText(item.type, found->second, TRegStore::SysReg)

@@ -57,8 +57,8 @@ TDateTime Now() {
     std::tm local{};
     localtime_r(&t, &local);
     TDateTime now;
-    now.date = TDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                     static_cast<unsigned>(local.tm_mday));
+    now.date =
+        TDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday));
     now.hour = local.tm_hour;
     now.minute = local.tm_min;
     // A leap second reads as the last second of the minute.

@@ -18,7 +18,11 @@ public:
     // Throws std::invalid_argument when the fields do not form a valid date.
     TDate(int year, unsigned month, unsigned day);
     explicit TDate(std::chrono::year_month_day ymd);
-    static constexpr TDate FromSerial(std::int32_t serial) { TDate d; d.serial_ = serial; return d; }
+    static constexpr TDate FromSerial(std::int32_t serial) {
+        TDate d;
+        d.serial_ = serial;
+        return d;
+    }
     // nullopt when the fields do not form a valid date (no exception).
     static std::optional<TDate> Make(int year, unsigned month, unsigned day);
 

@@ -83,8 +83,8 @@ __attribute__((format(printf, 1, 2))) std::string Print(const char* layout, ...)
     const int n = std::vsnprintf(buffer, sizeof buffer, layout, args);
     va_end(args);
     if (n < 0) return {};
-    return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                          : sizeof buffer - 1);
+    return std::string(buffer,
+                       static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
 }
 
 // The same for a layout chosen from the tables; -Wformat cannot see through
@@ -96,8 +96,8 @@ std::string PrintEra(const char* layout, const std::string& era, int year, int m
     const int n = std::snprintf(buffer, sizeof buffer, layout, era.c_str(), year, month, day);
 #pragma GCC diagnostic pop
     if (n < 0) return {};
-    return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                          : sizeof buffer - 1);
+    return std::string(buffer,
+                       static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
 }
 
 std::string PrintPlain(const char* layout, int year, int month, int day) {
@@ -107,8 +107,8 @@ std::string PrintPlain(const char* layout, int year, int month, int day) {
     const int n = std::snprintf(buffer, sizeof buffer, layout, year, month, day);
 #pragma GCC diagnostic pop
     if (n < 0) return {};
-    return std::string(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n)
-                                                                          : sizeof buffer - 1);
+    return std::string(buffer,
+                       static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
 }
 
 template <typename Row, std::size_t N>
@@ -163,9 +163,7 @@ std::size_t RunLength(std::string_view format, std::size_t at) {
     return n;
 }
 
-std::string Number(int value, int digits) {
-    return digits == 1 ? Print("%d", value) : Print("%0*d", digits, value);
-}
+std::string Number(int value, int digits) { return digits == 1 ? Print("%d", value) : Print("%0*d", digits, value); }
 
 // The first character (UTF-8) of a text.
 std::string FirstChar(const std::string& text) {
@@ -194,23 +192,28 @@ std::string FormatDate(std::string_view format, TDate date) {
         }
         const std::size_t n = RunLength(format, i);
         switch (platform::AsciiLower(c)) {
-            case 'y':
-                out += n <= 2 ? Number(year % 100, 2) : Number(year, 4);
-                break;
+            case 'y': out += n <= 2 ? Number(year % 100, 2) : Number(year, 4); break;
             case 'm':
-                if (n == 1) out += Number(month, 1);
-                else if (n == 2) out += Number(month, 2);
-                else out += Number(month, 1) + "月";
+                if (n == 1)
+                    out += Number(month, 1);
+                else if (n == 2)
+                    out += Number(month, 2);
+                else
+                    out += Number(month, 1) + "月";
                 break;
             case 'd':
-                if (n == 1) out += Number(day, 1);
-                else if (n == 2) out += Number(day, 2);
+                if (n == 1)
+                    out += Number(day, 1);
+                else if (n == 2)
+                    out += Number(day, 2);
                 else if (n == 3 || n == 4) {
                     // 1899-12-30, the serial origin, was a Saturday.
                     const int weekday = static_cast<int>(((date.Serial() % 7) + 7 + 6) % 7);
                     out += n == 3 ? kWeekdayShort[weekday] : kWeekdayLong[weekday];
-                } else if (n == 5) out += FormatDate("yyyy/mm/dd", date);
-                else out += FormatDate("yyyy年m月d日", date);
+                } else if (n == 5)
+                    out += FormatDate("yyyy/mm/dd", date);
+                else
+                    out += FormatDate("yyyy年m月d日", date);
                 break;
             case 'e': {
                 const TWarekiRec era = ToWareki(date);
@@ -224,15 +227,9 @@ std::string FormatDate(std::string_view format, TDate date) {
             }
             case 'h':
             case 'n':
-            case 's':
-                out += Number(0, n >= 2 ? 2 : 1);
-                break;
-            case 'z':
-                out += Number(0, n >= 3 ? 3 : 1);
-                break;
-            default:
-                out.append(format.substr(i, n));
-                break;
+            case 's': out += Number(0, n >= 2 ? 2 : 1); break;
+            case 'z': out += Number(0, n >= 3 ? 3 : 1); break;
+            default: out.append(format.substr(i, n)); break;
         }
         i += n;
     }

@@ -67,9 +67,7 @@ bool IsAdjustmentCell(int cell) {
     return cell % 4 == 3;
 }
 
-int MonthIndexOfCell(int cell) {
-    return IsAdjustmentCell(cell) ? -1 : MonthOfCell(cell) - 1;
-}
+int MonthIndexOfCell(int cell) { return IsAdjustmentCell(cell) ? -1 : MonthOfCell(cell) - 1; }
 
 int PeriodCellOfMonthIndex(int monthIndex) {
     if (monthIndex < 0 || monthIndex > 11) return -1;

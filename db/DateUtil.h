@@ -21,8 +21,7 @@ constexpr int kPeriodCellCount = 16;
 
 // The month ordinal (1..12 from the year start) of each cell; an adjustment
 // cell counts as the month it follows.
-constexpr std::array<int, kPeriodCellCount> kMonthOfCell = {
-    1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12};
+constexpr std::array<int, kPeriodCellCount> kMonthOfCell = {1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12};
 
 // Month ordinal 1..12 of a cell. Throws std::out_of_range outside 0..15.
 int MonthOfCell(int cell);

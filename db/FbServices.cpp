@@ -51,13 +51,21 @@ public:
     ~Builder() { builder_->dispose(); }
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
-    void Tag(unsigned char tag) { Status st; builder_->insertTag(&st, tag); st.Check(); }
+    void Tag(unsigned char tag) {
+        Status st;
+        builder_->insertTag(&st, tag);
+        st.Check();
+    }
     void String(unsigned char tag, const std::string& value) {
         Status st;
         builder_->insertString(&st, tag, value.c_str());
         st.Check();
     }
-    void Int(unsigned char tag, int value) { Status st; builder_->insertInt(&st, tag, value); st.Check(); }
+    void Int(unsigned char tag, int value) {
+        Status st;
+        builder_->insertInt(&st, tag, value);
+        st.Check();
+    }
     std::vector<unsigned char> Bytes() {
         Status st;
         const unsigned len = builder_->getBufferLength(&st);
@@ -92,8 +100,7 @@ public:
         const std::vector<unsigned char> bytes = spb.Bytes();
         Status st;
         Firebird::IProvider* provider = Master()->getDispatcher();
-        service_ = provider->attachServiceManager(&st, name.c_str(), static_cast<unsigned>(bytes.size()),
-                                                  bytes.data());
+        service_ = provider->attachServiceManager(&st, name.c_str(), static_cast<unsigned>(bytes.size()), bytes.data());
         provider->release();
         st.Check();
     }
@@ -158,8 +165,9 @@ std::vector<std::string> ValidateDatabaseFile(const TServiceTarget& target, std:
                     finished = true;
                 } else {
                     const auto end = std::min(r.size(), p + len);
-                    lines.push_back(platform::DecodeCp932(
-                        std::string_view(reinterpret_cast<const char*>(r.data()) + p, end - p)).text);
+                    lines.push_back(
+                        platform::DecodeCp932(std::string_view(reinterpret_cast<const char*>(r.data()) + p, end - p))
+                            .text);
                     p = end;
                 }
             } else if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
@@ -177,9 +185,8 @@ std::vector<std::string> ValidateDatabaseFile(const TServiceTarget& target, std:
 }
 
 bool IsValidationOutputSound(const std::vector<std::string>& lines) {
-    return std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find_first_not_of(" \t\r\n") == std::string::npos;
-    });
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return l.find_first_not_of(" \t\r\n") == std::string::npos; });
 }
 
 std::vector<std::string> AttachedDatabaseFiles(const TServiceTarget& target) {
@@ -197,8 +204,8 @@ std::vector<std::string> AttachedDatabaseFiles(const TServiceTarget& target) {
             const unsigned len = Read16(r, p);
             p += 2;
             const auto end = std::min(r.size(), p + len);
-            files.push_back(platform::DecodeCp932(
-                std::string_view(reinterpret_cast<const char*>(r.data()) + p, end - p)).text);
+            files.push_back(
+                platform::DecodeCp932(std::string_view(reinterpret_cast<const char*>(r.data()) + p, end - p)).text);
             p = end;
         } else {
             break;  // isc_info_flag_end or isc_info_end

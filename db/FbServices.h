@@ -14,7 +14,7 @@
 namespace rendo::db {
 
 struct TServiceTarget {
-    std::string Host;      // "" for the engine in this process; "host" or "host/port"
+    std::string Host;  // "" for the engine in this process; "host" or "host/port"
     std::string User;
     std::string Password;  // handed to the client library only
 };

@@ -57,8 +57,8 @@ void ShowFailure(std::string_view head, std::string_view path, const std::error_
 std::string UrlEncodePath(const std::string& path) {
     std::string out;
     for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -106,8 +106,7 @@ void MoveToTrash(const fs::path& folder, std::error_code& ec) {
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
-    const std::string info =
-        "[Trash Info]\nPath=" + UrlEncodePath(base) + "\nDeletionDate=" + when + "\n";
+    const std::string info = "[Trash Info]\nPath=" + UrlEncodePath(base) + "\nDeletionDate=" + when + "\n";
 
     // The information file is created exclusively first: it reserves the name.
     for (int n = 1; n < 10000; ++n) {
@@ -225,11 +224,10 @@ bool ShellCopyFolder(std::string_view from, std::string_view to, int mode) noexc
         const fs::path realSource = fs::weakly_canonical(source, ec);
         const fs::path realTarget = fs::weakly_canonical(target, ec);
         if (!ec) {
-            const auto [end, rest] = std::mismatch(realSource.begin(), realSource.end(), realTarget.begin(),
-                                                   realTarget.end());
+            const auto [end, rest] =
+                std::mismatch(realSource.begin(), realSource.end(), realTarget.begin(), realTarget.end());
             if (end == realSource.end()) {
-                Messages().Show(std::string(msg::kCopyIntoItself) + "\r" + std::string(from) + "\r" +
-                                    std::string(to),
+                Messages().Show(std::string(msg::kCopyIntoItself) + "\r" + std::string(from) + "\r" + std::string(to),
                                 MsgIcon::Error, MsgButtons::Ok);
                 return false;
             }
@@ -249,7 +247,8 @@ bool ShellCopyFolder(std::string_view from, std::string_view to, int mode) noexc
             }
         }
         if (ec) {
-            ShowFailure(msg::kCopyFailed, std::string(from) + std::string(msg::kCopyRefusedArrow) + std::string(to), ec);
+            ShowFailure(msg::kCopyFailed, std::string(from) + std::string(msg::kCopyRefusedArrow) + std::string(to),
+                        ec);
             return false;
         }
         return true;

@@ -26,9 +26,7 @@ bool IsFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-bool IsRoot(std::string_view path) {
-    return !path.empty() && path.find_first_not_of('/') == std::string_view::npos;
-}
+bool IsRoot(std::string_view path) { return !path.empty() && path.find_first_not_of('/') == std::string_view::npos; }
 
 }  // namespace
 
@@ -40,13 +38,9 @@ std::string GetSystemFolder() noexcept {
     }
 }
 
-std::string GetDocumentsFolder() {
-    return ExcludePathDelimiter(platform::DocumentsFolder().string());
-}
+std::string GetDocumentsFolder() { return ExcludePathDelimiter(platform::DocumentsFolder().string()); }
 
-std::string GetAppDataFolder(bool common) {
-    return ExcludePathDelimiter(platform::AppDataFolder(common).string());
-}
+std::string GetAppDataFolder(bool common) { return ExcludePathDelimiter(platform::AppDataFolder(common).string()); }
 
 std::string GetSpecialFolder(std::string_view name) {
     return ExcludePathDelimiter(platform::SpecialFolder(name).string());

@@ -12,16 +12,16 @@
 namespace rendo::db {
 
 struct TGengoRec {
-    std::string name;      // "令和"
-    std::string sign;      // "R"
-    TDate start;           // first day of the era
-    int firstYear = 0;     // Gregorian year of the era's first year
+    std::string name;   // "令和"
+    std::string sign;   // "R"
+    TDate start;        // first day of the era
+    int firstYear = 0;  // Gregorian year of the era's first year
 };
 
 struct TWarekiRec {
-    std::string name;      // empty for no era
+    std::string name;  // empty for no era
     std::string sign;
-    std::int16_t year = 0; // year within the era, or the Gregorian year without one
+    std::int16_t year = 0;  // year within the era, or the Gregorian year without one
     std::int16_t month = 0;
     std::int16_t day = 0;
 };

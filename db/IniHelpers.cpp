@@ -10,9 +10,8 @@ namespace rendo::db {
 using platform::EIniFileError;
 using platform::TIniFile;
 
-void WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view key, bool deleteKey, std::string_view value)
-{
+void WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key, bool deleteKey,
+                   std::string_view value) {
     TIniFile ini(file);
     if (deleteKey) {
         ini.DeleteKey(section, key);
@@ -22,8 +21,7 @@ void WriteIniValue(const std::filesystem::path& file, std::string_view section,
     ini.UpdateFile();
 }
 
-std::vector<std::string> ReadIniSection(const std::filesystem::path& file, std::string_view section)
-{
+std::vector<std::string> ReadIniSection(const std::filesystem::path& file, std::string_view section) {
     const TIniFile ini(file);
     std::vector<std::string> lines;
     for (const auto& [key, value] : ini.ReadSectionValues(section)) {
@@ -33,8 +31,7 @@ std::vector<std::string> ReadIniSection(const std::filesystem::path& file, std::
 }
 
 void WriteIniSection(const std::filesystem::path& file, std::string_view section,
-                     const std::vector<std::string>& lines)
-{
+                     const std::vector<std::string>& lines) {
     std::vector<std::pair<std::string, std::string>> values;
     for (const std::string& line : lines) {
         if (line.find_first_not_of(" \t") == std::string::npos) continue;

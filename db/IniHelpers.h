@@ -14,8 +14,8 @@ namespace rendo::db {
 // (`value` is then ignored).
 // Throws platform::EIniFileError when the file cannot be read or written or
 // a name or value cannot be held by an ini line.
-void WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                   std::string_view key, bool deleteKey, std::string_view value);
+void WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key, bool deleteKey,
+                   std::string_view value);
 
 // The section's "key=value" lines in file order (duplicate keys included);
 // empty when the file or the section is missing.

@@ -151,7 +151,8 @@ constexpr auto kEntries = std::to_array<IscErrorEntry>({
     {335544469, 0, "（トランザクションが無効とされたため，コミットできません）"},
     {335544470, 0, "（ページのキャッシュバッファが無効です）"},
     {335544471, 0, "（テーブルに指定されたIDの索引がありません）"},
-    {335544472, 0, "（ユーザー名とパスワードが定義されていません。データベース管理者にFirebirdのログインの設定を依頼してください）"},
+    {335544472, 0,
+     "（ユーザー名とパスワードが定義されていません。データベース管理者にFirebirdのログインの設定を依頼してください）"},
     {335544473, 0, "（ブックマークハンドルが無効です）"},
     {335544474, 0, "（ロックレベルが無効です）"},
     {335544475, 0, "（テーブルのロックが既存のロックと競合しています）"},
@@ -380,16 +381,18 @@ constexpr auto kEntries = std::to_array<IscErrorEntry>({
     {335544699, 0, "（短整数が必要です）"},
     {335544700, 0, "（長整数が必要です）"},
     {335544701, 0, "（符号なし短整数が必要です）"},
-    {335544788, -901, "（操作を実行することができません。データベースのSYSDBAか所有者のどちらかでなければなりません。）"},
+    {335544788, -901,
+     "（操作を実行することができません。データベースのSYSDBAか所有者のどちらかでなければなりません。）"},
     {336330766, 0, "（データベースの上書きはできません。）"},
     {336330817, -902, "（ディレクトリ名・データーベスに全角文字は使用できません。）"},
 });
 
 constexpr std::size_t kEntryCount = 368;
 static_assert(kEntries.size() == kEntryCount);
-static_assert(std::ranges::adjacent_find(kEntries, [](const IscErrorEntry& a, const IscErrorEntry& b) {
-                  return a.statusCode >= b.statusCode;
-              }) == kEntries.end(),
+static_assert(std::ranges::adjacent_find(kEntries,
+                                         [](const IscErrorEntry& a, const IscErrorEntry& b) {
+                                             return a.statusCode >= b.statusCode;
+                                         }) == kEntries.end(),
               "the table must be sorted by status code without duplicates");
 
 }  // namespace

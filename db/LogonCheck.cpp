@@ -113,8 +113,9 @@ void TakeDbAccount(const std::string& user, const std::string& password, const T
 
 TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInfoRec& appInfo) {
     TSystemDef& sd = SystemDef();
-    const int kind = ConnectKind() == kConnectTerminal ? kConnectTerminal
-                                                       : (request.ClientServer ? kConnectClientServer : kConnectStandalone);
+    const int kind = ConnectKind() == kConnectTerminal
+                         ? kConnectTerminal
+                         : (request.ClientServer ? kConnectClientServer : kConnectStandalone);
     if (ConnectKind() != kConnectTerminal) SetConnectKind(static_cast<std::uint8_t>(kind));
 
     try {

@@ -44,15 +44,13 @@ std::string_view LabelOf(MsgIcon icon) {
 // Without anybody to ask, a question gets the answer that changes nothing.
 class StderrMessageService final : public IMessageService {
 public:
-    MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons,
-                   std::string_view detail) override {
+    MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail) override {
         std::string out(LabelOf(icon));
         AppendLines(out, text);
         if (!detail.empty()) AppendLines(out, detail);
         MsgAnswer answer = MsgAnswer::Ok;
         switch (buttons) {
-            case MsgButtons::Ok:
-                break;
+            case MsgButtons::Ok: break;
             case MsgButtons::OkCancel:
                 answer = MsgAnswer::Cancel;
                 out += kAnswerCancel;
@@ -79,8 +77,6 @@ std::atomic<IMessageService*> g_service{&g_default};
 
 IMessageService& Messages() { return *g_service.load(); }
 
-void SetMessageService(IMessageService* service) {
-    g_service.store(service != nullptr ? service : &g_default);
-}
+void SetMessageService(IMessageService* service) { g_service.store(service != nullptr ? service : &g_default); }
 
 }  // namespace rendo::db

@@ -17,8 +17,7 @@ public:
     virtual ~IMessageService() = default;
     // `text` uses "\r" as its line break. A second block (`detail`) is shown
     // below it when not empty (the database error reports use it).
-    virtual MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons,
-                           std::string_view detail = {}) = 0;
+    virtual MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail = {}) = 0;
 };
 
 // The process-wide service; start-up installs the front end's one. Until

@@ -127,8 +127,7 @@ void ApplyAppInfo(const TAppInfoRec& rec) {
             c.InitFile24 = FormatIntPattern(rec.ZaimuDataInitFile, 24);
             c.InitFile31 = FormatIntPattern(rec.ZaimuDataInitFile, 31);
         } catch (const std::invalid_argument&) {
-            throw EAppInfoError(std::string(msg::kAppInfoBadValue) + "\r[Zaimu] DataInitFile=" +
-                                rec.ZaimuDataInitFile);
+            throw EAppInfoError(std::string(msg::kAppInfoBadValue) + "\r[Zaimu] DataInitFile=" + rec.ZaimuDataInitFile);
         }
     }
     Take(c.CompanyName, rec.CompanyName);
@@ -159,8 +158,8 @@ const std::string& InitDataBackupFile(int dataType, int codeType) {
     if (dataType == 2 && codeType == 3) return c.InitFile23;
     if (dataType == 2 && codeType == 4) return c.InitFile24;
     if (dataType == 3 && codeType == 1) return c.InitFile31;
-    throw std::out_of_range("InitDataBackupFile: no initial data for data type " +
-                            std::to_string(dataType) + ", code type " + std::to_string(codeType));
+    throw std::out_of_range("InitDataBackupFile: no initial data for data type " + std::to_string(dataType) +
+                            ", code type " + std::to_string(codeType));
 }
 
 }  // namespace rendo::db

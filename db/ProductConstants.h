@@ -22,30 +22,30 @@ public:
 };
 
 struct TProductConstants {
-    std::string CompanyName;       // the maker, for the framework's dialogs
+    std::string CompanyName;  // the maker, for the framework's dialogs
     std::string CompanyURL;
-    std::string YearRange;         // "2009-2016"
-    std::string AppName;           // "xrzaimu": base name of the server settings file
-    std::string HomeDir;           // product folder below the data and documents folders
-    std::string ViewerDir;         // electronic-books viewer folder ("xrzview")
-    std::string AnalysisHomeDir;   // the analysis product's folder
-    std::string ShareDir;          // "quorvelzaimu"
-    std::string ServerDir;         // "\quorvelzaimu\data"
-    std::string ServerTempDir;     // "\quorvelzaimu\temp"
-    std::string DataDefFile;       // system database "xraccdef.fdb"
-    std::string DataFile;          // company dataset "xracc.fdb"
-    std::string DataBackupFile;    // "xracc.fbk"
-    std::string DataIniFile;       // per-dataset information file "xracc.ini"
+    std::string YearRange;        // "2009-2016"
+    std::string AppName;          // "xrzaimu": base name of the server settings file
+    std::string HomeDir;          // product folder below the data and documents folders
+    std::string ViewerDir;        // electronic-books viewer folder ("xrzview")
+    std::string AnalysisHomeDir;  // the analysis product's folder
+    std::string ShareDir;         // "quorvelzaimu"
+    std::string ServerDir;        // "\quorvelzaimu\data"
+    std::string ServerTempDir;    // "\quorvelzaimu\temp"
+    std::string DataDefFile;      // system database "xraccdef.fdb"
+    std::string DataFile;         // company dataset "xracc.fdb"
+    std::string DataBackupFile;   // "xracc.fbk"
+    std::string DataIniFile;      // per-dataset information file "xracc.ini"
     // Initial-data backups, one per data type and code type (the digits).
-    std::string InitFile11;        // "acc11.gbk"
+    std::string InitFile11;  // "acc11.gbk"
     std::string InitFile21;
     std::string InitFile22;
     std::string InitFile23;
     std::string InitFile24;
     std::string InitFile31;
-    std::string CashBookDir;       // "cb_data"
+    std::string CashBookDir;         // "cb_data"
     std::string CashBookBackupFile;  // "xrcashbook.fbk"
-    std::int32_t DataListCnt = 0;  // capacity of the data list (120)
+    std::int32_t DataListCnt = 0;    // capacity of the data list (120)
 };
 
 // The values in force. Never throws.

@@ -42,9 +42,7 @@ void OverrideUacEnabled(std::optional<bool> value) noexcept {
     g_uacOverride.store(value.has_value() ? (*value ? 1 : 0) : -1);
 }
 
-std::string SystemDriveRoot() {
-    return IncludePathDelimiter(platform::SystemDrive().string());
-}
+std::string SystemDriveRoot() { return IncludePathDelimiter(platform::SystemDrive().string()); }
 
 bool IsProtectedSaveFolder(std::string_view folder) {
     if (!UacEnabled() || folder.empty()) return false;

@@ -39,9 +39,7 @@ void ShowCommaMessage(std::string_view text, MsgIcon icon) {
     Messages().Show(message, icon, MsgButtons::Ok);
 }
 
-std::string SortCodeKey(std::string_view sortCode) {
-    return platform::EncodeCp932(sortCode).bytes;
-}
+std::string SortCodeKey(std::string_view sortCode) { return platform::EncodeCp932(sortCode).bytes; }
 
 std::vector<std::size_t> SortCodeOrder(const std::vector<std::string>& cp932Keys, int low, int high) {
     if (low >= high) {

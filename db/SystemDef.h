@@ -25,7 +25,7 @@ struct TServerSettingsOverride {
 
 struct TSystemDef {
     // identity
-    std::int32_t GroupNo = 0;          // user group (GROUPID); operator codes derive from it
+    std::int32_t GroupNo = 0;  // user group (GROUPID); operator codes derive from it
 
     // folders
     std::string ProgramDir;
@@ -37,11 +37,11 @@ struct TSystemDef {
     std::string IniDir;
     std::string LogDir;
     std::string TempDir;
-    std::string WinTempDir;            // the private work folder of fixed-name files
+    std::string WinTempDir;  // the private work folder of fixed-name files
     std::string SystemDir;
     std::string UserDocDir;
     std::string ViewerTempDir;
-    std::string LocalDataDir;          // folder of the system database as the server sees it
+    std::string LocalDataDir;  // folder of the system database as the server sees it
     std::string ServerIniFile;
     std::optional<TServerSettingsOverride> ServerIniOverride;
 
@@ -51,14 +51,14 @@ struct TSystemDef {
     std::string DbPassword;
     std::string WinUserName;
     std::string ComputerName;
-    std::uint8_t GoGlobal = 0;         // shared-server (global access) flag
+    std::uint8_t GoGlobal = 0;  // shared-server (global access) flag
     std::uint8_t GroupFlag = 0;
 
     // dataset
     std::string DataPath;
 
     // operator
-    std::int32_t OperatorCode = 0;     // group number × 10000 + the code typed at logon
+    std::int32_t OperatorCode = 0;  // group number × 10000 + the code typed at logon
     std::string OperatorName;
     std::int32_t JobLevel = 0;         // 9 may use every dataset
     std::int32_t RawOperatorCode = 0;  // the code as typed at logon
@@ -66,7 +66,7 @@ struct TSystemDef {
     std::uint8_t PersonalNumberAdmin = 0;
 
     // other
-    std::string SerialText;            // written into the error log
+    std::string SerialText;  // written into the error log
     std::string ServerTempDir;
 };
 

@@ -53,10 +53,10 @@ void ReportQuietly(std::string_view message, const std::exception& error) noexce
 
 // The children of BASIC after KOMONSAKINAME, by business prefix.
 enum class TBasicLayout {
-    Dates,            // JIGYOUNENDOFROM, JIGYOUNENDOTO
-    DatesPattern,     // the dates, then PATTERN
-    ConsumptionTax,   // the dates, then the five consumption-tax settings
-    IncomeTax,        // depends on FunctionId
+    Dates,           // JIGYOUNENDOFROM, JIGYOUNENDOTO
+    DatesPattern,    // the dates, then PATTERN
+    ConsumptionTax,  // the dates, then the five consumption-tax settings
+    IncomeTax,       // depends on FunctionId
 };
 
 struct TBasicLayoutRow {
@@ -133,13 +133,13 @@ std::string_view HasuuSyoukyakuText(std::int32_t value) {
 std::string FileDateText(db::TDate date) {
     const std::chrono::year_month_day ymd = date.Ymd();
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
     return buf;
 }
 
-TComDataExport::TComDataExport(const db::TAppInfoRec& appInfo, std::string_view exeName,
-                               std::string_view exportFile, std::int32_t callerParam)
+TComDataExport::TComDataExport(const db::TAppInfoRec& appInfo, std::string_view exeName, std::string_view exportFile,
+                               std::int32_t callerParam)
     : makerRegKey_(appInfo.RegKey), productRegKey_(appInfo.ZaimuRegKey) {
     // 1. The executable.
     const std::filesystem::path exe = RunningExecutable(exeName);
@@ -267,9 +267,7 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
     const TBasicLayoutRow* row = FindBasicLayout(GyoumuPrefix);
     if (row == nullptr) throw unknownPrefix();
     switch (row->Layout) {
-        case TBasicLayout::Dates:
-            addDates();
-            break;
+        case TBasicLayout::Dates: addDates(); break;
         case TBasicLayout::DatesPattern:
             addDates();
             AddPattern(doc, basic);
@@ -280,8 +278,7 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
             doc.AddTextElement(basic, "KAZEIKUBUN", TaxKanni != 0 ? "2" : "1");
             doc.AddTextElement(basic, "KEIKASHOCHIKAZEISHISAN", GyoumuPrefix == "SY13" ? "2" : "1");
             doc.AddTextElement(basic, "URIAGEZEIGAKUKEISAN", Tumiage != 0 ? "2" : "1");
-            doc.AddTextElement(basic, "SHIIREZEIGAKUKEISAN",
-                               TaxKanni != 0 ? "" : (Tumiage != 0 ? "2" : "1"));
+            doc.AddTextElement(basic, "SHIIREZEIGAKUKEISAN", TaxKanni != 0 ? "" : (Tumiage != 0 ? "2" : "1"));
             break;
         case TBasicLayout::IncomeTax:
             if (FunctionId == 1 || FunctionId == 3) {

@@ -83,45 +83,45 @@ public:
     TComDataExport& operator=(const TComDataExport&) = delete;
 
     // Fields, as the wizard and the exporters read and fill them.
-    std::string ExeName;        // upper-cased file name of the executable
-    std::string ExeDir;         // its folder
-    std::string ExeDrive;       // the drive of ExeDir: "/" here
+    std::string ExeName;   // upper-cased file name of the executable
+    std::string ExeDir;    // its folder
+    std::string ExeDrive;  // the drive of ExeDir: "/" here
     std::string DataRootDir;
-    std::string IniDir;         // folder of Miratos.ini
-    std::string Title;          // window caption and application title
-    std::string TargetName;     // the target product's name; never empty
-    std::string Kind;           // export kind code (ExportKinds.h)
-    std::int32_t CallerParam = 0;   // non-zero: the output path comes from the caller
-    std::string GyoumuPrefix;   // GYOUMUPREFIX; selects the BASIC layout
-    std::int32_t PrefixVersion = 0;  // VERSION
-    std::int32_t FunctionId = 0;     // FUNCTIONID
-    std::string ConnectedProgramVer; // CONNECTEDPROGRAMVER
-    std::string ProgramName;    // the installed accounting product; PROGRAMNAME
-    std::string ProgramVer;     // its version; PROGRAMVER
-    std::string RequiredVer;    // minimum version of the product and of a dataset
-    std::string KomonsakiName;  // the client company's name; KOMONSAKINAME
-    std::int32_t Nendo = 0;     // fiscal term number
-    db::TDate Kishu;            // first day of the fiscal year
-    db::TDate Kimatu;           // last day of the fiscal year
+    std::string IniDir;                 // folder of Miratos.ini
+    std::string Title;                  // window caption and application title
+    std::string TargetName;             // the target product's name; never empty
+    std::string Kind;                   // export kind code (ExportKinds.h)
+    std::int32_t CallerParam = 0;       // non-zero: the output path comes from the caller
+    std::string GyoumuPrefix;           // GYOUMUPREFIX; selects the BASIC layout
+    std::int32_t PrefixVersion = 0;     // VERSION
+    std::int32_t FunctionId = 0;        // FUNCTIONID
+    std::string ConnectedProgramVer;    // CONNECTEDPROGRAMVER
+    std::string ProgramName;            // the installed accounting product; PROGRAMNAME
+    std::string ProgramVer;             // its version; PROGRAMVER
+    std::string RequiredVer;            // minimum version of the product and of a dataset
+    std::string KomonsakiName;          // the client company's name; KOMONSAKINAME
+    std::int32_t Nendo = 0;             // fiscal term number
+    db::TDate Kishu;                    // first day of the fiscal year
+    db::TDate Kimatu;                   // last day of the fiscal year
     std::int32_t Sime = kSimeMonthEnd;  // closing day, 99 = month end
     std::int32_t SyotokuSyurui = 0;     // income type: 1 business, 2 other, 3 real estate, 4 agriculture
     std::int32_t HasuuSyoukyaku = 0;    // rounding selector of the "ST_G" kind
     bool IncludeUtiwake = false;        // include the detail statements
-    std::string DataPath;       // folder of the selected dataset
-    std::string LastData;       // "DATA" of Miratos.ini, kept and written back
-    std::int32_t CalcStart = 0; // first period cell (0-15) of the calculation
-    std::int32_t CalcEnd = 0;   // last period cell
-    std::int32_t LastCell = 0;  // last usable cell of the dataset's year
-    std::int32_t TaxExcluded = 0;  // 1 = amounts without consumption tax
-    std::int32_t TaxKanni = 0;     // 1 = simplified consumption taxation
-    std::int32_t TaxJigyou = 0;    // business category of the simplified taxation
-    std::int32_t Tumiage = 0;      // 1 = accumulation method (stays 0 here)
-    std::int32_t DataType = 0;     // 1 corporation, 2 individual, 3 medical corporation
+    std::string DataPath;               // folder of the selected dataset
+    std::string LastData;               // "DATA" of Miratos.ini, kept and written back
+    std::int32_t CalcStart = 0;         // first period cell (0-15) of the calculation
+    std::int32_t CalcEnd = 0;           // last period cell
+    std::int32_t LastCell = 0;          // last usable cell of the dataset's year
+    std::int32_t TaxExcluded = 0;       // 1 = amounts without consumption tax
+    std::int32_t TaxKanni = 0;          // 1 = simplified consumption taxation
+    std::int32_t TaxJigyou = 0;         // business category of the simplified taxation
+    std::int32_t Tumiage = 0;           // 1 = accumulation method (stays 0 here)
+    std::int32_t DataType = 0;          // 1 corporation, 2 individual, 3 medical corporation
     std::int32_t CodeType = 0;
-    std::string ExportFile;     // path of the intermediate file
-    std::int32_t SelectMode = 0;   // filter of the data selection dialog
-    std::string DataVerText;    // "9.0"
-    std::string DataVerMajor;   // "9": minimum major data version
+    std::string ExportFile;       // path of the intermediate file
+    std::int32_t SelectMode = 0;  // filter of the data selection dialog
+    std::string DataVerText;      // "9.0"
+    std::string DataVerMajor;     // "9": minimum major data version
 
     // A value of the installed accounting product ("Product", "Version"):
     // empty when the maker's key, a matching subkey or the value is missing.

@@ -10,11 +10,11 @@
 namespace rendo::exp {
 
 // Codes in use.
-inline constexpr std::int32_t kExportErrAggregate = 1;       // the statements could not be computed
-inline constexpr std::int32_t kExportErrEmptyPrintName = 2;  // a statement item without a printed name
-inline constexpr std::int32_t kExportErrEquity = 6;          // the equity statement's assignments do not fit
-inline constexpr std::int32_t kExportErrReserved = 16;       // reserved, handled like 6
-inline constexpr std::int32_t kExportErrUnknownPrefix = 256; // SetBasicNode: a business prefix it has no layout for
+inline constexpr std::int32_t kExportErrAggregate = 1;        // the statements could not be computed
+inline constexpr std::int32_t kExportErrEmptyPrintName = 2;   // a statement item without a printed name
+inline constexpr std::int32_t kExportErrEquity = 6;           // the equity statement's assignments do not fit
+inline constexpr std::int32_t kExportErrReserved = 16;        // reserved, handled like 6
+inline constexpr std::int32_t kExportErrUnknownPrefix = 256;  // SetBasicNode: a business prefix it has no layout for
 
 class EDataExportError : public std::runtime_error {
 public:

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kPagesEquity = {"page1", "page2", "page3", "page9", "page4", "page5"};
 constexpr std::array<std::string_view, 6> kPagesOverview = {"page1", "page2", "page4", "page5", "", ""};
-constexpr std::array<std::string_view, 6> kPagesOverviewDetail = {"page1", "page2", "page3",
+constexpr std::array<std::string_view, 6> kPagesOverviewDetail = {"page1",  "page2", "page3",
                                                                   "page10", "page4", "page5"};
 constexpr std::array<std::string_view, 6> kPagesPlain = {"page1", "page2", "page3", "page4", "page5", ""};
 
@@ -28,8 +28,7 @@ constexpr std::array<TExportKind, 9> kKinds = {{
 std::span<const TExportKind> ExportKinds() noexcept { return kKinds; }
 
 const TExportKind* FindExportKind(std::string_view code) noexcept {
-    const auto it = std::find_if(kKinds.begin(), kKinds.end(),
-                                 [code](const TExportKind& k) { return k.Code == code; });
+    const auto it = std::find_if(kKinds.begin(), kKinds.end(), [code](const TExportKind& k) { return k.Code == code; });
     return it == kKinds.end() ? nullptr : &*it;
 }
 

@@ -29,9 +29,9 @@ enum class TKindSetup {
 };
 
 struct TExportKind {
-    std::string_view Code;      // "RC"
-    std::string_view Target;    // the target, as the product line names the kind
-    std::string_view Section;   // the section of Miratos.ini
+    std::string_view Code;     // "RC"
+    std::string_view Target;   // the target, as the product line names the kind
+    std::string_view Section;  // the section of Miratos.ini
     // Wizard pages in order when there is no caller (a caller also drops
     // "page4"); unused entries are empty.
     std::array<std::string_view, 6> Pages;

@@ -22,7 +22,6 @@ inline constexpr std::string_view kSettingsWriteFailed =
 
 // The record of installed products could not be read; the product's name
 // and version are then unknown.
-inline constexpr std::string_view kProductRecordUnreadable =
-    "インストール製品の情報を読み込めませんでした。";
+inline constexpr std::string_view kProductRecordUnreadable = "インストール製品の情報を読み込めませんでした。";
 
 }  // namespace rendo::exp::msg

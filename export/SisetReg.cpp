@@ -57,9 +57,9 @@ db::TRegValue DecodeSisetText(std::string_view rType, std::string_view text) {
     return std::string(db::kRegDataTypeError);
 }
 
-db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction& transaction,
-                          std::string_view sCode, std::string_view rGroup, std::string_view rCode,
-                          std::string_view rType, const db::TRegValue& defaultValue) {
+db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction& transaction, std::string_view sCode,
+                          std::string_view rGroup, std::string_view rCode, std::string_view rType,
+                          const db::TRegValue& defaultValue) {
     db::fb::TIBTransactionGuard guard(transaction);
     std::string text;
     {
@@ -90,9 +90,8 @@ db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction&
     return DecodeSisetText(rType, text);
 }
 
-db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view rGroup,
-                          std::string_view rCode, std::string_view rType,
-                          const db::TRegValue& defaultValue) {
+db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view rGroup, std::string_view rCode,
+                          std::string_view rType, const db::TRegValue& defaultValue) {
     return GetSisetReg(dm.IBDatabaseDAT, dm.IBTransactionDAT, sCode, rGroup, rCode, rType, defaultValue);
 }
 

@@ -28,9 +28,8 @@ namespace rendo::exp {
 // active, and then committed (or, on an error, rolled back) by this call;
 // a transaction the caller started is left to the caller.
 // Throws db::fb::EIBError (also when the dataset is not open).
-db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view rGroup,
-                          std::string_view rCode, std::string_view rType,
-                          const db::TRegValue& defaultValue);
+db::TRegValue GetSisetReg(db::TDM& dm, std::string_view sCode, std::string_view rGroup, std::string_view rCode,
+                          std::string_view rType, const db::TRegValue& defaultValue);
 
 // The same on the process's data module (db::DM()); throws std::logic_error
 // as well when there is none.
@@ -39,9 +38,9 @@ db::TRegValue GetSisetReg(std::string_view sCode, std::string_view rGroup, std::
 
 // The same on a given connection and its transaction (the data module's
 // dataset connection is IBDatabaseDAT with IBTransactionDAT).
-db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction& transaction,
-                          std::string_view sCode, std::string_view rGroup, std::string_view rCode,
-                          std::string_view rType, const db::TRegValue& defaultValue);
+db::TRegValue GetSisetReg(db::fb::TIBDatabase& database, db::fb::TIBTransaction& transaction, std::string_view sCode,
+                          std::string_view rGroup, std::string_view rCode, std::string_view rType,
+                          const db::TRegValue& defaultValue);
 
 // The text a default is stored as: a text as it is, a Boolean "TRUE" or
 // "FALSE", a date "yyyy/mm/dd" (empty for date 0), an integer in decimal,

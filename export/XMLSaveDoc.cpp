@@ -90,8 +90,8 @@ void CheckText(std::string_view text, std::string_view where) {
             throw EXmlSaveDocError(Join(xmlmsg::kBadUtf8, std::string(where) + " (" + std::to_string(start) + ")"));
         }
         if (!IsXmlChar(*cp)) {
-            throw EXmlSaveDocError(
-                Join(xmlmsg::kBadText, std::string(where) + ": " + CodePointText(*cp) + " (" + std::to_string(start) + ")"));
+            throw EXmlSaveDocError(Join(
+                xmlmsg::kBadText, std::string(where) + ": " + CodePointText(*cp) + " (" + std::to_string(start) + ")"));
         }
     }
 }
@@ -251,9 +251,7 @@ TXmlSaveDoc::~TXmlSaveDoc() = default;
 TXmlSaveDoc::TXmlSaveDoc(TXmlSaveDoc&&) noexcept = default;
 TXmlSaveDoc& TXmlSaveDoc::operator=(TXmlSaveDoc&&) noexcept = default;
 
-TXmlNode TXmlSaveDoc::Root() const {
-    return TXmlNode(doc_->document_element());
-}
+TXmlNode TXmlSaveDoc::Root() const { return TXmlNode(doc_->document_element()); }
 
 void TXmlSaveDoc::CheckElementName(std::string_view name) const {
     const auto q = SplitQName(name);

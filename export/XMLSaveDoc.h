@@ -76,9 +76,7 @@ inline constexpr std::string_view kBadDeclaration = "XML宣言の指定が正し
 // reason, both also part of what().
 class EXmlSaveDocError : public std::runtime_error {
 public:
-    explicit EXmlSaveDocError(const std::string& message,
-                              std::filesystem::path path = {},
-                              std::error_code code = {});
+    explicit EXmlSaveDocError(const std::string& message, std::filesystem::path path = {}, std::error_code code = {});
     const std::filesystem::path& Path() const noexcept { return path_; }
     std::error_code Code() const noexcept { return code_; }
 
@@ -138,8 +136,8 @@ public:
     // Adds `name` as the last child of `parent`, or of the root when parent
     // is nil; sets attrName = attrValue when attrName is not empty.
     // Throws EXmlSaveDocError (no root yet, foreign parent, bad name or text).
-    TXmlNode AddElement(const TXmlNode& parent, std::string_view name,
-                        std::string_view attrName = {}, std::string_view attrValue = {});
+    TXmlNode AddElement(const TXmlNode& parent, std::string_view name, std::string_view attrName = {},
+                        std::string_view attrValue = {});
 
     // Adds `name` with content `text` (empty text: an element without
     // content) as the last child of `parent`, then the attribute as above.

@@ -24,7 +24,8 @@ void Check(bool ok) {
 
 std::size_t CountReplacement(std::string_view s) {
     std::size_t n = 0;
-    for (std::size_t at = s.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = s.find("\xEF\xBF\xBD", at + 3)) ++n;
+    for (std::size_t at = s.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = s.find("\xEF\xBF\xBD", at + 3))
+        ++n;
     return n;
 }
 

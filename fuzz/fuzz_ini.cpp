@@ -54,9 +54,9 @@ std::vector<Entry> ReadAll(const TIniFile& ini) {
 // nothing, which makes the run some hundred times faster.
 std::filesystem::path MakeFilePath() {
     std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                       : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", ec)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
     return folder / ("rendo-fuzz-ini-" + std::to_string(::getpid()) + ".ini");
 }
 

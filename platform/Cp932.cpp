@@ -15,8 +15,7 @@ namespace rendo::platform {
 namespace {
 
 // Log line of the default decode-warning sink: what was converted, how many.
-constexpr const char* kDefaultWarningFormat =
-    "rendo: 文字コード変換 (%.*s): %zu 個を置き換えました\n";
+constexpr const char* kDefaultWarningFormat = "rendo: 文字コード変換 (%.*s): %zu 個を置き換えました\n";
 constexpr std::string_view kWhatDecode = "CP932 → UTF-8 の変換できないバイト";
 constexpr std::string_view kWhatEncode = "UTF-8 → CP932 にない文字";
 
@@ -99,8 +98,7 @@ std::size_t EncodeWith(std::string_view utf8, std::string& out, OnFailure onFail
         std::size_t end = pos;
         char32_t cp = 0;
         std::size_t len = 0;
-        while (end < utf8.size() && (len = Utf8SequenceAt(utf8.substr(end), cp)) != 0 &&
-               !IsSilentlySkipped(cp)) {
+        while (end < utf8.size() && (len = Utf8SequenceAt(utf8.substr(end), cp)) != 0 && !IsSilentlySkipped(cp)) {
             end += len;
         }
         std::size_t done = pos;
@@ -152,8 +150,7 @@ DecodeResult DecodeCp932(std::string_view cp932) {
         // ASCII byte after a stray lead byte (a quote, a line break) survives.
         const auto lead = static_cast<unsigned char>(cp932[pos]);
         std::size_t bad = 1;
-        if (IsLeadByte(lead) && pos + 1 < cp932.size() &&
-            IsTrailByte(static_cast<unsigned char>(cp932[pos + 1]))) {
+        if (IsLeadByte(lead) && pos + 1 < cp932.size() && IsTrailByte(static_cast<unsigned char>(cp932[pos + 1]))) {
             bad = 2;
         }
         result.text.append(kReplacementUtf8);
@@ -168,8 +165,7 @@ EncodeResult EncodeCp932(std::string_view utf8, std::string_view replacement) {
     // The replacement is text like the rest; what it cannot hold becomes "?".
     std::string written;
     EncodeWith(replacement, written, [](std::string& out, std::int64_t) { out += '?'; });
-    result.unmappable = EncodeWith(utf8, result.bytes,
-                                   [&](std::string& out, std::int64_t) { out += written; });
+    result.unmappable = EncodeWith(utf8, result.bytes, [&](std::string& out, std::int64_t) { out += written; });
     return result;
 }
 
@@ -211,8 +207,6 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-void SetDecodeWarningSink(DecodeWarningSink sink) {
-    g_sink.store(sink != nullptr ? sink : &DefaultWarningSink);
-}
+void SetDecodeWarningSink(DecodeWarningSink sink) { g_sink.store(sink != nullptr ? sink : &DefaultWarningSink); }
 
 }  // namespace rendo::platform

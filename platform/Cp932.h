@@ -43,13 +43,13 @@
 namespace rendo::platform {
 
 struct DecodeResult {
-    std::string text;             // UTF-8
-    std::size_t invalidBytes = 0; // bytes replaced by U+FFFD
+    std::string text;              // UTF-8
+    std::size_t invalidBytes = 0;  // bytes replaced by U+FFFD
 };
 
 struct EncodeResult {
-    std::string bytes;                // CP932
-    std::size_t unmappable = 0;       // characters CP932 cannot hold
+    std::string bytes;           // CP932
+    std::size_t unmappable = 0;  // characters CP932 cannot hold
 };
 
 // CP932 bytes → UTF-8.

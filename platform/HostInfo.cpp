@@ -8,8 +8,7 @@
 
 namespace rendo::platform {
 
-std::string ComputerName()
-{
+std::string ComputerName() {
     // HOST_NAME_MAX excludes the terminating NUL; gethostname may leave the
     // name unterminated when it is cut, so one more byte is kept zero.
     std::vector<char> buffer(HOST_NAME_MAX + 2, '\0');
@@ -17,12 +16,10 @@ std::string ComputerName()
     return std::string(buffer.data());
 }
 
-std::string LoginName()
-{
+std::string LoginName() {
     // The account the process runs as, not the terminal's owner (getlogin),
     // which is absent without a terminal and wrong under su.
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_name != nullptr &&
-                                                    pw->pw_name[0] != '\0') {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_name != nullptr && pw->pw_name[0] != '\0') {
         return pw->pw_name;
     }
     for (const char* name : {"LOGNAME", "USER"}) {

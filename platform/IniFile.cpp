@@ -28,8 +28,7 @@ constexpr std::string_view kIniBlanks = " \t\v\f";
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-std::string_view Unquote(std::string_view v)
-{
+std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && IsQuote(v.front()) && v.front() == v.back()) {
         return v.substr(1, v.size() - 2);
     }
@@ -37,8 +36,7 @@ std::string_view Unquote(std::string_view v)
 }
 
 // The stored form of a value: quoted when reading would otherwise change it.
-std::string StoredValue(std::string_view value)
-{
+std::string StoredValue(std::string_view value) {
     const bool edgeBlank =
         !value.empty() && (IsBlankChar(value.front(), kIniBlanks) || IsBlankChar(value.back(), kIniBlanks));
     const bool quoted = value.size() >= 2 && IsQuote(value.front()) && value.front() == value.back();
@@ -46,8 +44,7 @@ std::string StoredValue(std::string_view value)
     return std::string(value);
 }
 
-EIniFileError Error(std::string_view text, const fs::path& path, std::string_view detail = {})
-{
+EIniFileError Error(std::string_view text, const fs::path& path, std::string_view detail = {}) {
     std::string what(text);
     what += " ";
     what += path.string();
@@ -59,35 +56,28 @@ EIniFileError Error(std::string_view text, const fs::path& path, std::string_vie
     return EIniFileError(what);
 }
 
-EIniFileError NameError(std::string_view text, std::string_view name)
-{
+EIniFileError NameError(std::string_view text, std::string_view name) {
     return EIniFileError(std::string(text) + " \"" + std::string(name) + "\"");
 }
 
-bool HasLineBreakOrNul(std::string_view s)
-{
-    return s.find_first_of(std::string_view("\r\n\0", 3)) != npos;
-}
+bool HasLineBreakOrNul(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != npos; }
 
-void CheckSectionName(std::string_view section)
-{
+void CheckSectionName(std::string_view section) {
     const std::string_view name = Trim(section, kIniBlanks);
     if (name.empty() || HasLineBreakOrNul(name) || name.find(']') != npos) {
         throw NameError(msg::kIniBadSection, section);
     }
 }
 
-void CheckKeyName(std::string_view key)
-{
+void CheckKeyName(std::string_view key) {
     const std::string_view name = Trim(key, kIniBlanks);
-    if (name.empty() || HasLineBreakOrNul(name) || name.find('=') != npos ||
-        name.front() == '[' || name.front() == ';') {
+    if (name.empty() || HasLineBreakOrNul(name) || name.find('=') != npos || name.front() == '[' ||
+        name.front() == ';') {
         throw NameError(msg::kIniBadKey, key);
     }
 }
 
-void CheckValue(std::string_view key, std::string_view value)
-{
+void CheckValue(std::string_view key, std::string_view value) {
     if (HasLineBreakOrNul(value)) {
         throw NameError(msg::kIniBadValue, key);
     }
@@ -95,21 +85,32 @@ void CheckValue(std::string_view key, std::string_view value)
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one
 // (overlong forms, surrogates and values above U+10FFFF are not).
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i)
-{
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = b(i);
     if (c < 0x80) return 1;
     std::size_t len = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c == 0xE0) { len = 3; lo = 0xA0; }
-    else if (c == 0xED) { len = 3; hi = 0x9F; }
-    else if (c >= 0xE1 && c <= 0xEF) len = 3;
-    else if (c == 0xF0) { len = 4; lo = 0x90; }
-    else if (c == 0xF4) { len = 4; hi = 0x8F; }
-    else if (c >= 0xF1 && c <= 0xF3) len = 4;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c == 0xE0) {
+        len = 3;
+        lo = 0xA0;
+    } else if (c == 0xED) {
+        len = 3;
+        hi = 0x9F;
+    } else if (c >= 0xE1 && c <= 0xEF)
+        len = 3;
+    else if (c == 0xF0) {
+        len = 4;
+        lo = 0x90;
+    } else if (c == 0xF4) {
+        len = 4;
+        hi = 0x8F;
+    } else if (c >= 0xF1 && c <= 0xF3)
+        len = 4;
+    else
+        return 0;
     if (i + len > s.size()) return 0;
     if (b(i + 1) < lo || b(i + 1) > hi) return 0;
     for (std::size_t k = 2; k < len; ++k) {
@@ -120,8 +121,7 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i)
 
 // UTF-8 text with every byte that is not part of a well-formed sequence
 // replaced by U+FFFD; `invalid` counts them.
-std::string SanitizeUtf8(std::string_view s, std::size_t& invalid)
-{
+std::string SanitizeUtf8(std::string_view s, std::size_t& invalid) {
     std::string out;
     out.reserve(s.size());
     std::size_t i = 0;
@@ -139,8 +139,7 @@ std::string SanitizeUtf8(std::string_view s, std::size_t& invalid)
     return out;
 }
 
-bool IsPlainAscii(std::string_view s)
-{
+bool IsPlainAscii(std::string_view s) {
     for (const char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
@@ -150,8 +149,7 @@ bool IsPlainAscii(std::string_view s)
 // The whole file; nothing when it does not exist. Opened without blocking
 // and checked before any read, so that a FIFO or a device in the file's
 // place is refused instead of hanging the program.
-std::optional<std::string> ReadWholeFile(const fs::path& path)
-{
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
@@ -180,17 +178,14 @@ std::optional<std::string> ReadWholeFile(const fs::path& path)
 }
 
 // One log line per file; the lines themselves keep their bytes (see UpdateFile).
-void WarnUndecodable(const fs::path& path, std::size_t count)
-{
+void WarnUndecodable(const fs::path& path, std::size_t count) {
     std::fprintf(stderr, "rendo: %.*s: %s: %zu\n", static_cast<int>(msg::kIniUndecodable.size()),
                  msg::kIniUndecodable.data(), path.c_str(), count);
 }
 
 }  // namespace
 
-TIniFile::TIniFile(std::filesystem::path path)
-    : path_(std::move(path))
-{
+TIniFile::TIniFile(std::filesystem::path path) : path_(std::move(path)) {
     std::optional<std::string> read = ReadWholeFile(path_);
     if (!read) return;
     const std::string bytes = std::move(*read);
@@ -254,8 +249,7 @@ TIniFile::TIniFile(std::filesystem::path path)
     }
 }
 
-TIniFile::Line TIniFile::MakeLine(std::string text, std::string eol)
-{
+TIniFile::Line TIniFile::MakeLine(std::string text, std::string eol) {
     Line line;
     line.text = std::move(text);
     line.eol = std::move(eol);
@@ -264,8 +258,7 @@ TIniFile::Line TIniFile::MakeLine(std::string text, std::string eol)
     return line;
 }
 
-void TIniFile::Parse(Line& line)
-{
+void TIniFile::Parse(Line& line) {
     line.kind = LineKind::Other;
     line.name.clear();
     line.value.clear();
@@ -285,8 +278,7 @@ void TIniFile::Parse(Line& line)
     line.value = std::string(Unquote(Trim(t.substr(eq + 1), kIniBlanks)));
 }
 
-std::size_t TIniFile::FindSection(std::string_view section) const
-{
+std::size_t TIniFile::FindSection(std::string_view section) const {
     const std::string_view name = Trim(section, kIniBlanks);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].kind == LineKind::Section && EqualsIgnoringAsciiCase(lines_[i].name, name)) return i;
@@ -294,15 +286,13 @@ std::size_t TIniFile::FindSection(std::string_view section) const
     return npos;
 }
 
-std::size_t TIniFile::SectionEnd(std::size_t header) const
-{
+std::size_t TIniFile::SectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
     while (i < lines_.size() && lines_[i].kind != LineKind::Section) ++i;
     return i;
 }
 
-std::size_t TIniFile::FindKey(std::size_t header, std::string_view key) const
-{
+std::size_t TIniFile::FindKey(std::size_t header, std::string_view key) const {
     if (header == npos) return npos;
     const std::string_view name = Trim(key, kIniBlanks);
     const std::size_t end = SectionEnd(header);
@@ -312,16 +302,12 @@ std::size_t TIniFile::FindKey(std::size_t header, std::string_view key) const
     return npos;
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view def) const
-{
+std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
     const std::size_t i = FindKey(FindSection(section), key);
     return i == npos ? std::string(def) : lines_[i].value;
 }
 
-std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                   std::int32_t def) const
-{
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
     const std::size_t i = FindKey(FindSection(section), key);
     if (i == npos) return def;
     std::string_view v = Trim(lines_[i].value, kIniBlanks);
@@ -339,18 +325,13 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
     return static_cast<std::int32_t>(n);
 }
 
-bool TIniFile::SectionExists(std::string_view section) const
-{
-    return FindSection(section) != npos;
-}
+bool TIniFile::SectionExists(std::string_view section) const { return FindSection(section) != npos; }
 
-bool TIniFile::ValueExists(std::string_view section, std::string_view key) const
-{
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
     return FindKey(FindSection(section), key) != npos;
 }
 
-std::vector<std::string> TIniFile::ReadSections() const
-{
+std::vector<std::string> TIniFile::ReadSections() const {
     std::vector<std::string> names;
     for (const Line& line : lines_) {
         if (line.kind != LineKind::Section) continue;
@@ -361,8 +342,7 @@ std::vector<std::string> TIniFile::ReadSections() const
     return names;
 }
 
-std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
-{
+std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     std::vector<std::string> keys;
     const std::size_t header = FindSection(section);
     if (header == npos) return keys;
@@ -376,8 +356,7 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const
     return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std::string_view section) const
-{
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> values;
     const std::size_t header = FindSection(section);
     if (header == npos) return values;
@@ -388,16 +367,14 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std
     return values;
 }
 
-void TIniFile::EnsureLastLineEnded()
-{
+void TIniFile::EnsureLastLineEnded() {
     if (!lines_.empty() && lines_.back().eol.empty()) {
         // Only the line end is added; the line's own bytes stay as they were.
         lines_.back().eol = eol_;
     }
 }
 
-std::size_t TIniFile::AppendSection(std::string_view section)
-{
+std::size_t TIniFile::AppendSection(std::string_view section) {
     EnsureLastLineEnded();
     if (!lines_.empty() && !Trim(lines_.back().text, kIniBlanks).empty()) {
         lines_.push_back(MakeLine(std::string(), eol_));
@@ -407,8 +384,7 @@ std::size_t TIniFile::AppendSection(std::string_view section)
     return lines_.size() - 1;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
-{
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     CheckSectionName(section);
     CheckKeyName(key);
     CheckValue(key, value);
@@ -439,13 +415,11 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
     dirty_ = true;
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
-{
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
     WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::DeleteKey(std::string_view section, std::string_view key)
-{
+void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const std::size_t header = FindSection(section);
     if (header == npos) return;
     const std::string_view name = Trim(key, kIniBlanks);
@@ -461,8 +435,7 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key)
     }
 }
 
-void TIniFile::EraseSection(std::string_view section)
-{
+void TIniFile::EraseSection(std::string_view section) {
     for (std::size_t header = FindSection(section); header != npos; header = FindSection(section)) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
                      lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
@@ -471,8 +444,7 @@ void TIniFile::EraseSection(std::string_view section)
 }
 
 void TIniFile::ReplaceSection(std::string_view section,
-                              const std::vector<std::pair<std::string, std::string>>& values)
-{
+                              const std::vector<std::pair<std::string, std::string>>& values) {
     CheckSectionName(section);
     for (const auto& [key, value] : values) {
         CheckKeyName(key);
@@ -506,13 +478,12 @@ void TIniFile::ReplaceSection(std::string_view section,
     for (const auto& [key, value] : values) {
         added.push_back(MakeLine(std::string(Trim(key, kIniBlanks)) + "=" + StoredValue(value), eol_));
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
     dirty_ = true;
 }
 
-void TIniFile::UpdateFile()
-{
+void TIniFile::UpdateFile() {
     if (!dirty_) return;
 
     std::string bytes;

@@ -45,12 +45,10 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view def = {}) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
     // Whole decimal number (optional sign, surrounding blanks); `def` when the
     // key is missing or its value is not such a number or out of range.
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t def) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Section names in file order.
@@ -79,8 +77,7 @@ public:
     // that name keeps its place and header, its keys and comments are
     // replaced, later sections of the same name are removed; a missing section
     // is added at the end.
-    void ReplaceSection(std::string_view section,
-                        const std::vector<std::pair<std::string, std::string>>& values);
+    void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
 
     // Writes the file atomically when something was changed. Throws
     // EIniFileError on failure, also when the file is CP932 and a written text
@@ -95,9 +92,9 @@ public:
 private:
     enum class LineKind { Other, Section, Key };
     struct Line {
-        std::string raw;    // bytes as read, without the line end
-        std::string text;   // UTF-8
-        std::string eol;    // "\r\n", "\n", "\r", or "" for a last line without one
+        std::string raw;   // bytes as read, without the line end
+        std::string text;  // UTF-8
+        std::string eol;   // "\r\n", "\n", "\r", or "" for a last line without one
         LineKind kind = LineKind::Other;
         std::string name;   // section or key name, trimmed
         std::string value;  // key value, trimmed and unquoted

@@ -18,21 +18,18 @@ namespace rendo::platform {
 
 namespace {
 
-bool ValidName(std::string_view name)
-{
+bool ValidName(std::string_view name) {
     if (name.empty() || name.size() > 200 || name.front() == '.') return false;
     for (const char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;
 }
 
-[[noreturn]] void ThrowOpenError(const std::filesystem::path& file, int err)
-{
-    throw EPlatformError(std::string(msg::kLockCannotOpen) + " " + file.string() + " (" +
-                         std::strerror(err) + ")");
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& file, int err) {
+    throw EPlatformError(std::string(msg::kLockCannotOpen) + " " + file.string() + " (" + std::strerror(err) + ")");
 }
 
 // O_NOFOLLOW: a link named like our lock could point at any file.
@@ -41,8 +38,7 @@ bool ValidName(std::string_view name)
 constexpr int kOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 // Only a regular file of our own user is a lock of ours.
-int CheckedLockFile(const std::filesystem::path& file, int fd)
-{
+int CheckedLockFile(const std::filesystem::path& file, int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
@@ -56,8 +52,7 @@ int CheckedLockFile(const std::filesystem::path& file, int fd)
     return fd;
 }
 
-int OpenExisting(const std::filesystem::path& file)
-{
+int OpenExisting(const std::filesystem::path& file) {
     const int fd = ::open(file.c_str(), kOpenFlags);
     if (fd < 0) {
         if (errno == ENOENT) return fd;
@@ -68,8 +63,7 @@ int OpenExisting(const std::filesystem::path& file)
 }
 
 // Opens the lock file, creating it when missing.
-int OpenOrCreate(const std::filesystem::path& file)
-{
+int OpenOrCreate(const std::filesystem::path& file) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = OpenExisting(file);
         if (fd >= 0) return fd;
@@ -80,8 +74,7 @@ int OpenOrCreate(const std::filesystem::path& file)
     ThrowOpenError(file, EEXIST);
 }
 
-bool TryLock(int fd)
-{
+bool TryLock(int fd) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         return false;
@@ -91,8 +84,7 @@ bool TryLock(int fd)
 
 }  // namespace
 
-std::filesystem::path TInstanceLock::RuntimeDir()
-{
+std::filesystem::path TInstanceLock::RuntimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
         std::error_code ec;
@@ -101,16 +93,14 @@ std::filesystem::path TInstanceLock::RuntimeDir()
     return PrivateTempFolder();
 }
 
-std::filesystem::path TInstanceLock::LockFile(std::string_view name)
-{
+std::filesystem::path TInstanceLock::LockFile(std::string_view name) {
     if (!ValidName(name)) {
         throw std::invalid_argument(std::string(msg::kLockBadName) + " \"" + std::string(name) + "\"");
     }
     return RuntimeDir() / (std::string(name) + ".lock");
 }
 
-std::optional<TInstanceLock> TInstanceLock::TryAcquire(std::string_view name)
-{
+std::optional<TInstanceLock> TInstanceLock::TryAcquire(std::string_view name) {
     const std::filesystem::path file = LockFile(name);
     const int fd = OpenOrCreate(file);
     if (!TryLock(fd)) {
@@ -120,8 +110,7 @@ std::optional<TInstanceLock> TInstanceLock::TryAcquire(std::string_view name)
     return TInstanceLock(std::string(name), fd);
 }
 
-bool TInstanceLock::IsHeldByOther(std::string_view name)
-{
+bool TInstanceLock::IsHeldByOther(std::string_view name) {
     const std::filesystem::path file = LockFile(name);
     const int fd = OpenExisting(file);
     if (fd < 0) return false;
@@ -132,12 +121,9 @@ bool TInstanceLock::IsHeldByOther(std::string_view name)
 }
 
 TInstanceLock::TInstanceLock(TInstanceLock&& other) noexcept
-    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1))
-{
-}
+    : name_(std::move(other.name_)), fd_(std::exchange(other.fd_, -1)) {}
 
-TInstanceLock& TInstanceLock::operator=(TInstanceLock&& other) noexcept
-{
+TInstanceLock& TInstanceLock::operator=(TInstanceLock&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         name_ = std::move(other.name_);
@@ -146,8 +132,7 @@ TInstanceLock& TInstanceLock::operator=(TInstanceLock&& other) noexcept
     return *this;
 }
 
-TInstanceLock::~TInstanceLock()
-{
+TInstanceLock::~TInstanceLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 

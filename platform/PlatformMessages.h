@@ -18,7 +18,8 @@ inline constexpr std::string_view kIniUnmappable =
 inline constexpr std::string_view kIniBadSectionLine = "セクションの行が「キー=値」の形ではありません。";
 // Warning (log line) about bytes that did not decode; followed by the path
 // and the number of bytes.
-inline constexpr std::string_view kIniUndecodable = "設定ファイルに文字として読めないバイトがあり、U+FFFDに置き換えました";
+inline constexpr std::string_view kIniUndecodable =
+    "設定ファイルに文字として読めないバイトがあり、U+FFFDに置き換えました";
 
 // Files written whole; the path follows.
 inline constexpr std::string_view kFileNotRegular =
@@ -40,6 +41,7 @@ inline constexpr std::string_view kCommonDataNotFolder =
 inline constexpr std::string_view kTempCannotCreate = "作業フォルダを作成できません。";
 inline constexpr std::string_view kTempNotPrivate =
     "作業フォルダが他のユーザーの所有であるか、他のユーザーが書き込めるため使用できません。";
-inline constexpr std::string_view kTempNotFolder = "作業フォルダの名前がフォルダ以外のもの（リンクなど）を指しています。";
+inline constexpr std::string_view kTempNotFolder =
+    "作業フォルダの名前がフォルダ以外のもの（リンクなど）を指しています。";
 
 }  // namespace rendo::platform::msg

@@ -16,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path AbsoluteEnv(const char* name)
-{
+fs::path AbsoluteEnv(const char* name) {
     const char* v = std::getenv(name);
     if (v == nullptr || v[0] != '/') return {};
     std::string s(v);
@@ -25,8 +24,7 @@ fs::path AbsoluteEnv(const char* name)
     return fs::path(s);
 }
 
-[[noreturn]] void Refuse(std::string_view text, const fs::path& folder, std::string_view detail = {})
-{
+[[noreturn]] void Refuse(std::string_view text, const fs::path& folder, std::string_view detail = {}) {
     std::string what(text);
     what += " ";
     what += folder.string();
@@ -40,15 +38,13 @@ fs::path AbsoluteEnv(const char* name)
 
 }  // namespace
 
-bool IsPrivateFolder(const fs::path& folder)
-{
+bool IsPrivateFolder(const fs::path& folder) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-fs::path PrivateTempFolder()
-{
+fs::path PrivateTempFolder() {
     if (const fs::path temp = AbsoluteEnv("TEMP"); !temp.empty() && IsPrivateFolder(temp)) {
         return temp;
     }

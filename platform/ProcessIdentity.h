@@ -11,9 +11,9 @@
 namespace rendo::platform {
 
 struct TProcessIdentity {
-    std::string Host;      // the computer name (gethostname)
+    std::string Host;  // the computer name (gethostname)
     std::int64_t Pid = 0;
-    std::string Started;   // "<boot id>/<start ticks>"; empty when unknown
+    std::string Started;  // "<boot id>/<start ticks>"; empty when unknown
 };
 
 // The calling process. Never throws apart from std::bad_alloc.

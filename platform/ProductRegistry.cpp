@@ -7,8 +7,7 @@ namespace rendo::platform {
 
 namespace {
 
-std::string_view StripBackslashes(std::string_view key)
-{
+std::string_view StripBackslashes(std::string_view key) {
     while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
     while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
     return key;
@@ -16,8 +15,7 @@ std::string_view StripBackslashes(std::string_view key)
 
 // The name of the direct subkey of `parent` that `path` lies in (or is), or
 // nothing when `path` is not below `parent`.
-std::optional<std::string> ChildOf(std::string_view parent, std::string_view path)
-{
+std::optional<std::string> ChildOf(std::string_view parent, std::string_view path) {
     std::string_view rest;
     if (parent.empty()) {
         rest = path;
@@ -35,18 +33,11 @@ std::optional<std::string> ChildOf(std::string_view parent, std::string_view pat
 
 }  // namespace
 
-std::filesystem::path TProductRegistry::DefaultFile()
-{
-    return AppDataFolder(true) / "registry.ini";
-}
+std::filesystem::path TProductRegistry::DefaultFile() { return AppDataFolder(true) / "registry.ini"; }
 
-TProductRegistry::TProductRegistry(std::filesystem::path file)
-    : ini_(std::move(file))
-{
-}
+TProductRegistry::TProductRegistry(std::filesystem::path file) : ini_(std::move(file)) {}
 
-bool TProductRegistry::KeyExists(std::string_view key) const
-{
+bool TProductRegistry::KeyExists(std::string_view key) const {
     const std::string_view k = StripBackslashes(key);
     if (k.empty()) return true;  // the hive itself
     for (const std::string& section : ini_.ReadSections()) {
@@ -56,8 +47,7 @@ bool TProductRegistry::KeyExists(std::string_view key) const
     return false;
 }
 
-std::vector<std::string> TProductRegistry::SubKeys(std::string_view key) const
-{
+std::vector<std::string> TProductRegistry::SubKeys(std::string_view key) const {
     const std::string_view k = StripBackslashes(key);
     std::vector<std::string> names;
     for (const std::string& section : ini_.ReadSections()) {
@@ -70,8 +60,7 @@ std::vector<std::string> TProductRegistry::SubKeys(std::string_view key) const
     return names;
 }
 
-std::string TProductRegistry::ReadValue(std::string_view key, std::string_view valueName) const
-{
+std::string TProductRegistry::ReadValue(std::string_view key, std::string_view valueName) const {
     const std::string_view k = StripBackslashes(key);
     // The section may be written with or without the leading backslash.
     for (const std::string& section : ini_.ReadSections()) {
@@ -81,8 +70,7 @@ std::string TProductRegistry::ReadValue(std::string_view key, std::string_view v
 }
 
 std::optional<std::string> TProductRegistry::LastSubKeyContaining(std::string_view key,
-                                                                  std::string_view pattern) const
-{
+                                                                  std::string_view pattern) const {
     const std::string lowered = AsciiLower(pattern);
     const std::vector<std::string> subKeys = SubKeys(key);
     for (auto it = subKeys.rbegin(); it != subKeys.rend(); ++it) {
@@ -92,8 +80,7 @@ std::optional<std::string> TProductRegistry::LastSubKeyContaining(std::string_vi
 }
 
 std::string TProductRegistry::ReadProductValue(std::string_view key, std::string_view pattern,
-                                               std::string_view valueName) const
-{
+                                               std::string_view valueName) const {
     const std::optional<std::string> sub = LastSubKeyContaining(key, pattern);
     if (!sub) return {};
     return ReadValue(std::string(StripBackslashes(key)) + "\\" + *sub, valueName);

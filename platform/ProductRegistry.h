@@ -42,13 +42,11 @@ public:
     // The subkey of `key` whose lower-cased name contains the lower-cased
     // `pattern`, walking the subkeys from the last to the first: of several
     // matches the one enumerated last wins. Nothing when none matches.
-    std::optional<std::string> LastSubKeyContaining(std::string_view key,
-                                                    std::string_view pattern) const;
+    std::optional<std::string> LastSubKeyContaining(std::string_view key, std::string_view pattern) const;
 
     // `valueName` of that last matching subkey; empty when the key is missing,
     // no subkey matches or the value is missing.
-    std::string ReadProductValue(std::string_view key, std::string_view pattern,
-                                 std::string_view valueName) const;
+    std::string ReadProductValue(std::string_view key, std::string_view pattern, std::string_view valueName) const;
 
 private:
     TIniFile ini_;

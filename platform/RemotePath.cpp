@@ -6,23 +6,19 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool IsDrive(std::string_view s)
-{
-    return s.size() == 2 && s[1] == ':' &&
-           ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
+bool IsDrive(std::string_view s) {
+    return s.size() == 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
 
 }  // namespace
 
-char RemoteSeparator(std::string_view folder)
-{
+char RemoteSeparator(std::string_view folder) {
     const std::size_t last = folder.find_last_of("\\/");
     if (last != std::string_view::npos) return folder[last];
     return IsDrive(folder) ? '\\' : '/';
 }
 
-std::string JoinRemotePath(std::string_view folder, std::string_view name)
-{
+std::string JoinRemotePath(std::string_view folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
     while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
     std::string out(folder);

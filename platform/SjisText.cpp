@@ -92,7 +92,7 @@ constexpr char32_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
 char32_t ComposeVoiced(char32_t half, char32_t mark) {
     const char32_t full = kKatakanaFull[half - 0xFF61];
     if (mark == kHalfVoiced) {
-        if (half == 0xFF73) return 0x30F4;                   // ｳﾞ → ヴ
+        if (half == 0xFF73) return 0x30F4;                      // ｳﾞ → ヴ
         if (half >= 0xFF76 && half <= 0xFF84) return full + 1;  // ｶﾞ..ﾄﾞ → ガ..ド
         if (half >= 0xFF8A && half <= 0xFF8E) return full + 1;  // ﾊﾞ..ﾎﾞ → バ..ボ
     } else if (mark == kHalfSemiVoiced) {

@@ -16,8 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // An absolute path from the environment, without trailing separators.
-fs::path FromEnv(const char* name)
-{
+fs::path FromEnv(const char* name) {
     const char* v = std::getenv(name);
     if (v == nullptr || v[0] != '/') return {};
     std::string s(v);
@@ -25,16 +24,14 @@ fs::path FromEnv(const char* name)
     return fs::path(s);
 }
 
-bool IsFolder(const fs::path& p)
-{
+bool IsFolder(const fs::path& p) {
     std::error_code ec;
     return !p.empty() && fs::is_directory(p, ec);
 }
 
 // An XDG user folder: the variable, else the home subfolder when it exists,
 // else the program folder.
-fs::path UserFolder(const char* variable, const char* homeName)
-{
+fs::path UserFolder(const char* variable, const char* homeName) {
     if (fs::path p = FromEnv(variable); !p.empty()) return p;
     if (const fs::path home = HomeFolder(); !home.empty()) {
         const fs::path p = home / homeName;
@@ -43,8 +40,7 @@ fs::path UserFolder(const char* variable, const char* homeName)
     return ProgramFolder();
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
+bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
@@ -55,8 +51,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
-fs::path ProgramFolder()
-{
+fs::path ProgramFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.has_parent_path()) {
@@ -65,18 +60,15 @@ fs::path ProgramFolder()
     return exe.parent_path();
 }
 
-fs::path HomeFolder()
-{
+fs::path HomeFolder() {
     if (fs::path p = FromEnv("HOME"); !p.empty()) return p;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr &&
-                                                    pw->pw_dir[0] == '/') {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && pw->pw_dir[0] == '/') {
         return fs::path(pw->pw_dir);
     }
     return {};
 }
 
-fs::path AppDataFolder(bool common)
-{
+fs::path AppDataFolder(bool common) {
     if (common) {
         if (fs::path p = FromEnv("RENDO_COMMON_APPDATA"); !p.empty()) {
             // Under a file nothing could be read or written, and every
@@ -93,31 +85,18 @@ fs::path AppDataFolder(bool common)
     return ProgramFolder();
 }
 
-fs::path DocumentsFolder()
-{
-    return UserFolder("XDG_DOCUMENTS_DIR", "Documents");
-}
+fs::path DocumentsFolder() { return UserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
 
-fs::path DesktopFolder()
-{
-    return UserFolder("XDG_DESKTOP_DIR", "Desktop");
-}
+fs::path DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
 
-fs::path SpecialFolder(std::string_view name)
-{
+fs::path SpecialFolder(std::string_view name) {
     if (EqualsNoCase(name, "desktop")) return DesktopFolder();
     if (EqualsNoCase(name, "mydocument")) return DocumentsFolder();
     return ProgramFolder();
 }
 
-fs::path SystemDrive()
-{
-    return "/";
-}
+fs::path SystemDrive() { return "/"; }
 
-fs::path SystemFolder()
-{
-    return "/usr";
-}
+fs::path SystemFolder() { return "/usr"; }
 
 }  // namespace rendo::platform

@@ -41,8 +41,7 @@ std::string DatabaseName(const std::filesystem::path& file, const SampleOptions&
 }
 
 void CheckOptions(const SampleOptions& options) {
-    if (!options.operatorPassword)
-        throw std::invalid_argument("sample books: the operator password is not set");
+    if (!options.operatorPassword) throw std::invalid_argument("sample books: the operator password is not set");
     if (options.operatorCode < 1 || options.operatorCode > 9999)
         throw std::invalid_argument("sample books: the operator code must be 1..9999");
     if (options.user.empty()) throw std::invalid_argument("sample books: the SQL user is not set");
@@ -59,9 +58,7 @@ bool IsIndividual(CompanyKind kind) {
            kind == CompanyKind::IndividualAgriculture;
 }
 
-std::int32_t FullOperatorCode(const SampleOptions& options) {
-    return options.groupId * 10000 + options.operatorCode;
-}
+std::int32_t FullOperatorCode(const SampleOptions& options) { return options.groupId * 10000 + options.operatorCode; }
 
 // Sample books are scratch data for tests and the demo: they are written
 // without waiting for each page to reach the disk (forced writes off), which
@@ -298,28 +295,28 @@ std::vector<Account> ChartOf(CompanyKind kind) {
         {"2190", "219", t::kProvisionalTaxReceived, "2190", "B", 3, true},
     };
     switch (kind) {
-    case CompanyKind::Corporation:
-        chart.push_back({"1140", "114", t::kNotesReceivable, "1140", "B", 1, true});
-        chart.push_back({"1145", "115", t::kNotesDiscounted, "1140", "B", 2, true});
-        chart.push_back({"1146", "116", t::kNotesEndorsed, "1140", "B", 2, true});
-        chart.push_back({"3110", "311", t::kCapital, "3100", "B", 3, false});
-        chart.push_back({"3340", "334", t::kRetainedEarnings, "3340", "B", 3, true});
-        break;
-    case CompanyKind::MedicalCorporation:
-        chart.push_back({"3110", "311", t::kCapital, "3100", "B", 3, false});
-        chart.push_back({"3340", "334", t::kPriorRetainedProfit, "3340", "B", 3, true});
-        chart.push_back({"6110", "611", t::kSalaries, "6100", "P", 1, true});
-        chart.push_back({"6120", "612", t::kBonuses, "6100", "P", 1, true});
-        chart.push_back({"6130", "613", t::kBonusProvision, "6100", "P", 1, true});
-        chart.push_back({"6140", "614", t::kRetirementCost, "6100", "P", 1, true});
-        break;
-    case CompanyKind::Individual:
-    case CompanyKind::IndividualRealEstate:
-    case CompanyKind::IndividualAgriculture:
-        chart.push_back({"1990", "199", t::kOwnerDrawings, "1990", "B", 1, true});
-        chart.push_back({"2990", "299", t::kOwnerContributions, "2990", "B", 3, true});
-        chart.push_back({"3010", "301", t::kOwnerCapital, "3100", "B", 3, true});
-        break;
+        case CompanyKind::Corporation:
+            chart.push_back({"1140", "114", t::kNotesReceivable, "1140", "B", 1, true});
+            chart.push_back({"1145", "115", t::kNotesDiscounted, "1140", "B", 2, true});
+            chart.push_back({"1146", "116", t::kNotesEndorsed, "1140", "B", 2, true});
+            chart.push_back({"3110", "311", t::kCapital, "3100", "B", 3, false});
+            chart.push_back({"3340", "334", t::kRetainedEarnings, "3340", "B", 3, true});
+            break;
+        case CompanyKind::MedicalCorporation:
+            chart.push_back({"3110", "311", t::kCapital, "3100", "B", 3, false});
+            chart.push_back({"3340", "334", t::kPriorRetainedProfit, "3340", "B", 3, true});
+            chart.push_back({"6110", "611", t::kSalaries, "6100", "P", 1, true});
+            chart.push_back({"6120", "612", t::kBonuses, "6100", "P", 1, true});
+            chart.push_back({"6130", "613", t::kBonusProvision, "6100", "P", 1, true});
+            chart.push_back({"6140", "614", t::kRetirementCost, "6100", "P", 1, true});
+            break;
+        case CompanyKind::Individual:
+        case CompanyKind::IndividualRealEstate:
+        case CompanyKind::IndividualAgriculture:
+            chart.push_back({"1990", "199", t::kOwnerDrawings, "1990", "B", 1, true});
+            chart.push_back({"2990", "299", t::kOwnerContributions, "2990", "B", 3, true});
+            chart.push_back({"3010", "301", t::kOwnerCapital, "3100", "B", 3, true});
+            break;
     }
     // The sundry account of compound entries prints nowhere (group 9900).
     chart.push_back({"9999", "999", t::kSundry, "9900", "", 1, true});
@@ -344,8 +341,9 @@ void FillAccdef1(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
         ":YAKUMEI1, :YAKUMEI2, :YAKUMEI3, :OLD_RATE, :NEW_RATE, :CHG_DAYS1, 0, 0, 0, 0, 0, 1, 0, :BUMON, 0, "
         "'9999', :GENKA_USE, :W1, :W2, :W3, :W4, :W5, ''";
     if (!options.olderDataVersion) {
-        sql += ", KESSAN_KIKAN, CASHFLOW_KIKAN1, CASHFLOW_KIKAN2, SDAI_HASUU1, SDAI_HASUU2, SDAI_HASUU3, "
-               "GENKA_HWORD6, WEB_HOLDER, KURIKOSI1, KURIKOSI2";
+        sql +=
+            ", KESSAN_KIKAN, CASHFLOW_KIKAN1, CASHFLOW_KIKAN2, SDAI_HASUU1, SDAI_HASUU2, SDAI_HASUU3, "
+            "GENKA_HWORD6, WEB_HOLDER, KURIKOSI1, KURIKOSI2";
         values += ", 0, 0, 0, 0, 0, 0, :W6, '', 0, 0";
     }
     Insert q(db, tr, sql + ") " + values + ")");
@@ -416,8 +414,7 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
         v.Run();
     }
     {
-        Insert reg(db, tr,
-                   "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES (:AGROUP, :ACODE, :ATYPE, :ATEXT)");
+        Insert reg(db, tr, "INSERT INTO ACCREG (AGROUP, ACODE, ATYPE, ATEXT) VALUES (:AGROUP, :ACODE, :ATYPE, :ATEXT)");
         reg["AGROUP"].AsString(t::kGroupBasic);
         for (const t::Setting& s : t::kBasicSettings) {
             reg["ACODE"].AsString(s.item);
@@ -492,8 +489,7 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
             dept["BNAME"].AsString(t::kAdminDepartment);
             dept.Run();
         }
-        Insert facility(db, tr,
-                        "INSERT INTO SISETUMST (SCODE, SNAME, MB_JIGYOU) VALUES (:SCODE, :SNAME, :MB_JIGYOU)");
+        Insert facility(db, tr, "INSERT INTO SISETUMST (SCODE, SNAME, MB_JIGYOU) VALUES (:SCODE, :SNAME, :MB_JIGYOU)");
         facility["SCODE"].AsString(" ");
         facility["SNAME"].AsString(t::kWholeCompany);
         facility["MB_JIGYOU"].AsInteger(0);
@@ -516,11 +512,13 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
         }
     }
     if (kind == CompanyKind::Corporation && !withBooks) {
-        Insert reason(db, tr,
-                      "INSERT INTO KES_HENDOUKEISAN (REC, SORTKEY, JIYUU) VALUES (:REC, :SORTKEY, :JIYUU)");
+        Insert reason(db, tr, "INSERT INTO KES_HENDOUKEISAN (REC, SORTKEY, JIYUU) VALUES (:REC, :SORTKEY, :JIYUU)");
         const std::pair<std::int32_t, std::string_view> reasons[] = {
-            {1, t::kReasonNewShares}, {2, t::kReasonDividend}, {3, t::kReasonTreasuryShares},
-            {4, t::kReasonNetIncome}, {5, ""},
+            {1, t::kReasonNewShares},
+            {2, t::kReasonDividend},
+            {3, t::kReasonTreasuryShares},
+            {4, t::kReasonNetIncome},
+            {5, ""},
         };
         for (const auto& [rec, text] : reasons) {
             reason["REC"].AsInteger(rec);
@@ -536,7 +534,6 @@ void FillCompany(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, 
         amount.Run();
     }
     if (kind == CompanyKind::Corporation) {
-
         struct Note {
             std::string_view key, type;
             std::string value;
@@ -582,11 +579,11 @@ std::optional<BooksSize> ParseBooksSize(std::string_view name) {
 
 std::string_view CompanyKindName(CompanyKind kind) {
     switch (kind) {
-    case CompanyKind::Corporation: return "corp";
-    case CompanyKind::MedicalCorporation: return "medical";
-    case CompanyKind::Individual: return "individual";
-    case CompanyKind::IndividualRealEstate: return "realestate";
-    case CompanyKind::IndividualAgriculture: return "agriculture";
+        case CompanyKind::Corporation: return "corp";
+        case CompanyKind::MedicalCorporation: return "medical";
+        case CompanyKind::Individual: return "individual";
+        case CompanyKind::IndividualRealEstate: return "realestate";
+        case CompanyKind::IndividualAgriculture: return "agriculture";
     }
     return "corp";
 }
@@ -607,8 +604,8 @@ struct KindProfile {
 constexpr KindProfile kKindProfiles[] = {
     {CompanyKind::Corporation, 1, 1, t::kCorpName, t::kCorpKana, t::kCorpListName, "0001", 15, 2023, 4},
     {CompanyKind::MedicalCorporation, 3, 1, t::kMedicalName, t::kMedicalKana, t::kMedicalListName, "0002", 8, 2023, 4},
-    {CompanyKind::Individual, 2, 1, t::kIndividualName, t::kIndividualKana, t::kIndividualListName, "0003", 2023,
-     2023, 1},
+    {CompanyKind::Individual, 2, 1, t::kIndividualName, t::kIndividualKana, t::kIndividualListName, "0003", 2023, 2023,
+     1},
     {CompanyKind::IndividualRealEstate, 2, 2, t::kRealEstateName, t::kRealEstateKana, t::kRealEstateName, "0004", 2023,
      2023, 1},
     {CompanyKind::IndividualAgriculture, 2, 4, t::kFarmName, t::kFarmKana, t::kFarmName, "0005", 2023, 2023, 1},

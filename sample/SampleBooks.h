@@ -115,7 +115,7 @@ struct SampleOptions {
 struct CompanyProfile {
     std::int32_t dataType = 0;
     std::int32_t codeType = 0;
-    std::string shougou;   // company name
+    std::string shougou;  // company name
     std::string kana;
     std::string listName;  // ENTTEXT
     std::string dataCode;  // SCODE1 / DATACODE
@@ -154,8 +154,7 @@ std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleO
 
 // Creates `folder`/xracc.fdb for a company of `kind`. Returns the database
 // name used. Throws as BuildSampleSystem.
-std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind kind,
-                               const SampleOptions& options);
+std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind kind, const SampleOptions& options);
 
 struct SampleBooks {
     std::filesystem::path systemFolder;         // <folder>/data: xraccdef.fdb and the datasets

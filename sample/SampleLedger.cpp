@@ -50,38 +50,38 @@ private:
 
 // What the generator does with an account.
 enum class Role {
-    Passive,         // moved only as the counterpart of others (bank, sundry ...)
-    Cash,            // refilled from the bank
-    Deposit,         // paid in from the bank
-    Receivable,      // debited by sales, collected into the bank
-    NotesReceivable, // received against receivables, settled by discounting
-    NotesDiscounted, // credited when notes are discounted
-    NotesEndorsed,   // credited when notes are passed on to suppliers
-    Asset,           // bought from the bank, partly recovered
-    Stock,           // inventory, swapped at the closing against its stock accounts
-    Contra,          // allowance or accumulated depreciation, charged at adjustments
-    TaxPaid,         // provisional consumption tax paid
-    TaxReceived,     // provisional consumption tax received
-    TaxPayable,      // consumption tax payable, credited by the settlement
-    Payable,         // credited by purchases, paid from the bank
-    Liability,       // credited from the bank, partly paid back
-    Provision,       // charged at adjustments, partly used
-    CorpTaxPayable,  // credited by the corporate taxes, last year's paid
-    Equity,          // moved by the equity change records only
-    Retained,        // takes the difference of the opening balances
-    Drawings,        // owner's withdrawals
-    Contributions,   // owner's payments into the business
-    Sales,           // credited against receivables
-    SalesReturn,     // debited against receivables
-    Purchase,        // debited against payables
-    PurchaseReturn,  // credited against payables
-    OpeningStock,    // the stock brought in at the closing
-    ClosingStock,    // the stock carried out at the closing
-    Expense,         // paid from the bank
-    Charge,          // the expense of a contra account or provision
-    Income,          // received into the bank
-    CorporateTax,    // charged at the closing
-    TaxAdjustment,   // deferred tax at the closing
+    Passive,          // moved only as the counterpart of others (bank, sundry ...)
+    Cash,             // refilled from the bank
+    Deposit,          // paid in from the bank
+    Receivable,       // debited by sales, collected into the bank
+    NotesReceivable,  // received against receivables, settled by discounting
+    NotesDiscounted,  // credited when notes are discounted
+    NotesEndorsed,    // credited when notes are passed on to suppliers
+    Asset,            // bought from the bank, partly recovered
+    Stock,            // inventory, swapped at the closing against its stock accounts
+    Contra,           // allowance or accumulated depreciation, charged at adjustments
+    TaxPaid,          // provisional consumption tax paid
+    TaxReceived,      // provisional consumption tax received
+    TaxPayable,       // consumption tax payable, credited by the settlement
+    Payable,          // credited by purchases, paid from the bank
+    Liability,        // credited from the bank, partly paid back
+    Provision,        // charged at adjustments, partly used
+    CorpTaxPayable,   // credited by the corporate taxes, last year's paid
+    Equity,           // moved by the equity change records only
+    Retained,         // takes the difference of the opening balances
+    Drawings,         // owner's withdrawals
+    Contributions,    // owner's payments into the business
+    Sales,            // credited against receivables
+    SalesReturn,      // debited against receivables
+    Purchase,         // debited against payables
+    PurchaseReturn,   // credited against payables
+    OpeningStock,     // the stock brought in at the closing
+    ClosingStock,     // the stock carried out at the closing
+    Expense,          // paid from the bank
+    Charge,           // the expense of a contra account or provision
+    Income,           // received into the bank
+    CorporateTax,     // charged at the closing
+    TaxAdjustment,    // deferred tax at the closing
 };
 
 struct Account {
@@ -89,8 +89,8 @@ struct Account {
     std::int32_t dac = 1;
     std::int32_t zei = 0;
     Role role = Role::Passive;
-    std::string fixed;   // ACCDEF2 name
-    std::string charge;  // Contra / Provision: the name of their charge account
+    std::string fixed;       // ACCDEF2 name
+    std::string charge;      // Contra / Provision: the name of their charge account
     std::int32_t stock = 0;  // 1 goods, 2 materials, 3 work in process
     std::size_t entry = 0;
     std::int64_t opening = 0;  // at the start of the year, in the balance nature
@@ -275,11 +275,22 @@ Chart CorporationChart() {
     OfStock(c.Single("5810", "期首仕掛品棚卸高", 1, 0, Role::OpeningStock), 3);
     OfStock(c.Single("5820", "期末仕掛品棚卸高", 2, 0, Role::ClosingStock), 3);
     // Selling, general and administrative expenses.
-    for (const auto& [name, zei] : std::initializer_list<std::pair<std::string_view, std::int32_t>>{
-             {"役員報酬", 0},   {"給料手当", 0},   {"賞与", 0},       {"法定福利費", 0}, {"福利厚生費", 2},
-             {"旅費交通費", 2}, {"通信費", 2},     {"広告宣伝費", 2}, {"接待交際費", 2}, {"消耗品費", 2},
-             {"水道光熱費", 2}, {"地代家賃", 2},   {"保険料", 0},     {"租税公課", 0},   {"支払手数料", 2},
-             {"雑費", 2}})
+    for (const auto& [name, zei] : std::initializer_list<std::pair<std::string_view, std::int32_t>>{{"役員報酬", 0},
+                                                                                                    {"給料手当", 0},
+                                                                                                    {"賞与", 0},
+                                                                                                    {"法定福利費", 0},
+                                                                                                    {"福利厚生費", 2},
+                                                                                                    {"旅費交通費", 2},
+                                                                                                    {"通信費", 2},
+                                                                                                    {"広告宣伝費", 2},
+                                                                                                    {"接待交際費", 2},
+                                                                                                    {"消耗品費", 2},
+                                                                                                    {"水道光熱費", 2},
+                                                                                                    {"地代家賃", 2},
+                                                                                                    {"保険料", 0},
+                                                                                                    {"租税公課", 0},
+                                                                                                    {"支払手数料", 2},
+                                                                                                    {"雑費", 2}})
         c.Single("6100", name, 1, zei, Role::Expense);
     c.Single("6100", "減価償却費", 1, 0, Role::Charge);
     c.Single("6100", "貸倒引当金繰入額", 1, 0, Role::Charge);
@@ -354,34 +365,35 @@ Chart MedicalChart() {
 Chart IndividualChart(CompanyKind kind) {
     Chart c(201);
     // Above this entry number a 4100 or 6100 entry counts as non-operating.
-    const std::int32_t limit = kind == CompanyKind::IndividualRealEstate ? 63
+    const std::int32_t limit = kind == CompanyKind::IndividualRealEstate    ? 63
                                : kind == CompanyKind::IndividualAgriculture ? 78
-                                                                             : 97;
+                                                                            : 97;
     std::int32_t rec = 0;
     const auto pl = [&](std::string_view group, std::string_view name, std::int32_t dac, std::int32_t zei, Role role) {
         return std::ref(c.Single(group, name, dac, zei, role, ++rec));
     };
     std::vector<std::pair<std::string_view, std::int32_t>> income, expenses;
     switch (kind) {
-    case CompanyKind::IndividualRealEstate:
-        income = {{"賃貸料", 1}, {"礼金・権利金・更新料", 1}, {"名義書換料・その他", 1}};
-        expenses = {{"租税公課", 0},   {"損害保険料", 0},  {"修繕費", 2},       {"借入金利子", 0},
-                    {"地代家賃", 2},   {"給料賃金", 0},    {"管理費", 2},       {"雑費", 2}};
-        break;
-    case CompanyKind::IndividualAgriculture:
-        income = {{"販売金額", 1}, {"家事消費・事業消費金額", 1}, {"価格安定等補填金", 0}};
-        expenses = {{"種苗費", 2},     {"素畜費", 2},     {"肥料費", 2},         {"飼料費", 2},   {"農具費", 2},
-                    {"農薬・衛生費", 2}, {"諸材料費", 2},   {"修繕費", 2},         {"動力光熱費", 2}, {"作業用衣料費", 2},
-                    {"農業共済掛金", 0}, {"荷造運賃手数料", 2}, {"雇人費", 0},         {"利子割引料", 0}, {"地代・賃借料", 2},
-                    {"土地改良費", 2},   {"雑費", 2}};
-        break;
-    default:
-        income = {{"売上（収入）金額", 1}, {"家事消費", 1}};
-        expenses = {{"租税公課", 0}, {"荷造運賃", 2}, {"水道光熱費", 2}, {"旅費交通費", 2}, {"通信費", 2},
-                    {"広告宣伝費", 2}, {"接待交際費", 2}, {"損害保険料", 0}, {"修繕費", 2}, {"消耗品費", 2},
-                    {"福利厚生費", 2}, {"給料賃金", 0}, {"外注工賃", 2}, {"利子割引料", 0}, {"地代家賃", 2},
-                    {"貸倒金", 0}, {"雑費", 2}};
-        break;
+        case CompanyKind::IndividualRealEstate:
+            income = {{"賃貸料", 1}, {"礼金・権利金・更新料", 1}, {"名義書換料・その他", 1}};
+            expenses = {{"租税公課", 0}, {"損害保険料", 0}, {"修繕費", 2}, {"借入金利子", 0},
+                        {"地代家賃", 2}, {"給料賃金", 0},   {"管理費", 2}, {"雑費", 2}};
+            break;
+        case CompanyKind::IndividualAgriculture:
+            income = {{"販売金額", 1}, {"家事消費・事業消費金額", 1}, {"価格安定等補填金", 0}};
+            expenses = {{"種苗費", 2},     {"素畜費", 2},       {"肥料費", 2},       {"飼料費", 2},
+                        {"農具費", 2},     {"農薬・衛生費", 2}, {"諸材料費", 2},     {"修繕費", 2},
+                        {"動力光熱費", 2}, {"作業用衣料費", 2}, {"農業共済掛金", 0}, {"荷造運賃手数料", 2},
+                        {"雇人費", 0},     {"利子割引料", 0},   {"地代・賃借料", 2}, {"土地改良費", 2},
+                        {"雑費", 2}};
+            break;
+        default:
+            income = {{"売上（収入）金額", 1}, {"家事消費", 1}};
+            expenses = {{"租税公課", 0},   {"荷造運賃", 2},   {"水道光熱費", 2}, {"旅費交通費", 2}, {"通信費", 2},
+                        {"広告宣伝費", 2}, {"接待交際費", 2}, {"損害保険料", 0}, {"修繕費", 2},     {"消耗品費", 2},
+                        {"福利厚生費", 2}, {"給料賃金", 0},   {"外注工賃", 2},   {"利子割引料", 0}, {"地代家賃", 2},
+                        {"貸倒金", 0},     {"雑費", 2}};
+            break;
     }
     for (const auto& [name, zei] : income) pl("4100", name, 3, zei, Role::Sales);
     if (kind != CompanyKind::IndividualRealEstate) {
@@ -472,9 +484,10 @@ void Grow(Chart& c, const std::vector<Pool>& pools, std::int32_t target) {
                                std::to_string(target) + " statement items");
 }
 
-const std::vector<std::string_view> kPlaces = {
-    "本社", "東京支店", "大阪支店", "名古屋支店", "福岡支店", "札幌支店", "仙台支店", "広島支店", "第一工場", "第二工場",
-    "物流センター", "研究所", "横浜営業所", "京都営業所", "神戸営業所", "千葉営業所", "埼玉営業所", "静岡営業所"};
+const std::vector<std::string_view> kPlaces = {"本社",         "東京支店",   "大阪支店",   "名古屋支店", "福岡支店",
+                                               "札幌支店",     "仙台支店",   "広島支店",   "第一工場",   "第二工場",
+                                               "物流センター", "研究所",     "横浜営業所", "京都営業所", "神戸営業所",
+                                               "千葉営業所",   "埼玉営業所", "静岡営業所"};
 
 // Names built from parts, so that a large chart never runs out of them.
 std::vector<std::string> Combine(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
@@ -484,29 +497,62 @@ std::vector<std::string> Combine(const std::vector<std::string_view>& a, const s
     return out;
 }
 const std::vector<std::string> kBanks =
-    Combine({"みなと銀行", "さくら信金", "中央銀行", "青葉銀行", "北斗銀行", "南海銀行", "東西信組", "第一銀行", "山手銀行",
-             "海岸銀行", "丘陵信金", "平野銀行"},
+    Combine({"みなと銀行", "さくら信金", "中央銀行", "青葉銀行", "北斗銀行", "南海銀行", "東西信組", "第一銀行",
+             "山手銀行", "海岸銀行", "丘陵信金", "平野銀行"},
             {"本店", "駅前支店", "中央支店"});
 const std::vector<std::string> kPartners =
-    Combine({"あおば", "いろは", "うみべ", "えにし", "おおぞら", "かがやき", "きらり", "くすのき", "けやき", "こだま",
-             "さかえ", "しらかば", "すずらん", "せせらぎ", "そよかぜ", "たちばな", "ちとせ", "つばさ", "ときわ", "なぎさ",
-             "にじ", "ぬくもり", "ねむのき", "のぞみ", "はるか", "ひかり"},
+    Combine({"あおば", "いろは", "うみべ",   "えにし",   "おおぞら", "かがやき", "きらり",   "くすのき", "けやき",
+             "こだま", "さかえ", "しらかば", "すずらん", "せせらぎ", "そよかぜ", "たちばな", "ちとせ",   "つばさ",
+             "ときわ", "なぎさ", "にじ",     "ぬくもり", "ねむのき", "のぞみ",   "はるか",   "ひかり"},
             {"商事", "工業", "産業", "物産"});
-const std::vector<std::string_view> kDepartments = {
-    "内科", "外科", "整形外科", "小児科", "産婦人科", "眼科", "耳鼻咽喉科", "皮膚科", "泌尿器科", "精神科",
-    "放射線科", "麻酔科", "リハビリテーション科", "歯科", "検査科", "薬剤科", "栄養科", "看護部", "事務部", "医事課",
-    "総務課", "経理課", "施設課", "地域連携室", "健診センター", "透析センター", "救急外来", "手術室", "集中治療室", "老健"};
+const std::vector<std::string_view> kDepartments = {"内科",
+                                                    "外科",
+                                                    "整形外科",
+                                                    "小児科",
+                                                    "産婦人科",
+                                                    "眼科",
+                                                    "耳鼻咽喉科",
+                                                    "皮膚科",
+                                                    "泌尿器科",
+                                                    "精神科",
+                                                    "放射線科",
+                                                    "麻酔科",
+                                                    "リハビリテーション科",
+                                                    "歯科",
+                                                    "検査科",
+                                                    "薬剤科",
+                                                    "栄養科",
+                                                    "看護部",
+                                                    "事務部",
+                                                    "医事課",
+                                                    "総務課",
+                                                    "経理課",
+                                                    "施設課",
+                                                    "地域連携室",
+                                                    "健診センター",
+                                                    "透析センター",
+                                                    "救急外来",
+                                                    "手術室",
+                                                    "集中治療室",
+                                                    "老健"};
 
 std::vector<std::string> Strings(const std::vector<std::string_view>& v) { return {v.begin(), v.end()}; }
 
 std::vector<Pool> GeneralPools() {
     return {
         {{"6110", "6120", "6130", "6140", "6150", "6160"},
-         {"旅費交通費", "通信費", "消耗品費", "水道光熱費", "地代家賃", "広告宣伝費", "接待交際費", "支払手数料", "修繕費",
-          "車両費", "会議費", "新聞図書費", "研修費", "雑費"},
-         Strings(kPlaces), 1, 2, Role::Expense},
+         {"旅費交通費", "通信費", "消耗品費", "水道光熱費", "地代家賃", "広告宣伝費", "接待交際費", "支払手数料",
+          "修繕費", "車両費", "会議費", "新聞図書費", "研修費", "雑費"},
+         Strings(kPlaces),
+         1,
+         2,
+         Role::Expense},
         {{"5700", "5710", "5720", "5730", "5740"},
-         {"電力費", "修繕費", "消耗品費", "運賃", "保険料", "賃借料", "雑費"}, Strings(kPlaces), 1, 2, Role::Expense},
+         {"電力費", "修繕費", "消耗品費", "運賃", "保険料", "賃借料", "雑費"},
+         Strings(kPlaces),
+         1,
+         2,
+         Role::Expense},
         {{"1100"}, {"普通預金", "当座預金", "定期預金"}, kBanks, 1, 0, Role::Deposit},
         {{"1700", "1710", "1720"}, {"投資有価証券", "長期貸付金", "差入保証金"}, kPartners, 1, 0, Role::Asset},
         {{"2120", "2200"}, {"借入金"}, kBanks, 3, 0, Role::Liability},
@@ -534,13 +580,28 @@ std::vector<Pool> MedicalPools() {
         {{"6500", "6510", "6520", "6530", "6540", "6550"},
          {"福利厚生費", "旅費交通費", "通信費", "消耗品費", "消耗器具備品費", "水道光熱費", "保険料", "交際費",
           "諸会費", "車両費", "雑費"},
-         departments, 1, 2, Role::Expense},
-        {{"6100", "6110", "6120"}, {"給料", "賞与", "法定福利費"}, jobs, 1, 0, Role::Expense},
-        {{"6200", "6210"}, {"検査委託費", "給食委託費", "寝具委託費", "清掃委託費", "医事委託費", "保守委託費"}, departments,
-         1, 2, Role::Expense},
-        {{"6300", "6310"}, {"器機賃借料", "地代家賃", "修繕費", "固定資産税等", "器機保守料"}, departments, 1, 2,
+         departments,
+         1,
+         2,
          Role::Expense},
-        {{"5100", "5110", "5120"}, {"医薬品費", "診療材料費", "医療消耗器具備品費", "給食用材料費"}, kPartners, 1, 2,
+        {{"6100", "6110", "6120"}, {"給料", "賞与", "法定福利費"}, jobs, 1, 0, Role::Expense},
+        {{"6200", "6210"},
+         {"検査委託費", "給食委託費", "寝具委託費", "清掃委託費", "医事委託費", "保守委託費"},
+         departments,
+         1,
+         2,
+         Role::Expense},
+        {{"6300", "6310"},
+         {"器機賃借料", "地代家賃", "修繕費", "固定資産税等", "器機保守料"},
+         departments,
+         1,
+         2,
+         Role::Expense},
+        {{"5100", "5110", "5120"},
+         {"医薬品費", "診療材料費", "医療消耗器具備品費", "給食用材料費"},
+         kPartners,
+         1,
+         2,
          Role::Purchase},
         {{"1100"}, {"普通預金", "当座預金", "定期預金"}, kBanks, 1, 0, Role::Deposit},
         {{"2120", "2200"}, {"借入金"}, kBanks, 3, 0, Role::Liability},
@@ -572,61 +633,111 @@ struct TotalName {
 // The summary rows of the general layout: row, group code (the upper bound
 // of the codes the row gathers) and names.
 constexpr TotalName kGeneralTotals[] = {
-    {1, "1120", "当座資産合計", ""},          {2, "1180", "棚卸資産合計", ""},
-    {3, "1280", "その他の流動資産合計", ""},  {4, "1380", "流動資産その他合計", ""},
-    {5, "1390", "流動資産合計", "", "流動資産"}, {6, "1580", "有形固定資産合計", "", "有形固定資産"},
-    {7, "1680", "無形固定資産合計", ""},      {8, "1780", "投資その他の資産合計", ""},
-    {9, "1790", "固定資産合計", "", "固定資産"}, {10, "1880", "繰延資産合計", ""},
-    {11, "1900", "資産の部合計", ""},         {12, "2180", "流動負債合計", "", "流動負債"},
-    {13, "2280", "固定負債合計", ""},         {14, "2380", "特別法上の準備金合計", ""},
-    {15, "2800", "負債の部合計", ""},         {16, "3180", "資本金合計", ""},
-    {17, "3210", "資本準備金合計", ""},       {18, "3270", "その他資本剰余金合計", ""},
-    {19, "3280", "資本剰余金合計", "", "資本剰余金"}, {20, "3310", "利益準備金合計", ""},
-    {21, "3330", "その他利益剰余金合計", ""}, {22, "3380", "利益剰余金合計", "", "利益剰余金"},
-    {23, "3480", "株主資本合計", ""},         {24, "3580", "評価・換算差額等合計", ""},
-    {25, "3680", "新株予約権合計", ""},       {26, "3800", "純資産の部合計", ""},
-    {27, "3900", "負債及び純資産の部合計", ""}, {28, "4800", "売上高合計", ""},
-    {29, "5250", "当期製品製造原価", ""},     {30, "5400", "売上原価", ""},
-    {31, "5580", "材料費", ""},               {32, "5680", "労務費", ""},
-    {33, "5780", "経費", ""},                 {34, "5830", "仕掛品棚卸高増減", ""},
-    {35, "5880", "当期製品製造原価", ""},     {36, "5900", "売上総利益", "売上総損失"},
-    {37, "6180", "販売費及び一般管理費合計", ""}, {38, "6200", "営業利益", "営業損失"},
-    {39, "7180", "営業外収益合計", ""},       {40, "7280", "営業外費用合計", ""},
-    {41, "7300", "経常利益", "経常損失"},     {42, "8180", "特別利益合計", ""},
-    {43, "8280", "特別損失合計", ""},         {44, "8290", "税引前当期純利益", "税引前当期純損失"},
-    {45, "8400", "当期純利益", "当期純損失"}, {46, "5688", "外注費", ""},
+    {1, "1120", "当座資産合計", ""},
+    {2, "1180", "棚卸資産合計", ""},
+    {3, "1280", "その他の流動資産合計", ""},
+    {4, "1380", "流動資産その他合計", ""},
+    {5, "1390", "流動資産合計", "", "流動資産"},
+    {6, "1580", "有形固定資産合計", "", "有形固定資産"},
+    {7, "1680", "無形固定資産合計", ""},
+    {8, "1780", "投資その他の資産合計", ""},
+    {9, "1790", "固定資産合計", "", "固定資産"},
+    {10, "1880", "繰延資産合計", ""},
+    {11, "1900", "資産の部合計", ""},
+    {12, "2180", "流動負債合計", "", "流動負債"},
+    {13, "2280", "固定負債合計", ""},
+    {14, "2380", "特別法上の準備金合計", ""},
+    {15, "2800", "負債の部合計", ""},
+    {16, "3180", "資本金合計", ""},
+    {17, "3210", "資本準備金合計", ""},
+    {18, "3270", "その他資本剰余金合計", ""},
+    {19, "3280", "資本剰余金合計", "", "資本剰余金"},
+    {20, "3310", "利益準備金合計", ""},
+    {21, "3330", "その他利益剰余金合計", ""},
+    {22, "3380", "利益剰余金合計", "", "利益剰余金"},
+    {23, "3480", "株主資本合計", ""},
+    {24, "3580", "評価・換算差額等合計", ""},
+    {25, "3680", "新株予約権合計", ""},
+    {26, "3800", "純資産の部合計", ""},
+    {27, "3900", "負債及び純資産の部合計", ""},
+    {28, "4800", "売上高合計", ""},
+    {29, "5250", "当期製品製造原価", ""},
+    {30, "5400", "売上原価", ""},
+    {31, "5580", "材料費", ""},
+    {32, "5680", "労務費", ""},
+    {33, "5780", "経費", ""},
+    {34, "5830", "仕掛品棚卸高増減", ""},
+    {35, "5880", "当期製品製造原価", ""},
+    {36, "5900", "売上総利益", "売上総損失"},
+    {37, "6180", "販売費及び一般管理費合計", ""},
+    {38, "6200", "営業利益", "営業損失"},
+    {39, "7180", "営業外収益合計", ""},
+    {40, "7280", "営業外費用合計", ""},
+    {41, "7300", "経常利益", "経常損失"},
+    {42, "8180", "特別利益合計", ""},
+    {43, "8280", "特別損失合計", ""},
+    {44, "8290", "税引前当期純利益", "税引前当期純損失"},
+    {45, "8400", "当期純利益", "当期純損失"},
+    {46, "5688", "外注費", ""},
 };
 
 // The summary rows of the medical layout, in ascending group order by row
 // (the medical computation gathers by them).
 constexpr TotalName kMedicalTotals[] = {
-    {1, "1120", "当座資産合計", ""},         {2, "1180", "棚卸資産合計", ""},
-    {3, "1280", "その他の流動資産合計", ""}, {4, "1380", "流動資産その他合計", ""},
-    {5, "1390", "流動資産合計", ""},         {6, "1580", "有形固定資産合計", ""},
-    {7, "1680", "無形固定資産合計", ""},     {8, "1780", "その他の資産合計", ""},
-    {9, "1790", "固定資産合計", ""},         {10, "1880", "繰延資産合計", ""},
-    {11, "1900", "資産合計", ""},            {12, "2180", "流動負債合計", ""},
-    {13, "2280", "固定負債合計", ""},        {14, "2800", "負債合計", ""},
-    {15, "3180", "出資金合計", ""},          {16, "3280", "資本剰余金合計", ""},
-    {17, "3380", "利益剰余金合計", ""},      {18, "3460", "その他の剰余金合計", ""},
-    {19, "3480", "当期純利益", "当期純損失"}, {20, "3485", "当期純利益（再掲）", ""},
-    {21, "3490", "剰余金合計", ""},          {22, "3580", "評価・換算差額等合計", ""},
-    {23, "3800", "純資産合計", ""},          {24, "3900", "負債純資産合計", ""},
-    {25, "4150", "診療収益計", ""},          {26, "4180", "医業収益合計", ""},
-    {27, "4250", "介護保険収益計", ""},      {28, "4280", "介護事業収益合計", ""},
-    {29, "4350", "附帯事業収益計", ""},      {30, "4380", "附帯事業収益合計", ""},
-    {31, "4480", "その他の事業収益合計", ""}, {32, "4800", "事業収益合計", ""},
-    {33, "5400", "材料費合計", ""},          {34, "6180", "給与費合計", ""},
-    {35, "6280", "委託費合計", ""},          {36, "6380", "設備関係費合計", ""},
-    {37, "6480", "研究研修費合計", ""},      {38, "6580", "経費合計", ""},
-    {39, "6680", "介護事業費用合計", ""},    {40, "6880", "その他の事業費用合計", ""},
-    {41, "6900", "事業費用合計", ""},        {42, "6950", "事業利益", "事業損失"},
-    {43, "7180", "事業外収益合計", ""},      {44, "7280", "事業外費用合計", ""},
-    {45, "7300", "経常利益", "経常損失"},    {46, "8180", "特別利益合計", ""},
-    {47, "8280", "特別損失合計", ""},        {48, "8300", "税引前当期純利益", "税引前当期純損失"},
-    {49, "9280", "当期純利益", "当期純損失"}, {50, "9380", "当期末処分利益", "当期末処理損失"},
-    {51, "9480", "積立金取崩額合計", ""},    {52, "9580", "利益処分額合計", ""},
-    {53, "9600", "次期繰越利益", "次期繰越損失"}, {54, "9700", "当期純利益（法人税等控除前）", ""},
+    {1, "1120", "当座資産合計", ""},
+    {2, "1180", "棚卸資産合計", ""},
+    {3, "1280", "その他の流動資産合計", ""},
+    {4, "1380", "流動資産その他合計", ""},
+    {5, "1390", "流動資産合計", ""},
+    {6, "1580", "有形固定資産合計", ""},
+    {7, "1680", "無形固定資産合計", ""},
+    {8, "1780", "その他の資産合計", ""},
+    {9, "1790", "固定資産合計", ""},
+    {10, "1880", "繰延資産合計", ""},
+    {11, "1900", "資産合計", ""},
+    {12, "2180", "流動負債合計", ""},
+    {13, "2280", "固定負債合計", ""},
+    {14, "2800", "負債合計", ""},
+    {15, "3180", "出資金合計", ""},
+    {16, "3280", "資本剰余金合計", ""},
+    {17, "3380", "利益剰余金合計", ""},
+    {18, "3460", "その他の剰余金合計", ""},
+    {19, "3480", "当期純利益", "当期純損失"},
+    {20, "3485", "当期純利益（再掲）", ""},
+    {21, "3490", "剰余金合計", ""},
+    {22, "3580", "評価・換算差額等合計", ""},
+    {23, "3800", "純資産合計", ""},
+    {24, "3900", "負債純資産合計", ""},
+    {25, "4150", "診療収益計", ""},
+    {26, "4180", "医業収益合計", ""},
+    {27, "4250", "介護保険収益計", ""},
+    {28, "4280", "介護事業収益合計", ""},
+    {29, "4350", "附帯事業収益計", ""},
+    {30, "4380", "附帯事業収益合計", ""},
+    {31, "4480", "その他の事業収益合計", ""},
+    {32, "4800", "事業収益合計", ""},
+    {33, "5400", "材料費合計", ""},
+    {34, "6180", "給与費合計", ""},
+    {35, "6280", "委託費合計", ""},
+    {36, "6380", "設備関係費合計", ""},
+    {37, "6480", "研究研修費合計", ""},
+    {38, "6580", "経費合計", ""},
+    {39, "6680", "介護事業費用合計", ""},
+    {40, "6880", "その他の事業費用合計", ""},
+    {41, "6900", "事業費用合計", ""},
+    {42, "6950", "事業利益", "事業損失"},
+    {43, "7180", "事業外収益合計", ""},
+    {44, "7280", "事業外費用合計", ""},
+    {45, "7300", "経常利益", "経常損失"},
+    {46, "8180", "特別利益合計", ""},
+    {47, "8280", "特別損失合計", ""},
+    {48, "8300", "税引前当期純利益", "税引前当期純損失"},
+    {49, "9280", "当期純利益", "当期純損失"},
+    {50, "9380", "当期末処分利益", "当期末処理損失"},
+    {51, "9480", "積立金取崩額合計", ""},
+    {52, "9580", "利益処分額合計", ""},
+    {53, "9600", "次期繰越利益", "次期繰越損失"},
+    {54, "9700", "当期純利益（法人税等控除前）", ""},
 };
 
 // Business kinds of a medical corporation's revenue: the medical layout's
@@ -639,9 +750,9 @@ struct Line {
     std::int32_t period = 0;
     TDate date;
     std::size_t dr = 0, cr = 0;
-    std::int64_t amount = 0;  // the whole amount, tax included
-    std::int64_t tax = 0;     // carried by the taxed side
-    std::int32_t taxSide = 0; // 0 none, 1 debit, 2 credit
+    std::int64_t amount = 0;   // the whole amount, tax included
+    std::int64_t tax = 0;      // carried by the taxed side
+    std::int32_t taxSide = 0;  // 0 none, 1 debit, 2 credit
     std::string_view text;
     std::string scode;
     std::string bcode;
@@ -735,28 +846,29 @@ TDate MonthEnd(TDate kishu, std::int32_t ordinal) {
 
 std::int64_t OpeningOf(const Account& a, Rng& r) {
     switch (a.role) {
-    case Role::Cash: return r.Between(100'000, 500'000);
-    case Role::Deposit: return r.Between(2'000'000, 9'000'000);
-    case Role::Receivable: return r.Between(3'000'000, 9'000'000);
-    case Role::NotesReceivable: return r.Between(1'000'000, 3'000'000);
-    case Role::NotesDiscounted: return r.Between(200'000, 600'000);
-    case Role::NotesEndorsed: return r.Between(100'000, 400'000);
-    case Role::Asset: return r.Between(500'000, 12'000'000);
-    case Role::Stock: return r.Between(1'000'000, 5'000'000);
-    case Role::Contra: return a.charge == "減価償却費" ? r.Between(8'000'000, 15'000'000) : r.Between(100'000, 300'000);
-    case Role::TaxPayable: return r.Between(300'000, 900'000);
-    case Role::Payable: return r.Between(2'000'000, 6'000'000);
-    case Role::Liability: return r.Between(500'000, 15'000'000);
-    case Role::Provision: return r.Between(1'000'000, 4'000'000);
-    case Role::CorpTaxPayable: return r.Between(800'000, 2'000'000);
-    case Role::Equity: return r.Between(1'000'000, 10'000'000);
-    case Role::Passive:
-        // The bank carries the business; land and the rest of the passive
-        // balance-sheet accounts hold what they held.
-        if (a.name == "普通預金") return r.Between(30'000'000, 40'000'000);
-        if (a.name == "土地") return r.Between(20'000'000, 40'000'000);
-        return a.Bs() && a.group != "9900" && a.name != "未払配当金" ? r.Between(100'000, 2'000'000) : 0;
-    default: return 0;
+        case Role::Cash: return r.Between(100'000, 500'000);
+        case Role::Deposit: return r.Between(2'000'000, 9'000'000);
+        case Role::Receivable: return r.Between(3'000'000, 9'000'000);
+        case Role::NotesReceivable: return r.Between(1'000'000, 3'000'000);
+        case Role::NotesDiscounted: return r.Between(200'000, 600'000);
+        case Role::NotesEndorsed: return r.Between(100'000, 400'000);
+        case Role::Asset: return r.Between(500'000, 12'000'000);
+        case Role::Stock: return r.Between(1'000'000, 5'000'000);
+        case Role::Contra:
+            return a.charge == "減価償却費" ? r.Between(8'000'000, 15'000'000) : r.Between(100'000, 300'000);
+        case Role::TaxPayable: return r.Between(300'000, 900'000);
+        case Role::Payable: return r.Between(2'000'000, 6'000'000);
+        case Role::Liability: return r.Between(500'000, 15'000'000);
+        case Role::Provision: return r.Between(1'000'000, 4'000'000);
+        case Role::CorpTaxPayable: return r.Between(800'000, 2'000'000);
+        case Role::Equity: return r.Between(1'000'000, 10'000'000);
+        case Role::Passive:
+            // The bank carries the business; land and the rest of the passive
+            // balance-sheet accounts hold what they held.
+            if (a.name == "普通預金") return r.Between(30'000'000, 40'000'000);
+            if (a.name == "土地") return r.Between(20'000'000, 40'000'000);
+            return a.Bs() && a.group != "9900" && a.name != "未払配当金" ? r.Between(100'000, 2'000'000) : 0;
+        default: return 0;
     }
 }
 
@@ -800,7 +912,9 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         if (!corporation) return {};
         return r.Between(0, 1) == 0 ? "001" : "002";
     };
-    const auto dayIn = [&](std::int32_t month) { return AddMonths(j.kishu(), month - 1, static_cast<unsigned>(r.Between(1, 28))); };
+    const auto dayIn = [&](std::int32_t month) {
+        return AddMonths(j.kishu(), month - 1, static_cast<unsigned>(r.Between(1, 28)));
+    };
     const std::size_t receivable = j.Of(Role::Receivable).empty() ? bank : j.Of(Role::Receivable).front();
     const std::size_t payable = j.Of(Role::Payable).empty() ? bank : j.Of(Role::Payable).front();
     // What a line costs or earns without its consumption tax.
@@ -861,7 +975,8 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
                        j.Acc(a).zei != 0 ? share * 110 / 100 : share, t::kTextSales,
                        medical ? facility() : std::string());
             }
-            for (std::size_t a : j.Of(Role::Drawings)) j.Post(period, dayIn(month), a, bank, r.Between(150'000, 300'000), t::kTextPayment);
+            for (std::size_t a : j.Of(Role::Drawings))
+                j.Post(period, dayIn(month), a, bank, r.Between(150'000, 300'000), t::kTextPayment);
             for (std::size_t a : j.Of(Role::Contributions))
                 j.Post(period, dayIn(month), bank, a, r.Between(30'000, 120'000), t::kTextReceipt);
         }
@@ -871,8 +986,10 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         for (std::size_t a : j.Of(Role::PurchaseReturn))
             j.Post(period, dayIn(month), payable, a, std::min(r.Between(5'000, 40'000), j.Balance(payable)),
                    t::kTextPurchase);
-        for (std::size_t a : j.Of(Role::Income)) j.Post(period, dayIn(month), bank, a, r.Between(2'000, 80'000), t::kTextReceipt);
-        for (std::size_t a : j.Of(Role::Cash)) j.Post(period, dayIn(month), a, bank, r.Between(50'000, 200'000), t::kTextTransfer);
+        for (std::size_t a : j.Of(Role::Income))
+            j.Post(period, dayIn(month), bank, a, r.Between(2'000, 80'000), t::kTextReceipt);
+        for (std::size_t a : j.Of(Role::Cash))
+            j.Post(period, dayIn(month), a, bank, r.Between(50'000, 200'000), t::kTextTransfer);
         // Money moves between the bank and the other deposits both ways, never
         // more than a deposit holds.
         for (std::size_t a : j.Of(Role::Deposit)) {
@@ -881,7 +998,8 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         }
         // Assets are bought now and then and partly recovered.
         for (std::size_t a : j.Of(Role::Asset)) {
-            if (r.Between(0, 3) == 0) j.Post(period, dayIn(month), a, bank, r.Between(50'000, 800'000), t::kTextPayment);
+            if (r.Between(0, 3) == 0)
+                j.Post(period, dayIn(month), a, bank, r.Between(50'000, 800'000), t::kTextPayment);
             if (month % 2 == 0)
                 j.Post(period, dayIn(month), bank, a, std::min(r.Between(10'000, 200'000), j.Balance(a) / 4),
                        t::kTextReceipt);
@@ -915,17 +1033,22 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
             }
             j.Post(period, dayIn(month), bank, a, held() / 3, t::kTextReceipt);
         }
-        for (std::size_t a : j.Of(Role::Payable)) j.Post(period, dayIn(month), a, bank, j.Balance(a) * 8 / 10, t::kTextPayment);
+        for (std::size_t a : j.Of(Role::Payable))
+            j.Post(period, dayIn(month), a, bank, j.Balance(a) * 8 / 10, t::kTextPayment);
         if (month == 2) {
-            for (std::size_t a : j.Of(Role::CorpTaxPayable)) j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
-            for (std::size_t a : j.Of(Role::TaxPayable)) j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
+            for (std::size_t a : j.Of(Role::CorpTaxPayable))
+                j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
+            for (std::size_t a : j.Of(Role::TaxPayable))
+                j.Post(period, dayIn(month), a, bank, j.Balance(a), t::kTextPayment);
         }
         // The interim consumption tax, half of last year's, stays with the
         // tax paid until the return is made after the year.
         if (month == 8)
-            for (std::size_t a : j.Of(Role::TaxPaid)) j.Post(period, dayIn(month), a, bank, interimConsumptionTax, t::kTextPayment);
+            for (std::size_t a : j.Of(Role::TaxPaid))
+                j.Post(period, dayIn(month), a, bank, interimConsumptionTax, t::kTextPayment);
         if (month == 6 || month == 12) {
-            for (std::size_t a : j.Of(Role::Provision)) j.Post(period, dayIn(month), a, bank, j.Balance(a) / 2, t::kTextPayment);
+            for (std::size_t a : j.Of(Role::Provision))
+                j.Post(period, dayIn(month), a, bank, j.Balance(a) / 2, t::kTextPayment);
         }
         // The shareholders' meeting after the year-end, in the third month.
         if (corporation && month == std::min(3, fiscalMonths)) {
@@ -981,7 +1104,8 @@ void MakeJournal(Journal& j, CompanyKind kind, BooksSize size, std::int32_t fisc
         for (std::size_t a : j.Of(Role::Expense)) {
             if (j.Acc(a).zei != 0 || r.Between(0, 3) != 0) continue;
             if (const auto accrued = j.Named("未払費用"))
-                j.Post(period, date, a, *accrued, r.Between(10'000, 90'000), t::kTextAdjustment, facility(), department());
+                j.Post(period, date, a, *accrued, r.Between(10'000, 90'000), t::kTextAdjustment, facility(),
+                       department());
         }
     };
     for (const auto& [period, month] : cal.adjustments) charge(period, MonthEnd(j.kishu(), month), 1);
@@ -1244,9 +1368,15 @@ void FillLedger(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, c
     if (kind == CompanyKind::Corporation) {
         Insert reason(db, tr, "INSERT INTO KES_HENDOUKEISAN (REC, SORTKEY, JIYUU) VALUES (:REC, :SORTKEY, :JIYUU)");
         const std::pair<std::int32_t, std::string_view> reasons[] = {
-            {1, t::kReasonNewShares},     {2, t::kReasonDividend},       {3, t::kReasonTreasuryShares},
-            {4, t::kReasonNetIncome},     {5, ""},                       {6, t::kReasonLegalReserve},
-            {7, t::kReasonGeneralReserve}, {8, t::kReasonValuation},     {9, t::kReasonWarrants},
+            {1, t::kReasonNewShares},
+            {2, t::kReasonDividend},
+            {3, t::kReasonTreasuryShares},
+            {4, t::kReasonNetIncome},
+            {5, ""},
+            {6, t::kReasonLegalReserve},
+            {7, t::kReasonGeneralReserve},
+            {8, t::kReasonValuation},
+            {9, t::kReasonWarrants},
         };
         for (const auto& [r, text] : reasons) {
             reason["REC"].AsInteger(r);

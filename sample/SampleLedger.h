@@ -47,7 +47,6 @@ std::int32_t StatementItemCount(CompanyKind kind, BooksSize size);
 // the corporation, the equity change records. The options choose the size,
 // seed, start of data entry and length of the year (validated by the
 // caller). Throws rendo::db::fb::EIBError.
-void FillLedger(db::fb::TIBDatabase& db, db::fb::TIBTransaction& tr, CompanyKind kind,
-                const SampleOptions& options);
+void FillLedger(db::fb::TIBDatabase& db, db::fb::TIBTransaction& tr, CompanyKind kind, const SampleOptions& options);
 
 }  // namespace rendo::sample

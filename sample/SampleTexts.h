@@ -69,18 +69,12 @@ struct Setting {
     std::string_view item, type, text;
 };
 inline constexpr Setting kBasicSettings[] = {
-    {"過去明細取り込み", kTypeInteger, "0"},
-    {"合算データ区分", kTypeInteger, "0"},
-    {"合算データ数", kTypeInteger, "0"},
-    {"一括税抜処理", kTypeInteger, "0"},
-    {"科目コード桁数", kTypeInteger, "3"},
-    {"補助コード桁数", kTypeInteger, "3"},
-    {"部門コード桁数", kTypeInteger, "3"},
-    {"印刷用期間使用区分", kTypeInteger, "0"},
-    {"印刷用期間（期首）", kTypeDate, ""},
-    {"印刷用期間（期末）", kTypeDate, ""},
-    {"個別原価使用区分", kTypeInteger, "0"},
-    {"個別原価別名", kTypeText, "個別原価"},
+    {"過去明細取り込み", kTypeInteger, "0"},   {"合算データ区分", kTypeInteger, "0"},
+    {"合算データ数", kTypeInteger, "0"},       {"一括税抜処理", kTypeInteger, "0"},
+    {"科目コード桁数", kTypeInteger, "3"},     {"補助コード桁数", kTypeInteger, "3"},
+    {"部門コード桁数", kTypeInteger, "3"},     {"印刷用期間使用区分", kTypeInteger, "0"},
+    {"印刷用期間（期首）", kTypeDate, ""},     {"印刷用期間（期末）", kTypeDate, ""},
+    {"個別原価使用区分", kTypeInteger, "0"},   {"個別原価別名", kTypeText, "個別原価"},
     {"個別原価コード桁数", kTypeInteger, "0"},
 };
 inline constexpr std::string_view kGroupStatements = "法人決算書";

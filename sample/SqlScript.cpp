@@ -25,8 +25,7 @@ std::size_t SkipQuoted(std::string_view s, std::size_t at) {
     std::size_t i = at + 1;
     for (;;) {
         const std::size_t close = s.find(quote, i);
-        if (close == std::string_view::npos)
-            throw std::invalid_argument("SQL script: a quoted text is not closed");
+        if (close == std::string_view::npos) throw std::invalid_argument("SQL script: a quoted text is not closed");
         // A doubled quote stands for the quote itself.
         if (close + 1 < s.size() && s[close + 1] == quote) {
             i = close + 2;
@@ -42,14 +41,12 @@ std::size_t SkipComment(std::string_view s, std::size_t at) {
         return eol == std::string_view::npos ? s.size() : eol + 1;
     }
     const std::size_t close = s.find("*/", at + 2);
-    if (close == std::string_view::npos)
-        throw std::invalid_argument("SQL script: a /* comment is not closed");
+    if (close == std::string_view::npos) throw std::invalid_argument("SQL script: a /* comment is not closed");
     return close + 2;
 }
 
 bool CommentStartsAt(std::string_view s, std::size_t i) {
-    return i + 1 < s.size() &&
-           ((s[i] == '-' && s[i + 1] == '-') || (s[i] == '/' && s[i + 1] == '*'));
+    return i + 1 < s.size() && ((s[i] == '-' && s[i + 1] == '-') || (s[i] == '/' && s[i + 1] == '*'));
 }
 
 std::string ReadToken(std::string_view s, std::size_t& i) {
@@ -107,8 +104,8 @@ std::vector<std::string> SplitSqlScript(std::string_view s) {
     return statements;
 }
 
-std::vector<std::string> RetypeColumnStatements(std::string_view table, std::string_view column,
-                                                std::string_view type, std::string_view value) {
+std::vector<std::string> RetypeColumnStatements(std::string_view table, std::string_view column, std::string_view type,
+                                                std::string_view value) {
     const std::string t(table), c(column);
     return {"ALTER TABLE " + t + " ADD RETYPED_ " + std::string(type),
             "UPDATE " + t + " SET RETYPED_=" + std::string(value), "ALTER TABLE " + t + " DROP " + c,

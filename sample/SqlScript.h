@@ -24,7 +24,7 @@ std::vector<std::string> SplitSqlScript(std::string_view script);
 // holding `value` (an SQL expression) in every row, as a database of
 // another data version would declare it. The column moves to the end of
 // the table; each statement is to be committed before the next.
-std::vector<std::string> RetypeColumnStatements(std::string_view table, std::string_view column,
-                                                std::string_view type, std::string_view value);
+std::vector<std::string> RetypeColumnStatements(std::string_view table, std::string_view column, std::string_view type,
+                                                std::string_view value);
 
 }  // namespace rendo::sample

@@ -18,9 +18,7 @@ int NoteError(Display*, XErrorEvent* event) {
 
 }  // namespace
 
-std::string CallerMessageAtomName(std::uint32_t message) {
-    return "RENDO_CALLER_MESSAGE_" + std::to_string(message);
-}
+std::string CallerMessageAtomName(std::uint32_t message) { return "RENDO_CALLER_MESSAGE_" + std::to_string(message); }
 
 bool TCallerNotice::Started() { return Send(kCallerStarted, 0, false); }
 

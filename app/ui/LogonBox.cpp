@@ -212,8 +212,9 @@ TLogonBox::TLogonBox(TLogon logon, const QString& componentName, QWidget* parent
     // The kind chosen at the last logon.
     bool clientServer = false;
     try {
-        clientServer = platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT").find_first_not_of(
-                           " 0") != std::string::npos;
+        clientServer =
+            platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT").find_first_not_of(" 0") !=
+            std::string::npos;
     } catch (const platform::EIniFileError&) {
         // An unreadable file preselects stand-alone; the logon reports it.
     }

@@ -104,8 +104,8 @@ void TRendoForm::showEvent(QShowEvent* event) {
 }
 
 bool TRendoForm::DefaultLogon() {
-    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); },
-                  Q(app::msg::kComponentName), this);
+    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); }, Q(app::msg::kComponentName),
+                  this);
     // Closed without a logon, by the operator or after a failure: the
     // program ends with the result it started with (failed); only the
     // wizard's own Cancel and the close box report a cancel to the caller.

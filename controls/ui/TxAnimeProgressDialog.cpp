@@ -51,9 +51,7 @@ void TxAnimeProgressDialog::SetInfoLabel(const QString& value) {
     Pump();
 }
 
-bool TxAnimeProgressDialog::AnimeActive() const {
-    return movie_ != nullptr && movie_->state() == QMovie::Running;
-}
+bool TxAnimeProgressDialog::AnimeActive() const { return movie_ != nullptr && movie_->state() == QMovie::Running; }
 
 void TxAnimeProgressDialog::SetAnimeActive(bool value) {
     if (movie_ == nullptr) return;
@@ -82,9 +80,7 @@ void TxAnimeProgressDialog::FitText() {
     form_->adjustSize();
 }
 
-void TxAnimeProgressDialog::Pump() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void TxAnimeProgressDialog::Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
     if (form_) {
@@ -105,8 +101,7 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
     form_->setModal(false);
     if (ownerWindow != nullptr) form_->setFont(ownerWindow->font());
 
-    const double scale =
-        std::max(1.0, QFontInfo(form_->font()).pixelSize() / kDefaultFontPixels);
+    const double scale = std::max(1.0, QFontInfo(form_->font()).pixelSize() / kDefaultFontPixels);
     baseSize_ = QSize(static_cast<int>(std::lround(kWidth * scale)), static_cast<int>(std::lround(kHeight * scale)));
 
     anime_ = new QLabel(form_.get());
@@ -125,9 +120,8 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
     label_ = new QLabel(info_, form_.get());
     label_->setObjectName(QStringLiteral("InfoLabel"));
 
-    QBoxLayout* content = labelPosition_ == TxLabelPosition::xlpRight
-                              ? static_cast<QBoxLayout*>(new QHBoxLayout)
-                              : static_cast<QBoxLayout*>(new QVBoxLayout);
+    QBoxLayout* content = labelPosition_ == TxLabelPosition::xlpRight ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                                                      : static_cast<QBoxLayout*>(new QVBoxLayout);
     content->setSpacing(kMargin);
     content->addWidget(anime_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     content->addWidget(label_, 1, Qt::AlignVCenter);

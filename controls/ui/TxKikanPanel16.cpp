@@ -19,10 +19,7 @@ constexpr int kCells = TKikanPanelModel::kCellCount;
 }  // namespace
 
 TxKikanPanel16::TxKikanPanel16(QWidget* parent)
-    : QWidget(parent),
-      backColor_(Qt::darkBlue),
-      fontColor_(Qt::white),
-      disabledColor_(192, 192, 192) {
+    : QWidget(parent), backColor_(Qt::darkBlue), fontColor_(Qt::white), disabledColor_(192, 192, 192) {
     setObjectName(QStringLiteral("xKikanPanel"));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -173,9 +170,7 @@ void TxKikanPanel16::keyPressEvent(QKeyEvent* event) {
             model_.ArrowRight(shift);
             update();
             return;
-        case Qt::Key_Up:
-            focusNextPrevChild(false);
-            return;
+        case Qt::Key_Up: focusNextPrevChild(false); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (model_.Enter()) {
@@ -184,8 +179,7 @@ void TxKikanPanel16::keyPressEvent(QKeyEvent* event) {
             }
             focusNextPrevChild(true);
             return;
-        default:
-            return QWidget::keyPressEvent(event);
+        default: return QWidget::keyPressEvent(event);
     }
 }
 

@@ -204,8 +204,8 @@ void TxWizard::ClickBack() {
 
 void TxWizard::ClickCancel() {
     if (!cancelQuestion_.isEmpty()) {
-        const db::MsgAnswer answer = db::Messages().Show(cancelQuestion_.toStdString(), db::MsgIcon::Information,
-                                                         db::MsgButtons::YesNo);
+        const db::MsgAnswer answer =
+            db::Messages().Show(cancelQuestion_.toStdString(), db::MsgIcon::Information, db::MsgButtons::YesNo);
         if (answer != db::MsgAnswer::Yes) return;
     }
     emit cancelConfirmed();
@@ -213,9 +213,7 @@ void TxWizard::ClickCancel() {
 
 void TxWizard::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape:
-            ClickCancel();
-            return;
+        case Qt::Key_Escape: ClickCancel(); return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // As in a dialog: a button with the focus is pressed, otherwise
@@ -227,8 +225,7 @@ void TxWizard::keyPressEvent(QKeyEvent* event) {
                 next_->click();
             }
             return;
-        default:
-            QWidget::keyPressEvent(event);
+        default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -14,25 +14,25 @@ namespace {
 
 // The engine's status numbers this program asks about, each under the
 // question that asks for it.
-constexpr std::int64_t kFileInUseStatus = isc_io_error;                      // 335544344
-constexpr std::int64_t kConnectionLostStatus = isc_network_error;            // 335544721
-constexpr std::int64_t kInternalInconsistencyStatus = isc_bug_check;         // 335544333
-constexpr std::int64_t kBadAttachParametersStatus = isc_bad_dpb_content;     // 335544325
-constexpr std::int64_t kValidationRefusedInUseStatus = isc_cant_validate;    // 335544461
+constexpr std::int64_t kFileInUseStatus = isc_io_error;                    // 335544344
+constexpr std::int64_t kConnectionLostStatus = isc_network_error;          // 335544721
+constexpr std::int64_t kInternalInconsistencyStatus = isc_bug_check;       // 335544333
+constexpr std::int64_t kBadAttachParametersStatus = isc_bad_dpb_content;   // 335544325
+constexpr std::int64_t kValidationRefusedInUseStatus = isc_cant_validate;  // 335544461
 // Statuses that refuse an operation for want of a right or because
 // something is read-only; none of them says anything about the file's
 // content.
 constexpr std::intptr_t kPermissionStatuses[] = {
-    isc_no_priv,                     // 335544352 no permission for read-write access to database ...
+    isc_no_priv,  // 335544352 no permission for read-write access to database ...
     isc_read_only_field,
     isc_read_only_rel,
     isc_read_only_trans,
     isc_read_only_view,
-    isc_login,                       // user name and password are not defined
-    isc_ext_readonly_err,            // file is read-only or on a read-only medium
+    isc_login,             // user name and password are not defined
+    isc_ext_readonly_err,  // file is read-only or on a read-only medium
     isc_no_write_user_priv,
     isc_read_only_database,
-    isc_adm_task_denied,             // must be SYSDBA or the owner
+    isc_adm_task_denied,  // must be SYSDBA or the owner
     isc_insufficient_svc_privileges,
     isc_conf_access_denied,
     isc_lock_dir_access,
@@ -86,7 +86,10 @@ Interpreted Interpret(const std::intptr_t* v) {
     Interpreted r;
     r.args = CopyVector(v);
     for (const auto& a : r.args) {
-        if (a.Kind == isc_arg_gds) { r.code = a.Value; break; }
+        if (a.Kind == isc_arg_gds) {
+            r.code = a.Value;
+            break;
+        }
     }
     if (!v || v[0] != isc_arg_gds) return r;
     r.sqlCode = static_cast<int>(isc_sqlcode(v));
@@ -142,9 +145,7 @@ bool EIBError::IsInternalInconsistency() const noexcept {
     return !client_ && ibErrorCode_ == kInternalInconsistencyStatus;
 }
 
-bool EIBError::IsBadAttachParameters() const noexcept {
-    return !client_ && ibErrorCode_ == kBadAttachParametersStatus;
-}
+bool EIBError::IsBadAttachParameters() const noexcept { return !client_ && ibErrorCode_ == kBadAttachParametersStatus; }
 
 bool EIBError::IsValidationRefusedInUse() const noexcept { return HasStatusCode(kValidationRefusedInUseStatus); }
 
@@ -162,12 +163,18 @@ std::string EIBError::StatusText() const {
     std::string out;
     for (const auto& a : status_) {
         if (!out.empty()) out += ' ';
-        if (a.Kind == isc_arg_gds) out += std::to_string(a.Value);
-        else if (a.Kind == isc_arg_warning) out += "warning:" + std::to_string(a.Value);
-        else if (a.Kind == isc_arg_number) out += "#" + std::to_string(a.Value);
-        else if (a.Kind == isc_arg_sql_state) out += "SQLSTATE:" + a.Text;
-        else if (IsTextArg(a.Kind)) out += "\"" + platform::DecodeCp932(a.Text).text + "\"";
-        else out += "(" + std::to_string(a.Kind) + ":" + std::to_string(a.Value) + ")";
+        if (a.Kind == isc_arg_gds)
+            out += std::to_string(a.Value);
+        else if (a.Kind == isc_arg_warning)
+            out += "warning:" + std::to_string(a.Value);
+        else if (a.Kind == isc_arg_number)
+            out += "#" + std::to_string(a.Value);
+        else if (a.Kind == isc_arg_sql_state)
+            out += "SQLSTATE:" + a.Text;
+        else if (IsTextArg(a.Kind))
+            out += "\"" + platform::DecodeCp932(a.Text).text + "\"";
+        else
+            out += "(" + std::to_string(a.Kind) + ":" + std::to_string(a.Value) + ")";
     }
     return out;
 }

@@ -47,7 +47,11 @@ public:
     FbRef& operator=(const FbRef&) = delete;
     FbRef(FbRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     FbRef& operator=(FbRef&& o) noexcept {
-        if (this != &o) { reset(); p_ = o.p_; o.p_ = nullptr; }
+        if (this != &o) {
+            reset();
+            p_ = o.p_;
+            o.p_ = nullptr;
+        }
         return *this;
     }
     T* get() const { return p_; }
@@ -55,7 +59,11 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     // Gives up the reference without releasing it (after a call that
     // released the interface itself: commit, detach, close, free).
-    T* Forget() { T* p = p_; p_ = nullptr; return p; }
+    T* Forget() {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
     void reset(T* p = nullptr) {
         if (p_) p_->release();
         p_ = p;

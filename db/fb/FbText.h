@@ -14,8 +14,6 @@ std::string EncodeSqlText(std::string_view utf8);
 
 // The message template with each %s / %d replaced by the next argument.
 std::string FormatMessage(std::string_view format, std::initializer_list<std::string_view> args);
-inline std::string FormatMessage(std::string_view format, std::string_view arg) {
-    return FormatMessage(format, {arg});
-}
+inline std::string FormatMessage(std::string_view format, std::string_view arg) { return FormatMessage(format, {arg}); }
 
 }  // namespace rendo::db::fb

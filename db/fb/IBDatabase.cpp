@@ -145,7 +145,9 @@ std::vector<unsigned char> TIBDatabase::BuildDpb(bool create, int pageSize, std:
     for (const std::string& entry : params_) {
         const auto eq = entry.find('=');
         const std::string name = platform::AsciiLower(platform::Trim(std::string_view(entry).substr(0, eq)));
-        const std::string value = eq == std::string::npos ? std::string() : std::string(platform::Trim(std::string_view(entry).substr(eq + 1)));
+        const std::string value = eq == std::string::npos
+                                      ? std::string()
+                                      : std::string(platform::Trim(std::string_view(entry).substr(eq + 1)));
         if (name.empty()) continue;
         if (name == "user_name" || name == "user") {
             dpb.String(isc_dpb_user_name, value);
@@ -157,7 +159,8 @@ std::vector<unsigned char> TIBDatabase::BuildDpb(bool create, int pageSize, std:
             dpb.String(isc_dpb_sql_role_name, value);
         } else {
             // Only the name is shown: the value could be a secret.
-            throw EIBError(TIBClientError::UnknownDatabaseParameter, FormatMessage(msg::kUnknownDatabaseParameter, name));
+            throw EIBError(TIBClientError::UnknownDatabaseParameter,
+                           FormatMessage(msg::kUnknownDatabaseParameter, name));
         }
     }
     if (IsRemoteName(databaseName_)) {
@@ -182,9 +185,8 @@ void TIBDatabase::Attach(bool create, int pageSize, std::string_view charset) {
     FbStatus st;
     FbRef<Firebird::IProvider> provider(detail::Master()->getDispatcher());
     const auto len = static_cast<unsigned>(dpb.size());
-    Firebird::IAttachment* att =
-        create ? provider->createDatabase(&st, databaseName_.c_str(), len, dpb.data())
-               : provider->attachDatabase(&st, databaseName_.c_str(), len, dpb.data());
+    Firebird::IAttachment* att = create ? provider->createDatabase(&st, databaseName_.c_str(), len, dpb.data())
+                                        : provider->attachDatabase(&st, databaseName_.c_str(), len, dpb.data());
     st.Check();
     attachment_ = att;
 }

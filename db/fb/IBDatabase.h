@@ -24,7 +24,7 @@
 namespace Firebird {
 class IAttachment;
 class IStatement;
-}
+}  // namespace Firebird
 
 namespace rendo::db::fb {
 

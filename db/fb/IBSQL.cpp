@@ -46,7 +46,8 @@ std::string ScaledText(std::int64_t value, int scale) {
     if (scale >= 0) return std::to_string(value) + std::string(static_cast<std::size_t>(scale), '0');
     const bool neg = value < 0;
     // Magnitude through unsigned arithmetic: the minimum has no positive twin.
-    const std::uint64_t mag = neg ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t mag =
+        neg ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(mag);
     const auto places = static_cast<std::size_t>(-scale);
     if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
@@ -60,7 +61,8 @@ std::string TwoDigits(int v) {
 }
 
 std::string DateText(TDate d) {
-    return std::to_string(d.Year()) + "/" + TwoDigits(static_cast<int>(d.Month())) + "/" + TwoDigits(static_cast<int>(d.Day()));
+    return std::to_string(d.Year()) + "/" + TwoDigits(static_cast<int>(d.Month())) + "/" +
+           TwoDigits(static_cast<int>(d.Day()));
 }
 
 std::string TimeText(int h, int m, int s) { return TwoDigits(h) + ":" + TwoDigits(m) + ":" + TwoDigits(s); }
@@ -123,8 +125,11 @@ std::optional<Currency> CurrencyOfDouble(double d) {
 std::string TypeNameOf(unsigned type, int subType, unsigned length, int scale, unsigned charSet) {
     auto numeric = [&](const char* base) -> std::string {
         if (scale == 0) return base;
-        return "NUMERIC(" + std::string(type == SQL_SHORT ? "4" : type == SQL_LONG ? "9" : "18") + "," +
-               std::to_string(-scale) + ")";
+        return "NUMERIC(" +
+               std::string(type == SQL_SHORT  ? "4"
+                           : type == SQL_LONG ? "9"
+                                              : "18") +
+               "," + std::to_string(-scale) + ")";
     };
     // Lengths are in bytes: a CHAR(n) of SJIS_0208 has 2n.
     switch (type) {
@@ -322,10 +327,9 @@ void TIBSQL::Prepare() {
     if (Firebird::IStatement* kept = database_->TakeStatement(text)) {
         state->statement.reset(kept);
     } else {
-        state->statement.reset(database_->Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(text.size()),
-                                                            text.c_str(),
-                                                            static_cast<unsigned>(database_->SQLDialect()),
-                                                            Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        state->statement.reset(database_->Handle()->prepare(
+            &st, tr.Handle(), static_cast<unsigned>(text.size()), text.c_str(),
+            static_cast<unsigned>(database_->SQLDialect()), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         st.Check();
     }
     state->text = text;
@@ -386,8 +390,10 @@ void TIBSQL::Unprepare() noexcept {
     } else if (state_->statement) {
         FbStatus st;
         state_->statement->free(&st);
-        if (st.Failed()) state_->statement.reset();  // plain release
-        else state_->statement.Forget();
+        if (st.Failed())
+            state_->statement.reset();  // plain release
+        else
+            state_->statement.Forget();
     }
     state_.reset();
 }
@@ -653,9 +659,9 @@ const TIBSQL::Column& TIBSQL::CheckedColumn(std::size_t index) const {
 
 void TIBSQL::ThrowConversion(std::size_t index, const char* wanted) const {
     const Column& c = state_->columns[index];
-    throw Client(TIBClientError::ConversionError,
-                 FormatMessage(msg::kConversion,
-                               {c.name, TypeNameOf(c.type, c.subType, c.length, c.scale, c.charSet), wanted}));
+    throw Client(
+        TIBClientError::ConversionError,
+        FormatMessage(msg::kConversion, {c.name, TypeNameOf(c.type, c.subType, c.length, c.scale, c.charSet), wanted}));
 }
 
 std::string_view TIBSQL::RawText(std::size_t index) const {
@@ -786,8 +792,8 @@ std::string TIBField::AsString() const {
 
 std::int64_t TIBField::AsInt64() const {
     const auto& c = owner_->CheckedColumn(index_);
-    const bool fits = IsIntType(c.type) || IsTextType(c.type) || c.type == SQL_FLOAT || c.type == SQL_DOUBLE ||
-                      c.type == SQL_BOOLEAN;
+    const bool fits =
+        IsIntType(c.type) || IsTextType(c.type) || c.type == SQL_FLOAT || c.type == SQL_DOUBLE || c.type == SQL_BOOLEAN;
     if (!fits) owner_->ThrowConversion(index_, "整数");
     if (IsNull()) return 0;
     const unsigned char* p = owner_->state_->row.data() + c.offset;

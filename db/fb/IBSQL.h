@@ -48,7 +48,7 @@ namespace Firebird {
 class IStatement;
 class IResultSet;
 class IMessageMetadata;
-}
+}  // namespace Firebird
 
 namespace rendo::db::fb {
 
@@ -81,10 +81,14 @@ public:
 
 private:
     friend class TIBSQL;
-    struct Text { std::string value; };
-    struct Bytes { std::string value; };
-    using Value = std::variant<std::monostate, Text, std::int32_t, std::int64_t, Currency, double,
-                               TDate, TDateTime, Bytes>;
+    struct Text {
+        std::string value;
+    };
+    struct Bytes {
+        std::string value;
+    };
+    using Value =
+        std::variant<std::monostate, Text, std::int32_t, std::int64_t, Currency, double, TDate, TDateTime, Bytes>;
     std::string name_;
     Value value_;
 };
@@ -93,7 +97,7 @@ private:
 // lives; reads whatever row is current.
 class TIBField {
 public:
-    const std::string& Name() const;      // the alias (UTF-8)
+    const std::string& Name() const;  // the alias (UTF-8)
     // The column's SQL type as the server describes it ("INTEGER",
     // "NUMERIC(15,2)", "VARCHAR(40)", "BLOB SUB_TYPE 1" ...).
     std::string TypeName() const;

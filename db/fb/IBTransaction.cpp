@@ -14,7 +14,10 @@ using detail::FbStatus;
 namespace {
 
 std::vector<unsigned char> BuildTpb(const std::vector<std::string>& params) {
-    struct Word { std::string_view name; unsigned char tag; };
+    struct Word {
+        std::string_view name;
+        unsigned char tag;
+    };
     static constexpr Word kWords[] = {
         {"read", isc_tpb_read},
         {"write", isc_tpb_write},
@@ -38,7 +41,11 @@ std::vector<unsigned char> BuildTpb(const std::vector<std::string>& params) {
         if (word.rfind("isc_tpb_", 0) == 0) word.erase(0, 8);
         bool known = false;
         for (const Word& w : kWords)
-            if (w.name == word) { tpb.push_back(w.tag); known = true; break; }
+            if (w.name == word) {
+                tpb.push_back(w.tag);
+                known = true;
+                break;
+            }
         if (!known)
             throw EIBError(TIBClientError::UnknownTransactionParameter,
                            FormatMessage(msg::kUnknownTransactionParameter, raw));
@@ -97,8 +104,10 @@ void TIBTransaction::End(bool commit) {
     if (!InTransaction()) throw EIBError(TIBClientError::NotInTransaction, msg::kNotInTransaction);
     if (database_) database_->TransactionEnding(this);
     FbStatus st;
-    if (commit) handle_->commit(&st);
-    else handle_->rollback(&st);
+    if (commit)
+        handle_->commit(&st);
+    else
+        handle_->rollback(&st);
     st.Check();  // on success the library has released the interface
     handle_ = nullptr;
 }

@@ -7,14 +7,9 @@ namespace rendo::db::fb {
 
 namespace {
 
-bool IsIdentStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-bool IsIdentChar(char c) {
-    return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
-
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$'; }
 
 // Index just past a '…' or "…" run starting at `i` (a doubled quote is part
 // of it); the end of the text when it is not closed.
@@ -23,7 +18,10 @@ std::size_t SkipQuoted(std::string_view s, std::size_t i) {
     ++i;
     while (i < s.size()) {
         if (s[i] == q) {
-            if (i + 1 < s.size() && s[i + 1] == q) { i += 2; continue; }
+            if (i + 1 < s.size() && s[i + 1] == q) {
+                i += 2;
+                continue;
+            }
             return i + 1;
         }
         ++i;
@@ -59,8 +57,7 @@ std::size_t SkipBlockComment(std::string_view s, std::size_t i) {
 }
 
 bool StartsQLiteral(std::string_view s, std::size_t i) {
-    return (s[i] == 'q' || s[i] == 'Q') && i + 2 < s.size() && s[i + 1] == '\'' &&
-           (i == 0 || !IsIdentChar(s[i - 1]));
+    return (s[i] == 'q' || s[i] == 'Q') && i + 2 < s.size() && s[i + 1] == '\'' && (i == 0 || !IsIdentChar(s[i - 1]));
 }
 
 // The first words of the statement, upper-cased, comments skipped.
@@ -69,15 +66,24 @@ std::array<std::string, 4> LeadingWords(std::string_view s) {
     std::size_t n = 0, i = 0;
     while (i < s.size() && n < words.size()) {
         const char c = s[i];
-        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') { i = SkipLineComment(s, i); continue; }
-        if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') { i = SkipBlockComment(s, i); continue; }
+        if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            i = SkipLineComment(s, i);
+            continue;
+        }
+        if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            i = SkipBlockComment(s, i);
+            continue;
+        }
         if (IsIdentStart(c)) {
             std::string w;
             while (i < s.size() && IsIdentChar(s[i])) w += platform::AsciiUpper(s[i++]);
             words[n++] = std::move(w);
             continue;
         }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') { ++i; continue; }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
         break;  // anything else ends the keyword prefix
     }
     return words;

@@ -19,11 +19,11 @@
 namespace rendo::db::fb {
 
 struct TTranslatedSQL {
-    std::string Text;                     // the SQL with "?" markers
-    std::vector<std::string> Names;       // distinct parameters in order of first use;
-                                          // "" for each plain "?" marker
-    std::vector<std::size_t> Positions;   // for each marker, its index into Names
-    bool Psql = false;                    // a PSQL body: Text is the input unchanged
+    std::string Text;                    // the SQL with "?" markers
+    std::vector<std::string> Names;      // distinct parameters in order of first use;
+                                         // "" for each plain "?" marker
+    std::vector<std::size_t> Positions;  // for each marker, its index into Names
+    bool Psql = false;                   // a PSQL body: Text is the input unchanged
 };
 
 // Never throws anything but std::bad_alloc. Unquoted names are upper-cased

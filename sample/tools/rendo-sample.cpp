@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     app.add_option("--group", options.groupId, "user group of the operator and the data list (default: 10000)")
         ->type_name("N")
         ->check(CLI::Range(0, 99999).description(""));
-    app.add_option("--operator", options.operatorCode, "the operator's logon code, 1-9999; the logon dialog takes 10 and above (default: 10)")
+    app.add_option("--operator", options.operatorCode,
+                   "the operator's logon code, 1-9999; the logon dialog takes 10 and above (default: 10)")
         ->type_name("CODE")
         ->check(CLI::Range(1, 9999).description(""));
     app.add_option("--user", options.user, "SQL user that creates and owns the databases (default: QUORVEL)")

@@ -22,14 +22,14 @@ struct ArgumentCase {
 TEST(CallerArgumentTest, FourFields) {
     const ArgumentCase cases[] = {
         {"1234,32768,0,/home/a/out.xml", true, 1234, 32768, 0, "/home/a/out.xml"},
-        {"1234,32768,5", true, 1234, 32768, 5, ""},               // no file field
+        {"1234,32768,5", true, 1234, 32768, 5, ""},                             // no file field
         {"1234,32768,-3,/a,b/out.xml", true, 1234, 32768, -3, "/a,b/out.xml"},  // a comma in the path
         {"1234,32768,0,", true, 1234, 32768, 0, ""},
-        {"1234,32768", false, 0, 0, 0, ""},                       // no parameter
+        {"1234,32768", false, 0, 0, 0, ""},  // no parameter
         {"abc,32768,0,/x", false, 0, 0, 0, ""},
         {"1234,,0,/x", false, 0, 0, 0, ""},
-        {"1234,4294967296,0,/x", false, 0, 0, 0, ""},            // beyond a message number
-        {"1234,1,2147483648,/x", false, 0, 0, 0, ""},            // beyond a 32-bit parameter
+        {"1234,4294967296,0,/x", false, 0, 0, 0, ""},  // beyond a message number
+        {"1234,1,2147483648,/x", false, 0, 0, 0, ""},  // beyond a 32-bit parameter
         {"", false, 0, 0, 0, ""},
     };
     for (const ArgumentCase& c : cases) {

@@ -22,8 +22,7 @@ THojinZeiWariateItem Item(std::string name, std::string assigned, std::int32_t i
 
 THojinZeiKabunusiSihonHendouKeisansyo Statement() {
     THojinZeiKabunusiSihonHendouKeisansyo s;
-    s.Kamoku = {Item("資本金", "資本金", 0), Item("繰越利益剰余金", "繰越利益剰余金", 62),
-                Item("任意積立金", "", -1)};
+    s.Kamoku = {Item("資本金", "資本金", 0), Item("繰越利益剰余金", "繰越利益剰余金", 62), Item("任意積立金", "", -1)};
     s.Jiyuu = {Item("当期純損失金額", "当期純利益", 8), Item("　 ", "", -1),
                Item("株主への配当", std::string(corptax::kNotAssigned), corptax::kReasonNotAssigned)};
     return s;
@@ -44,10 +43,10 @@ TEST(EquityPageModel, GridsShowTitlesNamesAndAssignments) {
          "繰越利益剰余金", "繰越利益剰余金"},
         {TEquityList::Kamoku, 3, "クオーベル財務　印刷名称", "法人税のミラトス　使用できる勘定科目", 2, "任意積立金",
          ""},
-        {TEquityList::Jiyuu, 3, "クオーベル財務　変動事由", "法人税のミラトス　使用できる変動事由", 0,
-         "当期純損失金額", "当期純利益"},
-        {TEquityList::Jiyuu, 3, "クオーベル財務　変動事由", "法人税のミラトス　使用できる変動事由", 2,
-         "株主への配当", "※※　割り当てしない　※※"},
+        {TEquityList::Jiyuu, 3, "クオーベル財務　変動事由", "法人税のミラトス　使用できる変動事由", 0, "当期純損失金額",
+         "当期純利益"},
+        {TEquityList::Jiyuu, 3, "クオーベル財務　変動事由", "法人税のミラトス　使用できる変動事由", 2, "株主への配当",
+         "※※　割り当てしない　※※"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,14 +69,17 @@ TEST(EquityPageModel, ChoicesOfferTheListsTargetsWithTheCurrentOnePreselected) {
         std::string caption, prompt, column, question;
     };
     const Case cases[] = {
-        {TEquityList::Kamoku, 1, 76, 62, "使用できる勘定科目", "[繰越利益剰余金]欄に割り当てる勘定科目を選択してください。",
-         "勘定科目", "勘定科目が選択されていません。\r画面を閉じてもよろしいですか？\r"},
+        {TEquityList::Kamoku, 1, 76, 62, "使用できる勘定科目",
+         "[繰越利益剰余金]欄に割り当てる勘定科目を選択してください。", "勘定科目",
+         "勘定科目が選択されていません。\r画面を閉じてもよろしいですか？\r"},
         {TEquityList::Kamoku, 2, 76, -1, "使用できる勘定科目", "[任意積立金]欄に割り当てる勘定科目を選択してください。",
          "勘定科目", "勘定科目が選択されていません。\r画面を閉じてもよろしいですか？\r"},
-        {TEquityList::Jiyuu, 0, 110, 8, "使用できる変動事由", "[当期純損失金額]欄に割り当てる変動事由を選択してください。",
-         "変動事由", "変動事由が選択されていません。\r画面を閉じてもよろしいですか？\r"},
-        {TEquityList::Jiyuu, 2, 110, 109, "使用できる変動事由", "[株主への配当]欄に割り当てる変動事由を選択してください。",
-         "変動事由", "変動事由が選択されていません。\r画面を閉じてもよろしいですか？\r"},
+        {TEquityList::Jiyuu, 0, 110, 8, "使用できる変動事由",
+         "[当期純損失金額]欄に割り当てる変動事由を選択してください。", "変動事由",
+         "変動事由が選択されていません。\r画面を閉じてもよろしいですか？\r"},
+        {TEquityList::Jiyuu, 2, 110, 109, "使用できる変動事由",
+         "[株主への配当]欄に割り当てる変動事由を選択してください。", "変動事由",
+         "変動事由が選択されていません。\r画面を閉じてもよろしいですか？\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
@@ -126,7 +128,9 @@ TEST(EquityPageModel, AnIndexOrRowOutsideTheListsIsRefusedAndChangesNothing) {
         std::size_t row;
         std::int32_t index;
     };
-    const Case cases[] = {{TEquityList::Kamoku, 2, 76}, {TEquityList::Kamoku, 2, -1}, {TEquityList::Jiyuu, 1, 110},
+    const Case cases[] = {{TEquityList::Kamoku, 2, 76},
+                          {TEquityList::Kamoku, 2, -1},
+                          {TEquityList::Jiyuu, 1, 110},
                           {TEquityList::Kamoku, 3, 0}};
     for (const Case& c : cases) EXPECT_THROW(m.Assign(c.list, c.row, c.index), std::out_of_range);
     EXPECT_EQ(s.Kamoku[2].WariateIndex, -1);

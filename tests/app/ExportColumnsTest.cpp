@@ -65,8 +65,9 @@ const Variant kVariants[] = {
      "12345", "TANTO=7"},
     {"DescriptiveColumnsNull",
      [](ExportColumnsTest& t) {
-         t.Company("UPDATE ACCDEF1 SET GYOUSHU=NULL, TANTOU=NULL, SITEN=NULL, SHOUGOU=NULL, YAKUMEI1=NULL, "
-                   "KANSA_DATE=NULL, GENKAPRINT=NULL, GENGOU_FLG=NULL");
+         t.Company(
+             "UPDATE ACCDEF1 SET GYOUSHU=NULL, TANTOU=NULL, SITEN=NULL, SHOUGOU=NULL, YAKUMEI1=NULL, "
+             "KANSA_DATE=NULL, GENKAPRINT=NULL, GENGOU_FLG=NULL");
      },
      "", "TANTO="},
     // Options the program only hands on, kept as other types.

@@ -48,7 +48,8 @@ TEST(ExportCommandLineTest, EachOptionIsRead) {
         {"order is free",
          {"--output", "out/rc.xml", "--quiet", "--operator", "10", "--dataset", "books/0001"},
          [](THeadlessOptions& o) { o.Quiet = true; }},
-        {"--system-dir", Required({"--system-dir", "/srv/data"}), [](THeadlessOptions& o) { o.SystemDir = "/srv/data"; }},
+        {"--system-dir", Required({"--system-dir", "/srv/data"}),
+         [](THeadlessOptions& o) { o.SystemDir = "/srv/data"; }},
         {"--host", Required({"--host", "db1/3051"}), [](THeadlessOptions& o) { o.Host = "db1/3051"; }},
         {"--host empty is stand-alone", Required({"--host", ""}), [](THeadlessOptions&) {}},
         {"--period cells", Required({"--period", "0-15"}), [](THeadlessOptions& o) { o.Period = Period("0-15"); }},
@@ -65,7 +66,8 @@ TEST(ExportCommandLineTest, EachOptionIsRead) {
              o.Quiet = true;
              o.ClearState = true;
          }},
-        {"a repeated option takes the last value", Required({"--output", "other.xml", "--period", "0-3", "--period", "4-7"}),
+        {"a repeated option takes the last value",
+         Required({"--output", "other.xml", "--period", "0-3", "--period", "4-7"}),
          [](THeadlessOptions& o) {
              o.Output = "other.xml";
              o.Period = Period("4-7");
@@ -146,9 +148,9 @@ TEST(ExportCommandLineTest, HelpIsAskedForEvenWithoutTheRequiredOptions) {
 // period forms, where the password comes from and the exit status.
 TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     const std::string usage = ExportUsage();
-    for (const char* option : {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST",
-                               "--period PERIOD", "--tax included|excluded", "--assignments FILE", "--no-equity",
-                               "--quiet", "--clear-state"}) {
+    for (const char* option :
+         {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
+          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

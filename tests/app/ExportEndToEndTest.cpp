@@ -72,11 +72,12 @@ TEST_F(ExportEndToEndTest, CorporationWithTheEquityStatement) {
     const std::string miratos = platform::ToUtf8(ReadFile(IniDir() / "Miratos.ini"));
     EXPECT_NE(miratos.find("EXPORTFILE=" + Output().string()), std::string::npos) << miratos;
     EXPECT_NE(miratos.find("KOMONSAKI=" + shougou), std::string::npos) << miratos;
-    const auto stored = QueryCompany(kCorporation,
-                                     "SELECT FVALUE FROM ACCREG_BLOB_BINARY WHERE FGROUP='ミラトス連動' AND FKEY='設定情報'");
+    const auto stored = QueryCompany(
+        kCorporation, "SELECT FVALUE FROM ACCREG_BLOB_BINARY WHERE FGROUP='ミラトス連動' AND FKEY='設定情報'");
     ASSERT_EQ(stored.size(), 1u);
     const std::string storedText = platform::IsValidUtf8(stored[0][0]) ? stored[0][0] : platform::ToUtf8(stored[0][0]);
-    EXPECT_NE(storedText.find("HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減"), std::string::npos)
+    EXPECT_NE(storedText.find("HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減"),
+              std::string::npos)
         << storedText;
     const std::string info = ReadFile(fs::path(Dataset(kCorporation)) / "xracc.ini");
     EXPECT_NE(info.find("STATUS=1"), std::string::npos) << info;

@@ -89,13 +89,18 @@ const Fault kFaults[] = {
              "AS BEGIN IF (1 = 0) THEN SUSPEND; END");
          return std::vector<std::string>{};
      },
-     2, "ログイン処理に失敗しました。\nミラトス連動コンポーネントを終了します。\nログイン確認(LOGONUSERTEST)の結果を判定できませんでした。"},
+     2,
+     "ログイン処理に失敗しました。\nミラトス連動コンポーネントを終了します。\nログイン確認(LOGONUSERTEST)"
+     "の結果を判定できませんでした。"},
     {"OperatorCodeNine",
-     [](ExportFixture&) { return std::vector<std::string>{"--operator", "9"}; }, 2,
-     "コードまたはパスワードが違います。"},
+     [](ExportFixture&) {
+         return std::vector<std::string>{"--operator", "9"};
+     },
+     2, "コードまたはパスワードが違います。"},
     {"DatasetFolderMissing",
      [](ExportFixture& f) {
-         return std::vector<std::string>{"--dataset", (static_cast<ExportFaultsTest&>(f).Folder() / "nowhere").string()};
+         return std::vector<std::string>{"--dataset",
+                                         (static_cast<ExportFaultsTest&>(f).Folder() / "nowhere").string()};
      },
      2, "このフォルダには財務データがありません。"},
     {"DatasetTruncated",
@@ -107,7 +112,8 @@ const Fault kFaults[] = {
      2, "ユーザーデータベースの接続処理に失敗しました。"},
     {"DataVersionEight",
      [](ExportFixture& f) {
-         static_cast<ExportFaultsTest&>(f).ExecCompany(kCorporation, "UPDATE ACCVERSION SET MAJOR=8, MINOR1=9, MINOR2=9");
+         static_cast<ExportFaultsTest&>(f).ExecCompany(kCorporation,
+                                                       "UPDATE ACCVERSION SET MAJOR=8, MINOR1=9, MINOR2=9");
          return std::vector<std::string>{};
      },
      2, "このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:9.0.0以降"},
@@ -133,7 +139,9 @@ const Fault kFaults[] = {
          static_cast<ExportFaultsTest&>(f).ExecSystem(kAutomaticSharing);
          return std::vector<std::string>{};
      },
-     2, "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。"},
+     2,
+     "共有サーバーが起動していない、接続が切断されている または "
+     "共有サーバー上のデータ領域が削除された可能性があります。"},
     // A column the basic settings need is missing, or one the program
     // computes with holds what it cannot compute with.
     {"BasicSettingsColumnMissing",
@@ -185,20 +193,23 @@ const Fault kFaults[] = {
          static_cast<ExportFaultsTest&>(f).env_["RENDO_COMMON_APPDATA"] = file.string();
          return std::vector<std::string>{};
      },
-     2, "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。 RENDO_COMMON_APPDATA="},
+     2,
+     "共通のアプリケーションデータフォルダにフォルダ以外のもの（ファイルなど）が指定されています。 "
+     "RENDO_COMMON_APPDATA="},
     // Refused before it is read or stored in the dataset.
     {"AssignmentsFileTooLarge",
      [](ExportFixture& f) {
          const fs::path file = static_cast<ExportFaultsTest&>(f).Folder() / "huge.ini";
-         WriteFile(file, ReadFile(static_cast<ExportFaultsTest&>(f).GoodAssignments()) +
-                             std::string(1024 * 1024, ';'));
+         WriteFile(file, ReadFile(static_cast<ExportFaultsTest&>(f).GoodAssignments()) + std::string(1024 * 1024, ';'));
          return std::vector<std::string>{"--assignments", file.string()};
      },
      2, "割り当て設定ファイルが大きすぎます。"},
     // /proc/sys takes no new file, even from the superuser.
     {"OutputFolderNotWritable",
-     [](ExportFixture&) { return std::vector<std::string>{"--output", "/proc/sys/rc.xml"}; }, 2,
-     "中間ファイルの保存先フォルダに書き込めません。"},
+     [](ExportFixture&) {
+         return std::vector<std::string>{"--output", "/proc/sys/rc.xml"};
+     },
+     2, "中間ファイルの保存先フォルダに書き込めません。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExportFaultsTest, ::testing::ValuesIn(kFaults),
@@ -211,7 +222,8 @@ class ExportDetailsTest : public ExportFixture {};
 TEST_F(ExportDetailsTest, SystemFolderOutsideCp932IsUsedAsGiven) {
     const fs::path link = Folder() / "帳簿😀";
     fs::create_directory_symlink(SystemFolder(), link);
-    const TRunResult r = Export(kCorporation, {"--assignments", GoodAssignments().string(), "--system-dir", link.string()});
+    const TRunResult r =
+        Export(kCorporation, {"--assignments", GoodAssignments().string(), "--system-dir", link.string()});
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_TRUE(fs::exists(Output()));
     // Nothing of the server settings (with its PASSWORD=) was left in the work folder.
@@ -240,8 +252,8 @@ TEST_F(ExportDetailsTest, OutputNamingAFileOfTheRunIsRefusedAndTheFileKept) {
         const TRunResult r =
             Export(kCorporation, {"--assignments", GoodAssignments().string(), "--output", target.string()});
         EXPECT_EQ(r.ExitStatus, 2) << name << "\n" << r.Stderr;
-        EXPECT_NE(r.Stderr.find("中間ファイルの保存先に、処理で使用するファイル"), std::string::npos)
-            << name << "\n" << r.Stderr;
+        EXPECT_NE(r.Stderr.find("中間ファイルの保存先に、処理で使用するファイル"), std::string::npos) << name << "\n"
+                                                                                                      << r.Stderr;
         EXPECT_EQ(fs::exists(target), existed) << name;
         // The logon attaches the system database, which rewrites its
         // header; a database keeps its size and stays no XML file.
@@ -326,8 +338,9 @@ TEST_F(ExportDetailsTest, OnlyTheStatementsKeysAreStored) {
     WriteFile(file, ReadFile(GoodAssignments()) + "[Padding]\n" + std::string(500 * 1024, ';') + "\n");
     const TRunResult r = Export(kCorporation, {"--assignments", file.string()});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    const auto rows = QueryCompany(kCorporation, "SELECT OCTET_LENGTH(FVALUE) FROM ACCREG_BLOB_BINARY "
-                                                 "WHERE FKEY='設定情報'");
+    const auto rows = QueryCompany(kCorporation,
+                                   "SELECT OCTET_LENGTH(FVALUE) FROM ACCREG_BLOB_BINARY "
+                                   "WHERE FKEY='設定情報'");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_LT(std::stoi(rows[0][0]), 4096) << rows[0][0];
 }
@@ -409,7 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Usage{"PeriodOutsideTheYear",
                             {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--period", "0-16"},
                             "cells 0 to 15"},
-                      Usage{"TaxWord", {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--tax", "net"},
+                      Usage{"TaxWord",
+                            {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--tax", "net"},
                             "--tax: included or excluded"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -469,15 +483,19 @@ TEST_F(StartUpRefusalTest, HeldLocks) {
         const char* lock;
         const char* message;
     };
-    for (const Case c : {Case{"MARVONA000", "クオーベル財務が起動しています。同時に起動することは出来ません。"},
-                         Case{"MARVONA_TOOLS", "クオーベル財務ツールが起動しています。同時に起動することは出来ません。"},
-                         Case{"MIRATOS_RENDO", "アプリケーションは既に起動しています。"}}) {
+    for (const Case c :
+         {Case{"MARVONA000", "クオーベル財務が起動しています。同時に起動することは出来ません。"},
+          Case{"MARVONA_TOOLS", "クオーベル財務ツールが起動しています。同時に起動することは出来ません。"},
+          Case{"MIRATOS_RENDO", "アプリケーションは既に起動しています。"}}) {
         SCOPED_TRACE(c.lock);
         const char* previous = std::getenv("XDG_RUNTIME_DIR");
         const std::string saved = previous != nullptr ? previous : "";
         ::setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
         std::optional<platform::TInstanceLock> held = platform::TInstanceLock::TryAcquire(c.lock);
-        if (previous != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
+        if (previous != nullptr)
+            ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
         ASSERT_TRUE(held);
         ExpectRefused(Export(kCorporation), c.message);
     }

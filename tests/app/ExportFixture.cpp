@@ -114,7 +114,8 @@ std::string ReadFile(const fs::path& file) {
 
 void WriteFile(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string RenderData(const fs::path& xmlFile) {
@@ -276,8 +277,8 @@ void ExportFixture::TearDown() {
 }
 
 std::vector<std::string> ExportFixture::ExportArguments(std::size_t n, const std::vector<std::string>& extra) const {
-    std::vector<std::string> args = {"--dataset", Dataset(n),          "--operator", std::to_string(kOperatorCode),
-                                     "--output",  Output().string(),   "--system-dir", SystemFolder()};
+    std::vector<std::string> args = {"--dataset", Dataset(n),        "--operator",   std::to_string(kOperatorCode),
+                                     "--output",  Output().string(), "--system-dir", SystemFolder()};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -295,9 +296,7 @@ TRunResult ExportFixture::Run(const std::vector<std::string>& args, double limit
     return RunProgram(program_, args, env_, limitSeconds);
 }
 
-void ExportFixture::ExecCompany(std::size_t n, std::string_view sql) {
-    RunSql(Dataset(n) + "/xracc.fdb", sql, true);
-}
+void ExportFixture::ExecCompany(std::size_t n, std::string_view sql) { RunSql(Dataset(n) + "/xracc.fdb", sql, true); }
 
 std::vector<std::vector<std::string>> ExportFixture::QueryCompany(std::size_t n, std::string_view sql) {
     return RunSql(Dataset(n) + "/xracc.fdb", sql, false);

@@ -28,8 +28,8 @@ inline constexpr std::size_t kMedical = 1;
 inline constexpr std::size_t kIndividual = 2;
 
 struct TRunResult {
-    int ExitStatus = -1;       // -1: did not end by itself (killed at the limit)
-    double Seconds = 0;        // from start to end
+    int ExitStatus = -1;  // -1: did not end by itself (killed at the limit)
+    double Seconds = 0;   // from start to end
     std::string Stdout;
     std::string Stderr;
 };
@@ -75,8 +75,8 @@ protected:
     // `extra`.
     TRunResult Export(std::size_t n, const std::vector<std::string>& extra = {}, double limitSeconds = 60);
     // The same, with `signal` sent to it as soon as `ready()` is true.
-    TRunResult ExportSignalled(std::size_t n, const std::vector<std::string>& extra,
-                               const std::function<bool()>& ready, int signal);
+    TRunResult ExportSignalled(std::size_t n, const std::vector<std::string>& extra, const std::function<bool()>& ready,
+                               int signal);
     // Any arguments, with the fixture's environment.
     TRunResult Run(const std::vector<std::string>& args, double limitSeconds = 60);
 
@@ -98,8 +98,8 @@ protected:
     // An assignments file that passes the pair check of the corporation.
     std::filesystem::path GoodAssignments() const { return folder_ / "assignments.ini"; }
 
-    std::filesystem::path program_;            // the program run (build/bin/rendo-export)
-    std::map<std::string, std::string> env_;   // its environment
+    std::filesystem::path program_;           // the program run (build/bin/rendo-export)
+    std::map<std::string, std::string> env_;  // its environment
     sample::SampleBooks books_;
     sample::SampleOptions options_;
 

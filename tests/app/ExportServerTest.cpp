@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TServer {
-    std::string Host;      // "localhost/port"
+    std::string Host;  // "localhost/port"
     std::string User;
     std::string Password;
 };
@@ -40,9 +40,9 @@ protected:
         // The server creates database files, not folders.
         fs::create_directories(Folder() / name / "data" / "0001");
         serverBooks_ = sample::BuildSampleBooks(Folder() / name, {sample::CompanyKind::Corporation}, options);
-        WriteFile(IniDir() / "xrzaimu.ini",
-                  "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() + "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" +
-                      server.User + "\r\nPASSWORD=" + Capitals(server.Password) + "\r\n");
+        WriteFile(IniDir() / "xrzaimu.ini", "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() +
+                                                "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" + server.User +
+                                                "\r\nPASSWORD=" + Capitals(server.Password) + "\r\n");
     }
     static std::string Capitals(std::string text) {
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -54,11 +54,11 @@ protected:
                server.Password);
     }
     std::vector<std::string> ServerArgs(const TServer& server, const fs::path& output) const {
-        return {"--dataset",    serverBooks_.datasets.at(0).folder.string(),
-                "--operator",   std::to_string(kOperatorCode),
-                "--output",     output.string(),
-                "--host",       server.Host,
-                "--system-dir", serverBooks_.systemFolder.string(),
+        return {"--dataset",     serverBooks_.datasets.at(0).folder.string(),
+                "--operator",    std::to_string(kOperatorCode),
+                "--output",      output.string(),
+                "--host",        server.Host,
+                "--system-dir",  serverBooks_.systemFolder.string(),
                 "--assignments", GoodAssignments().string()};
     }
 
@@ -103,7 +103,8 @@ class PrivateServer {
 public:
     explicit PrivateServer(fs::path folder) : folder_(std::move(folder)) {
         const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
-                                    "/scripts/fbserver\" && fbserver_start \"" + folder_.string() + "\"' >/dev/null 2>&1";
+                                    "/scripts/fbserver\" && fbserver_start \"" + folder_.string() +
+                                    "\"' >/dev/null 2>&1";
         started_ = std::system(command.c_str()) == 0 && fs::exists(folder_ / "env");
         if (!started_) return;
         std::istringstream env(ReadFile(folder_ / "env"));
@@ -123,7 +124,8 @@ public:
     void Stop() {
         if (!started_) return;
         const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
-                                    "/scripts/fbserver\" && fbserver_stop \"" + folder_.string() + "\"' >/dev/null 2>&1";
+                                    "/scripts/fbserver\" && fbserver_stop \"" + folder_.string() +
+                                    "\"' >/dev/null 2>&1";
         [[maybe_unused]] const int rc = std::system(command.c_str());
         started_ = false;
     }
@@ -149,14 +151,14 @@ TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
         if (!server.Started()) GTEST_SKIP() << "the private Firebird server could not be started";
         UseServerBooks(server.Server(), "server-books-" + std::to_string(attempt));
         bool stopped = false;
-        const TRunResult r = RunProgram(program_, ServerArgs(server.Server(), output), env_, 60,
-                                        [&](const std::string& out) {
-                                            if (out.find("【制限事項】") == std::string::npos) return false;
-                                            ::kill(server.Pid(), SIGSTOP);
-                                            ::kill(server.Pid(), SIGKILL);
-                                            stopped = true;
-                                            return true;
-                                        });
+        const TRunResult r =
+            RunProgram(program_, ServerArgs(server.Server(), output), env_, 60, [&](const std::string& out) {
+                if (out.find("【制限事項】") == std::string::npos) return false;
+                ::kill(server.Pid(), SIGSTOP);
+                ::kill(server.Pid(), SIGKILL);
+                stopped = true;
+                return true;
+            });
         server.Stop();
         ASSERT_TRUE(stopped) << r.Stdout << r.Stderr;
         if (r.ExitStatus == 0) {

@@ -75,7 +75,8 @@ protected:
 // notice and exports. It also removes the temporary files of ours that a
 // killed run leaves, and nothing else.
 TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
-    const TRunResult killed = ExportSignalled(kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
+    const TRunResult killed = ExportSignalled(
+        kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
     ASSERT_EQ(killed.ExitStatus, -1) << killed.Stderr;
     ASSERT_TRUE(InUse()) << Info();
 
@@ -111,7 +112,8 @@ TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
     // A folder without its information file gets one from a short open and
     // close before the run's own open; the signal is meant for the latter.
     WriteFile(InfoFile(), "[DATASTS]\r\nSTATUS=1\r\n");
-    const TRunResult r = ExportSignalled(kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
+    const TRunResult r = ExportSignalled(
+        kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
     const std::string name = GetParam() == SIGHUP ? "SIGHUP" : GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
     if (r.ExitStatus == 0) {
         EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けましたが、中間ファイルは作成済みのため"),
@@ -122,7 +124,8 @@ TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
         EXPECT_NE(written.find("</REPORT>"), std::string::npos);
     } else {
         ASSERT_EQ(r.ExitStatus, 2) << r.Stderr;
-        EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けたため、中間ファイルの作成を中止しました。\n"
+        EXPECT_NE(r.Stderr.find("終了の要求(" + name +
+                                ")を受けたため、中間ファイルの作成を中止しました。\n"
                                 "使用中にしたデータの状態は元に戻しました。"),
                   std::string::npos)
             << r.Stderr;
@@ -151,20 +154,18 @@ TEST_F(ExportStateTest, SignalAfterTheFileIsInPlaceLetsTheRunEnd) {
     EXPECT_EQ(EndOnSignal(SIGHUP, options, none), platform::kCarryOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGHUP ? "Hangup" : info.param == SIGINT ? "Interrupt"
-                                                                                                        : "Terminate");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGHUP ? "Hangup" : info.param == SIGINT ? "Interrupt" : "Terminate");
+});
 
 struct LeftState {
     const char* name;
-    std::string (*info)();        // the information file as the earlier run left it
-    int jobLevel;                 // of the operator who runs the export now
-    bool clearState;              // --clear-state given
+    std::string (*info)();  // the information file as the earlier run left it
+    int jobLevel;           // of the operator who runs the export now
+    bool clearState;        // --clear-state given
     int exitStatus;
-    const char* message;          // a part of what stderr must say
-    const char* statusAfter;      // the state the file holds afterwards
+    const char* message;      // a part of what stderr must say
+    const char* statusAfter;  // the state the file holds afterwards
 };
 
 void PrintTo(const LeftState& c, std::ostream* os) { *os << c.name; }
@@ -182,13 +183,16 @@ const LeftState kLeftStates[] = {
     // The accounting product's own abnormal end, or ours before this
     // program recorded its owner: only the operator's request clears it.
     {"InUseWithoutOwner", [] { return InUseBy("10010"); }, 9, false, 2,
-     "このデータは使用中のため処理が行えません。\n前回、異常終了した場合は --clear-state を指定して実行すると", "STATUS=2"},
+     "このデータは使用中のため処理が行えません。\n前回、異常終了した場合は --clear-state を指定して実行すると",
+     "STATUS=2"},
     {"InUseWithoutOwnerCleared", [] { return InUseBy("10010"); }, 9, true, 0,
      "前回の異常終了で残ったデータの状態（使用中）をクリアしました。", "STATUS=1"},
     // A run on another computer: whether it still runs cannot be told here.
     {"OwnerOnAnotherComputer",
-     [] { return InUseBy("10010") + OwnerRecord({"another-pc", 4242, "boot/1"}); }, 9, false, 2,
-     "このデータは使用中のため処理が行えません。", "STATUS=2"},
+     [] {
+         return InUseBy("10010") + OwnerRecord({"another-pc", 4242, "boot/1"});
+     },
+     9, false, 2, "このデータは使用中のため処理が行えません。", "STATUS=2"},
     // A run that still works on the dataset (here: the test itself).
     {"OwnerStillRuns", [] { return InUseBy("10010") + OwnerRecord(platform::CurrentProcess()); }, 9, true, 2,
      "このデータは使用中のため処理が行えません。", "STATUS=2"},

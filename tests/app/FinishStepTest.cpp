@@ -22,7 +22,9 @@ namespace {
 class Recorder final : public db::IMessageService {
 public:
     db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons, std::string_view) override {
-        shown.push_back(std::string(icon == db::MsgIcon::Information ? "I " : icon == db::MsgIcon::Error ? "E " : "? ") +
+        shown.push_back(std::string(icon == db::MsgIcon::Information ? "I "
+                                    : icon == db::MsgIcon::Error     ? "E "
+                                                                     : "? ") +
                         std::string(text.substr(0, text.find('\r'))));
         return db::MsgAnswer::Ok;
     }
@@ -75,18 +77,42 @@ TEST(FinishStepTest, OrderAndResultByRules) {
         {"wizard, code 16", W, Step::Reserved, true, false, kResultCancelled, kMakeStopped, {"I reserved"}},
         {"wizard, code 1", W, Step::AggregateFailed, true, true, kResultFailed, kMakeFailed, {"E aggregate", kFailed}},
         {"wizard, unexpected", W, Step::Unexpected, false, false, kResultCancelled, kMakeInterrupted, {kUnexpected}},
-        {"wizard, file not writable", W, Step::FileNotWritable, false, false, kResultCancelled, kMakeInterrupted,
+        {"wizard, file not writable",
+         W,
+         Step::FileNotWritable,
+         false,
+         false,
+         kResultCancelled,
+         kMakeInterrupted,
          {"E cannot save"}},
-        {"wizard, work file not writable", W, Step::AssignmentsFailed, false, false, kResultCancelled,
-         kMakeInterrupted, {kUnexpected}},
+        {"wizard, work file not writable",
+         W,
+         Step::AssignmentsFailed,
+         false,
+         false,
+         kResultCancelled,
+         kMakeInterrupted,
+         {kUnexpected}},
         {"script, written", S, Step::Written, true, true, kResultWritten, kMakeWritten, {kDone}},
         {"script, code 6", S, Step::EquityMismatch, false, false, kResultCancelled, kMakeStopped, {"I mismatch"}},
         {"script, code 16", S, Step::Reserved, false, false, kResultCancelled, kMakeStopped, {"I reserved"}},
         {"script, code 1", S, Step::AggregateFailed, false, true, kResultFailed, kMakeFailed, {"E aggregate", kFailed}},
         {"script, unexpected", S, Step::Unexpected, false, true, kResultFailed, kMakeFailed, {kUnexpected, kFailed}},
-        {"script, file not writable", S, Step::FileNotWritable, false, true, kResultFailed, kMakeFailed,
+        {"script, file not writable",
+         S,
+         Step::FileNotWritable,
+         false,
+         true,
+         kResultFailed,
+         kMakeFailed,
          {"E cannot save", kFailed}},
-        {"script, work file not writable", S, Step::AssignmentsFailed, false, true, kResultFailed, kMakeFailed,
+        {"script, work file not writable",
+         S,
+         Step::AssignmentsFailed,
+         false,
+         true,
+         kResultFailed,
+         kMakeFailed,
          {kUnexpected, kFailed}},
     };
     for (const Case& c : cases) {

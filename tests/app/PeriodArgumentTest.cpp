@@ -48,9 +48,28 @@ TEST(PeriodArgumentTest, FormsAreRead) {
 }
 
 TEST(PeriodArgumentTest, OtherTextIsRefused) {
-    for (const char* text : {"", "15", "9-3", "0-16", "-1-3", "1-", "-", "0--3", "1-2-3", "Year", "half", "first half",
-                             "2023-13", "2023-00", "2023-04..", "..2023-04", "2023-04...2023-05", "2023-04-2024-03",
-                             "202-04", "2024-03..2023-04", "0-3..4-7", " 0-15"}) {
+    for (const char* text : {"",
+                             "15",
+                             "9-3",
+                             "0-16",
+                             "-1-3",
+                             "1-",
+                             "-",
+                             "0--3",
+                             "1-2-3",
+                             "Year",
+                             "half",
+                             "first half",
+                             "2023-13",
+                             "2023-00",
+                             "2023-04..",
+                             "..2023-04",
+                             "2023-04...2023-05",
+                             "2023-04-2024-03",
+                             "202-04",
+                             "2024-03..2023-04",
+                             "0-3..4-7",
+                             " 0-15"}) {
         SCOPED_TRACE(text);
         std::string error;
         EXPECT_FALSE(ParsePeriodArgument(text, error).has_value());

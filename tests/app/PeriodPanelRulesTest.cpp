@@ -13,9 +13,9 @@ using db::TDate;
 
 struct PanelCase {
     const char* name;
-    int kaisiNo;        // first month with entries, 1..12
-    TDate firstEntry;   // its date in a year from April
-    int click;          // cell clicked, -1: keys "Right, Right, Enter" instead
+    int kaisiNo;       // first month with entries, 1..12
+    TDate firstEntry;  // its date in a year from April
+    int click;         // cell clicked, -1: keys "Right, Right, Enter" instead
     int stno, edno;
     bool notice;
 };

@@ -27,10 +27,9 @@ struct VersionCase {
 
 TEST(VersionTest, Sufficiency) {
     const VersionCase cases[] = {
-        {"9.0.0", "9.0.0", true},   {"8.9.9", "9.0.0", false}, {"9.0", "9.0.0", true},
-        {"9.0.0.1", "9.0.0", false}, {"10.2.3", "9.0.0", true}, {"9.1.0", "9.0.0", true},
-        {"", "9.0.0", false},        {"x.y.z", "0.0.0", false}, {"\"9\".0.1", "9.0.0", true},
-        {"0.0.1", "", true},
+        {"9.0.0", "9.0.0", true},     {"8.9.9", "9.0.0", false}, {"9.0", "9.0.0", true}, {"9.0.0.1", "9.0.0", false},
+        {"10.2.3", "9.0.0", true},    {"9.1.0", "9.0.0", true},  {"", "9.0.0", false},   {"x.y.z", "0.0.0", false},
+        {"\"9\".0.1", "9.0.0", true}, {"0.0.1", "", true},
     };
     for (const VersionCase& c : cases)
         EXPECT_EQ(IsVersionSufficient(c.installed, c.required), c.sufficient) << c.installed << " vs " << c.required;
@@ -47,9 +46,9 @@ struct PeriodCase {
 
 TEST(PeriodRulesTest, EquityKinds) {
     const PeriodCase cases[] = {
-        {0, 1, 0, 4, 0, 7, false},    // the 4th month: the first half
-        {0, 1, 2, 9, 0, 15, false},   // the 9th month: the whole year, from the first cell
-        {0, 1, 0, 7, 0, 7, false},    {0, 1, 0, 15, 0, 15, false},
+        {0, 1, 0, 4, 0, 7, false},   // the 4th month: the first half
+        {0, 1, 2, 9, 0, 15, false},  // the 9th month: the whole year, from the first cell
+        {0, 1, 0, 7, 0, 7, false},   {0, 1, 0, 15, 0, 15, false},
         {4, 4, 4, 15, 4, 15, false},  // mid-year start, already the whole year
         {4, 4, 4, 7, 4, 15, true},    // mid-year start: the whole year with the notice
         {4, 4, 0, 15, 4, 15, true},

@@ -12,7 +12,10 @@ protected:
 };
 
 TEST_F(AccountConstantsTest, MedicalLayoutOnlyForMedicalCorporationCodeTypeOne) {
-    struct Case { int dataType, codeType; bool medical; };
+    struct Case {
+        int dataType, codeType;
+        bool medical;
+    };
     for (const Case c : {Case{3, 1, true}, Case{3, 2, false}, Case{1, 1, false}, Case{2, 1, false}}) {
         EXPECT_EQ(IsMedicalLayout(c.dataType, c.codeType), c.medical) << c.dataType << "/" << c.codeType;
     }

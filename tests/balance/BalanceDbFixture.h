@@ -132,27 +132,30 @@ protected:
         const std::string rec = std::to_string(a.rec);
         Insert("INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (?, ?, ?, '')",
                {rec, std::string(a.group), std::to_string(a.sub)});
-        Insert("INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME, EXT1_KS, USE, GROUPM1, GROUPM2, GROUPM3, BPFLG, DAC) "
-               "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?)",
-               {std::string(a.code), std::string(a.code), std::string(a.name), rec, std::string(a.group),
-                std::string(a.group), std::string(a.group), std::string(a.bspl), std::to_string(a.dac)});
+        Insert(
+            "INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME, EXT1_KS, USE, GROUPM1, GROUPM2, GROUPM3, BPFLG, DAC) "
+            "VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?, ?)",
+            {std::string(a.code), std::string(a.code), std::string(a.name), rec, std::string(a.group),
+             std::string(a.group), std::string(a.group), std::string(a.bspl), std::to_string(a.dac)});
         Insert("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN, KISHU0) VALUES (?, ?, 0)",
                {std::string(a.code), std::to_string(a.opening)});
     }
 
     void AddMovement(std::string_view code, int mnum, std::int64_t debit, std::int64_t debitTax, std::int64_t credit) {
-        Insert("INSERT INTO KAMOKU_MS (KCODE, MNUM, KARI_KINGAKU, KARI_ZEIGAKU, KASI_KINGAKU, KASI_ZEIGAKU) "
-               "VALUES (?, ?, ?, ?, ?, 0)",
-               {std::string(code), std::to_string(mnum), std::to_string(debit), std::to_string(debitTax),
-                std::to_string(credit)});
+        Insert(
+            "INSERT INTO KAMOKU_MS (KCODE, MNUM, KARI_KINGAKU, KARI_ZEIGAKU, KASI_KINGAKU, KASI_ZEIGAKU) "
+            "VALUES (?, ?, ?, ?, ?, 0)",
+            {std::string(code), std::to_string(mnum), std::to_string(debit), std::to_string(debitTax),
+             std::to_string(credit)});
     }
 
     void AddTotal(int row, std::string_view group, std::string_view plus, std::string_view minus, int mbJigyou,
                   int modify = 0) {
-        Insert("INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, ARRAYNUM, PLUSNAME, MINUSNAME, MODIFY, KESKUBUN) "
-               "VALUES (?, ?, ?, ?, ?, ?, 0)",
-               {std::string(group), std::to_string(mbJigyou), std::to_string(row), std::string(plus),
-                std::string(minus), std::to_string(modify)});
+        Insert(
+            "INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, ARRAYNUM, PLUSNAME, MINUSNAME, MODIFY, KESKUBUN) "
+            "VALUES (?, ?, ?, ?, ?, ?, 0)",
+            {std::string(group), std::to_string(mbJigyou), std::to_string(row), std::string(plus), std::string(minus),
+             std::to_string(modify)});
     }
 
     // The rows of `data` in statement order, as the statements walk them.
@@ -169,12 +172,9 @@ protected:
     // an account of group 9900 besides.
     void WriteCorporationBooks() {
         const Account accounts[] = {
-            {901, "1110", 1, "T110", "現金", "B", 1, 1000},
-            {902, "2110", 1, "T211", "買掛金", "B", 3, 600},
-            {903, "3110", 1, "T311", "資本金", "B", 3, 300},
-            {904, "3340", 1, "T334", "繰越利益剰余金", "B", 3, 100},
-            {905, "4110", 1, "T411", "売上高", "P", 3, 0},
-            {906, "9900", 1, "T990", "諸口", "B", 1, 0},
+            {901, "1110", 1, "T110", "現金", "B", 1, 1000},  {902, "2110", 1, "T211", "買掛金", "B", 3, 600},
+            {903, "3110", 1, "T311", "資本金", "B", 3, 300}, {904, "3340", 1, "T334", "繰越利益剰余金", "B", 3, 100},
+            {905, "4110", 1, "T411", "売上高", "P", 3, 0},   {906, "9900", 1, "T990", "諸口", "B", 1, 0},
         };
         for (const Account& a : accounts) AddAccount(a);
         AddMovement("T110", 1, 500, 0, 0);

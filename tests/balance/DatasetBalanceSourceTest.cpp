@@ -71,10 +71,12 @@ protected:
         d.Open();
         ASSERT_TRUE(dm_->fnGetAccInfo());
         Exec("DELETE FROM ACCTOTALNAME WHERE KGROUP IN ('5900', '7300')");
-        Exec("INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, PLUSNAME, MINUSNAME, MODIFY) "
-             "VALUES ('5900', 0, '売上総利益', '売上総損失', 1)");
-        Exec("INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, PLUSNAME, MINUSNAME, MODIFY) "
-             "VALUES ('7300', 17, '経常利益', '経常損失', 1)");
+        Exec(
+            "INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, PLUSNAME, MINUSNAME, MODIFY) "
+            "VALUES ('5900', 0, '売上総利益', '売上総損失', 1)");
+        Exec(
+            "INSERT INTO ACCTOTALNAME (KGROUP, MB_JIGYOU, PLUSNAME, MINUSNAME, MODIFY) "
+            "VALUES ('7300', 17, '経常利益', '経常損失', 1)");
     }
     void TearDown() override {
         dm_.reset();
@@ -150,10 +152,12 @@ TEST_F(DatasetBalanceSourceTest, AFailedLoadIsReportedRolledBackAndRefused) {
     // Two openings whose sum no amount can hold make the statement-item
     // procedure fail on the server.
     Exec("INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (990, '1110', 99, 'big')");
-    Exec("INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
-         "VALUES ('X1', 'big1', 990, '1110', '1110', 'B', 1)");
-    Exec("INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
-         "VALUES ('X2', 'big2', 990, '1110', '1110', 'B', 1)");
+    Exec(
+        "INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
+        "VALUES ('X1', 'big1', 990, '1110', '1110', 'B', 1)");
+    Exec(
+        "INSERT INTO KAMOKUMST (KCODE, KNAME, EXT1_KS, GROUPM1, GROUPM2, BPFLG, DAC) "
+        "VALUES ('X2', 'big2', 990, '1110', '1110', 'B', 1)");
     Exec("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN) VALUES ('X1', 900000000000000)");
     Exec("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN) VALUES ('X2', 900000000000000)");
     struct Restore {

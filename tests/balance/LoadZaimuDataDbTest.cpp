@@ -75,7 +75,7 @@ TEST_F(LoadZaimuDataDbTest, MedicalBooksShowTheBusinessKindsOfTheirFacilities) {
     AddMovement("T110", 1, 90, 0, 0);
     AddMovement("T400", 1, 0, 0, 90);
     const std::pair<int, std::string_view> totals[] = {
-        {2, "1180"}, {11, "1900"}, {12, "2180"}, {14, "2800"}, {18, "3455"}, {24, "3900"},
+        {2, "1180"},  {11, "1900"}, {12, "2180"}, {14, "2800"}, {18, "3455"}, {24, "3900"},
         {25, "4010"}, {26, "4020"}, {28, "4040"}, {30, "4060"}, {31, "4070"}, {32, "4790"},
     };
     for (const auto& [row, group] : totals) AddTotal(row, group, "医業計" + std::to_string(row), "", 16);

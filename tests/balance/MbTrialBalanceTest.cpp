@@ -27,14 +27,13 @@ const std::string& SortCodeOf(const std::vector<TQSORT>& s, std::int32_t row) {
 // takes the items coded between its predecessor and itself.
 std::vector<TTotalNameRow> MedicalTotals() {
     const std::vector<std::pair<std::int32_t, std::string>> rows = {
-        {1, "1100"},  {2, "1180"},  {3, "1280"},  {4, "1380"},  {5, "1390"},  {6, "1580"},  {7, "1680"},
-        {8, "1780"},  {9, "1790"},  {10, "1880"}, {11, "1900"}, {12, "2180"}, {13, "2280"}, {14, "2800"},
-        {15, "3180"}, {16, "3280"}, {17, "3330"}, {18, "3455"}, {19, "3470"}, {20, "3475"}, {21, "3480"},
-        {22, "3580"}, {23, "3800"}, {24, "3900"}, {25, "4010"}, {26, "4020"}, {27, "4030"}, {28, "4040"},
-        {29, "4050"}, {30, "4060"}, {31, "4070"}, {32, "4790"}, {33, "5000"}, {34, "5100"}, {35, "5200"},
-        {36, "5300"}, {37, "5400"}, {38, "5500"}, {39, "5600"}, {40, "6790"}, {41, "6800"}, {42, "6850"},
-        {43, "6900"}, {44, "6950"}, {45, "7000"}, {46, "7100"}, {47, "7200"}, {48, "7300"}, {49, "8300"},
-        {50, "8400"}, {51, "8500"}, {52, "8600"}, {53, "9600"}, {54, "9700"},
+        {1, "1100"},  {2, "1180"},  {3, "1280"},  {4, "1380"},  {5, "1390"},  {6, "1580"},  {7, "1680"},  {8, "1780"},
+        {9, "1790"},  {10, "1880"}, {11, "1900"}, {12, "2180"}, {13, "2280"}, {14, "2800"}, {15, "3180"}, {16, "3280"},
+        {17, "3330"}, {18, "3455"}, {19, "3470"}, {20, "3475"}, {21, "3480"}, {22, "3580"}, {23, "3800"}, {24, "3900"},
+        {25, "4010"}, {26, "4020"}, {27, "4030"}, {28, "4040"}, {29, "4050"}, {30, "4060"}, {31, "4070"}, {32, "4790"},
+        {33, "5000"}, {34, "5100"}, {35, "5200"}, {36, "5300"}, {37, "5400"}, {38, "5500"}, {39, "5600"}, {40, "6790"},
+        {41, "6800"}, {42, "6850"}, {43, "6900"}, {44, "6950"}, {45, "7000"}, {46, "7100"}, {47, "7200"}, {48, "7300"},
+        {49, "8300"}, {50, "8400"}, {51, "8500"}, {52, "8600"}, {53, "9600"}, {54, "9700"},
     };
     std::vector<TTotalNameRow> out;
     for (const auto& [row, group] : rows) out.push_back(Total(row, group, "mbtotal" + std::to_string(row)));
@@ -65,7 +64,10 @@ TBalanceDataInfo MedicalInfo() {
 }
 
 TEST(MbTrialBalance, BusinessKindRowsShowByTheFacilitiesThatExist) {
-    struct Case { std::array<std::int64_t, 4> counts; bool r26, r28, r30, r31, r32; };
+    struct Case {
+        std::array<std::int64_t, 4> counts;
+        bool r26, r28, r30, r31, r32;
+    };
     const Case cases[] = {
         {{0, 0, 0, 3}, false, false, false, true, false},
         {{1, 2, 0, 0}, true, true, false, false, true},
@@ -89,10 +91,9 @@ TEST(MbTrialBalance, BusinessKindRowsShowByTheFacilitiesThatExist) {
 TEST(MbTrialBalance, SummaryNamesOfTheMedicalStatements) {
     TMbTrialBalanceRows rows;
     rows.TotalNames = {
-        Total(25, "4010", "医業収益"),         Total(26, "4180", "医業外収益"),
-        Total(27, "4480", "何か"),             Total(28, "7050", "臨時利益"),
-        Total(23, "3800", "x"),                Total(24, "3900", "y"),
-        Total(29, "7060", "医業費用", 1),      // not in the statement order
+        Total(25, "4010", "医業収益"),    Total(26, "4180", "医業外収益"), Total(27, "4480", "何か"),
+        Total(28, "7050", "臨時利益"),    Total(23, "3800", "x"),          Total(24, "3900", "y"),
+        Total(29, "7060", "医業費用", 1),  // not in the statement order
     };
     const MbLoaded l = MbLoad(rows);
     EXPECT_EQ(l.b[25].KMK.KNAME, "事業収益");
@@ -167,13 +168,16 @@ TEST(MbTrialBalance, MoreItemsThanTheLayoutHoldsGrowTheTable) {
 }
 
 TEST(MbTrialBalance, ShortYearClampsTheEndToTheClosing) {
-    struct Case { int kishuMonth; int kimatuYear, kimatuMonth, kimatuDay; int e; int expected; };
+    struct Case {
+        int kishuMonth;
+        int kimatuYear, kimatuMonth, kimatuDay;
+        int e;
+        int expected;
+    };
     const Case cases[] = {
-        {4, 2024, 9, 30, 8, 16},   // six months: the last month is period 7
-        {4, 2024, 9, 30, 7, 7},
-        {4, 2025, 3, 31, 16, 16},  // twelve months
-        {4, 2025, 3, 31, 8, 8},
-        {4, 2025, 3, 31, 15, 15},
+        {4, 2024, 9, 30, 8, 16},                            // six months: the last month is period 7
+        {4, 2024, 9, 30, 7, 7},  {4, 2025, 3, 31, 16, 16},  // twelve months
+        {4, 2025, 3, 31, 8, 8},  {4, 2025, 3, 31, 15, 15},
     };
     for (const Case& c : cases) {
         TBalanceDataInfo info = MedicalInfo();

@@ -29,9 +29,9 @@ namespace rendo::balance::test {
 struct SampleBooksCase {
     const char* name;
     sample::CompanyKind kind;
-    std::int32_t kaisiNo = 1;       // month at which data entry began
+    std::int32_t kaisiNo = 1;  // month at which data entry began
     std::int32_t fiscalMonths = 12;
-    bool notesFolded = false;       // setting "決算書手形相殺区分" = 1
+    bool notesFolded = false;  // setting "決算書手形相殺区分" = 1
     // The last period the first half computes: 8, or 16 where a medical
     // corporation's short year closes within the first half.
     std::int32_t halfEnd = 8;
@@ -50,9 +50,7 @@ struct StatementRows {
     std::int32_t netIncome;  // the income statement's
 };
 
-inline StatementRows RowsOf(bool medical) {
-    return medical ? StatementRows{11, 24, 49} : StatementRows{11, 27, 45};
-}
+inline StatementRows RowsOf(bool medical) { return medical ? StatementRows{11, 24, 49} : StatementRows{11, 27, 45}; }
 
 // The sample dataset of one case opened through the data module, as the
 // export opens it.
@@ -150,8 +148,7 @@ inline constexpr std::string_view kSqlJournalNetIncome =
 // earnings line is computed as the difference of the balance sheet, so its
 // net income is that line less what the account itself holds; other general
 // datasets show the difference on row 23; the medical layout on row 19.
-inline Currency BalanceSheetNetIncome(const TZaimuDataLoad& data, bool medical, std::int32_t dataType,
-                                      std::int32_t e) {
+inline Currency BalanceSheetNetIncome(const TZaimuDataLoad& data, bool medical, std::int32_t dataType, std::int32_t e) {
     const std::vector<TBALANCE>& b = data.Balances;
     if (medical) return b[19].ClosingBalance;
     if (dataType != 1) return b[23].ClosingBalance;

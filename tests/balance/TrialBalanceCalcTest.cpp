@@ -28,7 +28,11 @@ TKessanRow WorkedItem(const std::string& group, const std::string& bspl) {
 
 TEST(TrialBalanceCalc, RangeResultsOfAnItem) {
     struct Case {
-        const char* what; const char* group; const char* bspl; int kaisino; int a;
+        const char* what;
+        const char* group;
+        const char* bspl;
+        int kaisino;
+        int a;
         std::int64_t bf, debit, credit, closing;
     };
     const Case cases[] = {
@@ -66,8 +70,8 @@ TEST(TrialBalanceCalc, PriorYearOfBalanceAndProfitLines) {
     b[kItem].BalanceByPeriod[-8] = Y(640);
     test::TTotalNameTable names;
     CalcTrialBalance(b, false, kRangeExplicit, 1, 16, {}, names);
-    EXPECT_EQ(b[kItem].PriorYear, Y(800));      // last year's closing is this year's opening
-    EXPECT_EQ(b[kItem + 1].PriorYear, Y(75));   // the movements of last year's periods 1..16
+    EXPECT_EQ(b[kItem].PriorYear, Y(800));     // last year's closing is this year's opening
+    EXPECT_EQ(b[kItem + 1].PriorYear, Y(75));  // the movements of last year's periods 1..16
     CalcTrialBalance(b, false, kRangeExplicit, 1, 8, {}, names);
     EXPECT_EQ(b[kItem].PriorYear, Y(640));
     EXPECT_EQ(b[kItem + 1].PriorYear, Y(70));
@@ -86,10 +90,13 @@ TEST(TrialBalanceCalc, ZeroCarryBringsNothingIntoTheRange) {
 }
 
 TEST(TrialBalanceCalc, GroupRangesExcludeTheirBounds) {
-    struct Case { const char* group; int row; };
+    struct Case {
+        const char* group;
+        int row;
+    };
     const Case cases[] = {
-        {"1120", 0}, {"1121", 2}, {"1001", 1}, {"1000", 0}, {"3350", 0}, {"3330", 0},
-        {"5810", 34}, {"5830", 36}, {"5850", 36}, {"5688", 0}, {"5689", 33}, {"8399", 45}, {"8400", 0},
+        {"1120", 0},  {"1121", 2},  {"1001", 1}, {"1000", 0},  {"3350", 0},  {"3330", 0}, {"5810", 34},
+        {"5830", 36}, {"5850", 36}, {"5688", 0}, {"5689", 33}, {"8399", 45}, {"8400", 0},
     };
     for (const Case& c : cases) {
         TTrialBalanceRows rows;
@@ -145,15 +152,16 @@ TEST(TrialBalanceCalc, AddToTotalSubtractsDeductions) {
 }
 
 TEST(TrialBalanceCalc, RatiosArePercentWithOneDecimalAndClipped) {
-    struct Case { std::int64_t closing, base, tenths; };
+    struct Case {
+        std::int64_t closing, base, tenths;
+    };
     const Case cases[] = {
-        {12345, 100000, 123},      // 12.345 % → 12.3
-        {12355, 100000, 124},      // 12.355 % → 12.4 (half away from zero)
-        {-55, 100000, -1},         // -0.055 % → -0.1
-        {150 * 1000, 1000, 99990}, // 15000 % → 9999.0
-        {-20 * 1000, 1000, -9990}, // -2000 % → -999.0
-        {1000, 1000, 1000},
-        {7, 0, 0},                 // no base, no ratio
+        {12345, 100000, 123},                  // 12.345 % → 12.3
+        {12355, 100000, 124},                  // 12.355 % → 12.4 (half away from zero)
+        {-55, 100000, -1},                     // -0.055 % → -0.1
+        {150 * 1000, 1000, 99990},             // 15000 % → 9999.0
+        {-20 * 1000, 1000, -9990},             // -2000 % → -999.0
+        {1000, 1000, 1000},        {7, 0, 0},  // no base, no ratio
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RatioOf(Y(c.closing), Y(c.base)), Tenths(c.tenths)) << c.closing << "/" << c.base;
@@ -232,9 +240,14 @@ TEST(TrialBalanceCalc, RepeatingTheComputationGivesTheSameResult) {
 }
 
 TEST(TrialBalanceCalc, ProfitLinesAreNamedBySign) {
-    struct Case { int modify; int kingakuPlus; std::int64_t amount; const char* name; };
+    struct Case {
+        int modify;
+        int kingakuPlus;
+        std::int64_t amount;
+        const char* name;
+    };
     const Case cases[] = {
-        {1, 0, 10, "当期純利益"}, {1, 0, 0, "当期純利益"}, {1, 0, -1, "当期純損失"},
+        {1, 0, 10, "当期純利益"},     {1, 0, 0, "当期純利益"},     {1, 0, -1, "当期純損失"},
         {1, 1, -1, "当期純損失金額"}, {1, 1, 5, "当期純利益金額"}, {0, 1, -1, "当期純利益"},
     };
     const TTotalNameRecord rec{"当期純利益", "当期純損失", 0};
@@ -275,7 +288,7 @@ TEST(TrialBalanceCalc, BooksBegunInTheYearOpenWithYearStartBalances) {
     rows.TotalNames = test::GeneralTotals();
     TKessanRow cash = Item("1110", 1, 1, 600);
     cash.KISHU0 = Y(500);
-    cash.KAR[5] = Y(40);  // period 6
+    cash.KAR[5] = Y(40);                           // period 6
     TKessanRow allowance = Item("1130", 2, 2, 0);  // deduction on the asset side
     allowance.KISHU0 = Y(50);
     TKessanRow payable = Item("2110", 1, 3, 0);
@@ -304,12 +317,14 @@ TEST(TrialBalanceCalc, BooksBegunInTheYearOpenWithYearStartBalances) {
 TEST(TrialBalanceCalc, IndividualsCapitalTakesTheYearStartDifference) {
     TTrialBalanceRows rows;
     rows.TotalNames = test::GeneralTotals();
-    const auto withYearStart = [](TKessanRow r, std::int64_t ys) { r.KISHU0 = Y(ys); return r; };
+    const auto withYearStart = [](TKessanRow r, std::int64_t ys) {
+        r.KISHU0 = Y(ys);
+        return r;
+    };
     rows.Items = {
-        withYearStart(Item("1110", 1, 1), 1500),
-        withYearStart(Item("1100", 24, 1), 100),   // owner's drawings
-        withYearStart(Item("2100", 22, 3), 40),    // owner's contributions
-        withYearStart(Item("2100", 23, 3), 1000),  // capital
+        withYearStart(Item("1110", 1, 1), 1500),  withYearStart(Item("1100", 24, 1), 100),  // owner's drawings
+        withYearStart(Item("2100", 22, 3), 40),                                             // owner's contributions
+        withYearStart(Item("2100", 23, 3), 1000),                                           // capital
         withYearStart(Item("2110", 1, 3), 200),
     };
     TBalanceDataInfo info;
@@ -345,7 +360,9 @@ TEST(TrialBalanceCalc, FoldedNotesRowsCloseAtTheEndOfTheRange) {
 TEST(TrialBalanceCalc, RangeOutside1To16IsRefused) {
     std::vector<TBALANCE> b(kGeneralAccountCount);
     test::TTotalNameTable names;
-    struct Case { int kind, a, e; };
+    struct Case {
+        int kind, a, e;
+    };
     for (const Case c : {Case{7, 0, 16}, Case{7, 1, 17}, Case{7, 9, 8}, Case{1, 1, 16}}) {
         EXPECT_THROW(CalcTrialBalance(b, false, c.kind, c.a, c.e, {}, names), std::invalid_argument)
             << c.kind << " " << c.a << ".." << c.e;

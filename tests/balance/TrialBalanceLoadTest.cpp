@@ -94,12 +94,17 @@ TEST(TrialBalanceLoad, BooksBegunInTheFirstMonthIgnoreYearStartColumns) {
 }
 
 TEST(TrialBalanceLoad, IndividualGroupsMoveByItemNumber) {
-    struct Case { int codeType; const char* group; int mstrec; const char* expected; };
+    struct Case {
+        int codeType;
+        const char* group;
+        int mstrec;
+        const char* expected;
+    };
     const Case cases[] = {
-        {1, "4100", 98, "7100"}, {1, "4100", 97, "4100"}, {1, "6100", 98, "7200"}, {1, "7100", 97, "4100"},
-        {1, "7100", 98, "7100"}, {1, "7200", 10, "6100"}, {2, "6100", 64, "7200"}, {2, "6100", 63, "6100"},
+        {1, "4100", 98, "7100"},  {1, "4100", 97, "4100"}, {1, "6100", 98, "7200"},  {1, "7100", 97, "4100"},
+        {1, "7100", 98, "7100"},  {1, "7200", 10, "6100"}, {2, "6100", 64, "7200"},  {2, "6100", 63, "6100"},
         {2, "4100", 200, "4100"}, {2, "7200", 63, "6100"}, {3, "4100", 200, "4100"}, {4, "4100", 79, "7100"},
-        {4, "4100", 78, "4100"}, {4, "7200", 78, "6100"}, {1, "1110", 200, "1110"},
+        {4, "4100", 78, "4100"},  {4, "7200", 78, "6100"}, {1, "1110", 200, "1110"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RemapIndividualGroup(c.codeType, c.group, c.mstrec), c.expected)
@@ -117,8 +122,8 @@ TEST(TrialBalanceLoad, IndividualGroupsMoveByItemNumber) {
     const Loaded moved = Load(rows, individual);
     EXPECT_EQ(moved.b[FirstDetailRow].KMK.GROUPM1, "7100");
     EXPECT_EQ(moved.b[FirstDetailRow].KMK.GROUPM2, "4100");
-    const auto entry = std::find_if(moved.s.begin(), moved.s.end(),
-                                    [](const TQSORT& q) { return q.RowNo == FirstDetailRow; });
+    const auto entry =
+        std::find_if(moved.s.begin(), moved.s.end(), [](const TQSORT& q) { return q.RowNo == FirstDetailRow; });
     EXPECT_EQ(entry->SortCode, "710003");
     EXPECT_EQ(Load(rows).b[FirstDetailRow].KMK.GROUPM1, "4100");
 }

@@ -12,14 +12,15 @@ using test::Item;
 using test::Y;
 
 TEST(ZaimuDataLoad, ChosenPeriodMapsToTheComputedRange) {
-    struct Case { const char* what; int start, end, last, kaisino; int a, e; };
+    struct Case {
+        const char* what;
+        int start, end, last, kaisino;
+        int a, e;
+    };
     const Case cases[] = {
-        {"year end from the 4th cell", 3, 15, 15, 1, 4, 16},
-        {"books begun in the 4th month", 3, 15, 15, 4, 1, 16},
-        {"an end before the year end", 5, 10, 15, 1, 1, 8},
-        {"first half", 0, 7, 15, 1, 1, 8},
-        {"short year to its closing cell", 2, 9, 9, 1, 3, 16},
-        {"short year before its closing cell", 2, 8, 9, 1, 1, 8},
+        {"year end from the 4th cell", 3, 15, 15, 1, 4, 16},   {"books begun in the 4th month", 3, 15, 15, 4, 1, 16},
+        {"an end before the year end", 5, 10, 15, 1, 1, 8},    {"first half", 0, 7, 15, 1, 1, 8},
+        {"short year to its closing cell", 2, 9, 9, 1, 3, 16}, {"short year before its closing cell", 2, 8, 9, 1, 1, 8},
     };
     for (const Case& c : cases) {
         const TPeriodRange r = MapPeriodRange(c.start, c.end, c.last, c.kaisino);

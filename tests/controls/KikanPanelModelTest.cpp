@@ -44,22 +44,22 @@ TEST(KikanPanelModelTest, SetKikanLaysOutTheYear) {
          "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "xxxxxxxxxxxxxxxx", 0, 15, 15, 0, 15},
         {"entries from the fifth month", TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99, true, true,
          "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "-----xxxxxxxxxxx", 5, 15, 15, 5, 15},
-        {"start fixed: only the first cell", TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99, true,
-         false, "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "-----xxxxxxxxxxx", 5, 15, 15, 5, 5},
+        {"start fixed: only the first cell", TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99, true, false,
+         "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "-----xxxxxxxxxxx", 5, 15, 15, 5, 5},
         // Closing on the 20th: a year from 21 January closes its first month
         // on 20 February.
         {"closing day 20", TDate(2024, 1, 21), TDate(2025, 1, 20), TDate(2024, 1, 21), 20, true, true,
          "2,3,4,・,5,6,7,・,8,9,10,・,11,12,1,決", "xxxxxxxxxxxxxxxx", 0, 15, 15, 0, 15},
-        {"nine months with the closing cell", TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99, true,
-         true, "4,5,6,・,7,8,9,・,10,11,12,決,,,,", "xxxxxxxxxxxx----", 0, 11, 11, 0, 11},
-        {"nine months without the closing cell", TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99,
-         false, true, "4,5,6,・,7,8,9,・,10,11,12,,,,,", "xxxxxxxxxxx-----", 0, 10, 11, 0, 10},
+        {"nine months with the closing cell", TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99, true, true,
+         "4,5,6,・,7,8,9,・,10,11,12,決,,,,", "xxxxxxxxxxxx----", 0, 11, 11, 0, 11},
+        {"nine months without the closing cell", TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99, false,
+         true, "4,5,6,・,7,8,9,・,10,11,12,,,,,", "xxxxxxxxxxx-----", 0, 10, 11, 0, 10},
         // No first entry date (date 0) or one before the year: the whole
         // year stays usable.
         {"no first entry date", TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(), 99, true, true,
          "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "xxxxxxxxxxxxxxxx", 0, 15, 15, 0, 15},
-        {"a year longer than twelve months", TDate(2024, 4, 1), TDate(2025, 5, 31), TDate(2024, 4, 1), 99, true,
-         true, "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "xxxxxxxxxxxxxxxx", 0, 15, 15, 0, 15},
+        {"a year longer than twelve months", TDate(2024, 4, 1), TDate(2025, 5, 31), TDate(2024, 4, 1), 99, true, true,
+         "4,5,6,・,7,8,9,・,10,11,12,・,1,2,3,決", "xxxxxxxxxxxxxxxx", 0, 15, 15, 0, 15},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +120,7 @@ TEST(KikanPanelModelTest, MouseAndKeysChooseTheRange) {
         {"shift back past the anchor is ordered on release", true, april, "R R R SL SL SL S^", 0, 3, 0},
         {"while Shift is held the range runs backwards", true, april, "R R R SL SL SL", 3, 0, 0},
         {"shift does nothing with a fixed start", false, april, "R SR SR", 1, 1, 0},
-        {"right stops at the closing cell", true, april,
-         "R R R R R R R R R R R R R R R R R R", 15, 15, 0},
+        {"right stops at the closing cell", true, april, "R R R R R R R R R R R R R R R R R R", 15, 15, 0},
         {"enter reports the choice", true, april, "R E", 1, 1, 1},
         {"leaving after arrows reports once", true, april, "R F F", 1, 1, 1},
         {"leaving without arrows reports nothing", true, april, "F", 0, 15, 0},
@@ -136,17 +135,28 @@ TEST(KikanPanelModelTest, MouseAndKeysChooseTheRange) {
         int reported = 0;
         std::istringstream script(c.script);
         for (std::string step; script >> step;) {
-            if (step[0] == 'D') m.MouseDown(std::stoi(step.substr(1)));
-            else if (step[0] == 'M') m.MouseMove(std::stoi(step.substr(1)));
-            else if (step == "U") reported += m.MouseUp() ? 1 : 0;
-            else if (step == "L") m.ArrowLeft(false);
-            else if (step == "R") m.ArrowRight(false);
-            else if (step == "SL") m.ArrowLeft(true);
-            else if (step == "SR") m.ArrowRight(true);
-            else if (step == "S^") m.ShiftReleased();
-            else if (step == "E") reported += m.Enter() ? 1 : 0;
-            else if (step == "F") reported += m.FocusLeft() ? 1 : 0;
-            else FAIL() << "unknown step " << step;
+            if (step[0] == 'D')
+                m.MouseDown(std::stoi(step.substr(1)));
+            else if (step[0] == 'M')
+                m.MouseMove(std::stoi(step.substr(1)));
+            else if (step == "U")
+                reported += m.MouseUp() ? 1 : 0;
+            else if (step == "L")
+                m.ArrowLeft(false);
+            else if (step == "R")
+                m.ArrowRight(false);
+            else if (step == "SL")
+                m.ArrowLeft(true);
+            else if (step == "SR")
+                m.ArrowRight(true);
+            else if (step == "S^")
+                m.ShiftReleased();
+            else if (step == "E")
+                reported += m.Enter() ? 1 : 0;
+            else if (step == "F")
+                reported += m.FocusLeft() ? 1 : 0;
+            else
+                FAIL() << "unknown step " << step;
         }
         EXPECT_EQ(m.Stno(), c.stno);
         EXPECT_EQ(m.Edno(), c.edno);

@@ -248,7 +248,7 @@ TEST_F(AppropriationTest, MeetingAndAuditDates) {
     };
     const Case cases[] = {
         {"21", "5", "30", "2009-05-30"},
-        {"", "5", "30", ""},   // stored empty: read as one blank, no date
+        {"", "5", "30", ""},  // stored empty: read as one blank, no date
         {"21", "", "30", ""},
         {"21", "2", "30", ""},
         {"123", "5", "30", ""},
@@ -294,9 +294,10 @@ TEST_F(AppropriationTest, CallersTransactionIsLeftOpenAndStoreErrorsTravel) {
     Exec("DROP TABLE SISETREG");
     EXPECT_THROW(MakeAppropriation(*dm_, Currency{}), db::fb::EIBError);
     EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
-    Exec("CREATE TABLE SISETREG (SCODE VARCHAR(10) NOT NULL, RGROUP VARCHAR(60) NOT NULL, "
-         "RCODE VARCHAR(60) NOT NULL, RTYPE VARCHAR(10) DEFAULT '', RTEXT VARCHAR(1024) DEFAULT '', "
-         "CONSTRAINT PK_SISETREG PRIMARY KEY (SCODE, RGROUP, RCODE))");
+    Exec(
+        "CREATE TABLE SISETREG (SCODE VARCHAR(10) NOT NULL, RGROUP VARCHAR(60) NOT NULL, "
+        "RCODE VARCHAR(60) NOT NULL, RTYPE VARCHAR(10) DEFAULT '', RTEXT VARCHAR(1024) DEFAULT '', "
+        "CONSTRAINT PK_SISETREG PRIMARY KEY (SCODE, RGROUP, RCODE))");
 }
 
 }  // namespace

@@ -62,13 +62,12 @@ const char* const kNotesEmpty =
     "AuditorsReportAbstract(AuditorsReportingDate Auditors Auditors))";
 
 TEST(AppropriationWriteTest, UntouchedSettingsGiveTheBareStatement) {
-    EXPECT_EQ(Written(Untouched()),
-              std::string("StatementAppropriationRetainedEarnings(StatementTitle=\"利益\" "
-                          "StatementAppropriationRetainedEarningsAGMApprovalDate "
-                          "AppropriationUnappropriatedRetainedEarningsEndYearAbstract("
-                          "UnappropriatedRetainedEarningsEndYear[Label=当期未処分利益][Amount=]"
-                          "(Item[Label=当期未処分利益])) ") +
-                  kNotesEmpty + ")");
+    EXPECT_EQ(Written(Untouched()), std::string("StatementAppropriationRetainedEarnings(StatementTitle=\"利益\" "
+                                                "StatementAppropriationRetainedEarningsAGMApprovalDate "
+                                                "AppropriationUnappropriatedRetainedEarningsEndYearAbstract("
+                                                "UnappropriatedRetainedEarningsEndYear[Label=当期未処分利益][Amount=]"
+                                                "(Item[Label=当期未処分利益])) ") +
+                                        kNotesEmpty + ")");
 }
 
 TEST(AppropriationWriteTest, ListsOfficersAndDatesAsEntered) {
@@ -130,11 +129,11 @@ TEST(AppropriationWriteTest, DateOfThreeSettings) {
         {" 1", "01", "08 ", TDate(1989, 1, 8)},
         {"0", "5", "30", TDate(1988, 5, 30)},
         {"+31", "4", "30", TDate(2019, 4, 30)},
-        {"0", "0", "0", TDate{}},               // the defaults
-        {"21", "2", "30", TDate{}},             // no such day
-        {"100", "1", "1", TDate{}},             // three digits: not a yymmdd text
+        {"0", "0", "0", TDate{}},    // the defaults
+        {"21", "2", "30", TDate{}},  // no such day
+        {"100", "1", "1", TDate{}},  // three digits: not a yymmdd text
         {"21", "-1", "5", TDate{}},
-        {" ", "5", "30", TDate{}},              // a stored empty text reads as one blank
+        {" ", "5", "30", TDate{}},  // a stored empty text reads as one blank
         {"21", "5", " ", TDate{}},
         {"二十一", "5", "30", TDate{}},
         {"21.0", "5", "30", TDate{}},

@@ -60,9 +60,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    void WriteFile(const std::string& text) {
-        std::ofstream(file_, std::ios::binary) << text;
-    }
+    void WriteFile(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
 
     fs::path folder_;
     fs::path file_;
@@ -103,7 +101,7 @@ TEST_F(EquityAssignmentsTest, WrittenAssignmentsReadBackIntoAFreshLoad) {
 
 TEST_F(EquityAssignmentsTest, SakuseiKubunIsOneUnlessAWholeNumberIsStored) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"", 1},                                   // never written
+        {"", 1},  // never written
         {"[HJ_株主資本等変動計算書]\r\nSakuseiKubun=0\r\n", 0},
         {"[HJ_株主資本等変動計算書]\r\nSakuseiKubun=1\r\n", 1},
         {"[HJ_株主資本等変動計算書]\r\nSakuseiKubun=\r\n", 1},
@@ -173,7 +171,8 @@ TEST_F(EquityAssignmentsTest, StoredTextKeepsOnlyWhatTheStatementReads) {
               "HJ21_Kamoku_31001=資本金ではない名前\r\n"
               "HJ21_Jiyuu_4=当期純利益\r\n"
               "HJ21_Jiyuu_77=剰余金の配当\r\n"
-              "Padding=" + std::string(1000, 'x') + "\r\n");
+              "Padding=" +
+              std::string(1000, 'x') + "\r\n");
     THojinZeiKabunusiSihonHendouKeisansyo s;
     s.Kamoku = {Group("33401", "繰越利益剰余金"), Group("31001", "資本金")};
     s.Jiyuu = {Reason("4", "当期純利益")};
@@ -182,7 +181,8 @@ TEST_F(EquityAssignmentsTest, StoredTextKeepsOnlyWhatTheStatementReads) {
         const THojinZeiKabunusiSihonHendouKeisansyo* statement;
         std::string expected;
     };
-    const std::string head = std::string("[") + kSection + "]\r\nSakuseiKubun=1\r\nHJ21_Kamoku_33401=繰越利益剰余金\r\n";
+    const std::string head =
+        std::string("[") + kSection + "]\r\nSakuseiKubun=1\r\nHJ21_Kamoku_33401=繰越利益剰余金\r\n";
     const Case cases[] = {
         {"without entries", nullptr,
          head + "hj21_kamoku_99991=資本金\r\nHJ21_Jiyuu_4=当期純利益\r\nHJ21_Jiyuu_77=剰余金の配当\r\n"},
@@ -203,8 +203,9 @@ TEST_F(EquityAssignmentsTest, FileAboveTheLimitIsRefusedBeforeItIsRead) {
         CheckAssignmentsFileSize(file_);
         ADD_FAILURE() << "a file above the limit was taken";
     } catch (const EAssignmentsFileTooLarge& e) {
-        EXPECT_NE(std::string(e.what()).find("割り当て設定ファイルが大きすぎます。（1048577 バイト、上限 1048576 バイト）"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("割り当て設定ファイルが大きすぎます。（1048577 バイト、上限 1048576 バイト）"),
+            std::string::npos)
             << e.what();
         EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
     }
@@ -225,9 +226,9 @@ TEST(EquityDefaultAssignmentTest, AccountsMatchByPrintedNameWithoutBlanks) {
     const Case cases[] = {
         {"資本金", -1, 0},
         {"繰越利益剰余金", -1, 62},
-        {"資 本　金", -1, 0},                     // blanks of either width do not count
+        {"資 本　金", -1, 0},                       // blanks of either width do not count
         {"前期繰越利益", -1, kAccountNotAssigned},  // no such target name
-        {"別途積立金", 60, 60},                   // a choice already made stays
+        {"別途積立金", 60, 60},                     // a choice already made stays
         {"基金", kAccountNotAssigned, kAccountNotAssigned},
     };
     THojinZeiKabunusiSihonHendouKeisansyo s;
@@ -263,8 +264,7 @@ TEST(EquityDefaultAssignmentTest, ReasonsMatchWithTheNetResultNamesFolded) {
     ApplyDefaultAssignments(s);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(s.Jiyuu[i].WariateIndex, cases[i].second) << cases[i].first;
-        EXPECT_EQ(s.Jiyuu[i].WariateName, TargetReasons[static_cast<std::size_t>(cases[i].second)])
-            << cases[i].first;
+        EXPECT_EQ(s.Jiyuu[i].WariateName, TargetReasons[static_cast<std::size_t>(cases[i].second)]) << cases[i].first;
     }
 }
 

@@ -114,8 +114,8 @@ protected:
              ", " + std::to_string(use) + ", '" + group + "', 'B', 3)");
     }
     void AddChange(int reason, const std::string& group, int subrec, int amount) {
-        Exec("INSERT INTO KES_HENDOUKAMOKU (REC, GROUPM1, SUBREC, KINGAKU) VALUES (" + std::to_string(reason) +
-             ", '" + group + "', " + std::to_string(subrec) + ", " + std::to_string(amount) + ")");
+        Exec("INSERT INTO KES_HENDOUKAMOKU (REC, GROUPM1, SUBREC, KINGAKU) VALUES (" + std::to_string(reason) + ", '" +
+             group + "', " + std::to_string(subrec) + ", " + std::to_string(amount) + ")");
     }
     void WriteSettings(const std::string& lines) {
         std::ofstream(settings_, std::ios::binary) << "[HJ_株主資本等変動計算書]\r\n" << lines;
@@ -168,11 +168,11 @@ TEST_F(EquityStatementTest, ListsOfTheSampleBooks) {
 }
 
 TEST_F(EquityStatementTest, NamelessEntriesTakeNoOrdinalAndNoGroupIsDropped) {
-    AddEntry(101, "3200", 1, "", "");                 // no print name, nameless account
-    AddEntry(102, "3200", 2, "", "資本 準備金");       // the account's name, blanks removed
+    AddEntry(101, "3200", 1, "", "");             // no print name, nameless account
+    AddEntry(102, "3200", 2, "", "資本 準備金");  // the account's name, blanks removed
     AddEntry(103, "3200", 3, "その他　資本剰余金", "x");
     AddEntry(104, "3200", 4, "使われない", "y", 0);  // no account in use
-    AddEntry(105, "4100", 1, "売上高", "z");          // not an equity group
+    AddEntry(105, "4100", 1, "売上高", "z");         // not an equity group
     for (int i = 1; i <= 60; ++i) AddEntry(200 + i, "3600", i, "積立金" + std::to_string(i), "a");
     THojinZeiKabunusiSihonHendouKeisansyo s;
     // The caller's transaction is used and left running.
@@ -311,8 +311,7 @@ TEST_F(EquityStatementTest, ARefusedPairStopsTheStatementWithItsWarning) {
         std::string pair;
     };
     const Case cases[] = {
-        {"a reason never assigned",
-         "HJ21_Kamoku_33401=繰越利益剰余金\r\nHJ21_Jiyuu_4=当期純利益\r\n",
+        {"a reason never assigned", "HJ21_Kamoku_33401=繰越利益剰余金\r\nHJ21_Jiyuu_4=当期純利益\r\n",
          "勘定科目: 繰越利益剰余金 → 繰越利益剰余金\r変動事由: 剰余金の配当 → ※※　割り当てしない　※※\r"
          "金額: -200 円"},
         {"new shares on a voluntary reserve",
@@ -432,15 +431,14 @@ TEST_F(EquityStatementTest, RetainedEarningsInTwoEntriesMakeOneLineThatAddsUp) {
     AddChange(3, "3340", 2, 300);
     const std::string reasons =
         "HJ21_Jiyuu_2=剰余金の配当\r\nHJ21_Jiyuu_3=別途積立金の積立\r\nHJ21_Jiyuu_4=当期純利益\r\n";
-    const std::string whole =
-        " 5000 + 1100 = 6100 / 剰余金の配当 -200 / 別途積立金の積立 300 / 当期純利益 1000\n";
+    const std::string whole = " 5000 + 1100 = 6100 / 剰余金の配当 -200 / 別途積立金の積立 300 / 当期純利益 1000\n";
     const std::string notAssigned = "※※　割り当てしない　※※";
     struct Case {
         const char* name;
         std::string first, second;  // the targets of entries 33401 and 33402
         std::string reasons;
-        std::string written;        // the lines, or empty when the check refuses them
-        std::string refusedPair;    // the pair the warning names
+        std::string written;      // the lines, or empty when the check refuses them
+        std::string refusedPair;  // the pair the warning names
     };
     const Case cases[] = {
         {"the second on a free reserve", "繰越利益剰余金", "事業拡張積立金", reasons,

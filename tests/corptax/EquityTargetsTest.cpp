@@ -17,10 +17,10 @@ TEST(EquityTargetsTest, ListsHoldTheTargetNamesInOrder) {
     ASSERT_EQ(TargetAccounts.size(), 76u);
     ASSERT_EQ(TargetReasons.size(), 110u);
     const std::pair<int, const char*> accounts[] = {
-        {0, "資本金"},           {7, "資本剰余金合計"},         {11, "自由貿易地域投資損失準備金"},
-        {29, "中間配当積立金"},  {37, "プログラム等準備金"},     {61, "別途積立金"},
-        {62, "繰越利益剰余金"},  {70, "評価・換算差額等合計"},   {73, "基金"},
-        {74, "純資産合計"},      {75, "※※　割り当てしない　※※"},
+        {0, "資本金"},          {7, "資本剰余金合計"},          {11, "自由貿易地域投資損失準備金"},
+        {29, "中間配当積立金"}, {37, "プログラム等準備金"},     {61, "別途積立金"},
+        {62, "繰越利益剰余金"}, {70, "評価・換算差額等合計"},   {73, "基金"},
+        {74, "純資産合計"},     {75, "※※　割り当てしない　※※"},
     };
     for (const auto& [i, name] : accounts) EXPECT_EQ(TargetAccounts[i], name) << i;
     const std::pair<int, const char*> reasons[] = {
@@ -36,7 +36,10 @@ TEST(EquityTargetsTest, ListsHoldTheTargetNamesInOrder) {
     };
     for (const auto& [i, name] : reasons) EXPECT_EQ(TargetReasons[i], name) << i;
     // The separators of the "not assigned" entry are full-width blanks.
-    EXPECT_EQ(kNotAssigned, "\xE2\x80\xBB\xE2\x80\xBB\xE3\x80\x80" "割り当てしない" "\xE3\x80\x80\xE2\x80\xBB\xE2\x80\xBB");
+    EXPECT_EQ(kNotAssigned,
+              "\xE2\x80\xBB\xE2\x80\xBB\xE3\x80\x80"
+              "割り当てしない"
+              "\xE3\x80\x80\xE2\x80\xBB\xE2\x80\xBB");
 }
 
 TEST(EquityTargetsTest, EveryNameIsFoundAtItsOwnIndex) {
@@ -59,8 +62,8 @@ TEST(EquityTargetsTest, EveryNameIsFoundAtItsOwnIndex) {
     EXPECT_EQ(TargetReasonName(110), kNotAssigned);
 }
 
-const std::set<int> kFreeAccounts = {2,  3,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
-                                     22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 73, 75};
+const std::set<int> kFreeAccounts = {2,  3,  5,  6,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                     20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 73, 75};
 
 TEST(EquityTargetsTest, FreeAccountsAreExactlyTheListedOnes) {
     for (std::size_t a = 0; a < TargetAccounts.size(); ++a) {

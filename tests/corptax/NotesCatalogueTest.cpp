@@ -75,8 +75,8 @@ TEST(NotesCatalogueTest, TreeFieldsFollowFromTheId) {
 // heading exactly one level up among its ancestors (the chain stops there);
 // the types are the known ones.
 TEST(NotesCatalogueTest, LevelsAndParentsAreConsistent) {
-    const std::set<std::string_view> types = {chukihyo::kTypeHeading, chukihyo::kTypeText,  chukihyo::kTypeAmount,
-                                              chukihyo::kTypeShares,  chukihyo::kTypeDate,  chukihyo::kTypeRatio};
+    const std::set<std::string_view> types = {chukihyo::kTypeHeading, chukihyo::kTypeText, chukihyo::kTypeAmount,
+                                              chukihyo::kTypeShares,  chukihyo::kTypeDate, chukihyo::kTypeRatio};
     for (const TChukihyoRendoRec& r : ChukihyoCatalogue()) {
         EXPECT_TRUE(types.count(r.ValueType)) << r.Id;
         if (r.SeqNo == 0) continue;
@@ -107,10 +107,10 @@ TEST(NotesCatalogueTest, ValuesSplitIntoLines) {
         {"", {}},
         {"一行", {"一行"}},
         {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        {"a\r\n", {"a"}},           // a closing break adds no line
+        {"a\r\n", {"a"}},  // a closing break adds no line
         {"a\r\n\r\nb", {"a", "", "b"}},
         {"\n", {""}},
-        {"a\n\r", {"a", ""}},        // LF then CR: two breaks
+        {"a\n\r", {"a", ""}},  // LF then CR: two breaks
         {"1234568\r\n", {"1234568"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitNoteLines(c.text), c.lines) << c.text;

@@ -99,14 +99,15 @@ protected:
     void Store(const std::vector<Stored>& records) {
         int row = 0;
         for (const Stored& r : records) {
-            Exec("INSERT INTO KESSAN_CHUKIHYO_RENDO (FRENDO_ID, FXBRL_KEY, FROW_NO, FTYPE, FVALUE) "
-                 "VALUES (:ID, :KEY, :ROWNO, '', :VALUE)",
-                 [&](TIBSQL& q) {
-                     q.ParamByName("ID").AsInteger(r.rendoId);
-                     q.ParamByName("KEY").AsString(r.key);
-                     q.ParamByName("ROWNO").AsInteger(r.rowNo != 0 ? r.rowNo : ++row);
-                     q.ParamByName("VALUE").AsString(r.value);
-                 });
+            Exec(
+                "INSERT INTO KESSAN_CHUKIHYO_RENDO (FRENDO_ID, FXBRL_KEY, FROW_NO, FTYPE, FVALUE) "
+                "VALUES (:ID, :KEY, :ROWNO, '', :VALUE)",
+                [&](TIBSQL& q) {
+                    q.ParamByName("ID").AsInteger(r.rendoId);
+                    q.ParamByName("KEY").AsString(r.key);
+                    q.ParamByName("ROWNO").AsInteger(r.rowNo != 0 ? r.rowNo : ++row);
+                    q.ParamByName("VALUE").AsString(r.value);
+                });
         }
     }
 
@@ -151,7 +152,8 @@ TEST_F(NotesTest, OtherOrMissingTemplateLoadsNothing) {
         EXPECT_EQ(Written(), "");
     }
     // A dataset that never stored the setting gets it, empty.
-    Exec("DELETE FROM ACCREG WHERE AGROUP=:G", [&](TIBSQL& q) { q.ParamByName("G").AsString(chukihyo::kSettingsGroup); });
+    Exec("DELETE FROM ACCREG WHERE AGROUP=:G",
+         [&](TIBSQL& q) { q.ParamByName("G").AsString(chukihyo::kSettingsGroup); });
     TChukihyoRendoIO io(*dm_);
     EXPECT_EQ(LoadNotesSettings(*dm_, io), " ");  // the store reads an empty text as one blank
     EXPECT_EQ(io.Count(), 0u);
@@ -268,8 +270,8 @@ TEST_F(NotesTest, ShareCountsUnderSubscriptionRightsBreakdown) {
     ASSERT_TRUE(io.Load(1, 2));
     std::vector<std::string> ids;
     for (const TChukihyoRendoRec& row : io.Rows()) ids.push_back(row.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"ID-0-1", "ID-0-5-3-1", "ID-0-5-3-1-2", "ID-0-5-3-1-2-1",
-                                             "ID-0-5-3-1-2-4"}));
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"ID-0-1", "ID-0-5-3-1", "ID-0-5-3-1-2", "ID-0-5-3-1-2-1", "ID-0-5-3-1-2-4"}));
     ASSERT_TRUE(io.GetRow(1).has_value());
     EXPECT_TRUE(io.GetRow(1)->Value.empty());  // headings carry no value
     EXPECT_FALSE(io.GetRow(5).has_value());
@@ -348,8 +350,9 @@ TEST_F(NotesTest, FailedReadIsThrownNotSwallowed) {
     EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
     EXPECT_THROW(LoadNotesSettings(*dm_, io), db::fb::EIBError);
     EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
-    Exec("CREATE TABLE KESSAN_CHUKIHYO_RENDO (FRENDO_ID INTEGER NOT NULL, FXBRL_KEY VARCHAR(120) NOT NULL, "
-         "FROW_NO INTEGER DEFAULT 0 NOT NULL, FTYPE VARCHAR(10) DEFAULT '', FVALUE BLOB SUB_TYPE TEXT)");
+    Exec(
+        "CREATE TABLE KESSAN_CHUKIHYO_RENDO (FRENDO_ID INTEGER NOT NULL, FXBRL_KEY VARCHAR(120) NOT NULL, "
+        "FROW_NO INTEGER DEFAULT 0 NOT NULL, FTYPE VARCHAR(10) DEFAULT '', FVALUE BLOB SUB_TYPE TEXT)");
 }
 
 // The caller's transaction is the caller's: the read leaves it open.

@@ -57,15 +57,11 @@ enum class Statement { BalanceSheet, IncomeStatement, CostReport };
 THojinZeiItemList Build(Statement which, Books& books, std::int32_t dataType) {
     THojinZeiItemList work;
     switch (which) {
-        case Statement::BalanceSheet:
-            CollectBalanceSheetItems(books.balances, books.sortList, dataType, work);
-            break;
+        case Statement::BalanceSheet: CollectBalanceSheetItems(books.balances, books.sortList, dataType, work); break;
         case Statement::IncomeStatement:
             CollectIncomeStatementItems(books.balances, books.sortList, dataType, work);
             break;
-        case Statement::CostReport:
-            CollectCostReportItems(books.balances, books.sortList, dataType, work);
-            break;
+        case Statement::CostReport: CollectCostReportItems(books.balances, books.sortList, dataType, work); break;
     }
     return SortItemsById(work);
 }
@@ -113,8 +109,8 @@ TEST_F(StatementItemsTest, IdFormats) {
         const char* id;
     };
     const Case cases[] = {
-        {"1100", 5, 1, "11000005"},   {"1100", 12345, 1, "110012345"}, {"1100", 5, 3, "11000050"},
-        {"1100", 1234, 3, "110012340"}, {"11", 7, 1, "  110007"},      {"1100", -3, 1, "1100-0003"},
+        {"1100", 5, 1, "11000005"},     {"1100", 12345, 1, "110012345"}, {"1100", 5, 3, "11000050"},
+        {"1100", 1234, 3, "110012340"}, {"11", 7, 1, "  110007"},        {"1100", -3, 1, "1100-0003"},
     };
     for (const Case& c : cases) {
         TBALANCE row;
@@ -187,9 +183,9 @@ TEST_F(StatementItemsTest, BalanceSheetOfACorporation) {
         .Item("1100", 11, "普通預金", 1, 1200000)
         .Item("1200", 10, "貸倒引当金", 2, 10000)
         .Item("1200", 11, "空の科目", 1, 0)
-        .Sum(4, "1380", 999)              // not in the table
-        .Sum(5, "1390", 1490000)          // 流動資産
-        .Sum(9, "1790", 0)                // 固定資産: no amount
+        .Sum(4, "1380", 999)      // not in the table
+        .Sum(5, "1390", 1490000)  // 流動資産
+        .Sum(9, "1790", 0)        // 固定資産: no amount
         .Sum(11, "1900", 1490000, 1, "資産合計")
         .Item("2100", 10, "買掛金", 3, 90000)
         .Sum(12, "2180", 90000)
@@ -283,7 +279,7 @@ TEST_F(StatementItemsTest, IncomeTaxesSectionEndsWithTheWholeGroup) {
     };
     const Case cases[] = {
         {{{1, 100}, {2, 20}, {1, 0}}, 2, "80"},
-        {{{1, 0}}, 0, ""},               // the section comes with the first row, amount or not
+        {{{1, 0}}, 0, ""},  // the section comes with the first row, amount or not
         {{{2, 30}, {4, 5}, {3, 10}}, 3, "-25"},
         {{{1, 50}, {1, -50}}, 2, ""},
     };
@@ -343,7 +339,7 @@ TEST_F(StatementItemsTest, MedicalStatements) {
     bs.Item("1100", 1, "現金", 1, 10)
         .Sum(5, "1390", 10)
         .Sum(11, "1900", 10)
-        .Item("3150", 1, "基金", 3, 7)       // a medical range, not a corporation code
+        .Item("3150", 1, "基金", 3, 7)  // a medical range, not a corporation code
         .Item("3460", 2, "積立金", 3, 3)
         .Sum(21, "3280", 10, 4, "【純資産 合計】")
         .Sum(23, "3800", 10, 3);
@@ -361,7 +357,7 @@ TEST_F(StatementItemsTest, MedicalStatements) {
     pl.next = balance::MbFirstDetailRow;
     pl.Item("6200", 1, "事業費", 1, 5)
         .Sum(33, "6180", 5)
-        .Item("8290", 1, "税引前", 3, 40)        // nothing for 8290
+        .Item("8290", 1, "税引前", 3, 40)  // nothing for 8290
         .Item("8300", 1, "税引前利益A", 3, 30)
         .Item("8300", 2, "税引前利益B", 3, 0)
         .Sum(48, "9280", 25, 3);
@@ -427,42 +423,43 @@ TEST_F(StatementItemsTest, EqualIdsKeepTheirOrder) {
 // and none under the section written before it.
 TEST_F(StatementItemsTest, ItemSortingBeforeItsSectionStaysUnderIt) {
     Books b;
-    b.Item("1100", 3, "現金", 1, 10)          // 11000003 < 1100001
+    b.Item("1100", 3, "現金", 1, 10)  // 11000003 < 1100001
         .Item("1100", 10, "預金", 1, 20)
         .Sum(5, "1390", 30)
-        .Item("1400", 5, "建物", 1, 40)       // 14000005 < 1400001 < 1400002
-        .Item("1400", 12, "構築物", 1, 50)    // 1400001 < 14000012 < 1400002
+        .Item("1400", 5, "建物", 1, 40)     // 14000005 < 1400001 < 1400002
+        .Item("1400", 12, "構築物", 1, 50)  // 1400001 < 14000012 < 1400002
         .Item("1400", 25, "機械", 1, 60)
         .Sum(6, "1580", 150)
         .Item("1600", 12, "ソフトウェア", 1, 70)  // 1400002 < 16000012 < 1600002
         .Sum(7, "1680", 70)
         .Sum(9, "1790", 220)
-        .Item("1800", 3, "創立費", 1, 80)     // would land under 固定資産
+        .Item("1800", 3, "創立費", 1, 80)  // would land under 固定資産
         .Sum(10, "1880", 80)
         .Sum(11, "1900", 330)
-        .Item("2100", 1, "買掛金", 3, 90)     // would land under 資産の部's sections
+        .Item("2100", 1, "買掛金", 3, 90)  // would land under 資産の部's sections
         .Sum(12, "2180", 90)
         .Sum(15, "2800", 90);
-    EXPECT_EQ(Xml(Statement::BalanceSheet, b, 1),
-              "<S>"
-              "<Assets Label=\"資産の部\">"
-              "<CurrentAssets Label=\"流動資産\" Amount=\"30\">"
-              "<Item Label=\"現金\">10</Item><Item Label=\"預金\">20</Item>"
-              "</CurrentAssets>"
-              "<NoncurrentAssets Label=\"固定資産\" Amount=\"220\">"
-              "<PropertyPlantAndEquipment Label=\"有形固定資産\" Amount=\"150\">"
-              "<Item Label=\"建物\">40</Item><Item Label=\"構築物\">50</Item><Item Label=\"機械\">60</Item>"
-              "</PropertyPlantAndEquipment>"
-              "<IntangibleAssets Label=\"無形固定資産\" Amount=\"70\">"
-              "<Item Label=\"ソフトウェア\">70</Item>"
-              "</IntangibleAssets>"
-              "</NoncurrentAssets>"
-              "<DeferredAssets Label=\"繰延資産\" Amount=\"80\"><Item Label=\"創立費\">80</Item></DeferredAssets>"
-              "</Assets>"
-              "<Liabilities Label=\"負債の部\">"
-              "<CurrentLiabilities Label=\"流動負債\" Amount=\"90\"><Item Label=\"買掛金\">90</Item></CurrentLiabilities>"
-              "</Liabilities>"
-              "</S>");
+    EXPECT_EQ(
+        Xml(Statement::BalanceSheet, b, 1),
+        "<S>"
+        "<Assets Label=\"資産の部\">"
+        "<CurrentAssets Label=\"流動資産\" Amount=\"30\">"
+        "<Item Label=\"現金\">10</Item><Item Label=\"預金\">20</Item>"
+        "</CurrentAssets>"
+        "<NoncurrentAssets Label=\"固定資産\" Amount=\"220\">"
+        "<PropertyPlantAndEquipment Label=\"有形固定資産\" Amount=\"150\">"
+        "<Item Label=\"建物\">40</Item><Item Label=\"構築物\">50</Item><Item Label=\"機械\">60</Item>"
+        "</PropertyPlantAndEquipment>"
+        "<IntangibleAssets Label=\"無形固定資産\" Amount=\"70\">"
+        "<Item Label=\"ソフトウェア\">70</Item>"
+        "</IntangibleAssets>"
+        "</NoncurrentAssets>"
+        "<DeferredAssets Label=\"繰延資産\" Amount=\"80\"><Item Label=\"創立費\">80</Item></DeferredAssets>"
+        "</Assets>"
+        "<Liabilities Label=\"負債の部\">"
+        "<CurrentLiabilities Label=\"流動負債\" Amount=\"90\"><Item Label=\"買掛金\">90</Item></CurrentLiabilities>"
+        "</Liabilities>"
+        "</S>");
 }
 
 // An item whose section is not in the statement at all has no right place:

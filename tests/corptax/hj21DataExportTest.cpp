@@ -37,7 +37,9 @@ using balance::test::Y;
 using sample::CompanyKind;
 
 fs::path ProcessFolder() { return fs::path(RENDO_TEST_TMP) / ("hj21-" + std::to_string(::getpid())); }
-fs::path TemplateOf(CompanyKind kind) { return ProcessFolder() / "template" / std::string(sample::CompanyKindName(kind)); }
+fs::path TemplateOf(CompanyKind kind) {
+    return ProcessFolder() / "template" / std::string(sample::CompanyKindName(kind));
+}
 
 class Recorder final : public db::IMessageService {
 public:
@@ -104,7 +106,8 @@ protected:
         fs::remove_all(ProcessFolder());
         sample::SampleOptions options;
         options.operatorPassword = "hj21-test";
-        for (const CompanyKind kind : {CompanyKind::Corporation, CompanyKind::MedicalCorporation, CompanyKind::Individual}) {
+        for (const CompanyKind kind :
+             {CompanyKind::Corporation, CompanyKind::MedicalCorporation, CompanyKind::Individual}) {
             sample::BuildSampleCompany(TemplateOf(kind), kind, options);
         }
     }
@@ -155,7 +158,7 @@ protected:
 
     void WriteAssignments(const std::string& lines) {
         std::ofstream(folder_ / "temp" / "MiratosRendo.ini", std::ios::binary) << "[HJ_株主資本等変動計算書]\r\n"
-                                                                                << lines;
+                                                                               << lines;
     }
 
     // The dataset's notes template setting.
@@ -241,9 +244,9 @@ TEST_F(Hj21DataExportTest, CorporationWithEquityStatementAndLinkedNotes) {
     exporter_->EquityStatement->SakuseiKubun = 1;
     exp::TXmlSaveDoc doc = NewDoc();
     exporter_->SetDataNode(doc);
-    EXPECT_EQ(DataChildren(doc), (std::vector<std::string>{"BalanceSheet", "IncomeStatement",
-                                                           "ScheduleCostGoodsManufactured",
-                                                           "StatementChangesNetAssets", "ListNotesNonConsolidated"}));
+    EXPECT_EQ(DataChildren(doc),
+              (std::vector<std::string>{"BalanceSheet", "IncomeStatement", "ScheduleCostGoodsManufactured",
+                                        "StatementChangesNetAssets", "ListNotesNonConsolidated"}));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -282,11 +285,10 @@ TEST_F(Hj21DataExportTest, MedicalDataWritesTheAppropriationAfterTheEmptyCostRep
     source.Info.KIMATU = db::TDate(2025, 3, 31);
     // Every summary row of the layout named, as a dataset has them.
     const std::pair<std::int32_t, const char*> totals[] = {
-        {1, "1100"},  {2, "1180"},  {3, "1280"},  {4, "1380"},  {5, "1390"},  {6, "1580"},  {7, "1680"},
-        {8, "1780"},  {9, "1790"},  {10, "1880"}, {11, "1900"}, {12, "2180"}, {13, "2280"}, {14, "2800"},
-        {15, "3180"}, {16, "3280"}, {17, "3330"}, {21, "3480"}, {22, "3580"}, {23, "3800"}, {24, "3900"},
-        {18, "3455"}, {39, "5600"}, {32, "4790"}, {33, "5000"}, {42, "6850"}, {43, "6900"}, {44, "6950"}, {45, "7000"}, {46, "7100"},
-        {47, "7200"}, {48, "7300"},
+        {1, "1100"},  {2, "1180"},  {3, "1280"},  {4, "1380"},  {5, "1390"},  {6, "1580"},  {7, "1680"},  {8, "1780"},
+        {9, "1790"},  {10, "1880"}, {11, "1900"}, {12, "2180"}, {13, "2280"}, {14, "2800"}, {15, "3180"}, {16, "3280"},
+        {17, "3330"}, {21, "3480"}, {22, "3580"}, {23, "3800"}, {24, "3900"}, {18, "3455"}, {39, "5600"}, {32, "4790"},
+        {33, "5000"}, {42, "6850"}, {43, "6900"}, {44, "6950"}, {45, "7000"}, {46, "7100"}, {47, "7200"}, {48, "7300"},
     };
     for (const auto& [row, group] : totals) {
         source.Medical.TotalNames.push_back(balance::test::Total(row, group, "合計" + std::to_string(row)));
@@ -300,9 +302,9 @@ TEST_F(Hj21DataExportTest, MedicalDataWritesTheAppropriationAfterTheEmptyCostRep
     Open(CompanyKind::MedicalCorporation, source);
     exp::TXmlSaveDoc doc = NewDoc();
     exporter_->SetDataNode(doc);
-    EXPECT_EQ(DataChildren(doc), (std::vector<std::string>{"BalanceSheet", "IncomeStatement",
-                                                           "ScheduleCostGoodsManufactured",
-                                                           "StatementAppropriationRetainedEarnings"}));
+    EXPECT_EQ(DataChildren(doc),
+              (std::vector<std::string>{"BalanceSheet", "IncomeStatement", "ScheduleCostGoodsManufactured",
+                                        "StatementAppropriationRetainedEarnings"}));
     const pugi::xml_node data = doc.Document().child("REPORT").child("DATA");
     EXPECT_EQ(Render(data.child("ScheduleCostGoodsManufactured")), "ScheduleCostGoodsManufactured");
     // The medical id format and layout reach the file: the current assets
@@ -359,12 +361,10 @@ TEST_F(Hj21DataExportTest, LoadFailureIsCode1WithTheFixedMessage) {
     };
     Open(CompanyKind::Corporation, CorporationSource());
     const std::vector<std::pair<const char*, TBalanceSourceFactory>> factories = {
-        {"the source fails", [](db::TDM&) -> std::unique_ptr<balance::IZaimuDataSource> {
-             return std::make_unique<ThrowingSource>();
-         }},
+        {"the source fails",
+         [](db::TDM&) -> std::unique_ptr<balance::IZaimuDataSource> { return std::make_unique<ThrowingSource>(); }},
         {"no source", TBalanceSourceFactory{}},
-        {"the source cannot be opened",
-         [](db::TDM&) -> std::unique_ptr<balance::IZaimuDataSource> { return nullptr; }},
+        {"the source cannot be opened", [](db::TDM&) -> std::unique_ptr<balance::IZaimuDataSource> { return nullptr; }},
     };
     for (const auto& [what, factory] : factories) {
         SCOPED_TRACE(what);

@@ -311,7 +311,8 @@ protected:
         for (const std::string& sql :
              {"INSERT INTO EXTERKS (REC, KGROUP, SUBREC, KNAME1) VALUES (9001, '3340', 2, '" + name + "')",
               "INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME, EXT1_KS, USE, GROUPM1, GROUPM2, GROUPM3, BPFLG, DAC, "
-              "ZEIKUBUN) VALUES ('33402', '3342', '" + name + "', 9001, 1, '3340', '3340', '3340', 'B', 3, 0)",
+              "ZEIKUBUN) VALUES ('33402', '3342', '" +
+                  name + "', 9001, 1, '3340', '3340', '3340', 'B', 3, 0)",
               std::string("INSERT INTO KAMOKU_SZ (KCODE, KAISIZAN, KISHU0) VALUES ('33402', 0, 0)")}) {
             db::fb::TIBSQL q(dm.IBDatabaseDAT, tr);
             q.SetSQL(sql);
@@ -333,8 +334,8 @@ TEST_P(Hj21GoldenTest, DataMatchesGolden) {
         std::ofstream(GoldenFile(c), std::ios::binary) << rendered;
         GTEST_SKIP() << "golden file written: " << GoldenFile(c);
     }
-    ASSERT_TRUE(fs::exists(GoldenFile(c))) << "no golden file " << GoldenFile(c)
-                                           << " (RENDO_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_TRUE(fs::exists(GoldenFile(c)))
+        << "no golden file " << GoldenFile(c) << " (RENDO_UPDATE_GOLDEN=1 writes it)";
     const std::string golden = ReadFile(GoldenFile(c));
     if (rendered != golden) {
         ADD_FAILURE() << "differs from " << GoldenFile(c) << " (- golden, + this run):\n" << LineDiff(golden, rendered);

@@ -134,12 +134,12 @@ TEST_F(DataInfomationFileTest, WrittenRecordReadsBackAndKeepsForeignLines) {
     EXPECT_EQ(back.VERSION2, rec.VERSION2);
     EXPECT_EQ(back.KISHU, rec.KISHU);
     EXPECT_EQ(back.TANTO, rec.TANTO);
-    EXPECT_EQ((std::vector<std::int32_t>{back.STATUS, back.OPCODE, back.SHARE_STATUS, back.SHARE_OPCODE,
-                                         back.UPDATE_LOCK, back.DATAKBN, back.CODEKBN, back.NENDO,
-                                         back.SITEN.IntegerOr(-1), back.SITENCNT, back.BUMON, back.BUMONCNT, back.SIWAKE,
-                                         back.TOTALSIWAKE, back.VerMajor, back.VerMinor1, back.VerMinor2,
-                                         back.GASSANKBN, back.USEMYNUMBER}),
-              (std::vector<std::int32_t>{2, 10010, 2, 10011, 1, 3, 1, 12, 1, 3, 1, 4, 500, 800, 9, 2, 13, 1, 1}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>{back.STATUS, back.OPCODE, back.SHARE_STATUS, back.SHARE_OPCODE, back.UPDATE_LOCK,
+                                   back.DATAKBN, back.CODEKBN, back.NENDO, back.SITEN.IntegerOr(-1), back.SITENCNT,
+                                   back.BUMON, back.BUMONCNT, back.SIWAKE, back.TOTALSIWAKE, back.VerMajor,
+                                   back.VerMinor1, back.VerMinor2, back.GASSANKBN, back.USEMYNUMBER}),
+        (std::vector<std::int32_t>{2, 10010, 2, 10011, 1, 3, 1, 12, 1, 3, 1, 4, 500, 800, 9, 2, 13, 1, 1}));
 
     const std::string bytes = ReadBytes(Ini());
     EXPECT_NE(bytes.find("; kept by the accounting product\r\n[OTHER]\r\nX=1\r\n"), std::string::npos);

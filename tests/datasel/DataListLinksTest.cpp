@@ -140,26 +140,28 @@ TEST_F(DataListLinksTest, TheShareStateAndTheProductsCountsSurviveOpenAndClose) 
 TEST_F(DataListLinksTest, ClosingCopiesTheDatasetsDescriptionIntoItsOwnListEntryOnly) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     // A stale entry, and the same number in another group.
-    ExecSystem("UPDATE DATALIST SET ENTTEXT='old', SHOUGOU='old', DATACODE='X', NENDO=1, TANTOU=9, "
-               "VER_MAJOR=1, VER_MINOR1=0, VER_MINOR2=0, VER_TEXT='1.0.0', KISHU=NULL, YOBI1='kept' "
-               "WHERE REC=1");
-    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU) VALUES (1, 1, '/elsewhere', 'g1', 'g1')");
+    ExecSystem(
+        "UPDATE DATALIST SET ENTTEXT='old', SHOUGOU='old', DATACODE='X', NENDO=1, TANTOU=9, "
+        "VER_MAJOR=1, VER_MINOR1=0, VER_MINOR2=0, VER_TEXT='1.0.0', KISHU=NULL, YOBI1='kept' "
+        "WHERE REC=1");
+    ExecSystem(
+        "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU) VALUES (1, 1, '/elsewhere', 'g1', 'g1')");
     ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
     dm_->AccDatDisconnect(DataFolder(), true, true);
 
     const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
     const Rows rows = QuerySystem(
-        "SELECT ENTTEXT,SHOUGOU,DATACODE,NENDO,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,CAST(KISHU AS VARCHAR(10)),CAST(KIMATU AS VARCHAR(10)),YOBI1,"
+        "SELECT ENTTEXT,SHOUGOU,DATACODE,NENDO,TANTOU,VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,CAST(KISHU AS "
+        "VARCHAR(10)),CAST(KIMATU AS VARCHAR(10)),YOBI1,"
         "DATATYPE,CODETYPE FROM DATALIST WHERE GROUPID=10000 AND REC=1");
     ASSERT_EQ(rows.size(), 1u);
     const std::string version =
         std::to_string(p.verMajor) + "." + std::to_string(p.verMinor1) + "." + std::to_string(p.verMinor2);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{p.listName, p.shougou, p.dataCode, std::to_string(p.nendo), "1",
-                                                 std::to_string(p.verMajor), std::to_string(p.verMinor1),
-                                                 std::to_string(p.verMinor2), version,
-                                                 db::FormatDate("yyyy-mm-dd", p.kishu),
-                                                 db::FormatDate("yyyy-mm-dd", p.kimatu), "kept",
-                                                 std::to_string(p.dataType), std::to_string(p.codeType)}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{
+                           p.listName, p.shougou, p.dataCode, std::to_string(p.nendo), "1", std::to_string(p.verMajor),
+                           std::to_string(p.verMinor1), std::to_string(p.verMinor2), version,
+                           db::FormatDate("yyyy-mm-dd", p.kishu), db::FormatDate("yyyy-mm-dd", p.kimatu), "kept",
+                           std::to_string(p.dataType), std::to_string(p.codeType)}));
     EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE GROUPID=1"), (Rows{{"g1"}}));
     EXPECT_TRUE(messages_.shown.empty());
 }
@@ -172,8 +174,8 @@ TEST_F(DataListLinksTest, ThePersonInChargeGoesWhereEachColumnLetsIt) {
         const char* listType;     // DATALIST.TANTOU; nullptr: as the sample declares it
         const char* datasetType;  // ACCDEF1.TANTOU; nullptr: as the sample declares it
         const char* datasetValue;
-        db::TColumnValue info;    // TANTO of the information file
-        db::TColumnValue entry;   // TANTOU of the entry read back
+        db::TColumnValue info;   // TANTO of the information file
+        db::TColumnValue entry;  // TANTOU of the entry read back
     };
     const Case cases[] = {
         {nullptr, "VARCHAR(20)", "'山田'", db::TColumnValue::FromText("山田"), db::TColumnValue::FromNumber(0)},
@@ -254,9 +256,9 @@ TEST_F(DataListLinksTest, LocalFoldersConvertToTheirSharePaths) {
         std::int32_t netdrive, kyoyulock;
     };
     const Case cases[] = {
-        {DataFolder(0), DataFolder(0), 0, 0},                                   // registered as it is
-        {DataFolder(1), "//nas/books/0002", 1, 1},                              // working copy of REC 2
-        {SystemFolder() + "/0002/0003", "//nas/books/0002/0003", 1, 1},    // its member folder
+        {DataFolder(0), DataFolder(0), 0, 0},                                      // registered as it is
+        {DataFolder(1), "//nas/books/0002", 1, 1},                                 // working copy of REC 2
+        {SystemFolder() + "/0002/0003", "//nas/books/0002/0003", 1, 1},            // its member folder
         {(Folder() / "nowhere").string(), (Folder() / "nowhere").string(), 0, 0},  // no such REC
     };
     for (const Case& c : cases) {
@@ -291,8 +293,10 @@ TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
     fs::create_directories(fs::path(local) / "0003");
     WriteBytes(fs::path(local) / "0003" / "xracc.fdb", "the member's books");
     ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1, GASSAN=1 WHERE REC=1");
-    ExecSystem("INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
-               "VALUES (1, 1, 10000, '" + (share / "0003").string() + "', 1, 1, 10)");
+    ExecSystem(
+        "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
+        "VALUES (1, 1, 10000, '" +
+        (share / "0003").string() + "', 1, 1, 10)");
 
     TDataSentakuListCtl list(*dm_);
     TDataSentakuRec entry;
@@ -326,7 +330,8 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     const std::string local = DataFolder(0);
     fs::create_directories(share / "0004");
     WriteBytes(share / "xracc.fdb", "the shared books");
-    WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
+    WriteBytes(share / "xracc.ini",
+               "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
     WriteBytes(share / "0004" / "xracc.fdb", "a member's books");
     WriteBytes(share / "0004" / "xracc.ini", "[DATAINFO]\r\nDATALISTNAME=支店\r\n");
     ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1");
@@ -409,8 +414,9 @@ TEST_F(DataListLinksTest, AStandAloneHostNameIsNeverAskedOverTheNetwork) {
 
 TEST_F(DataListLinksTest, WorkingCopyFolderFindsTheEntryItWasTakenFrom) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE, KYOYULOCK) "
-               "VALUES (7, 10000, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
+    ExecSystem(
+        "INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, NETDRIVE, KYOYULOCK) "
+        "VALUES (7, 10000, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
     TDataSentakuListCtl list(*dm_);
     TDataListRec entry;
     entry.PASNAME = SystemFolder() + "/0007";

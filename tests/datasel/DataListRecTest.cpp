@@ -12,9 +12,9 @@ namespace {
 
 TEST(StatusText, EveryStateHasItsTextAndAnyOtherNumberIsUnknown) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "－"},         {1, "－"},         {2, "使用中"},   {3, "データロック中"}, {4, "保存中"},
-        {5, "復元中"},     {6, "コピー中"},   {7, "貼り付け中"}, {8, "削除中"},         {9, "新規作成中"},
-        {10, "破損"},      {11, "状態不明"},  {-1, "状態不明"}, {266, "状態不明"},
+        {0, "－"},     {1, "－"},        {2, "使用中"},     {3, "データロック中"}, {4, "保存中"},
+        {5, "復元中"}, {6, "コピー中"},  {7, "貼り付け中"}, {8, "削除中"},         {9, "新規作成中"},
+        {10, "破損"},  {11, "状態不明"}, {-1, "状態不明"},  {266, "状態不明"},
     };
     for (const auto& [status, text] : cases) EXPECT_EQ(StatusText(status), text) << status;
 }

@@ -127,9 +127,7 @@ std::vector<std::vector<std::string>> DataselFixture::QuerySystem(std::string_vi
     return Run(SystemFolder() + "/xraccdef.fdb", sql, false);
 }
 void DataselFixture::ExecSystem(std::string_view sql) { Run(SystemFolder() + "/xraccdef.fdb", sql, true); }
-void DataselFixture::ExecCompany(std::string_view sql, std::size_t n) {
-    Run(DataFolder(n) + "/xracc.fdb", sql, true);
-}
+void DataselFixture::ExecCompany(std::string_view sql, std::size_t n) { Run(DataFolder(n) + "/xracc.fdb", sql, true); }
 
 void DataselFixture::DamageDataset(std::size_t n) {
     const std::string file = DataFolder(n) + "/xracc.fdb";

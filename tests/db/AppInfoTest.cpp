@@ -180,7 +180,8 @@ TEST_F(AppInfoTest, EveryKeyIsReadIntoItsField) {
     // Every value different from every other and from the built-in ones; the
     // sections are written in an order unlike the reader's, keys reversed.
     std::string file;
-    for (const char* section : {"Menu", "Database", "Zaimu", "Company", "Suitocho", "Application", "EChobo", "Velastro"}) {
+    for (const char* section :
+         {"Menu", "Database", "Zaimu", "Company", "Suitocho", "Application", "EChobo", "Velastro"}) {
         file += std::string("[") + section + "]\r\n";
         for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
             if (std::string(k->section) != section) continue;

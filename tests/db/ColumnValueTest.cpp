@@ -16,10 +16,10 @@ TEST(ColumnValue, StoredTextKeepsItsFormAndGivesAWholeNumberOnlyWhereThereIsOne)
     };
     using K = TColumnValue::TKind;
     const Case cases[] = {
-        {"", K::Null, 9},         {"7", K::Number, 7},       {"-12", K::Number, -12},
-        {"0012", K::Text, 12},    {"12.00", K::Text, 12},    {"12.50", K::Text, 9},
-        {"山田", K::Text, 9},     {"1e5", K::Text, 9},       {"99999999999", K::Number, 9},
-        {"-", K::Text, 9},        {" 7", K::Text, 9},
+        {"", K::Null, 9},      {"7", K::Number, 7},    {"-12", K::Number, -12},
+        {"0012", K::Text, 12}, {"12.00", K::Text, 12}, {"12.50", K::Text, 9},
+        {"山田", K::Text, 9},  {"1e5", K::Text, 9},    {"99999999999", K::Number, 9},
+        {"-", K::Text, 9},     {" 7", K::Text, 9},
     };
     for (const Case& c : cases) {
         const TColumnValue v = TColumnValue::FromStoredText(c.stored);

@@ -68,7 +68,11 @@ TEST(CurrencyTest, OperationsAtTheRangeEdgesEitherFitExactlyOrThrow) {
 }
 
 TEST(CurrencyTest, FromScaledIsExactDownToFourDecimalsAndRoundsHalfAwayBeyond) {
-    struct Case { std::int64_t value; int scale; std::int64_t raw; };
+    struct Case {
+        std::int64_t value;
+        int scale;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {12345, 0, 123450000},
         {12345, -1, 12345000},
@@ -76,24 +80,24 @@ TEST(CurrencyTest, FromScaledIsExactDownToFourDecimalsAndRoundsHalfAwayBeyond) {
         {12345, -3, 123450},
         {12345, -4, 12345},
         {-12345, -4, -12345},
-        {12345, -5, 1235},      // 1234.5 raw: half goes away from zero
+        {12345, -5, 1235},  // 1234.5 raw: half goes away from zero
         {-12345, -5, -1235},
         {12344, -5, 1234},
         {-12344, -5, -1234},
         {12346, -5, 1235},
-        {49, -6, 0},            // 0.49 raw
+        {49, -6, 0},  // 0.49 raw
         {50, -6, 1},
         {-50, -6, -1},
         {-149, -6, -1},
         {-150, -6, -2},
-        {123456789, -7, 123457},  // 123456.789 raw
-        {123456789, -8, 12346},   // 12345.6789 raw
-        {-123455000, -8, -12346}, // -12345.5 raw
-        {123449999, -8, 12345},   // 12344.9999 raw
+        {123456789, -7, 123457},   // 123456.789 raw
+        {123456789, -8, 12346},    // 12345.6789 raw
+        {-123455000, -8, -12346},  // -12345.5 raw
+        {123449999, -8, 12345},    // 12344.9999 raw
         {123444999, -8, 12344},
-        {kMaxRaw, -8, 922337203685478},    // …477.5807 raw
-        {kMinRaw, -8, -922337203685478},   // …477.5808 raw
-        {5000000000000000000, -23, 1},     // exactly half of a raw unit
+        {kMaxRaw, -8, 922337203685478},   // …477.5807 raw
+        {kMinRaw, -8, -922337203685478},  // …477.5808 raw
+        {5000000000000000000, -23, 1},    // exactly half of a raw unit
         {4999999999999999999, -23, 0},
         {-5000000000000000000, -23, -1},
         {kMaxRaw, -24, 0},
@@ -106,7 +110,10 @@ TEST(CurrencyTest, FromScaledIsExactDownToFourDecimalsAndRoundsHalfAwayBeyond) {
 }
 
 TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
-    struct Case { const char* text; std::int64_t raw; };
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    };
     const Case cases[] = {
         {"0", 0},
         {"12", 120000},
@@ -119,7 +126,7 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
         {"5.", 50000},
         {"-0", 0},
         {"0.0001", 1},
-        {"0.00005", 1},          // fifth digit 5: away from zero
+        {"0.00005", 1},  // fifth digit 5: away from zero
         {"-0.00005", -1},
         {"0.000049999", 0},
         {"1.23449", 12345},
@@ -141,14 +148,35 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
 
 TEST(CurrencyTest, ParseRejectsWhatIsNotOneNumberInRange) {
     const char* cases[] = {
-        "", " ", "-", "+", ".", "-.", "abc", "12a", "1e3", "0x10", "--1", "+-1",
-        "1.2.3", "1 000", "- 5", "1,2", "12,34", ",123", "1,234,", "1234,567",
-        "1,,234", "1,234.5,6", "1.5,000", "１２",
-        "922337203685477.5808",          // one raw unit above the largest
-        "922337203685477.58075",         // rounds to one above the largest
+        "",
+        " ",
+        "-",
+        "+",
+        ".",
+        "-.",
+        "abc",
+        "12a",
+        "1e3",
+        "0x10",
+        "--1",
+        "+-1",
+        "1.2.3",
+        "1 000",
+        "- 5",
+        "1,2",
+        "12,34",
+        ",123",
+        "1,234,",
+        "1234,567",
+        "1,,234",
+        "1,234.5,6",
+        "1.5,000",
+        "１２",
+        "922337203685477.5808",   // one raw unit above the largest
+        "922337203685477.58075",  // rounds to one above the largest
         "-922337203685477.5809",
         "99999999999999999999",
-        "18446744073709551616",          // 2^64: the magnitude wraps in 64 bits
+        "18446744073709551616",  // 2^64: the magnitude wraps in 64 bits
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -157,7 +185,10 @@ TEST(CurrencyTest, ParseRejectsWhatIsNotOneNumberInRange) {
 }
 
 TEST(CurrencyTest, ToStringUsesOnlyTheNeededDecimalsAndReadsBack) {
-    struct Case { std::int64_t raw; const char* text; };
+    struct Case {
+        std::int64_t raw;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "0"},
         {10000, "1"},
@@ -182,7 +213,10 @@ TEST(CurrencyTest, ToStringUsesOnlyTheNeededDecimalsAndReadsBack) {
 TEST(CurrencyTest, RoundCurrencyModes) {
     // mode 0 truncates; mode 2 moves away from zero on any fraction, also
     // for negative amounts; every other mode rounds half away from zero.
-    struct Case { const char* value; std::int64_t mode0, mode1, mode2; };
+    struct Case {
+        const char* value;
+        std::int64_t mode0, mode1, mode2;
+    };
     const Case cases[] = {
         {"0", 0, 0, 0},
         {"1", 1, 1, 1},
@@ -221,7 +255,10 @@ TEST(CurrencyTest, RoundCurrencyModes) {
 }
 
 TEST(CurrencyTest, RoundingFromStoredSelector) {
-    struct Case { std::int64_t stored; Rounding mode; };
+    struct Case {
+        std::int64_t stored;
+        Rounding mode;
+    };
     const Case cases[] = {
         {0, Rounding::Truncate},
         {1, Rounding::HalfAwayFromZero},
@@ -246,21 +283,14 @@ TEST(CurrencyTest, RoundCurrencyBeyondTheLastWholeUnitThrows) {
 }
 
 TEST(CurrencyTest, PercentRoundKeepsOneDecimalRoundedHalfAway) {
-    struct Case { double x; const char* percent; };
+    struct Case {
+        double x;
+        const char* percent;
+    };
     const Case cases[] = {
-        {0.12345, "12.3"},
-        {0.12355, "12.4"},
-        {-0.00055, "-0.1"},
-        {-0.12345, "-12.3"},
-        {-0.12355, "-12.4"},
-        {0.0, "0"},
-        {0.00049, "0"},
-        {-0.00049, "0"},
-        {0.0005, "0.1"},
-        {-0.0005, "-0.1"},
-        {1.0, "100"},
-        {-2.5, "-250"},
-        {123.456, "12345.6"},
+        {0.12345, "12.3"}, {0.12355, "12.4"}, {-0.00055, "-0.1"},   {-0.12345, "-12.3"}, {-0.12355, "-12.4"},
+        {0.0, "0"},        {0.00049, "0"},    {-0.00049, "0"},      {0.0005, "0.1"},     {-0.0005, "-0.1"},
+        {1.0, "100"},      {-2.5, "-250"},    {123.456, "12345.6"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -278,11 +308,16 @@ TEST(CurrencyTest, PercentRoundRefusesWhatHasNoPlaceInTheRange) {
 }
 
 TEST(CurrencyTest, FormatCurrencyForms) {
-    struct Case { const char* value; const char* hash; const char* plain; const char* grouped; };
+    struct Case {
+        const char* value;
+        const char* hash;
+        const char* plain;
+        const char* grouped;
+    };
     const Case cases[] = {
         {"0", "", "0", "0"},
         {"0.4999", "", "0", "0"},
-        {"-0.4999", "", "0", "0"},   // never "-0"
+        {"-0.4999", "", "0", "0"},  // never "-0"
         {"0.5", "1", "1", "1"},
         {"-0.5", "-1", "-1", "-1"},
         {"7", "7", "7", "7"},

@@ -118,10 +118,8 @@ protected:
         TSystemDef& sd = SystemDef();
         sd.ServerIniFile = (Folder() / "xrzaimu.ini").string();
         platform::TIniFile ini(sd.ServerIniFile);
-        ini.ReplaceSection("SERVER", {{"HOSTNAME", host},
-                                      {"SYSDIR", SystemFolder()},
-                                      {"USER", target_.user},
-                                      {"PASSWORD", password}});
+        ini.ReplaceSection(
+            "SERVER", {{"HOSTNAME", host}, {"SYSDIR", SystemFolder()}, {"USER", target_.user}, {"PASSWORD", password}});
         ini.UpdateFile();
         TLogonRequest r;
         r.ClientServer = true;

@@ -26,8 +26,7 @@ using sample::CompanyKind;
 
 // A database error as the layer throws it, from a status vector.
 fb::EIBError MakeError(std::intptr_t code, const char* text = "test failure") {
-    const std::intptr_t vec[] = {isc_arg_gds, code, isc_arg_string, reinterpret_cast<std::intptr_t>(text),
-                                 isc_arg_end};
+    const std::intptr_t vec[] = {isc_arg_gds, code, isc_arg_string, reinterpret_cast<std::intptr_t>(text), isc_arg_end};
     return fb::EIBError(vec);
 }
 
@@ -100,8 +99,8 @@ TEST_F(DataModuleTest, FailedConnectionLogsTwoLinesAndShowsThePartMessage) {
     EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,TESTPC,100000010,Serial=S-123,)"
                                                     R"(AppVer=1\.2\.3,DBName=:,DataVer=)")))
         << log[0];
-    EXPECT_EQ(log[1].rfind("Error=TDM.fnAccDefConnected [335544344] (-902) （ファイルの入出力エラーが発生しました）,", 0),
-              0u)
+    EXPECT_EQ(
+        log[1].rfind("Error=TDM.fnAccDefConnected [335544344] (-902) （ファイルの入出力エラーが発生しました）,", 0), 0u)
         << log[1];
 
     // A second failure appends to the .log and replaces the .txt.
@@ -112,7 +111,8 @@ TEST_F(DataModuleTest, FailedConnectionLogsTwoLinesAndShowsThePartMessage) {
     // The password never leaves the connection parameters.
     for (const auto* f : {"ErrFbAccess.log", "ErrFbAccess.txt"})
         EXPECT_EQ(ReadFile(LogDir() / f).find("Secret-Pw-77"), std::string::npos);
-    for (const ShownMessage& s : messages_.shown) EXPECT_EQ((s.text + s.detail).find("Secret-Pw-77"), std::string::npos);
+    for (const ShownMessage& s : messages_.shown)
+        EXPECT_EQ((s.text + s.detail).find("Secret-Pw-77"), std::string::npos);
     EXPECT_FALSE(FatalDbError());
 }
 
@@ -189,7 +189,7 @@ TEST_F(DataModuleTest, InstallationWideRightComesWithTheSystemDefinition) {
     ASSERT_TRUE(dm_->fnGetSysDef());
     SystemDef().JobLevel = 1;
     SystemDef().OperatorCode = 100000011;  // no licence of its own
-    EXPECT_TRUE(dm_->HasDataRight());  // decided without the dataset
+    EXPECT_TRUE(dm_->HasDataRight());      // decided without the dataset
 }
 
 class RecordingLink final : public IDataInfoLink {
@@ -215,8 +215,8 @@ TEST_F(DataModuleTest, DataListLinkSeesTheOpenDatasetAndTheListRuleOfLaunchMode)
     dm_->AccDatDisconnect(DataFolder(), true, true);
     dm_->SetDataInfoLink(nullptr);
     EXPECT_EQ(link.calls, (std::vector<std::string>{"open " + DataFolder() + " connected",
-                                                     "close " + DataFolder() + " info list connected",
-                                                     "close " + DataFolder() + " info"}));
+                                                    "close " + DataFolder() + " info list connected",
+                                                    "close " + DataFolder() + " info"}));
 }
 
 TEST_F(DataModuleTest, DatasetInUseIsSeenAttachedUntilItIsClosedForTheCheck) {
@@ -472,10 +472,8 @@ TEST_F(DataModuleTest, UnsupportedDatasetsAndEmptyBasicSettingsAreRefused) {
         std::string detail;
     };
     const Case cases[] = {
-        {"UPDATE ACCDEF1 SET DATATYPE=1, CODETYPE=2",
-         std::string(msg::kDataTypeUnsupported) + "(CodeType=2)"},
-        {"UPDATE ACCDEF1 SET DATATYPE=3, CODETYPE=2",
-         std::string(msg::kCodeTypeUnsupported) + "(CodeType=2)"},
+        {"UPDATE ACCDEF1 SET DATATYPE=1, CODETYPE=2", std::string(msg::kDataTypeUnsupported) + "(CodeType=2)"},
+        {"UPDATE ACCDEF1 SET DATATYPE=3, CODETYPE=2", std::string(msg::kCodeTypeUnsupported) + "(CodeType=2)"},
         {"UPDATE ACCDEF1 SET DATATYPE=4", std::string(msg::kDataTypeUnsupported) + "(DataType=4)"},
         {"DELETE FROM ACCDEF1", msg::kAccDef1Missing},
         {"ALTER TABLE ACCDEF1 DROP SERIAL", fb::FormatMessage(msg::kAccDef1ColumnMissing, "SERIAL")},
@@ -543,8 +541,9 @@ TEST(DataAndCodeTypes, NamesOfEveryAllowedCombination) {
         int dataType, codeType;
         const char* combined;
     };
-    const Case cases[] = {{1, 1, "法人"},          {2, 1, "個人／一般"}, {2, 2, "個人／不動産"},
-                          {2, 3, "個人／クリニック"}, {2, 4, "個人／農業"}, {3, 1, "医療法人"}};
+    const Case cases[] = {{1, 1, "法人"},         {2, 1, "個人／一般"},
+                          {2, 2, "個人／不動産"}, {2, 3, "個人／クリニック"},
+                          {2, 4, "個人／農業"},   {3, 1, "医療法人"}};
     for (const Case& c : cases) EXPECT_EQ(TDM::GetDataCodeTypeName(c.dataType, c.codeType), c.combined);
     EXPECT_EQ(TDM::GetCodeTypeName(2, 3), "クリニック");
     EXPECT_THROW(TDM::GetDataTypeName(2, 5), EDataTypeError);

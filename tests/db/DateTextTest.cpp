@@ -36,8 +36,8 @@ struct Case {
 void Check(const std::vector<Case>& cases, std::string (*text)(std::string_view, int, TDate)) {
     for (const Case& c : cases) {
         EXPECT_EQ(text(c.format, c.kind, c.date), c.expected)
-            << "format \"" << c.format << "\" kind " << c.kind << " date " << c.date.Year() << "/"
-            << c.date.Month() << "/" << c.date.Day();
+            << "format \"" << c.format << "\" kind " << c.kind << " date " << c.date.Year() << "/" << c.date.Month()
+            << "/" << c.date.Day();
     }
 }
 
@@ -50,104 +50,108 @@ TEST_F(DateTextTest, PeriodRange) {
 }
 
 TEST_F(DateTextTest, SlashWithoutEra) {
-    Check({
-              {"yyyy/m/d", 2, kApr5, "2011/ 4/ 5"},
-              {"yy/m/d", 2, kApr5, "11/ 4/ 5"},
-              {"y/m/d", 1, kJan9, " 5/ 1/ 9"},
-              {"yyyy/m", 0, kDec25, "2011/12"},
-              {"yy/m", 2, kApr5, "11/ 4"},
-              {"y/m/", 2, kJan9, " 5/ 1"},
-              {"yy2/mm/dd", 2, kApr5, "11/04/05"},
-              // Every other picture formats the date itself, the kind is not used.
-              {"yyyy/mm/dd", 1, kApr5, "2011/04/05"},
-              {"yy/mm/dd", 0, kJan9, "05/01/09"},
-              {"yyyy/mm", 2, kApr5, "2011/04"},
-              {"y/m", 2, kApr5, "11/4"},
-              {"yyyy", 3, kApr5, "2011"},
-              {"m/d", 0, kDec25, "12/25"},
-          },
-          DateSlashText);
+    Check(
+        {
+            {"yyyy/m/d", 2, kApr5, "2011/ 4/ 5"},
+            {"yy/m/d", 2, kApr5, "11/ 4/ 5"},
+            {"y/m/d", 1, kJan9, " 5/ 1/ 9"},
+            {"yyyy/m", 0, kDec25, "2011/12"},
+            {"yy/m", 2, kApr5, "11/ 4"},
+            {"y/m/", 2, kJan9, " 5/ 1"},
+            {"yy2/mm/dd", 2, kApr5, "11/04/05"},
+            // Every other picture formats the date itself, the kind is not used.
+            {"yyyy/mm/dd", 1, kApr5, "2011/04/05"},
+            {"yy/mm/dd", 0, kJan9, "05/01/09"},
+            {"yyyy/mm", 2, kApr5, "2011/04"},
+            {"y/m", 2, kApr5, "11/4"},
+            {"yyyy", 3, kApr5, "2011"},
+            {"m/d", 0, kDec25, "12/25"},
+        },
+        DateSlashText);
 }
 
 TEST_F(DateTextTest, SlashWithEra) {
     SetEraDisplayOption(true);
-    Check({
-              {"yyyy/mm/dd", 2, kApr5, "H 23/04/05"},
-              {"yy/mm/dd", 1, kApr5, "平成 23/04/05"},
-              {"yyyy/mm/dd", 0, kApr5, "23/04/05"},
-              {"yyyy/mm/dd", 3, kApr5, "H23/04/05"},
-              {"yyyy/mm", 2, kJan9, "H 17/01"},
-              {"yy/mm", 1, kReiwa1, "令和 01/06"},
-              {"yyyy", 2, kApr5, "H 23"},
-              {"yy", 0, kReiwa1, "01"},
-              {"yyyy/m/d", 2, kApr5, "H 23/ 4/ 5"},
-              {"yy/m/d", 3, kApr5, "H23/4/5"},
-              {"y/m/d", 0, kReiwa1, "1/ 6/ 3"},
-              {"yyyy/m", 1, kDec25, "平成 23/12"},
-              {"yy/m", 2, kApr5, "H 23/ 4"},
-              {"y/m", 3, kReiwa1, "R1/6"},
-              {"y", 2, kReiwa1, "R  1"},
-              {"y", 0, kReiwa1, "1"},
-              {"yy2/mm/dd", 2, kApr5, "H23/04/05"},
-              {"yy2/mm/dd", 1, kReiwa1, "令和01/06/03"},
-              // An unknown kind shows no era text.
-              {"yyyy/mm/dd", 7, kApr5, "23/04/05"},
-              // A picture without an era form gives the plain date.
-              {"m/d", 2, kApr5, "2011/04/05"},
-              {"y/m/", 2, kApr5, "2011/04/05"},
-          },
-          DateSlashText);
+    Check(
+        {
+            {"yyyy/mm/dd", 2, kApr5, "H 23/04/05"},
+            {"yy/mm/dd", 1, kApr5, "平成 23/04/05"},
+            {"yyyy/mm/dd", 0, kApr5, "23/04/05"},
+            {"yyyy/mm/dd", 3, kApr5, "H23/04/05"},
+            {"yyyy/mm", 2, kJan9, "H 17/01"},
+            {"yy/mm", 1, kReiwa1, "令和 01/06"},
+            {"yyyy", 2, kApr5, "H 23"},
+            {"yy", 0, kReiwa1, "01"},
+            {"yyyy/m/d", 2, kApr5, "H 23/ 4/ 5"},
+            {"yy/m/d", 3, kApr5, "H23/4/5"},
+            {"y/m/d", 0, kReiwa1, "1/ 6/ 3"},
+            {"yyyy/m", 1, kDec25, "平成 23/12"},
+            {"yy/m", 2, kApr5, "H 23/ 4"},
+            {"y/m", 3, kReiwa1, "R1/6"},
+            {"y", 2, kReiwa1, "R  1"},
+            {"y", 0, kReiwa1, "1"},
+            {"yy2/mm/dd", 2, kApr5, "H23/04/05"},
+            {"yy2/mm/dd", 1, kReiwa1, "令和01/06/03"},
+            // An unknown kind shows no era text.
+            {"yyyy/mm/dd", 7, kApr5, "23/04/05"},
+            // A picture without an era form gives the plain date.
+            {"m/d", 2, kApr5, "2011/04/05"},
+            {"y/m/", 2, kApr5, "2011/04/05"},
+        },
+        DateSlashText);
 }
 
 TEST_F(DateTextTest, KanjiWithoutEra) {
-    Check({
-              {"yyyy年m月d日", 2, kApr5, "2011年 4月 5日"},
-              {"yy年m月d日", 2, kApr5, "11年 4月 5日"},
-              {"y年m月d日", 1, kJan9, " 5年 1月 9日"},
-              {"yyyy年m月", 0, kDec25, "2011年12月"},
-              {"yy年m月", 2, kJan9, "05年 1月"},
-              {"y年m月", 2, kApr5, "11年 4月"},
-              {"yyyy年 m月 d日", 2, kApr5, "2011年 4月 5日"},
-              {"yyyy年 m月 d日", 2, kDec25, "2011年 12月 25日"},
-              {"yyyy年 m月", 2, kDec25, "2011年 12月"},
-              {"yy年 m月 d日", 2, kJan9, "05年 1月 9日"},
-              {"y年 m月 d日", 2, kDec25, "11年 12月 25日"},
-              {"yy年 m月", 2, kJan9, "05年 1月"},
-              {"y年 m月", 2, kDec25, "11年 12月"},
-              {"yyyy年mm月dd日", 2, kApr5, "2011年04月05日"},
-              {"yyyy年 mm月", 1, kApr5, "2011年 04月"},
-          },
-          DateKanjiText);
+    Check(
+        {
+            {"yyyy年m月d日", 2, kApr5, "2011年 4月 5日"},
+            {"yy年m月d日", 2, kApr5, "11年 4月 5日"},
+            {"y年m月d日", 1, kJan9, " 5年 1月 9日"},
+            {"yyyy年m月", 0, kDec25, "2011年12月"},
+            {"yy年m月", 2, kJan9, "05年 1月"},
+            {"y年m月", 2, kApr5, "11年 4月"},
+            {"yyyy年 m月 d日", 2, kApr5, "2011年 4月 5日"},
+            {"yyyy年 m月 d日", 2, kDec25, "2011年 12月 25日"},
+            {"yyyy年 m月", 2, kDec25, "2011年 12月"},
+            {"yy年 m月 d日", 2, kJan9, "05年 1月 9日"},
+            {"y年 m月 d日", 2, kDec25, "11年 12月 25日"},
+            {"yy年 m月", 2, kJan9, "05年 1月"},
+            {"y年 m月", 2, kDec25, "11年 12月"},
+            {"yyyy年mm月dd日", 2, kApr5, "2011年04月05日"},
+            {"yyyy年 mm月", 1, kApr5, "2011年 04月"},
+        },
+        DateKanjiText);
 }
 
 TEST_F(DateTextTest, KanjiWithEra) {
     SetEraDisplayOption(true);
-    Check({
-              {"yyyy年mm月dd日", 2, kApr5, "H 23年04月05日"},
-              {"yy年mm月dd日", 1, kApr5, "平成 23年04月05日"},
-              {"yyyy年mm月dd日", 0, kReiwa1, "01年06月03日"},
-              {"yyyy年mm月", 1, kDec25, "平成 23年12月"},
-              {"yy年mm月", 2, kJan9, "H 17年01月"},
-              {"yyyy年", 1, kReiwa1, "令和 01年"},
-              {"yy年", 0, kApr5, "23年"},
-              {"yyyy年m月d日", 1, kReiwa1, "令和  1年 6月 3日"},
-              {"yy年m月d日", 2, kDec25, "H 23年12月25日"},
-              {"y年m月d日", 0, kReiwa1, "1年 6月 3日"},
-              {"yyyy年m月", 2, kApr5, "H 23年 4月"},
-              {"y年m月", 1, kReiwa1, "令和  1年 6月"},
-              {"y", 1, kApr5, "平成 23年"},
-              {"yyyy年 m月 d日", 2, kDec25, "H 23年 12月 25日"},
-              {"yy年 m月 d日", 1, kReiwa1, "令和  1年 6月 3日"},
-              {"y年 m月", 2, kApr5, "H 23年 4月"},
-              {"yyyy年 mm月 dd日", 2, kApr5, "H 23年 04月 05日"},
-              {"yy年 mm月 dd日", 0, kReiwa1, "01年 06月 03日"},
-              {"yyyy年 mm月", 1, kJan9, "平成 17年 01月"},
-              // The kanji texts know no blank removal: kind 3 is the sign.
-              {"yyyy年m月d日", 3, kApr5, "H 23年 4月 5日"},
-              // A picture without an era form gives the plain date.
-              {"m月d日", 2, kApr5, "2011年04月05日"},
-          },
-          DateKanjiText);
+    Check(
+        {
+            {"yyyy年mm月dd日", 2, kApr5, "H 23年04月05日"},
+            {"yy年mm月dd日", 1, kApr5, "平成 23年04月05日"},
+            {"yyyy年mm月dd日", 0, kReiwa1, "01年06月03日"},
+            {"yyyy年mm月", 1, kDec25, "平成 23年12月"},
+            {"yy年mm月", 2, kJan9, "H 17年01月"},
+            {"yyyy年", 1, kReiwa1, "令和 01年"},
+            {"yy年", 0, kApr5, "23年"},
+            {"yyyy年m月d日", 1, kReiwa1, "令和  1年 6月 3日"},
+            {"yy年m月d日", 2, kDec25, "H 23年12月25日"},
+            {"y年m月d日", 0, kReiwa1, "1年 6月 3日"},
+            {"yyyy年m月", 2, kApr5, "H 23年 4月"},
+            {"y年m月", 1, kReiwa1, "令和  1年 6月"},
+            {"y", 1, kApr5, "平成 23年"},
+            {"yyyy年 m月 d日", 2, kDec25, "H 23年 12月 25日"},
+            {"yy年 m月 d日", 1, kReiwa1, "令和  1年 6月 3日"},
+            {"y年 m月", 2, kApr5, "H 23年 4月"},
+            {"yyyy年 mm月 dd日", 2, kApr5, "H 23年 04月 05日"},
+            {"yy年 mm月 dd日", 0, kReiwa1, "01年 06月 03日"},
+            {"yyyy年 mm月", 1, kJan9, "平成 17年 01月"},
+            // The kanji texts know no blank removal: kind 3 is the sign.
+            {"yyyy年m月d日", 3, kApr5, "H 23年 4月 5日"},
+            // A picture without an era form gives the plain date.
+            {"m月d日", 2, kApr5, "2011年04月05日"},
+        },
+        DateKanjiText);
 }
 
 TEST(FormatDateTest, Pictures) {

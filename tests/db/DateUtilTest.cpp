@@ -19,12 +19,17 @@ TDate D(Ymd v) { return TDate(v.y, v.m, v.d); }
 std::string Show(TDate d) { return DateToText(4, d); }
 
 TEST(DateTest, SerialsCountDaysFromTheProductsOrigin) {
-    struct Case { int y; unsigned m, d; std::int32_t serial; };
+    struct Case {
+        int y;
+        unsigned m, d;
+        std::int32_t serial;
+    };
     const Case cases[] = {
         {1899, 12, 30, 0},
         {1899, 12, 31, 1},
         {1899, 12, 29, -1},
-        {1900, 3, 1, 61},       // no 29 February 1900 on this calendar
+        {1900, 3, 1, 61},  // no 29 February 1900 on
+                           // this calendar
         {1970, 1, 1, 25569},
         {2000, 1, 1, 36526},
         {2012, 2, 29, 40968},
@@ -47,10 +52,13 @@ TEST(DateTest, SerialsCountDaysFromTheProductsOrigin) {
 }
 
 TEST(DateTest, FieldsThatFormNoDateAreRefused) {
-    struct Case { int y; unsigned m, d; };
+    struct Case {
+        int y;
+        unsigned m, d;
+    };
     const Case cases[] = {
         {2011, 2, 29}, {1900, 2, 29}, {2012, 2, 30}, {2012, 4, 31}, {2012, 0, 1},
-        {2012, 13, 1}, {2012, 1, 0}, {2012, 1, 32}, {0, 1, 1}, {10000, 1, 1},
+        {2012, 13, 1}, {2012, 1, 0},  {2012, 1, 32}, {0, 1, 1},     {10000, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "/" + std::to_string(c.m) + "/" + std::to_string(c.d));
@@ -72,11 +80,16 @@ TEST(DateTest, NowIsAPlausibleLocalTime) {
 }
 
 TEST(DateUtilTest, MonthEndDateFindsTheClosingDateOfTheMonthReached) {
-    struct Case { int n; int sime; Ymd date; Ymd closing; };
+    struct Case {
+        int n;
+        int sime;
+        Ymd date;
+        Ymd closing;
+    };
     const Case cases[] = {
         {0, 99, {2012, 2, 10}, {2012, 2, 29}},
-        {0, 20, {2011, 3, 25}, {2011, 4, 20}},   // past the closing day: next month
-        {0, 20, {2011, 3, 20}, {2011, 3, 20}},   // on the closing day: this month
+        {0, 20, {2011, 3, 25}, {2011, 4, 20}},  // past the closing day: next month
+        {0, 20, {2011, 3, 20}, {2011, 3, 20}},  // on the closing day: this month
         {0, 20, {2011, 3, 21}, {2011, 4, 20}},
         {0, 20, {2011, 12, 25}, {2012, 1, 20}},
         {0, 28, {2012, 2, 29}, {2012, 3, 28}},
@@ -104,17 +117,15 @@ TEST(DateUtilTest, MonthEndDateLeavesTheDateAloneForAnInvalidClosingDay) {
 }
 
 TEST(DateUtilTest, AddMonthsClampedKeepsTheDayWithinTheMonth) {
-    struct Case { int n; Ymd date; Ymd result; };
+    struct Case {
+        int n;
+        Ymd date;
+        Ymd result;
+    };
     const Case cases[] = {
-        {0, {2012, 1, 31}, {2012, 1, 31}},
-        {1, {2011, 1, 31}, {2011, 2, 28}},
-        {1, {2012, 1, 31}, {2012, 2, 29}},
-        {-1, {2012, 3, 31}, {2012, 2, 29}},
-        {3, {2011, 1, 31}, {2011, 4, 30}},
-        {12, {2012, 2, 29}, {2013, 2, 28}},
-        {-12, {2012, 2, 29}, {2011, 2, 28}},
-        {-3, {2012, 1, 15}, {2011, 10, 15}},
-        {-13, {2012, 1, 15}, {2010, 12, 15}},
+        {0, {2012, 1, 31}, {2012, 1, 31}},   {1, {2011, 1, 31}, {2011, 2, 28}},   {1, {2012, 1, 31}, {2012, 2, 29}},
+        {-1, {2012, 3, 31}, {2012, 2, 29}},  {3, {2011, 1, 31}, {2011, 4, 30}},   {12, {2012, 2, 29}, {2013, 2, 28}},
+        {-12, {2012, 2, 29}, {2011, 2, 28}}, {-3, {2012, 1, 15}, {2011, 10, 15}}, {-13, {2012, 1, 15}, {2010, 12, 15}},
         {24, {2011, 5, 31}, {2013, 5, 31}},
     };
     for (const auto& c : cases) {
@@ -127,13 +138,16 @@ TEST(DateUtilTest, AddMonthsClampedKeepsTheDayWithinTheMonth) {
 }
 
 TEST(DateUtilTest, MonthsBetweenCountsClosingPeriods) {
-    struct Case { int sime; Ymd later; Ymd earlier; int months; };
+    struct Case {
+        int sime;
+        Ymd later;
+        Ymd earlier;
+        int months;
+    };
     const Case cases[] = {
-        {99, {2012, 3, 31}, {2011, 4, 1}, 11},
-        {99, {2011, 4, 1}, {2012, 3, 31}, -11},
-        {99, {2011, 4, 30}, {2011, 4, 1}, 0},
-        {20, {2011, 4, 21}, {2011, 4, 1}, 1},     // closes 5/20 against 4/20
-        {25, {2012, 1, 10}, {2011, 12, 26}, 0},   // both close 2012/1/25
+        {99, {2012, 3, 31}, {2011, 4, 1}, 11},   {99, {2011, 4, 1}, {2012, 3, 31}, -11},
+        {99, {2011, 4, 30}, {2011, 4, 1}, 0},    {20, {2011, 4, 21}, {2011, 4, 1}, 1},  // closes 5/20 against 4/20
+        {25, {2012, 1, 10}, {2011, 12, 26}, 0},                                         // both close 2012/1/25
         {25, {2013, 1, 10}, {2011, 12, 26}, 12},
     };
     for (const auto& c : cases) {
@@ -143,14 +157,21 @@ TEST(DateUtilTest, MonthsBetweenCountsClosingPeriods) {
 }
 
 TEST(DateUtilTest, PeriodCellOfARangeWithinTheFiscalYear) {
-    struct Case { int sime; bool quarter; Ymd d1; Ymd d2; Ymd base; int period; };
+    struct Case {
+        int sime;
+        bool quarter;
+        Ymd d1;
+        Ymd d2;
+        Ymd base;
+        int period;
+    };
     const Ymd april{2011, 4, 1};
     const Case cases[] = {
         {99, false, {2011, 4, 1}, {2011, 4, 30}, april, 1},
         {99, false, {2011, 6, 1}, {2011, 6, 30}, april, 3},
-        {99, true, {2011, 6, 1}, {2011, 6, 30}, april, 4},    // first quarter's adjustment
-        {99, true, {2011, 5, 1}, {2011, 5, 31}, april, 2},    // not a quarter's last month
-        {99, true, {2011, 8, 1}, {2011, 9, 30}, april, 6},    // the earlier month decides
+        {99, true, {2011, 6, 1}, {2011, 6, 30}, april, 4},  // first quarter's adjustment
+        {99, true, {2011, 5, 1}, {2011, 5, 31}, april, 2},  // not a quarter's last month
+        {99, true, {2011, 8, 1}, {2011, 9, 30}, april, 6},  // the earlier month decides
         {99, false, {2011, 9, 30}, {2011, 9, 30}, april, 7},
         {99, true, {2011, 9, 30}, {2011, 9, 30}, april, 16},  // one day: the year-end
         {99, false, {2012, 3, 1}, {2012, 3, 31}, april, 15},
@@ -201,7 +222,7 @@ TEST(DateUtilTest, ParseYYMMDDReadsSixDigitsInTheGivenCentury) {
     EXPECT_EQ(ParseYYMMDD("000101", 2000), TDate(2000, 1, 1));
     const char* invalid[] = {
         "110229", "000229x", "121301", "120100", "120431", "120230", "",
-        "12022", "1202290", "12-229", "1202a9", " 20229", "+20229",
+        "12022",  "1202290", "12-229", "1202a9", " 20229", "+20229",
     };
     for (const char* text : invalid) {
         SCOPED_TRACE(text);
@@ -223,13 +244,26 @@ TEST(DateUtilTest, DateToTextForms) {
 }
 
 TEST(DateUtilTest, StrToCurrDef0RoundsToAWholeUnitOrGivesZero) {
-    struct Case { const char* text; std::int64_t units; };
+    struct Case {
+        const char* text;
+        std::int64_t units;
+    };
     const Case cases[] = {
-        {"1234.5", 1235}, {"-1234.5", -1235}, {"1234.4999", 1234}, {"1,000", 1000},
-        {" 42 ", 42}, {"0.4", 0}, {"-0.5", -1},
+        {"1234.5", 1235},
+        {"-1234.5", -1235},
+        {"1234.4999", 1234},
+        {"1,000", 1000},
+        {" 42 ", 42},
+        {"0.4", 0},
+        {"-0.5", -1},
         {"922337203685477.4999", 922337203685477},
         {"922337203685477.5", 0},  // rounds out of the range
-        {"", 0}, {" ", 0}, {"abc", 0}, {"1e3", 0}, {"12円", 0}, {"99999999999999999999", 0},
+        {"", 0},
+        {" ", 0},
+        {"abc", 0},
+        {"1e3", 0},
+        {"12円", 0},
+        {"99999999999999999999", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -238,22 +272,37 @@ TEST(DateUtilTest, StrToCurrDef0RoundsToAWholeUnitOrGivesZero) {
 }
 
 TEST(DateUtilTest, StrToDateDef0ReadsTheStoredDateForms) {
-    struct Case { const char* text; Ymd date; };
+    struct Case {
+        const char* text;
+        Ymd date;
+    };
     const Case cases[] = {
-        {"2012/02/29", {2012, 2, 29}},
-        {"2012/2/9", {2012, 2, 9}},
-        {"2012-02-29", {2012, 2, 29}},
-        {"2012-2-9", {2012, 2, 9}},
-        {" 2012/12/31\t", {2012, 12, 31}},
+        {"2012/02/29", {2012, 2, 29}}, {"2012/2/9", {2012, 2, 9}},        {"2012-02-29", {2012, 2, 29}},
+        {"2012-2-9", {2012, 2, 9}},    {" 2012/12/31\t", {2012, 12, 31}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToDateDef0(c.text), D(c.date));
     }
     const char* invalid[] = {
-        "", " ", "2011/02/29", "2012/13/01", "2012/00/10", "2012/02/00", "2012/02-29",
-        "12/02/29", "2012/002/29", "2012/02/029", "2012/1/", "2012//1", "20120229",
-        "2012/02/29 10:00", "2012.02.29", "２０１２/02/29", "20120/02/29", "abc",
+        "",
+        " ",
+        "2011/02/29",
+        "2012/13/01",
+        "2012/00/10",
+        "2012/02/00",
+        "2012/02-29",
+        "12/02/29",
+        "2012/002/29",
+        "2012/02/029",
+        "2012/1/",
+        "2012//1",
+        "20120229",
+        "2012/02/29 10:00",
+        "2012.02.29",
+        "２０１２/02/29",
+        "20120/02/29",
+        "abc",
     };
     for (const char* text : invalid) {
         SCOPED_TRACE(text);

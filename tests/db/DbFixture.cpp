@@ -77,8 +77,8 @@ void DbFixture::TearDown() {
     ResetSystemDef();
 }
 
-void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const FixtureTarget& target,
-                           bool withGengo, bool olderDataVersion) {
+void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const FixtureTarget& target, bool withGengo,
+                           bool olderDataVersion) {
     target_ = target;
     dm_.reset();  // the new module must become the process's one
     dm_ = std::make_unique<TDM>();

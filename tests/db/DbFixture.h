@@ -45,7 +45,7 @@ public:
 
 // Where the books are: the embedded engine, or the test server.
 struct FixtureTarget {
-    std::string server;    // "" embedded, else "host/port"
+    std::string server;  // "" embedded, else "host/port"
     std::string user;
     std::string password;
 };
@@ -56,8 +56,8 @@ std::optional<FixtureTarget> TestServer();
 class DbFixture : public ::testing::Test {
 protected:
     // Fresh books of `kinds` for each test, built for `target`.
-    void SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const FixtureTarget& target,
-                    bool withGengo = true, bool olderDataVersion = false);
+    void SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const FixtureTarget& target, bool withGengo = true,
+                    bool olderDataVersion = false);
     void SetUp() override;
     void TearDown() override;
 

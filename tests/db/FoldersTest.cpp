@@ -95,7 +95,7 @@ TEST_F(FoldersTest, EnsureFolderNeverMakesTheRootAndRefusesWhatItCannotMake) {
         bool result;
     };
     const std::vector<Case> cases = {
-        {"/", true},       // the drive: reported as it is, exists here
+        {"/", true},  // the drive: reported as it is, exists here
         {"//", true},
         {"", false},
         {(root_ / "file").string(), false},            // a file, not a folder
@@ -146,7 +146,7 @@ TEST_F(FoldersTest, TempFolderOnlyWhenPrivate) {
     const std::vector<Case> cases = {
         {mine.string(), mine.string()},
         {mine.string() + "/", mine.string()},
-        {shared.string(), "fallback"},                    // others may write there
+        {shared.string(), "fallback"},  // others may write there
         {(root_ / "missing").string(), "fallback"},
         {"relative", "fallback"},
         {"", "fallback"},

@@ -19,8 +19,7 @@ namespace {
 
 class IniHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(RENDO_TEST_TMP) / "IniHelpersTest" / info->name();
         fs::remove_all(folder_);
@@ -29,8 +28,7 @@ protected:
     }
 
     void Put(const std::string& bytes) const { std::ofstream(file_, std::ios::binary) << bytes; }
-    std::string Get() const
-    {
+    std::string Get() const {
         std::ifstream in(file_, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
@@ -39,8 +37,7 @@ protected:
     fs::path file_;
 };
 
-TEST_F(IniHelpersTest, WriteIniValueWritesAndDeletesOneKey)
-{
+TEST_F(IniHelpersTest, WriteIniValueWritesAndDeletesOneKey) {
     Put("[A]\r\nX=1\r\nY=2\r\n");
     WriteIniValue(file_, "A", "Y", false, "3");
     EXPECT_EQ(Get(), "[A]\r\nX=1\r\nY=3\r\n");
@@ -55,8 +52,7 @@ TEST_F(IniHelpersTest, WriteIniValueWritesAndDeletesOneKey)
     EXPECT_FALSE(fs::exists(file_));
 }
 
-TEST_F(IniHelpersTest, SectionReadAndWrittenBackIsUnchanged)
-{
+TEST_F(IniHelpersTest, SectionReadAndWrittenBackIsUnchanged) {
     // Duplicates, quoted values and a comment: what ReadIniSection gives,
     // WriteIniSection puts back so that it reads the same.
     const std::string before =
@@ -69,8 +65,7 @@ TEST_F(IniHelpersTest, SectionReadAndWrittenBackIsUnchanged)
     EXPECT_EQ(ReadIniSection(file_, "KAMOKU"), lines);
 }
 
-TEST_F(IniHelpersTest, WriteIniSectionReplacesTheWholeSection)
-{
+TEST_F(IniHelpersTest, WriteIniSectionReplacesTheWholeSection) {
     Put("[S]\nA=1\n;note\nB=2\n\n[T]\nC=3\n[S]\nD=4\n");
     WriteIniSection(file_, "S", {"X=9", "", " Y =8"});
     EXPECT_EQ(Get(), "[S]\nX=9\nY=8\n\n[T]\nC=3\n");
@@ -79,8 +74,7 @@ TEST_F(IniHelpersTest, WriteIniSectionReplacesTheWholeSection)
     EXPECT_EQ(Get(), "[S]\nX=9\nY=8\n\n[T]\nC=3\n\n[NEW]\nK=v\n");
 }
 
-TEST_F(IniHelpersTest, MalformedLinesLeaveTheFileUnchanged)
-{
+TEST_F(IniHelpersTest, MalformedLinesLeaveTheFileUnchanged) {
     const std::string before = "[S]\r\nA=1\r\n";
     Put(before);
     EXPECT_THROW(WriteIniSection(file_, "S", {"B=2", "no equals sign"}), EIniFileError);

@@ -69,13 +69,12 @@ TEST_F(LogonCheckTest, StandAloneLogonFillsTheOperatorAndRemembersTheKind) {
     EXPECT_EQ(sd.RawOperatorCode, 10);
     EXPECT_EQ(sd.JobLevel, 9);
     EXPECT_FALSE(sd.OperatorName.empty());
-    EXPECT_EQ(sd.DbUser, "QUORVEL");  // the default, upper-cased
+    EXPECT_EQ(sd.DbUser, "QUORVEL");         // the default, upper-cased
     EXPECT_EQ(sd.DbPassword, "default-pw");  // the default, lower-cased
     EXPECT_EQ(sd.LocalDataDir, SystemFolder());
     EXPECT_EQ(ConnectKind(), kConnectStandalone);
     EXPECT_TRUE(dm_->IBDatabaseDEF.Connected());
-    EXPECT_EQ(QuerySystem("SELECT OPCODE,PCNAME,APPVERSION FROM LOGONUSERLIST"),
-              (Rows{{"100000010", "TESTPC", "2"}}));
+    EXPECT_EQ(QuerySystem("SELECT OPCODE,PCNAME,APPVERSION FROM LOGONUSERLIST"), (Rows{{"100000010", "TESTPC", "2"}}));
     EXPECT_EQ(platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT"), "0");
     EXPECT_TRUE(messages_.shown.empty());
 }
@@ -139,8 +138,9 @@ TEST_F(LogonCheckTest, OperatorOfAnotherGroupIsNotFound) {
 // An answer the logon does not act on leaves the dialog open without a word
 // and without a logon record.
 TEST_F(LogonCheckTest, NoRowOrAnUnknownNumberIsUnanswered) {
-    for (const char* body : {"BEGIN IF (1 = 0) THEN SUSPEND; END", "BEGIN NUM = 2; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END",
-                             "BEGIN NUM = NULL; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END"}) {
+    for (const char* body :
+         {"BEGIN IF (1 = 0) THEN SUSPEND; END", "BEGIN NUM = 2; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END",
+          "BEGIN NUM = NULL; LOGINCODE = 10; JOBLEVEL = 9; SUSPEND; END"}) {
         SCOPED_TRACE(body);
         if (dm_->IBDatabaseDEF.Connected()) dm_->IBDatabaseDEF.Close();  // the procedure is replaced
         ExecSystem(std::string("CREATE OR ALTER PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(255), GROUPID INTEGER, "
@@ -172,8 +172,8 @@ TEST_F(LogonCheckTest, ClientServerNeedsHostAndDataFolderOfItsSection) {
 TEST_F(LogonCheckTest, MissingSystemDatabaseGivesTheStandAloneReasons) {
     WriteSection("LOCAL", {{"SYSDIR", (Folder() / "nowhere").string()}});
     EXPECT_EQ(Logon("10", "x").Result, TLogonResult::Retry);
-    EXPECT_EQ(LastMessage(), std::string(msg::kLogonReasonsHeading) + "\r" + msg::kLogonReasonSa1 + "\r" +
-                                 msg::kLogonReasonSa2);
+    EXPECT_EQ(LastMessage(),
+              std::string(msg::kLogonReasonsHeading) + "\r" + msg::kLogonReasonSa1 + "\r" + msg::kLogonReasonSa2);
 }
 
 TEST_F(LogonCheckTest, OtherConnectionFailuresNameTheirCodeAndDescription) {
@@ -183,10 +183,10 @@ TEST_F(LogonCheckTest, OtherConnectionFailuresNameTheirCodeAndDescription) {
     WriteSection("LOCAL", {{"SYSDIR", broken.string()}});
     EXPECT_EQ(Logon("10", "x").Result, TLogonResult::Retry);
     const std::string text = LastMessage();
-    EXPECT_EQ(text.rfind(std::string(msg::kLogonConnectFailed) + "\r" + msg::kLogonExceptionHeading +
-                             "\r(IBXエラーコード:3355",
-                         0),
-              0u)
+    EXPECT_EQ(
+        text.rfind(
+            std::string(msg::kLogonConnectFailed) + "\r" + msg::kLogonExceptionHeading + "\r(IBXエラーコード:3355", 0),
+        0u)
         << text;
 }
 

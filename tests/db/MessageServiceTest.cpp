@@ -24,8 +24,8 @@ TEST(MessageServiceTest, DefaultWritesToStderrAndAnswersNegatively) {
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
-        const MsgAnswer answer = Messages().Show("一行目\r二行目\r\n三行目", MsgIcon::Question, c.buttons,
-                                                 "ErrCode<335544344>");
+        const MsgAnswer answer =
+            Messages().Show("一行目\r二行目\r\n三行目", MsgIcon::Question, c.buttons, "ErrCode<335544344>");
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, c.answer);
         EXPECT_NE(err.find("一行目\n二行目\n三行目\nErrCode<335544344>\n"), std::string::npos) << err;

@@ -44,8 +44,8 @@ TEST_F(ProductConstantsTest, BuiltInNames) {
 }
 
 TEST_F(ProductConstantsTest, InitialDataOnlyForKnownTypes) {
-    for (const auto& [dataType, codeType] : std::vector<std::pair<int, int>>{
-             {1, 2}, {2, 5}, {3, 2}, {4, 1}, {0, 11}, {2, 0}, {1, 11}}) {
+    for (const auto& [dataType, codeType] :
+         std::vector<std::pair<int, int>>{{1, 2}, {2, 5}, {3, 2}, {4, 1}, {0, 11}, {2, 0}, {1, 11}}) {
         EXPECT_THROW(InitDataBackupFile(dataType, codeType), std::out_of_range) << dataType << "," << codeType;
     }
 }
@@ -93,8 +93,8 @@ TEST_F(ProductConstantsTest, ShippedValuesChangeNothing) {
 }
 
 TEST_F(ProductConstantsTest, BadBackupPatternIsRefusedAndChangesNothing) {
-    for (const std::string pattern : {"acc%s.gbk", "acc.gbk", "acc%d%d.gbk", "acc%n.gbk", "acc%", "acc%.d",
-                                      "acc%123d", "acc%x.gbk", "%ld"}) {
+    for (const std::string pattern :
+         {"acc%s.gbk", "acc.gbk", "acc%d%d.gbk", "acc%n.gbk", "acc%", "acc%.d", "acc%123d", "acc%x.gbk", "%ld"}) {
         SCOPED_TRACE(pattern);
         TAppInfoRec rec = Defaults();
         rec.ZaimuDataInitFile = pattern;

@@ -36,8 +36,7 @@ TEST(SjisTextTest, SortCodeItemsLeavesEqualCodesInTheQuicksortOrder) {
 TEST(SjisTextTest, SortCodeItemsComparesCp932Bytes) {
     // "-" and "/" sort before digits and "ﾟ" after them; half-width katakana
     // (B1) sort before the kanji of lead byte E9, unlike their UTF-8 forms.
-    std::vector<Item> items = {{"ﾟ", 0}, {"1400", 1}, {"140/", 2}, {"110/", 3},
-                               {"140-", 4}, {"驕", 5}, {"ｱ", 6}};
+    std::vector<Item> items = {{"ﾟ", 0}, {"1400", 1}, {"140/", 2}, {"110/", 3}, {"140-", 4}, {"驕", 5}, {"ｱ", 6}};
     SortCodeItems(items, 0, 6);
     EXPECT_EQ(Rows(items), (std::vector<std::int32_t>{3, 4, 2, 1, 6, 0, 5}));
 }
@@ -72,7 +71,7 @@ TEST(SjisTextTest, ScaleToDpi) {
     EXPECT_EQ(ScaleToDpi(100, 96, 144), 67);
     EXPECT_EQ(ScaleToDpi(100, 144, 96), 150);
     EXPECT_EQ(ScaleToDpi(-100, 96, 144), -67);
-    EXPECT_EQ(ScaleToDpi(3, 96, 192), 2);    // 1.5 rounds away from zero
+    EXPECT_EQ(ScaleToDpi(3, 96, 192), 2);  // 1.5 rounds away from zero
     EXPECT_EQ(ScaleToDpi(-3, 96, 192), -2);
     EXPECT_EQ(ScaleToDpi(100, 0, 96), 100);
     SetDisplayDpi(120);

@@ -102,12 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProductRecordTest,
     ::testing::Values(
         RegistryCase{"NoRecord", nullptr, "", ""},
-        RegistryCase{"OtherGeneration",
-                     "[SOFTWARE\\NORVETA\\QUORVELZAIMU08]\nProduct=旧財務\nVersion=8.9.9\n", "", ""},
-        RegistryCase{"OtherMaker",
-                     "[SOFTWARE\\OTHER\\QUORVELZAIMU09]\nProduct=他社\nVersion=9.9.9\n", "", ""},
-        RegistryCase{"AnyLetterCase",
-                     "[SOFTWARE\\NORVETA\\QuorvelZaimu09]\nProduct=クオーベル財務\nVersion=9.0.0\n",
+        RegistryCase{"OtherGeneration", "[SOFTWARE\\NORVETA\\QUORVELZAIMU08]\nProduct=旧財務\nVersion=8.9.9\n", "", ""},
+        RegistryCase{"OtherMaker", "[SOFTWARE\\OTHER\\QUORVELZAIMU09]\nProduct=他社\nVersion=9.9.9\n", "", ""},
+        RegistryCase{"AnyLetterCase", "[SOFTWARE\\NORVETA\\QuorvelZaimu09]\nProduct=クオーベル財務\nVersion=9.0.0\n",
                      "クオーベル財務", "9.0.0"},
         RegistryCase{"NameContainsThePattern",
                      "[SOFTWARE\\NORVETA\\XQUORVELZAIMU09PRO]\nProduct=クオーベル財務 Pro\nVersion=9.2.0\n",
@@ -117,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "[SOFTWARE\\NORVETA\\VELASTRO09]\nProduct=分析\nVersion=1.0.0\n"
                      "[SOFTWARE\\NORVETA\\QUORVELZAIMU09_2]\nProduct=後\nVersion=9.3.0\n",
                      "後", "9.3.0"},
-        RegistryCase{"ValueMissing", "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\nProduct=クオーベル財務\n",
-                     "クオーベル財務", ""}),
+        RegistryCase{"ValueMissing", "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\nProduct=クオーベル財務\n", "クオーベル財務",
+                     ""}),
     [](const ::testing::TestParamInfo<RegistryCase>& info) { return std::string(info.param.name); });
 
 // A record that is there but cannot be read is not the same as no product:
@@ -185,9 +182,10 @@ TEST_F(ComDataExpTest, CallerParameterLeavesExportFileOfTheSettingsUntouched) {
     EXPECT_EQ(ini.ReadString("RENKETUNOUZEI", "DATA"), "new");
     EXPECT_EQ(ini.ReadString("RENKETUNOUZEI", "KOMONSAKI"), "会社");
     EXPECT_EQ(ini.ReadString("HOJINZEI", "DATA"), "other kind");
-    EXPECT_EQ(ReadBytes(SettingsPath()).rfind("; kept\r\n[HOJINZEI]\r\nDATA=other kind\r\n[RENKETUNOUZEI]\r\n"
-                                              "EXPORTFILE=/tmp/last.xml\r\n",
-                                              0),
+    EXPECT_EQ(ReadBytes(SettingsPath())
+                  .rfind("; kept\r\n[HOJINZEI]\r\nDATA=other kind\r\n[RENKETUNOUZEI]\r\n"
+                         "EXPORTFILE=/tmp/last.xml\r\n",
+                         0),
               0u);
 }
 
@@ -282,9 +280,9 @@ TEST_F(ComDataExpTest, ValueThatCannotBeWrittenLeavesTheFileAsItWas) {
 
 TEST(ExportKindsTest, TableHoldsEveryKindWithItsSection) {
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"HJ", "HOJINZEI"},     {"HJ_G", "HOJINZEI_G"},         {"SY", "SYOUHIZEI"},
-        {"UG", "UTIWAKESYO"},   {"UG_G", "GAIKYOUSYO"},         {"ST", "SYOTOKUZEI"},
-        {"ST_G", "SYOTOKUZEI_G"}, {"RC", "RENKETUNOUZEI"},      {"RC_G", "RENKETUNOUZEI_G"},
+        {"HJ", "HOJINZEI"},       {"HJ_G", "HOJINZEI_G"},  {"SY", "SYOUHIZEI"},
+        {"UG", "UTIWAKESYO"},     {"UG_G", "GAIKYOUSYO"},  {"ST", "SYOTOKUZEI"},
+        {"ST_G", "SYOTOKUZEI_G"}, {"RC", "RENKETUNOUZEI"}, {"RC_G", "RENKETUNOUZEI_G"},
     };
     ASSERT_EQ(ExportKinds().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -31,8 +31,7 @@ struct TShownMessage {
 
 class TRecordedMessages final : public db::IMessageService {
 public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons,
-                       std::string_view detail) override {
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons, std::string_view detail) override {
         shown.push_back({std::string(text), icon, std::string(detail)});
         return db::MsgAnswer::Ok;
     }
@@ -96,8 +95,7 @@ protected:
     void WriteRegistry(std::string_view text) const { WriteBytes(appData_ / "registry.ini", text); }
     // The usual record: the accounting product of generation 09 installed.
     void WriteInstalledProduct() const {
-        WriteRegistry(
-            "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
+        WriteRegistry("[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
     }
 
     fs::path root_;

@@ -68,11 +68,11 @@ TEST_F(ReportHeaderTest, ProgramNameAndVersionAreWrittenEvenWhenEmpty) {
     TXmlSaveDoc doc("1.0", "Shift_JIS", "");
     e.SetSystemNode(doc);
     EXPECT_EQ(ChildrenOf(doc, "SYSTEM"), (Children{{"GYOUMUPREFIX", "RC25"},
-                                                    {"VERSION", "1"},
-                                                    {"FUNCTIONID", "3"},
-                                                    {"CONNECTEDPROGRAMVER", "9.0.0"},
-                                                    {"PROGRAMNAME", ""},
-                                                    {"PROGRAMVER", ""}}));
+                                                   {"VERSION", "1"},
+                                                   {"FUNCTIONID", "3"},
+                                                   {"CONNECTEDPROGRAMVER", "9.0.0"},
+                                                   {"PROGRAMNAME", ""},
+                                                   {"PROGRAMVER", ""}}));
     EXPECT_NE(platform::ToUtf8(doc.SaveToBytes()).find("<PROGRAMNAME/><PROGRAMVER/></SYSTEM>"), std::string::npos);
 }
 
@@ -82,8 +82,7 @@ TEST_F(ReportHeaderTest, FunctionIdIsTheCallersParameterAndNeverZero) {
         TSampleExport e(appInfo_, "", "/caller.xml", param);
         TXmlSaveDoc doc("1.0", "Shift_JIS", "");
         e.SetSystemNode(doc);
-        EXPECT_EQ(ChildrenOf(doc, "SYSTEM").at(2), (std::pair<std::string, std::string>{"FUNCTIONID", text}))
-            << param;
+        EXPECT_EQ(ChildrenOf(doc, "SYSTEM").at(2), (std::pair<std::string, std::string>{"FUNCTIONID", text})) << param;
     }
 }
 
@@ -133,8 +132,8 @@ std::vector<LayoutCase> LayoutCases() {
     const std::pair<std::int32_t, const char*> hasuu[] = {{0, "1"}, {1, "3"}, {2, "2"}, {7, "1"}};
     for (const auto& [value, text] : hasuu) {
         for (const std::int32_t f : {2, 4}) {
-            cases.push_back({"ST14Function" + std::to_string(f) + "Hasuu" + std::to_string(value), "ST14", f, 2,
-                             0, 0, 0, value, Join(kDates, {{"HASUU_SYOUKYAKU", text}})});
+            cases.push_back({"ST14Function" + std::to_string(f) + "Hasuu" + std::to_string(value), "ST14", f, 2, 0, 0,
+                             0, value, Join(kDates, {{"HASUU_SYOUKYAKU", text}})});
         }
     }
     return cases;
@@ -164,13 +163,11 @@ TEST_P(BasicLayoutTest, BasicHoldsTheChildrenOfThePrefixLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, BasicLayoutTest, ::testing::ValuesIn(LayoutCases()),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return info.param.name;
-                         });
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 TEST_F(ReportHeaderTest, PrefixWithoutLayoutRaisesCode256) {
-    const std::pair<const char*, std::int32_t> cases[] = {
-        {"XX99", 3}, {"rc25", 3}, {"", 3}, {"SY27", 3}, {"ST14", 5}, {"ST14", 0}};
+    const std::pair<const char*, std::int32_t> cases[] = {{"XX99", 3}, {"rc25", 3}, {"", 3},
+                                                          {"SY27", 3}, {"ST14", 5}, {"ST14", 0}};
     for (const auto& [prefix, functionId] : cases) {
         TSampleExport e(appInfo_, "", "", 0);
         e.GyoumuPrefix = prefix;

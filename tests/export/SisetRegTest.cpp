@@ -127,8 +127,7 @@ TEST_F(SisetRegTest, MissingKeyInsertsExactlyOneRowAndReturnsTheDefault) {
 }
 
 TEST_F(SisetRegTest, StoredTextIsConvertedByTheCallersType) {
-    EXPECT_EQ(Get("積立金取崩１￥(1)", "金額", Currency::FromUnits(1500000)),
-              TRegValue(Currency::FromUnits(1500000)));
+    EXPECT_EQ(Get("積立金取崩１￥(1)", "金額", Currency::FromUnits(1500000)), TRegValue(Currency::FromUnits(1500000)));
     const Row row = Stored("積立金取崩１￥(1)");
     EXPECT_EQ(row.type, "金額");
     EXPECT_EQ(row.text, "1500000");
@@ -144,9 +143,9 @@ TEST_F(SisetRegTest, StoredTextIsConvertedByTheCallersType) {
 }
 
 TEST_F(SisetRegTest, LogicalIsTrueForTrueInAnyLetterCase) {
-    const std::pair<const char*, bool> cases[] = {{"TRUE", true},   {"true", true},  {"True", true},
-                                                  {"tRuE", true},   {"FALSE", false}, {"TRUE ", false},
-                                                  {"1", false},     {"", false},      {"はい", false}};
+    const std::pair<const char*, bool> cases[] = {{"TRUE", true}, {"true", true},   {"True", true},
+                                                  {"tRuE", true}, {"FALSE", false}, {"TRUE ", false},
+                                                  {"1", false},   {"", false},      {"はい", false}};
     int n = 0;
     for (const auto& [text, expected] : cases) {
         const std::string code = "論理" + std::to_string(++n);
@@ -223,8 +222,7 @@ TEST_F(SisetRegTest, DataModuleRunsOnTheDatasetConnection) {
     EXPECT_EQ(Stored("データモジュール").count, 1);
 
     dm.IBTransactionDAT.StartTransaction();
-    EXPECT_EQ(GetSisetReg(dm, "", kGroup, "データモジュール２", "文字", std::string("v")),
-              TRegValue(std::string("v")));
+    EXPECT_EQ(GetSisetReg(dm, "", kGroup, "データモジュール２", "文字", std::string("v")), TRegValue(std::string("v")));
     EXPECT_TRUE(dm.IBTransactionDAT.InTransaction());
     EXPECT_EQ(Stored("データモジュール２").count, 0);
     dm.IBTransactionDAT.Commit();

@@ -60,15 +60,9 @@ TEST(SisetTextTest, StoredTextReadAsTheCallersType) {
 
 TEST(SisetTextTest, DefaultTextOfEachKindOfValue) {
     const std::pair<TRegValue, std::string> cases[] = {
-        {std::string("損益計算書"), "損益計算書"},
-        {true, "TRUE"},
-        {false, "FALSE"},
-        {TDate(2024, 3, 31), "2024/03/31"},
-        {TDate(), ""},
-        {std::int32_t{-7}, "-7"},
-        {Currency::FromRaw(12345000), "1234.5"},
-        {Currency{}, "0"},
-        {0.1, "0.1"},
+        {std::string("損益計算書"), "損益計算書"}, {true, "TRUE"},    {false, "FALSE"},
+        {TDate(2024, 3, 31), "2024/03/31"},        {TDate(), ""},     {std::int32_t{-7}, "-7"},
+        {Currency::FromRaw(12345000), "1234.5"},   {Currency{}, "0"}, {0.1, "0.1"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(DefaultSisetText(value), text) << text;
 }
@@ -76,9 +70,12 @@ TEST(SisetTextTest, DefaultTextOfEachKindOfValue) {
 // A default read back by its own type gives the default again.
 TEST(SisetTextTest, DefaultReadBackByItsTypeIsTheDefault) {
     const std::pair<const char*, TRegValue> cases[] = {
-        {"文字", std::string("タイトル")},  {"論理", true},
-        {"論理", false},                     {"日付", TDate(2023, 4, 1)},
-        {"整数", std::int32_t{2147483647}}, {"金額", Currency::FromRaw(-9876543210)},
+        {"文字", std::string("タイトル")},
+        {"論理", true},
+        {"論理", false},
+        {"日付", TDate(2023, 4, 1)},
+        {"整数", std::int32_t{2147483647}},
+        {"金額", Currency::FromRaw(-9876543210)},
     };
     for (const auto& [type, value] : cases) {
         EXPECT_EQ(DecodeSisetText(type, DefaultSisetText(value)), value) << type;

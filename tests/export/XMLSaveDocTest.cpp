@@ -69,8 +69,11 @@ TXmlSaveDoc GoldenDocument() {
     const TXmlNode basic = doc.AddElement(root, "BASIC", "Label", "株主資本 ①");
     doc.AddElement(basic, "NoAttr", "", "never written");
     doc.AddTextElementAttrs(basic, "Item",
-                            {{"Label", "売上高"}, {"", "never written"}, {"Amount", "-1234567"},
-                             {"Quote", "\"'&<>"}, {"Blank", "a\tb\nc\rd"}},
+                            {{"Label", "売上高"},
+                             {"", "never written"},
+                             {"Amount", "-1234567"},
+                             {"Quote", "\"'&<>"},
+                             {"Blank", "a\tb\nc\rd"}},
                             "1234567");
     doc.AddElementAttrs(basic, "NoAttrs", {});
     doc.AddTextElement(basic, "Chars", "😀 ḿ ｶﾀｶﾅ ①㈱№Ⅻ 髙 ～", "Outside", "😀ḿ");
@@ -95,8 +98,8 @@ std::vector<std::string> Tokens(const std::string& utf8) {
 }
 
 std::string ReadableDiff(const std::string& expectedBytes, const std::string& actualBytes) {
-    const auto mismatch = std::mismatch(expectedBytes.begin(), expectedBytes.end(), actualBytes.begin(),
-                                        actualBytes.end());
+    const auto mismatch =
+        std::mismatch(expectedBytes.begin(), expectedBytes.end(), actualBytes.begin(), actualBytes.end());
     std::ostringstream out;
     out << "first different byte at offset " << (mismatch.first - expectedBytes.begin()) << " (expected "
         << expectedBytes.size() << " bytes, got " << actualBytes.size() << ")\n";
@@ -117,10 +120,14 @@ void Describe(const pugi::xml_node& n, int depth, std::string& out) {
     const auto quoted = [](const char* s) {
         std::string q = "\"";
         for (const char* p = s; *p; ++p) {
-            if (*p == '\r') q += "\\r";
-            else if (*p == '\n') q += "\\n";
-            else if (*p == '\t') q += "\\t";
-            else q += *p;
+            if (*p == '\r')
+                q += "\\r";
+            else if (*p == '\n')
+                q += "\\n";
+            else if (*p == '\t')
+                q += "\\t";
+            else
+                q += *p;
         }
         return q + "\"";
     };
@@ -129,7 +136,8 @@ void Describe(const pugi::xml_node& n, int depth, std::string& out) {
         out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
         if (c.type() == pugi::node_element) {
             out += c.name();
-            for (const pugi::xml_attribute& a : c.attributes()) out += std::string(" ") + a.name() + "=" + quoted(a.value());
+            for (const pugi::xml_attribute& a : c.attributes())
+                out += std::string(" ") + a.name() + "=" + quoted(a.value());
             out += "\n";
             Describe(c, depth + 1, out);
         } else if (c.type() == pugi::node_pcdata) {
@@ -152,9 +160,8 @@ pugi::xml_document ReadBack(const std::string& cp932, pugi::xml_parse_result* re
     const platform::DecodeResult utf8 = platform::DecodeCp932(cp932);
     EXPECT_EQ(utf8.invalidBytes, 0u);
     pugi::xml_document doc;
-    const pugi::xml_parse_result r =
-        doc.load_buffer(utf8.text.data(), utf8.text.size(), pugi::parse_default | pugi::parse_declaration,
-                        pugi::encoding_utf8);
+    const pugi::xml_parse_result r = doc.load_buffer(
+        utf8.text.data(), utf8.text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
     EXPECT_TRUE(r) << r.description() << " at offset " << r.offset;
     if (result) *result = r;
     return doc;
@@ -238,10 +245,14 @@ TEST(XmlSaveDoc, WritesWhatTheOperationsBuild) {
         {"empty attribute name: AddTextElement",
          [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElement(r, "A", "t", "", "v"); }, "<R><A>t</A></R>"},
         {"empty attribute names: AddElementAttrs",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"", "v"}, {"B", "1"}, {"", ""}}); },
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"", "v"}, {"B", "1"}, {"", ""}});
+         },
          "<R><A B=\"1\"/></R>"},
         {"empty attribute names: AddTextElementAttrs",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElementAttrs(r, "A", {{"", "v"}}, "t"); },
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddTextElementAttrs(r, "A", {{"", "v"}}, "t");
+         },
          "<R><A>t</A></R>"},
         {"attribute with an empty value is written",
          [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElement(r, "A", "B", ""); }, "<R><A B=\"\"/></R>"},
@@ -257,13 +268,16 @@ TEST(XmlSaveDoc, WritesWhatTheOperationsBuild) {
              d.AddTextElement(a, "C", "1");
          },
          "<R><A><C>1</C></A><B/></R>"},
-        {"attrs of length 0", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {}); },
-         "<R><A/></R>"},
+        {"attrs of length 0", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {}); }, "<R><A/></R>"},
         {"attributes in the order set",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"Z", "1"}, {"B", "2"}, {"M", "3"}}); },
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"Z", "1"}, {"B", "2"}, {"M", "3"}});
+         },
          "<R><A Z=\"1\" B=\"2\" M=\"3\"/></R>"},
         {"an attribute set twice keeps its place and takes the later value",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"A", "1"}, {"B", "2"}, {"A", "3"}}); },
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"A", "1"}, {"B", "2"}, {"A", "3"}});
+         },
          "<R><A A=\"3\" B=\"2\"/></R>"},
         {"children after their earlier siblings",
          [](TXmlSaveDoc& d, const TXmlNode& r) {
@@ -289,7 +303,8 @@ TEST(XmlSaveDoc, WritesWhatTheOperationsBuild) {
 TEST(XmlSaveDoc, DeclarationAndNamespaceAsCreated) {
     TXmlSaveDoc plain("1.0", "shift_jis", "yes");
     plain.CreateRoot("REPORT", "");
-    EXPECT_EQ(plain.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"shift_jis\" standalone=\"yes\"?>\r\n<REPORT/>\r\n");
+    EXPECT_EQ(plain.SaveToBytes(),
+              "<?xml version=\"1.0\" encoding=\"shift_jis\" standalone=\"yes\"?>\r\n<REPORT/>\r\n");
 
     TXmlSaveDoc byDefault("1.0", "Shift_JIS", "");
     const TXmlNode r1 = byDefault.CreateRoot("REPORT", "urn:rendo:a&b");
@@ -339,16 +354,25 @@ TEST(XmlSaveDoc, RefusesWhatCouldNotBeReadBackAndAddsNothing) {
         {"undeclared prefix", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElement(r, "p:A"); }},
         {"name outside CP932", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElement(r, "ḿ"); }},
         {"attribute name with markup", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElement(r, "A", "B=\"1\"", "x"); }},
-        {"attribute xmlns", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"xmlns", "u"}}); }},
+        {"attribute xmlns",
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"xmlns", "u"}});
+         }},
         {"attribute xmlns:p",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElementAttrs(r, "A", {{"xmlns:p", "u"}}, "x"); }},
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddTextElementAttrs(r, "A", {{"xmlns:p", "u"}}, "x");
+         }},
         {"attribute with undeclared prefix",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"B", "1"}, {"p:C", "2"}}); }},
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"B", "1"}, {"p:C", "2"}});
+         }},
         {"control character in text", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElement(r, "A", "a\x01"); }},
         {"NUL in text", [&](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElement(r, "A", nul); }},
         {"U+FFFE in text", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElement(r, "A", "\xEF\xBF\xBE"); }},
         {"control character in an attribute",
-         [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElementAttrs(r, "A", {{"B", "1"}, {"C", "\x1F"}}); }},
+         [](TXmlSaveDoc& d, const TXmlNode& r) {
+             d.AddElementAttrs(r, "A", {{"B", "1"}, {"C", "\x1F"}});
+         }},
         {"cut UTF-8 in text", [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddTextElement(r, "A", "\xE5\xA3"); }},
         {"overlong UTF-8 in an attribute",
          [](TXmlSaveDoc& d, const TXmlNode& r) { d.AddElement(r, "A", "B", "\xC0\xAF"); }},
@@ -376,7 +400,7 @@ TEST(XmlSaveDoc, RefusesToWorkWithoutARoot) {
 
 TEST(XmlSaveDoc, RefusesADeclarationItCannotKeep) {
     const std::vector<std::vector<const char*>> cases = {
-        {"1.1", "Shift_JIS", ""}, {"", "Shift_JIS", ""},  {"1.0", "UTF-8", ""},
+        {"1.1", "Shift_JIS", ""}, {"", "Shift_JIS", ""},         {"1.0", "UTF-8", ""},
         {"1.0", "", ""},          {"1.0", "Shift_JIS", "maybe"},
     };
     for (const auto& c : cases) {

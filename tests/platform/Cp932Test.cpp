@@ -132,13 +132,13 @@ TEST(Cp932Test, InvalidSequencesBecomeReplacementCharactersAndAreCounted) {
         std::size_t invalid;
     };
     const std::vector<Case> cases = {
-        {Bytes({0x85, 0x40}), "\xEF\xBF\xBD", 2},                  // unassigned code: one character
-        {Bytes({'A', 0x81}), "A\xEF\xBF\xBD", 1},                  // lead byte at the end
-        {Bytes({0x81, '\n', 'b'}), "\xEF\xBF\xBD\nb", 1},          // the line break survives
-        {Bytes({0x81, '"'}), "\xEF\xBF\xBD\"", 1},                 // so does a quote
-        {Bytes({0x81, 0x7F}), "\xEF\xBF\xBD\x7F", 1},              // 7F is no trail byte
+        {Bytes({0x85, 0x40}), "\xEF\xBF\xBD", 2},          // unassigned code: one character
+        {Bytes({'A', 0x81}), "A\xEF\xBF\xBD", 1},          // lead byte at the end
+        {Bytes({0x81, '\n', 'b'}), "\xEF\xBF\xBD\nb", 1},  // the line break survives
+        {Bytes({0x81, '"'}), "\xEF\xBF\xBD\"", 1},         // so does a quote
+        {Bytes({0x81, 0x7F}), "\xEF\xBF\xBD\x7F", 1},      // 7F is no trail byte
         {Bytes({0x82, 0xA0, 0xFF, 0x82, 0xA0}), "あ\xEF\xBF\xBDあ", 1},
-        {std::string("\0x\0", 3), std::string("\0x\0", 3), 0},    // NUL is a character
+        {std::string("\0x\0", 3), std::string("\0x\0", 3), 0},  // NUL is a character
     };
     for (const Case& c : cases) {
         const DecodeResult d = DecodeCp932(c.in);
@@ -151,18 +151,18 @@ TEST(Cp932Test, InvalidSequencesBecomeReplacementCharactersAndAreCounted) {
 TEST(Cp932Test, CharactersWithTwoUnicodeCandidates) {
     struct Case {
         int code;
-        const char* decoded;          // what reading gives
-        const char* alsoAccepted;     // the other candidate, written as the same code
+        const char* decoded;       // what reading gives
+        const char* alsoAccepted;  // the other candidate, written as the same code
     };
     const std::vector<Case> cases = {
-        {0x8160, "～", "〜"},   // U+FF5E / U+301C
+        {0x8160, "～", "〜"},  // U+FF5E / U+301C
         {0x817C, "－", "−"},   // U+FF0D / U+2212
-        {0x8161, "∥", "‖"},   // U+2225 / U+2016
-        {0x815C, "―", "—"},   // U+2015 / U+2014
+        {0x8161, "∥", "‖"},    // U+2225 / U+2016
+        {0x815C, "―", "—"},    // U+2015 / U+2014
         {0x8191, "￠", "¢"},   // U+FFE0 / U+00A2
         {0x8192, "￡", "£"},   // U+FFE1 / U+00A3
         {0x81CA, "￢", "¬"},   // U+FFE2 / U+00AC
-        {0x815F, "＼", "＼"},   // U+FF3C
+        {0x815F, "＼", "＼"},  // U+FF3C
     };
     for (const Case& c : cases) {
         const std::string bytes = Bytes({c.code >> 8, c.code & 0xFF});
@@ -189,8 +189,10 @@ TEST(Cp932Test, UnmappableCharactersAreReplacedAndCounted) {
         {"a😀b", "a?b", "a&#128512;b", 1},
         // Tag characters: the C library would drop them without a word.
         {"x\xF3\xA0\x81\x81y", "x?y", "x&#917569;y", 1},
-        {"\xC3" "a", "?a", "&#65533;a", 1},            // truncated sequence
-        {"\xC0\x80", "??", "&#65533;&#65533;", 2},     // overlong NUL
+        {"\xC3"
+         "a",
+         "?a", "&#65533;a", 1},                                  // truncated sequence
+        {"\xC0\x80", "??", "&#65533;&#65533;", 2},               // overlong NUL
         {"\xED\xA0\x80", "???", "&#65533;&#65533;&#65533;", 3},  // surrogate
         {"株式会社①", Bytes({0x8A, 0x94, 0x8E, 0xAE, 0x89, 0xEF, 0x8E, 0xD0, 0x87, 0x40}),
          Bytes({0x8A, 0x94, 0x8E, 0xAE, 0x89, 0xEF, 0x8E, 0xD0, 0x87, 0x40}), 0},
@@ -229,13 +231,13 @@ TEST(Cp932Test, Utf8Validity) {
         {"", true},
         {"abc", true},
         {"\xEF\xBB\xBF[会社]", true},
-        {"\xF4\x8F\xBF\xBF", true},     // U+10FFFF
-        {"\xF4\x90\x80\x80", false},    // past U+10FFFF
-        {"\xC0\xAF", false},            // overlong
-        {"\xE0\x80\xAF", false},        // overlong
-        {"\xED\xBF\xBF", false},        // surrogate
-        {"\xE3\x81", false},            // truncated
-        {"\x82\xA0", false},            // CP932 あ
+        {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xBF\xBF", false},      // surrogate
+        {"\xE3\x81", false},          // truncated
+        {"\x82\xA0", false},          // CP932 あ
         {"\x80", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << Hex(c.bytes);

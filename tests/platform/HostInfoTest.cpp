@@ -16,8 +16,7 @@ using rendo::test::EnvGuard;
 namespace {
 
 // The answer of an independent source: a command's first output line.
-std::string FirstLineOf(const char* command)
-{
+std::string FirstLineOf(const char* command) {
     std::string line;
     if (FILE* p = ::popen(command, "r")) {
         char buffer[512] = {};
@@ -28,16 +27,14 @@ std::string FirstLineOf(const char* command)
     return line;
 }
 
-TEST(HostInfoTest, ComputerNameIsTheKernelsHostName)
-{
+TEST(HostInfoTest, ComputerNameIsTheKernelsHostName) {
     std::string expected;
     std::getline(std::ifstream("/proc/sys/kernel/hostname"), expected);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(ComputerName(), expected);
 }
 
-TEST(HostInfoTest, LoginNameIsTheAccountNotTheEnvironment)
-{
+TEST(HostInfoTest, LoginNameIsTheAccountNotTheEnvironment) {
     const std::string expected = FirstLineOf("id -un");
     ASSERT_FALSE(expected.empty());
     EnvGuard env;

@@ -25,17 +25,16 @@ using namespace std::string_literals;
 
 // CP932 bytes of the texts the cases use (trail bytes 5B, 5C, 5D are the
 // ASCII codes of '[', '\' and ']').
-const std::string kSo = "\x83\x5C"s;      // ソ
-const std::string kZo = "\x83\x5D"s;      // ゾ
-const std::string kChoon = "\x81\x5B"s;   // ー
-const std::string kHyo = "\x95\x5C"s;     // 表
+const std::string kSo = "\x83\x5C"s;             // ソ
+const std::string kZo = "\x83\x5D"s;             // ゾ
+const std::string kChoon = "\x81\x5B"s;          // ー
+const std::string kHyo = "\x95\x5C"s;            // 表
 const std::string kNihon = "\x93\xFA\x96\x7B"s;  // 日本
 const std::string kBom = "\xEF\xBB\xBF"s;
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(RENDO_TEST_TMP) / "IniFileTest" / info->name();
         fs::remove_all(folder_);
@@ -44,20 +43,17 @@ protected:
 
     fs::path File(const std::string& name = "test.ini") const { return folder_ / name; }
 
-    static void Put(const fs::path& p, const std::string& bytes)
-    {
+    static void Put(const fs::path& p, const std::string& bytes) {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
 
-    static std::string Get(const fs::path& p)
-    {
+    static std::string Get(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    std::size_t EntriesInFolder() const
-    {
+    std::size_t EntriesInFolder() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
 
@@ -72,8 +68,7 @@ struct ReadCase {
     std::optional<std::string> expected;  // nothing: the key reads as missing
 };
 
-TEST_F(IniFileTest, ReadsWithProfileSemantics)
-{
+TEST_F(IniFileTest, ReadsWithProfileSemantics) {
     const ReadCase cases[] = {
         {"names ignore case", "[Sec]\r\nKey=v\r\n", "sEC", "kEY", "v"},
         {"names and value trimmed", "  [ Sec ]  \r\n\t Key \t=   v a l \t\r\n", "Sec", " Key ", "v a l"},
@@ -98,7 +93,10 @@ TEST_F(IniFileTest, ReadsWithProfileSemantics)
         {"section name with trail byte 5D", "[" + kZo + kZo + "]\r\nK=1\r\n", "ゾゾ", "K", "1"},
         {"key name with trail byte 5B", "[S]\r\n" + kChoon + "=1\r\n", "S", "ー", "1"},
         {"value ending in trail byte 5C", "[S]\r\nK=" + kHyo + "\r\nL=2\r\n", "S", "K", "表"},
-        {"undecodable bytes read as U+FFFD", "[S]\r\nK=a\x80\xFF" "b\r\n", "S", "K", "a\uFFFD\uFFFDb"},
+        {"undecodable bytes read as U+FFFD",
+         "[S]\r\nK=a\x80\xFF"
+         "b\r\n",
+         "S", "K", "a\uFFFD\uFFFDb"},
         {"stray lead byte keeps the line end", "[S]\r\nK=\x83\r\nL=2\r\n", "S", "L", "2"},
         {"NUL bytes do not end the file", "[S]\nA=\0\0\nB=2\n"s, "S", "B", "2"},
         {"missing section", "[S]\r\nK=1\r\n", "T", "K", std::nullopt},
@@ -113,16 +111,25 @@ TEST_F(IniFileTest, ReadsWithProfileSemantics)
     }
 }
 
-TEST_F(IniFileTest, ReadsWholeDecimalNumbersOnly)
-{
+TEST_F(IniFileTest, ReadsWholeDecimalNumbersOnly) {
     const struct {
         const char* value;
         std::int32_t expected;
     } cases[] = {
-        {"12", 12}, {" -7 ", -7}, {"+5", 5}, {"007", 7},
-        {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"2147483648", -1}, {"99999999999999999999", -1},
-        {"12abc", -1}, {"", -1}, {"-", -1}, {"0x10", -1}, {"1 2", -1}, {"1.5", -1},
+        {"12", 12},
+        {" -7 ", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"2147483648", -1},
+        {"99999999999999999999", -1},
+        {"12abc", -1},
+        {"", -1},
+        {"-", -1},
+        {"0x10", -1},
+        {"1 2", -1},
+        {"1.5", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -132,8 +139,7 @@ TEST_F(IniFileTest, ReadsWholeDecimalNumbersOnly)
     EXPECT_EQ(TIniFile(File()).ReadInteger("S", "missing", 42), 42);
 }
 
-TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder)
-{
+TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
     Put(File(), "[B]\r\nY=1\r\nX=2\r\ny=3\r\n;c\r\n[A]\r\n[b]\r\nZ=4\r\n");
     const TIniFile ini(File());
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "A"}));
@@ -151,66 +157,66 @@ struct WriteCase {
     std::string after;
 };
 
-TEST_F(IniFileTest, WritesChangeOnlyTheLinesConcerned)
-{
+TEST_F(IniFileTest, WritesChangeOnlyTheLinesConcerned) {
     const std::string sample = "; comment\r\n[A]\r\nX = 1 \r\nY=2\r\n\r\n; about B\r\n[B]\r\nZ=3\r\n";
     const WriteCase cases[] = {
-        {"update keeps every other line", sample,
-         [](TIniFile& f) { f.WriteString("a", "y", "9"); },
+        {"update keeps every other line", sample, [](TIniFile& f) { f.WriteString("a", "y", "9"); },
          "; comment\r\n[A]\r\nX = 1 \r\nY=9\r\n\r\n; about B\r\n[B]\r\nZ=3\r\n"},
-        {"new key follows the section's last key", sample,
-         [](TIniFile& f) { f.WriteString("A", "W", "5"); },
+        {"new key follows the section's last key", sample, [](TIniFile& f) { f.WriteString("A", "W", "5"); },
          "; comment\r\n[A]\r\nX = 1 \r\nY=2\r\nW=5\r\n\r\n; about B\r\n[B]\r\nZ=3\r\n"},
         {"same value leaves the line as it was", sample,
-         [](TIniFile& f) { f.WriteString("A", "X", "1"); f.WriteString("B", "Z", "0"); },
+         [](TIniFile& f) {
+             f.WriteString("A", "X", "1");
+             f.WriteString("B", "Z", "0");
+         },
          "; comment\r\n[A]\r\nX = 1 \r\nY=2\r\n\r\n; about B\r\n[B]\r\nZ=0\r\n"},
         {"new section goes to the end after a blank line", "[A]\r\nX=1",
-         [](TIniFile& f) { f.WriteString("B", "K", "v"); },
-         "[A]\r\nX=1\r\n\r\n[B]\r\nK=v\r\n"},
-        {"new key after a last line without line end", "[A]\r\nX=1",
-         [](TIniFile& f) { f.WriteInteger("A", "N", -3); },
+         [](TIniFile& f) { f.WriteString("B", "K", "v"); }, "[A]\r\nX=1\r\n\r\n[B]\r\nK=v\r\n"},
+        {"new key after a last line without line end", "[A]\r\nX=1", [](TIniFile& f) { f.WriteInteger("A", "N", -3); },
          "[A]\r\nX=1\r\nN=-3\r\n"},
         {"LF file gets LF lines", "[A]\nX=1\n",
-         [](TIniFile& f) { f.WriteString("A", "Y", "2"); f.WriteString("C", "Z", "3"); },
+         [](TIniFile& f) {
+             f.WriteString("A", "Y", "2");
+             f.WriteString("C", "Z", "3");
+         },
          "[A]\nX=1\nY=2\n\n[C]\nZ=3\n"},
-        {"mixed line ends each kept", "[A]\nX=1\r\nY=2\rZ=3",
-         [](TIniFile& f) { f.WriteString("A", "Y", "7"); },
+        {"mixed line ends each kept", "[A]\nX=1\r\nY=2\rZ=3", [](TIniFile& f) { f.WriteString("A", "Y", "7"); },
          "[A]\nX=1\r\nY=7\rZ=3"},
         {"delete removes every duplicate of the key", "[S]\nK=1\nL=2\nk=3\n[T]\nK=4\n",
-         [](TIniFile& f) { f.DeleteKey("s", "K"); },
-         "[S]\nL=2\n[T]\nK=4\n"},
+         [](TIniFile& f) { f.DeleteKey("s", "K"); }, "[S]\nL=2\n[T]\nK=4\n"},
         {"erase removes every section of the name", "[S]\nA=1\n\n[T]\nB=2\n[s]\nC=3\n",
-         [](TIniFile& f) { f.EraseSection("S"); },
-         "[T]\nB=2\n"},
+         [](TIniFile& f) { f.EraseSection("S"); }, "[T]\nB=2\n"},
         {"replace keeps the section's place and header", "[S]\nA=1\n;old\nB=2\n\n[T]\nC=3\n[s]\nD=4\n",
-         [](TIniFile& f) { f.ReplaceSection("s", {{"X", "9"}, {"X", "8"}, {" Y ", " y "}}); },
+         [](TIniFile& f) {
+             f.ReplaceSection("s", {{"X", "9"}, {"X", "8"}, {" Y ", " y "}});
+         },
          "[S]\nX=9\nX=8\nY=\" y \"\n\n[T]\nC=3\n"},
         {"values that would not read back are quoted", "",
-         [](TIniFile& f) { f.WriteString("S", "A", " a "); f.WriteString("S", "B", "'b'"); f.WriteString("S", "C", "c d"); },
+         [](TIniFile& f) {
+             f.WriteString("S", "A", " a ");
+             f.WriteString("S", "B", "'b'");
+             f.WriteString("S", "C", "c d");
+         },
          "[S]\r\nA=\" a \"\r\nB=\"'b'\"\r\nC=c d\r\n"},
         {"CP932 file stays CP932", "[" + kSo + "]\r\nK=1\r\n",
-         [](TIniFile& f) { f.WriteString("ソ", "K", "表"); f.WriteString("ソ", "ー", "ゾ"); },
+         [](TIniFile& f) {
+             f.WriteString("ソ", "K", "表");
+             f.WriteString("ソ", "ー", "ゾ");
+         },
          "[" + kSo + "]\r\nK=" + kHyo + "\r\n" + kChoon + "=" + kZo + "\r\n"},
-        {"plain ASCII file takes CP932", "[S]\r\nK=1\r\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
+        {"plain ASCII file takes CP932", "[S]\r\nK=1\r\n", [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
          "[S]\r\nK=" + kNihon + "\r\n"},
-        {"UTF-8 with BOM stays so", kBom + "[S]\nK=ä\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
+        {"UTF-8 with BOM stays so", kBom + "[S]\nK=ä\n", [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
          kBom + "[S]\nK=日本\n"},
-        {"UTF-8 without BOM stays so", "[S]\nA=ä\nK=1\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
+        {"UTF-8 without BOM stays so", "[S]\nA=ä\nK=1\n", [](TIniFile& f) { f.WriteString("S", "K", "日本"); },
          "[S]\nA=ä\nK=日本\n"},
         {"undecodable bytes of other lines survive", "[S]\r\nG=\x80\xFF\xFD\r\nK=1\r\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "2"); },
-         "[S]\r\nG=\x80\xFF\xFD\r\nK=2\r\n"},
+         [](TIniFile& f) { f.WriteString("S", "K", "2"); }, "[S]\r\nG=\x80\xFF\xFD\r\nK=2\r\n"},
         {"codes Windows holds twice survive in other lines", "[S]\r\nN=\xED\x40\xFA\x58\r\nK=1\r\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "2"); },
-         "[S]\r\nN=\xED\x40\xFA\x58\r\nK=2\r\n"},
+         [](TIniFile& f) { f.WriteString("S", "K", "2"); }, "[S]\r\nN=\xED\x40\xFA\x58\r\nK=2\r\n"},
         {"BOM-marked file with bad bytes keeps them", kBom + "[S]\nG=\xC3\x28\nK=1\n",
-         [](TIniFile& f) { f.WriteString("S", "K", "2"); },
-         kBom + "[S]\nG=\xC3\x28\nK=2\n"},
-        {"new file is CP932 with CR LF", "",
-         [](TIniFile& f) { f.WriteString("データ", "名前", "①"); },
+         [](TIniFile& f) { f.WriteString("S", "K", "2"); }, kBom + "[S]\nG=\xC3\x28\nK=2\n"},
+        {"new file is CP932 with CR LF", "", [](TIniFile& f) { f.WriteString("データ", "名前", "①"); },
          "[\x83\x66\x81\x5B\x83\x5E]\r\n\x96\xBC\x91\x4F=\x87\x40\r\n"},
     };
     for (const WriteCase& c : cases) {
@@ -224,8 +230,7 @@ TEST_F(IniFileTest, WritesChangeOnlyTheLinesConcerned)
     }
 }
 
-TEST_F(IniFileTest, WrittenValuesReadBackExactly)
-{
+TEST_F(IniFileTest, WrittenValuesReadBackExactly) {
     const std::string values[] = {" lead", "trail ", "\"quoted\"", "'single'", "=", "a;b", "[x]", "日本 ①", ""};
     {
         TIniFile ini(File());
@@ -238,8 +243,7 @@ TEST_F(IniFileTest, WrittenValuesReadBackExactly)
     }
 }
 
-TEST_F(IniFileTest, NothingChangedWritesNothing)
-{
+TEST_F(IniFileTest, NothingChangedWritesNothing) {
     TIniFile missing(File());
     missing.DeleteKey("S", "K");
     missing.EraseSection("S");
@@ -247,8 +251,7 @@ TEST_F(IniFileTest, NothingChangedWritesNothing)
     EXPECT_FALSE(fs::exists(File()));
 }
 
-TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLineStructure)
-{
+TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLineStructure) {
     Put(File(), "[S]\r\nK=1\r\n");
     TIniFile ini(File());
     const std::function<void()> refused[] = {
@@ -262,7 +265,9 @@ TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLineStructure)
         [&] { ini.WriteString("S]", "K", "1"); },
         [&] { ini.WriteString("", "K", "1"); },
         [&] { ini.WriteString("S\nT", "K", "1"); },
-        [&] { ini.ReplaceSection("S", {{"A", "1"}, {"B", "2\r\n"}}); },
+        [&] {
+            ini.ReplaceSection("S", {{"A", "1"}, {"B", "2\r\n"}});
+        },
     };
     for (std::size_t i = 0; i < std::size(refused); ++i) {
         EXPECT_THROW(refused[i](), EIniFileError) << i;
@@ -273,8 +278,7 @@ TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheLineStructure)
     EXPECT_EQ(Get(File()), "[S]\r\nK=1\r\n");
 }
 
-TEST_F(IniFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
-{
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     const std::string before = "[S]\r\nK=" + kNihon + "\r\n";
     Put(File(), before);
     TIniFile ini(File());
@@ -289,8 +293,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(fs::exists(folder_ / "gone"));
 }
 
-TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError)
-{
+TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError) {
     EXPECT_THROW(TIniFile{folder_}, EIniFileError);
     // Opened without waiting for a writer: refused at once, not hung.
     ASSERT_EQ(::mkfifo(File("fifo.ini").c_str(), 0600), 0);
@@ -302,8 +305,7 @@ TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError)
     }
 }
 
-TEST_F(IniFileTest, KeepsModeAndWritesThroughALink)
-{
+TEST_F(IniFileTest, KeepsModeAndWritesThroughALink) {
     Put(File("real.ini"), "[S]\nK=1\n");
     ::chmod(File("real.ini").c_str(), 0640);
     fs::create_symlink("real.ini", File("link.ini"));
@@ -316,8 +318,7 @@ TEST_F(IniFileTest, KeepsModeAndWritesThroughALink)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
-{
+TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
     // Permissions do not bind root, so the write is tried as another user
     // who owns the folder and the read-only file.
     constexpr uid_t kUser = 65534;
@@ -357,8 +358,7 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced)
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST_F(IniFileTest, TenMegabyteLineWithoutFinalLineEnd)
-{
+TEST_F(IniFileTest, TenMegabyteLineWithoutFinalLineEnd) {
     const std::string big(10 * 1024 * 1024, 'x');
     const std::string before = "[S]\r\nBIG=" + big + "\r\n[T]\r\nK=1";
     Put(File(), before);
@@ -370,8 +370,7 @@ TEST_F(IniFileTest, TenMegabyteLineWithoutFinalLineEnd)
     EXPECT_EQ(Get(File()), "[S]\r\nBIG=" + big + "\r\n[T]\r\nK=2");
 }
 
-TEST_F(IniFileTest, BinaryGarbageParsesAndIsKeptOnWrite)
-{
+TEST_F(IniFileTest, BinaryGarbageParsesAndIsKeptOnWrite) {
     std::mt19937 random(20240101);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);

@@ -32,8 +32,7 @@ constexpr const char* kName = "RENDO_TEST_LOCK";
 
 class InstanceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // Each test has a runtime folder of its own, so parallel runs never meet.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         runtime_ = fs::path(RENDO_TEST_TMP) / "InstanceLockTest" / info->name();
@@ -43,8 +42,7 @@ protected:
     }
     void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
-    static pid_t Spawn(const std::vector<std::string>& args)
-    {
+    static pid_t Spawn(const std::vector<std::string>& args) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -54,8 +52,7 @@ protected:
         return pid;
     }
 
-    static int Wait(pid_t pid)
-    {
+    static int Wait(pid_t pid) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         return status;
@@ -63,14 +60,12 @@ protected:
 
     // Exit status of `flock -n -E 7 <file> true`: 0 when it got the lock,
     // 7 when someone held it.
-    static int ExternalTry(const fs::path& file)
-    {
+    static int ExternalTry(const fs::path& file) {
         const int status = Wait(Spawn({"flock", "-n", "-E", "7", file.string(), "true"}));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    static bool WaitUntilHeld(bool held)
-    {
+    static bool WaitUntilHeld(bool held) {
         for (int i = 0; i < 500; ++i) {
             if (TInstanceLock::IsHeldByOther(kName) == held) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -81,8 +76,7 @@ protected:
     fs::path runtime_;
 };
 
-TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeFolder)
-{
+TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeFolder) {
     EXPECT_EQ(TInstanceLock::LockFile(kName), runtime_ / "RENDO_TEST_LOCK.lock");
     // Without a runtime folder the locks go to the user's private work
     // folder, never to a folder others can write to.
@@ -97,8 +91,7 @@ TEST_F(InstanceLockTest, LockFileLivesInTheRuntimeFolder)
     EXPECT_EQ(TInstanceLock::RuntimeDir(), work);
 }
 
-TEST_F(InstanceLockTest, NotHeldBeforeAndAfterTheHolder)
-{
+TEST_F(InstanceLockTest, NotHeldBeforeAndAfterTheHolder) {
     EXPECT_FALSE(TInstanceLock::IsHeldByOther(kName));
     EXPECT_FALSE(fs::exists(TInstanceLock::LockFile(kName))) << "probing must not create the file";
     {
@@ -117,8 +110,7 @@ TEST_F(InstanceLockTest, NotHeldBeforeAndAfterTheHolder)
     EXPECT_TRUE(TInstanceLock::TryAcquire(kName).has_value());
 }
 
-TEST_F(InstanceLockTest, AnotherProcessSeesTheLock)
-{
+TEST_F(InstanceLockTest, AnotherProcessSeesTheLock) {
     const fs::path file = TInstanceLock::LockFile(kName);
     {
         const auto lock = TInstanceLock::TryAcquire(kName);
@@ -128,8 +120,7 @@ TEST_F(InstanceLockTest, AnotherProcessSeesTheLock)
     EXPECT_EQ(ExternalTry(file), 0);
 }
 
-TEST_F(InstanceLockTest, LockOfAnotherProcessIsSeenAndEndsWithIt)
-{
+TEST_F(InstanceLockTest, LockOfAnotherProcessIsSeenAndEndsWithIt) {
     const fs::path file = TInstanceLock::LockFile(kName);
     // One process that opens, locks and then sleeps holding the lock.
     const pid_t holder = Spawn({"sh", "-c", "exec 9>>\"$0\" && flock 9 && exec sleep 60", file.string()});
@@ -141,8 +132,7 @@ TEST_F(InstanceLockTest, LockOfAnotherProcessIsSeenAndEndsWithIt)
     EXPECT_TRUE(TInstanceLock::TryAcquire(kName).has_value());
 }
 
-TEST_F(InstanceLockTest, KilledHolderReleasesTheLock)
-{
+TEST_F(InstanceLockTest, KilledHolderReleasesTheLock) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
@@ -168,8 +158,7 @@ TEST_F(InstanceLockTest, KilledHolderReleasesTheLock)
     EXPECT_TRUE(TInstanceLock::TryAcquire(kName).has_value());
 }
 
-TEST_F(InstanceLockTest, StartedProgramDoesNotInheritTheLock)
-{
+TEST_F(InstanceLockTest, StartedProgramDoesNotInheritTheLock) {
     auto lock = TInstanceLock::TryAcquire(kName);
     ASSERT_TRUE(lock.has_value());
     const pid_t child = Spawn({"sleep", "60"});
@@ -179,8 +168,7 @@ TEST_F(InstanceLockTest, StartedProgramDoesNotInheritTheLock)
     Wait(child);
 }
 
-TEST_F(InstanceLockTest, PlantedLinkIsNotFollowed)
-{
+TEST_F(InstanceLockTest, PlantedLinkIsNotFollowed) {
     const fs::path victim = runtime_ / "victim";
     { std::ofstream(victim) << "data"; }
     fs::create_symlink(victim, TInstanceLock::LockFile(kName));
@@ -190,8 +178,7 @@ TEST_F(InstanceLockTest, PlantedLinkIsNotFollowed)
 
 // Whatever is planted in the lock's place is refused at once with a clear
 // error: nothing is waited on (a FIFO), nothing of another user is used.
-TEST_F(InstanceLockTest, RefusesAnythingButARegularFileOfTheUser)
-{
+TEST_F(InstanceLockTest, RefusesAnythingButARegularFileOfTheUser) {
     struct Planted {
         const char* name;
         std::function<bool(const fs::path&)> plant;  // false: cannot be made here
@@ -236,8 +223,7 @@ TEST_F(InstanceLockTest, RefusesAnythingButARegularFileOfTheUser)
     }
 }
 
-TEST_F(InstanceLockTest, RefusesNamesThatAreNotPlainNames)
-{
+TEST_F(InstanceLockTest, RefusesNamesThatAreNotPlainNames) {
     for (const char* bad : {"", "../etc/passwd", "a/b", ".hidden", "a b", "名前"}) {
         EXPECT_THROW(TInstanceLock::IsHeldByOther(bad), std::invalid_argument) << bad;
         EXPECT_THROW(TInstanceLock::TryAcquire(bad), std::invalid_argument) << bad;

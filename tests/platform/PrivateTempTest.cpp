@@ -24,8 +24,7 @@ constexpr uid_t kSomeoneElse = 65534;
 
 class PrivateTempTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = fs::path(RENDO_TEST_TMP) / "PrivateTempTest" / info->name();
         fs::remove_all(root_);
@@ -37,15 +36,13 @@ protected:
 
     fs::path Private() const { return root_ / ("rendo-" + std::to_string(::geteuid())); }
 
-    static mode_t Mode(const fs::path& p)
-    {
+    static mode_t Mode(const fs::path& p) {
         struct stat st {};
         ::lstat(p.c_str(), &st);
         return st.st_mode & 07777;
     }
 
-    static void MakeFolder(const fs::path& p, mode_t mode, uid_t owner)
-    {
+    static void MakeFolder(const fs::path& p, mode_t mode, uid_t owner) {
         fs::create_directories(p);
         ASSERT_EQ(::chmod(p.c_str(), mode), 0);
         ASSERT_EQ(::lchown(p.c_str(), owner, static_cast<gid_t>(-1)), 0);
@@ -55,8 +52,7 @@ protected:
     EnvGuard env_;
 };
 
-TEST_F(PrivateTempTest, CreatesAPrivateFolderOfTheUser)
-{
+TEST_F(PrivateTempTest, CreatesAPrivateFolderOfTheUser) {
     EXPECT_EQ(PrivateTempFolder(), Private());
     EXPECT_EQ(Mode(Private()), 0700u);
     EXPECT_TRUE(IsPrivateFolder(Private()));
@@ -64,8 +60,7 @@ TEST_F(PrivateTempTest, CreatesAPrivateFolderOfTheUser)
     EXPECT_EQ(PrivateTempFolder(), Private());
 }
 
-TEST_F(PrivateTempTest, TakesTEMPOnlyWhenItIsPrivate)
-{
+TEST_F(PrivateTempTest, TakesTEMPOnlyWhenItIsPrivate) {
     const fs::path mine = root_ / "mine";
     const fs::path shared = root_ / "shared";
     const fs::path foreign = root_ / "foreign";
@@ -96,8 +91,7 @@ TEST_F(PrivateTempTest, TakesTEMPOnlyWhenItIsPrivate)
     }
 }
 
-TEST_F(PrivateTempTest, RefusesAPrivateFolderThatIsNotPrivate)
-{
+TEST_F(PrivateTempTest, RefusesAPrivateFolderThatIsNotPrivate) {
     const std::function<void()> setups[] = {
         [&] { MakeFolder(Private(), 0700, kSomeoneElse); },
         [&] { MakeFolder(Private(), 0777, ::geteuid()); },
@@ -118,8 +112,7 @@ TEST_F(PrivateTempTest, RefusesAPrivateFolderThatIsNotPrivate)
     }
 }
 
-TEST_F(PrivateTempTest, DefaultBaseIsTmp)
-{
+TEST_F(PrivateTempTest, DefaultBaseIsTmp) {
     env_.Set("TMPDIR", std::nullopt);
     EXPECT_EQ(PrivateTempFolder().parent_path(), fs::path("/tmp"));
 }

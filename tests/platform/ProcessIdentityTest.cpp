@@ -32,7 +32,8 @@ TEST(ProcessIdentityTest, RunningOnlyForTheVeryProcessOnThisComputer) {
     const Case cases[] = {
         {"this process", me, TProcessState::Running},
         {"same number, started later", {me.Host, me.Pid, me.Started + "0"}, TProcessState::Gone},
-        {"same number, an earlier boot", {me.Host, me.Pid, "another-boot" + me.Started.substr(slash)},
+        {"same number, an earlier boot",
+         {me.Host, me.Pid, "another-boot" + me.Started.substr(slash)},
          TProcessState::Gone},
         {"ended process", {me.Host, child, me.Started}, TProcessState::Gone},
         {"another computer", {me.Host + "-elsewhere", me.Pid, me.Started}, TProcessState::Unknown},

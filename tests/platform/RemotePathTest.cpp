@@ -7,8 +7,7 @@ using rendo::platform::JoinRemotePath;
 
 namespace {
 
-TEST(RemotePathTest, JoinsWithTheFoldersOwnSeparator)
-{
+TEST(RemotePathTest, JoinsWithTheFoldersOwnSeparator) {
     const struct {
         const char* folder;
         const char* name;

@@ -24,26 +24,22 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-std::string Get(const fs::path& file)
-{
+std::string Get(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void Put(const fs::path& file, const std::string& bytes)
-{
+void Put(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::set<std::string> Names(const fs::path& folder)
-{
+std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
     return names;
 }
 
-mode_t Mode(const fs::path& file)
-{
+mode_t Mode(const fs::path& file) {
     struct stat st {};
     ::lstat(file.c_str(), &st);
     return st.st_mode & 07777;
@@ -51,8 +47,7 @@ mode_t Mode(const fs::path& file)
 
 class ReplaceFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = fs::path(RENDO_TEST_TMP) / "ReplaceFileTest" / info->name();
         fs::remove_all(folder_);
@@ -77,8 +72,7 @@ struct Fault {
 
 // Each fault runs in a child with a time limit: a hang (a FIFO opened for
 // writing) fails the case instead of the whole test program.
-TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
-{
+TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas) {
     const std::string big(64 * 1024, 'x');
     const std::vector<Fault> faults = {
         {"target is a folder",
@@ -101,7 +95,8 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
              return d / "out";
          },
          std::errc::invalid_argument},
-        {"link to nothing", [](const fs::path& d) {
+        {"link to nothing",
+         [](const fs::path& d) {
              fs::create_symlink("missing", d / "out");
              return d / "out";
          },
@@ -110,8 +105,8 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
          [](const fs::path& d) {
              Put(d / "out", "old");
              ::chmod((d / "out").c_str(), 0666);
-             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+             fs::permissions(
+                 d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
              return d / "out";
          },
          std::errc::permission_denied, true},
@@ -140,7 +135,7 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
             }
             if (f.sizeLimit != RLIM_INFINITY) {
                 ::signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit {f.sizeLimit, f.sizeLimit};
+                const struct rlimit limit { f.sizeLimit, f.sizeLimit };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             }
             try {
@@ -166,8 +161,7 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas)
     EXPECT_TRUE(fs::is_fifo(folder_ / "target is a FIFO" / "out"));
 }
 
-TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile)
-{
+TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
     // The user's link to a file in a shared folder.
     fs::create_directory(folder_ / "shared");
     Put(folder_ / "shared" / "real.xml", "old");
@@ -184,8 +178,7 @@ TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile)
     EXPECT_EQ(ReplaceTarget(folder_ / "link.xml"), fs::canonical(folder_ / "shared" / "real.xml"));
 }
 
-TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile)
-{
+TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile) {
     const mode_t mask = ::umask(027);
     struct Case {
         const char* name;

@@ -30,16 +30,10 @@ TEST(SjisTextTest, LeftStrBCutsByCp932Bytes) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"ｱ漢字", 4, "ｱ漢 "},   // the second full-width character is cut in half
-        {"ｱ漢字", 5, "ｱ漢字"},
-        {"ｱ漢字", 7, "ｱ漢字  "},
-        {"abc", 5, "abc  "},
-        {"", 3, "   "},
-        {"漢字", 1, " "},
-        {"abc", 0, ""},
-        {"abc", -2, ""},
-        {"¥1", 2, "¥1"},          // the yen sign is the one byte 5C
-        {"a😀b", 3, "a😀"},      // a character CP932 lacks counts two bytes
+        {"ｱ漢字", 4, "ｱ漢 "},  // the second full-width character is cut in half
+        {"ｱ漢字", 5, "ｱ漢字"}, {"ｱ漢字", 7, "ｱ漢字  "}, {"abc", 5, "abc  "}, {"", 3, "   "}, {"漢字", 1, " "},
+        {"abc", 0, ""},        {"abc", -2, ""},         {"¥1", 2, "¥1"},  // the yen sign is the one byte 5C
+        {"a😀b", 3, "a😀"},                                                 // a character CP932 lacks counts two bytes
         {"a😀b", 2, "a "},
     };
     for (const Case& c : cases) {
@@ -67,13 +61,9 @@ TEST(SjisTextTest, RightStrBTakesTheLastBytes) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"ab", 5, "   ab"},
-        {"abcdef", 3, "def"},
-        {"ｱ漢字", 4, "漢字"},
-        {"ｱ漢字", 3, " 字"},      // half of 漢 would be left: a blank stands in for it
-        {"漢字", 1, " "},
-        {"", 2, "  "},
-        {"ab", 0, ""},
+        {"ab", 5, "   ab"},  {"abcdef", 3, "def"}, {"ｱ漢字", 4, "漢字"},
+        {"ｱ漢字", 3, " 字"},  // half of 漢 would be left: a blank stands in for it
+        {"漢字", 1, " "},    {"", 2, "  "},        {"ab", 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RightStrB(c.text, c.n), c.expected) << c.text << " " << c.n;
@@ -89,13 +79,15 @@ TEST(SjisTextTest, FixSjisRepairsCutDoubleByteCharacters) {
         std::string out;
     };
     const std::vector<Case> cases = {
-        {"\x82", " "},                        // lead byte at the end
+        {"\x82", " "},  // lead byte at the end
         {"ab\x8A", "ab "},
-        {"\x82\xA0\x82", "\x82\xA0 "},          // あ stays, the cut one goes
-        {"\x82\x0A" "b", "  b"},               // lead without trail: both become blanks
-        {"\x81\x7F", "  "},                    // 7F is no trail byte
-        {"\xB1\x82\xA0", "\xB1\x82\xA0"},       // half-width katakana is no lead byte
-        {"\x81\x81\x40", "\x81\x81@"},          // 81 is a trail byte after a lead
+        {"\x82\xA0\x82", "\x82\xA0 "},  // あ stays, the cut one goes
+        {"\x82\x0A"
+         "b",
+         "  b"},                           // lead without trail: both become blanks
+        {"\x81\x7F", "  "},                // 7F is no trail byte
+        {"\xB1\x82\xA0", "\xB1\x82\xA0"},  // half-width katakana is no lead byte
+        {"\x81\x81\x40", "\x81\x81@"},     // 81 is a trail byte after a lead
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FixSjis(c.in), c.out);
@@ -190,7 +182,7 @@ TEST(SjisTextTest, DelimitedField) {
         {"a\r\nb,c", ",", 3, "c"},
         {"a\nb", ",", 2, "b"},
         {"a\rb", ",", 2, "b"},
-        {"a\n\rb", ",", 3, "b"},    // LF then CR are two breaks
+        {"a\n\rb", ",", 3, "b"},  // LF then CR are two breaks
         {"a::b", "::", 2, "b"},
         {"a,b", "", 1, "a,b"},
         {"", ",", 1, ""},
@@ -212,7 +204,7 @@ TEST(SjisTextTest, ToFullWidthUpper) {
         {"ｶﾞｷﾞﾄﾞ", "ガギド"},
         {"ﾊﾞﾊﾟﾎﾟ", "バパポ"},
         {"ｳﾞ", "ヴ"},
-        {"ｱﾞ", "ア゛"},            // no voiced ア: the mark stays a mark
+        {"ｱﾞ", "ア゛"},  // no voiced ア: the mark stays a mark
         {"ﾟ", "゜"},
         {"ｶﾌﾞｼｷｶﾞｲｼｬ", "カブシキガイシャ"},
         {"｢ｰ｣", "「ー」"},

@@ -18,8 +18,7 @@ namespace {
 
 class SpecialFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = fs::path(RENDO_TEST_TMP) / "SpecialFoldersTest" / info->name();
         fs::remove_all(root_);
@@ -34,14 +33,12 @@ protected:
     EnvGuard env_;
 };
 
-TEST_F(SpecialFoldersTest, ProgramFolderHoldsTheRunningProgram)
-{
+TEST_F(SpecialFoldersTest, ProgramFolderHoldsTheRunningProgram) {
     const fs::path self = ProgramFolder() / fs::path(program_invocation_name).filename();
     EXPECT_TRUE(fs::equivalent(self, "/proc/self/exe"));
 }
 
-TEST_F(SpecialFoldersTest, ApplicationDataFollowsTheEnvironment)
-{
+TEST_F(SpecialFoldersTest, ApplicationDataFollowsTheEnvironment) {
     const fs::path home = root_ / "home";
     const struct {
         const char* name;
@@ -64,8 +61,7 @@ TEST_F(SpecialFoldersTest, ApplicationDataFollowsTheEnvironment)
     }
 }
 
-TEST_F(SpecialFoldersTest, DocumentsAndDesktopFallBackToTheProgramFolder)
-{
+TEST_F(SpecialFoldersTest, DocumentsAndDesktopFallBackToTheProgramFolder) {
     const fs::path home = root_ / "home";
     EXPECT_EQ(DocumentsFolder(), ProgramFolder());
     EXPECT_EQ(DesktopFolder(), ProgramFolder());
@@ -85,15 +81,13 @@ TEST_F(SpecialFoldersTest, DocumentsAndDesktopFallBackToTheProgramFolder)
     EXPECT_EQ(SpecialFolder("fonts"), ProgramFolder());
 }
 
-TEST_F(SpecialFoldersTest, HomeComesFromThePasswordDatabaseWithoutHOME)
-{
+TEST_F(SpecialFoldersTest, HomeComesFromThePasswordDatabaseWithoutHOME) {
     env_.Set("HOME", std::nullopt);
     EXPECT_FALSE(HomeFolder().empty());
     EXPECT_TRUE(HomeFolder().is_absolute());
 }
 
-TEST_F(SpecialFoldersTest, SystemDriveAndFolder)
-{
+TEST_F(SpecialFoldersTest, SystemDriveAndFolder) {
     EXPECT_EQ(SystemDrive(), fs::path("/"));
     EXPECT_EQ(SystemFolder(), fs::path("/usr"));
 }

@@ -15,7 +15,11 @@ using namespace std::string_view_literals;
 TEST(TextTest, BlankSetsKeepTheirOwnMembers) {
     // Each set is exactly what its readers count as blank: a change to one
     // would change how settings, typed numbers or scripts are read.
-    struct Case { std::string_view blanks; std::string_view members; std::string_view others; };
+    struct Case {
+        std::string_view blanks;
+        std::string_view members;
+        std::string_view others;
+    };
     const Case cases[] = {
         {kSpace, " ", "\t\r\n\v\f"},
         {kSpaceTab, " \t", "\r\n\v\f"},
@@ -33,7 +37,12 @@ TEST(TextTest, BlankSetsKeepTheirOwnMembers) {
 }
 
 TEST(TextTest, TrimAndIsBlank) {
-    struct Case { std::string_view text; std::string_view blanks; std::string_view trimmed; bool blank; };
+    struct Case {
+        std::string_view text;
+        std::string_view blanks;
+        std::string_view trimmed;
+        bool blank;
+    };
     const Case cases[] = {
         {"", kSpaceTab, "", true},
         {" \t ", kSpaceTab, "", true},
@@ -58,11 +67,13 @@ TEST(TextTest, TrimAndIsBlank) {
 }
 
 TEST(TextTest, AsciiCaseFoldsLettersOnly) {
-    struct Case { std::string_view text, upper, lower; };
+    struct Case {
+        std::string_view text, upper, lower;
+    };
     const Case cases[] = {
         {"", "", ""},
         {"Data\\cb_Data09", "DATA\\CB_DATA09", "data\\cb_data09"},
-        {"@[`{", "@[`{", "@[`{"},                    // the neighbours of A-Z and a-z
+        {"@[`{", "@[`{", "@[`{"},                          // the neighbours of A-Z and a-z
         {"ｄａｔａ残高", "ｄａｔａ残高", "ｄａｔａ残高"},  // full-width letters stay
         {"\xC3\xA9t\xC3\xA9", "\xC3\xA9T\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
     };
@@ -78,7 +89,10 @@ TEST(TextTest, AsciiCaseFoldsLettersOnly) {
 }
 
 TEST(TextTest, GroupThousandsCountsGroupsFromTheRight) {
-    struct Case { const char* number; const char* grouped; };
+    struct Case {
+        const char* number;
+        const char* grouped;
+    };
     const Case cases[] = {
         {"", ""},
         {"-", "-"},
@@ -101,7 +115,11 @@ TEST(TextTest, GroupThousandsCountsGroupsFromTheRight) {
 }
 
 TEST(TextTest, DecodeUtf8TakesOnlyWellFormedSequences) {
-    struct Case { std::string_view bytes; std::size_t length; char32_t codePoint; };
+    struct Case {
+        std::string_view bytes;
+        std::size_t length;
+        char32_t codePoint;
+    };
     const Case cases[] = {
         {"", 0, 0},
         {"A", 1, U'A'},
@@ -122,8 +140,8 @@ TEST(TextTest, DecodeUtf8TakesOnlyWellFormedSequences) {
         {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
         {"\xF5\x80\x80\x80", 0, 0},
         {"\xFF", 0, 0},
-        {"\xE3\x80", 0, 0},          // cut short by the end
-        {"\xE3\x80x", 0, 0},         // cut short by another character
+        {"\xE3\x80", 0, 0},   // cut short by the end
+        {"\xE3\x80x", 0, 0},  // cut short by another character
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));

@@ -109,12 +109,12 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
     Db sys(folder / kSystemDatabaseFile);
 
     const LogonCase steps[] = {
-        {"PC-A", 10, "wrong", -1, 0, 0},           // wrong password
-        {"PC-A", 11, "sample-pw-7", -1, 0, 0},     // no such operator
-        {"PC-A", 10, "", -1, 0, 0},                // empty is not the password
-        {"PC-A", 10, "sample-pw-7", 0, 10, 9},     // logged on
-        {"PC-A", 10, "sample-pw-7", 1, 10, 9},     // again from the same computer
-        {"PC-B", 10, "sample-pw-7", -3, 0, 0},     // still logged on at PC-A
+        {"PC-A", 10, "wrong", -1, 0, 0},        // wrong password
+        {"PC-A", 11, "sample-pw-7", -1, 0, 0},  // no such operator
+        {"PC-A", 10, "", -1, 0, 0},             // empty is not the password
+        {"PC-A", 10, "sample-pw-7", 0, 10, 9},  // logged on
+        {"PC-A", 10, "sample-pw-7", 1, 10, 9},  // again from the same computer
+        {"PC-B", 10, "sample-pw-7", -3, 0, 0},  // still logged on at PC-A
     };
     auto q = sys.Sql("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
     for (const LogonCase& c : steps) {
@@ -202,22 +202,77 @@ TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
         "VALUES(:OPCODE,1,:ColHeaderColor,:ColHeaderGradColor1,:ColHeaderGradColor2,:ClientColor,:ClientColor1,"
         ":ClientColor2,:TotalColor,:ActiveColor,:NetColor1,:NetColor2,:PLineColor1,:PLineColor2,0,1,1)");
     ins->ParamByName("OPCODE").AsInteger(100000010);
-    for (const char* colour : {"ColHeaderColor", "ColHeaderGradColor1", "ColHeaderGradColor2", "ClientColor",
-                               "ClientColor1", "ClientColor2", "TotalColor", "ActiveColor", "NetColor1",
-                               "NetColor2", "PLineColor1", "PLineColor2"})
+    for (const char* colour :
+         {"ColHeaderColor", "ColHeaderGradColor1", "ColHeaderGradColor2", "ClientColor", "ClientColor1", "ClientColor2",
+          "TotalColor", "ActiveColor", "NetColor1", "NetColor2", "PLineColor1", "PLineColor2"})
         ins->ParamByName(colour).AsInteger(16777215);
     ins->ExecQuery();
 
-    const char* columns[] = {
-        "DataDir", "PrinterName", "MFLeft", "MFTop", "MFWidth", "MFHeight", "LastMenu", "FontName", "FontSize",
-        "FontStyle", "FontCharSet", "FontHeight", "GridResize", "ShowHint", "GridMaxRow", "GridRsiz",
-        "ClientColor", "ClientColor1", "ClientColor2", "ClientColor3", "ForeColor", "BorderColor", "ActiveColor",
-        "ThruBorderColor", "ColHeaderColor", "FixedTopColor", "RowHeaderColor", "FixedLeftColor", "TotalColor",
-        "NetColor1", "NetColor2", "PLineColor1", "PLineColor2", "PreviewZOOM", "PanelColor", "PanelBackColor",
-        "MenuPrintSw", "HojWait", "DicSwitch", "DicTekAuto", "DicTorAuto", "DicUsednt", "DicType", "DicNum1",
-        "DicNum2", "DicSortType", "ColHeaderGradColor1", "ColHeaderGradColor2", "ShowDataSentaku", "ZenkaiDrive",
-        "UserPrint", "SwkTotal", "SwkLine", "KingakuPlus", "ZeroPrint", "SankakuPlus", "Shouhyou", "TEK_AUTOUP",
-        "TOR_AUTOUP", "Reserve1", "Reserve2", "Reserve3", "Reserve4", "Reserve5", "SSTR"};
+    const char* columns[] = {"DataDir",
+                             "PrinterName",
+                             "MFLeft",
+                             "MFTop",
+                             "MFWidth",
+                             "MFHeight",
+                             "LastMenu",
+                             "FontName",
+                             "FontSize",
+                             "FontStyle",
+                             "FontCharSet",
+                             "FontHeight",
+                             "GridResize",
+                             "ShowHint",
+                             "GridMaxRow",
+                             "GridRsiz",
+                             "ClientColor",
+                             "ClientColor1",
+                             "ClientColor2",
+                             "ClientColor3",
+                             "ForeColor",
+                             "BorderColor",
+                             "ActiveColor",
+                             "ThruBorderColor",
+                             "ColHeaderColor",
+                             "FixedTopColor",
+                             "RowHeaderColor",
+                             "FixedLeftColor",
+                             "TotalColor",
+                             "NetColor1",
+                             "NetColor2",
+                             "PLineColor1",
+                             "PLineColor2",
+                             "PreviewZOOM",
+                             "PanelColor",
+                             "PanelBackColor",
+                             "MenuPrintSw",
+                             "HojWait",
+                             "DicSwitch",
+                             "DicTekAuto",
+                             "DicTorAuto",
+                             "DicUsednt",
+                             "DicType",
+                             "DicNum1",
+                             "DicNum2",
+                             "DicSortType",
+                             "ColHeaderGradColor1",
+                             "ColHeaderGradColor2",
+                             "ShowDataSentaku",
+                             "ZenkaiDrive",
+                             "UserPrint",
+                             "SwkTotal",
+                             "SwkLine",
+                             "KingakuPlus",
+                             "ZeroPrint",
+                             "SankakuPlus",
+                             "Shouhyou",
+                             "TEK_AUTOUP",
+                             "TOR_AUTOUP",
+                             "Reserve1",
+                             "Reserve2",
+                             "Reserve3",
+                             "Reserve4",
+                             "Reserve5",
+                             "SSTR"};
     std::string update = "UPDATE SYSDEF SET ";
     for (const char* c : columns) update += std::string(c) + "=:" + c + ",";
     update.back() = ' ';
@@ -445,19 +500,96 @@ TEST_F(SampleBooksTest, Accdef1HasOneRowWithEveryBasicColumn) {
     auto q = acc.Sql("SELECT * FROM ACCDEF1");
     q->ExecQuery();
     ASSERT_FALSE(q->Eof());
-    const char* columns[] = {
-        "GROUPID", "ENTTEXT", "SERIAL", "TANTOU", "GYOUSHU", "DATATYPE", "CODETYPE", "SCODE1", "SCODE2", "SKANA",
-        "SHOUGOU", "POST", "ADD1", "ADD2", "TEL", "AO_ADD1", "AO_ADD2", "AO_KANA", "AO_SIMEI", "AO_GYOUSHU",
-        "AO_YAGO", "AO_KANYU", "AO_TEL", "AO_SHOKUGYO1", "AO_SHOKUGYO2", "MAIL", "ZZKISHU", "ZKISHU", "NENDO",
-        "KISHU", "KIMATU", "KAISI", "SIME", "KAISINO", "GENGOU_FLG", "GENGOU_HOSEI", "GENGOU_NAME", "YAKUMEI1",
-        "YAKUMEI2", "YAKUMEI3", "OLD_TAX_RATE1", "OLD_TAX_RATE2", "OLD_TAX_RATE3", "OLD_TAX_RATE4",
-        "OLD_TAX_RATE5", "NEW_TAX_RATE1", "NEW_TAX_RATE2", "NEW_TAX_RATE3", "NEW_TAX_RATE4", "NEW_TAX_RATE5",
-        "CHG_DAYS1", "CHG_DAYS2", "CHG_DAYS3", "CHG_DAYS4", "CHG_DAYS5", "CALCU", "TAXU_HASUU", "TAXH_HASUU",
-        "TAXDEFUH", "TAXKANNI", "TAXJIGYOU", "KANSA_FIXDATE", "KANSA_DATE", "GENKAPRINT", "KANSA_LOCK",
-        "TEGATADICSW", "KESSAN_KIKAN", "CASHFLOW_KIKAN1", "CASHFLOW_KIKAN2", "CASHFLOWSW", "SDAI_HASUU1",
-        "SDAI_HASUU2", "SDAI_HASUU3", "CONVERT", "SHOUHYOU", "SITEN", "BUMON", "DATALOCK", "FUMEI_KCODE",
-        "GENKA_USE", "GENKA_HWORD1", "GENKA_HWORD2", "GENKA_HWORD3", "GENKA_HWORD4", "GENKA_HWORD5",
-        "GENKA_HWORD6", "PASWORD", "WEB_HOLDER", "KURIKOSI1", "KURIKOSI2"};
+    const char* columns[] = {"GROUPID",
+                             "ENTTEXT",
+                             "SERIAL",
+                             "TANTOU",
+                             "GYOUSHU",
+                             "DATATYPE",
+                             "CODETYPE",
+                             "SCODE1",
+                             "SCODE2",
+                             "SKANA",
+                             "SHOUGOU",
+                             "POST",
+                             "ADD1",
+                             "ADD2",
+                             "TEL",
+                             "AO_ADD1",
+                             "AO_ADD2",
+                             "AO_KANA",
+                             "AO_SIMEI",
+                             "AO_GYOUSHU",
+                             "AO_YAGO",
+                             "AO_KANYU",
+                             "AO_TEL",
+                             "AO_SHOKUGYO1",
+                             "AO_SHOKUGYO2",
+                             "MAIL",
+                             "ZZKISHU",
+                             "ZKISHU",
+                             "NENDO",
+                             "KISHU",
+                             "KIMATU",
+                             "KAISI",
+                             "SIME",
+                             "KAISINO",
+                             "GENGOU_FLG",
+                             "GENGOU_HOSEI",
+                             "GENGOU_NAME",
+                             "YAKUMEI1",
+                             "YAKUMEI2",
+                             "YAKUMEI3",
+                             "OLD_TAX_RATE1",
+                             "OLD_TAX_RATE2",
+                             "OLD_TAX_RATE3",
+                             "OLD_TAX_RATE4",
+                             "OLD_TAX_RATE5",
+                             "NEW_TAX_RATE1",
+                             "NEW_TAX_RATE2",
+                             "NEW_TAX_RATE3",
+                             "NEW_TAX_RATE4",
+                             "NEW_TAX_RATE5",
+                             "CHG_DAYS1",
+                             "CHG_DAYS2",
+                             "CHG_DAYS3",
+                             "CHG_DAYS4",
+                             "CHG_DAYS5",
+                             "CALCU",
+                             "TAXU_HASUU",
+                             "TAXH_HASUU",
+                             "TAXDEFUH",
+                             "TAXKANNI",
+                             "TAXJIGYOU",
+                             "KANSA_FIXDATE",
+                             "KANSA_DATE",
+                             "GENKAPRINT",
+                             "KANSA_LOCK",
+                             "TEGATADICSW",
+                             "KESSAN_KIKAN",
+                             "CASHFLOW_KIKAN1",
+                             "CASHFLOW_KIKAN2",
+                             "CASHFLOWSW",
+                             "SDAI_HASUU1",
+                             "SDAI_HASUU2",
+                             "SDAI_HASUU3",
+                             "CONVERT",
+                             "SHOUHYOU",
+                             "SITEN",
+                             "BUMON",
+                             "DATALOCK",
+                             "FUMEI_KCODE",
+                             "GENKA_USE",
+                             "GENKA_HWORD1",
+                             "GENKA_HWORD2",
+                             "GENKA_HWORD3",
+                             "GENKA_HWORD4",
+                             "GENKA_HWORD5",
+                             "GENKA_HWORD6",
+                             "PASWORD",
+                             "WEB_HOLDER",
+                             "KURIKOSI1",
+                             "KURIKOSI2"};
     for (const char* c : columns) EXPECT_NE(q->FindField(c), nullptr) << c;
     EXPECT_EQ(q->FieldByName("SHOUGOU").AsString(), "株式会社サンプル商事");
     EXPECT_EQ(q->FieldByName("KISHU").AsDate(), TDate(2023, 4, 1));
@@ -565,8 +697,8 @@ TEST_F(SampleBooksTest, AccregAnswersTheSettingStore) {
 TEST_F(SampleBooksTest, BlobAndReportStoresKeepTheirValues) {
     Db acc(CompanyFile(0));
     const std::string bytes("BM\x00\x01\xff\x80ini", 9);
-    auto ins = acc.Sql(
-        "INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\nVALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)");
+    auto ins =
+        acc.Sql("INSERT INTO ACCREG_BLOB_BINARY(FGROUP,FKEY,FTYPE,FVALUE)\nVALUES(:FGROUP,:FKEY,:FTYPE,:FVALUE)");
     ins->ParamByName("FGROUP").AsString("ミラトス連動");
     ins->ParamByName("FKEY").AsString("設定情報");
     ins->ParamByName("FTYPE").AsString("BMP");
@@ -580,8 +712,8 @@ TEST_F(SampleBooksTest, BlobAndReportStoresKeepTheirValues) {
     EXPECT_EQ(get->FieldByName("FVALUE").AsBlob(), bytes);
     get->Close();
 
-    auto report = acc.Sql(
-        "INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)");
+    auto report =
+        acc.Sql("INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)");
     report->ParamByName("MDGROUP").AsString("報告");
     report->ParamByName("MDCODE").AsString("所見");
     report->ParamByName("MDTYPE").AsString("文字");
@@ -595,7 +727,8 @@ TEST_F(SampleBooksTest, BlobAndReportStoresKeepTheirValues) {
     ASSERT_FALSE(text->Eof());
     EXPECT_EQ(text->FieldByName("MDTEXT1").AsString(), "①売上は前期比㈱増、髙﨑店");
 
-    auto siset = acc.Sql("INSERT INTO SISETREG(SCODE,RGROUP,RCODE,RTYPE,RTEXT)\nVALUES(:SCODE,:RGROUP,:RCODE,:RTYPE,:RTEXT)");
+    auto siset =
+        acc.Sql("INSERT INTO SISETREG(SCODE,RGROUP,RCODE,RTYPE,RTEXT)\nVALUES(:SCODE,:RGROUP,:RCODE,:RTYPE,:RTEXT)");
     siset->ParamByName("SCODE").AsString("");
     siset->ParamByName("RGROUP").AsString("施設別決算書");
     siset->ParamByName("RCODE").AsString("タイトル＋(0)");
@@ -615,7 +748,8 @@ TEST_F(SampleBooksTest, BlobAndReportStoresKeepTheirValues) {
 TEST_F(SampleBooksTest, FixedAccountsAndDepartments) {
     Db acc(CompanyFile(0));
     auto fixed = acc.Sql("SELECT KCODE,USERCODE FROM ACCDEF2 WHERE KNAME=:KNAME");
-    for (const char* name : {"現金", "仮払消費税", "仮受消費税", "繰越利益剰余金", "諸口", "受取手形", "割引手形", "裏書手形"}) {
+    for (const char* name :
+         {"現金", "仮払消費税", "仮受消費税", "繰越利益剰余金", "諸口", "受取手形", "割引手形", "裏書手形"}) {
         fixed->ParamByName("KNAME").AsString(name);
         fixed->ExecQuery();
         ASSERT_FALSE(fixed->Eof()) << name;
@@ -634,8 +768,9 @@ TEST_F(SampleBooksTest, FixedAccountsAndDepartments) {
 
 TEST_F(SampleBooksTest, OperatorHoldsTheDataRight) {
     Db acc(CompanyFile(0));
-    auto q = acc.Sql("SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\nINNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
-                     "WHERE OD.OPCODE=:OPCODE");
+    auto q = acc.Sql(
+        "SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD\nINNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)\n"
+        "WHERE OD.OPCODE=:OPCODE");
     q->ParamByName("OPCODE").AsInteger(100000010);
     q->ExecQuery();
     EXPECT_FALSE(q->Eof());
@@ -648,7 +783,8 @@ TEST_F(SampleBooksTest, OperatorHoldsTheDataRight) {
 TEST_F(SampleBooksTest, EquityGroupsAndChangeReasons) {
     Db acc(CompanyFile(0));
     auto groups = acc.Sql(
-        "SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K\nINNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)\n"
+        "SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K\nINNER JOIN EXTERKS KS ON (K.EXT1_KS = "
+        "KS.REC)\n"
         "WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000') AND (K.USE=1)\nORDER BY KS.KGROUP,KS.SUBREC");
     groups->ExecQuery();
     ASSERT_FALSE(groups->Eof());
@@ -661,8 +797,9 @@ TEST_F(SampleBooksTest, EquityGroupsAndChangeReasons) {
     EXPECT_FALSE(groups->Next());
     groups->Close();
 
-    auto name = acc.Sql("SELECT K.KNAME FROM KAMOKUMST K\nINNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)\n"
-                        "WHERE (KS.KGROUP=:KGROUP AND KS.SUBREC=:SUBREC)");
+    auto name = acc.Sql(
+        "SELECT K.KNAME FROM KAMOKUMST K\nINNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)\n"
+        "WHERE (KS.KGROUP=:KGROUP AND KS.SUBREC=:SUBREC)");
     name->ParamByName("KGROUP").AsString("3100");
     name->ParamByName("SUBREC").AsInteger(1);
     name->ExecQuery();
@@ -679,17 +816,19 @@ TEST_F(SampleBooksTest, EquityGroupsAndChangeReasons) {
     for (; !reasons->Eof(); reasons->Next()) texts.push_back(reasons->FieldByName("JIYUU").AsString());
     EXPECT_EQ(texts, (std::vector<std::string>{"新株の発行", "剰余金の配当", "自己株式の取得", "当期純利益"}));
 
-    auto kcode = acc.Sql("SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3\nINNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)\n"
-                         "WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
+    auto kcode = acc.Sql(
+        "SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3\nINNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)\n"
+        "WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
     kcode->ParamByName("KGROUP").AsString("3340");
     kcode->ParamByName("SUBREC").AsInteger(1);
     kcode->ExecQuery();
     EXPECT_EQ(kcode->FieldByName("KCODE").AsString(), "3340");
     kcode->Close();
 
-    auto changes = acc.Sql("SELECT H1.REC, H2.GROUPM1, H2.KINGAKU FROM KES_HENDOUKEISAN H1\n"
-                           "INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)\n"
-                           "WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC\nORDER BY H1.REC");
+    auto changes = acc.Sql(
+        "SELECT H1.REC, H2.GROUPM1, H2.KINGAKU FROM KES_HENDOUKEISAN H1\n"
+        "INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)\n"
+        "WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC\nORDER BY H1.REC");
     changes->ParamByName("GROUPM1").AsString("3340");
     changes->ParamByName("SUBREC").AsInteger(1);
     changes->ExecQuery();
@@ -708,8 +847,9 @@ TEST_F(SampleBooksTest, NotesAreStoredForTheLinkedTemplate) {
     ASSERT_FALSE(tmpl->Eof());
     EXPECT_EQ(tmpl->FieldByName("ATEXT").AsString(), "ミラトス連動");
 
-    auto q = acc.Sql("SELECT FRENDO_ID,FXBRL_KEY,FROW_NO,FTYPE,FVALUE\nFROM KESSAN_CHUKIHYO_RENDO\n"
-                     "WHERE FRENDO_ID=:FRENDO_ID\nORDER BY FROW_NO,FXBRL_KEY");
+    auto q = acc.Sql(
+        "SELECT FRENDO_ID,FXBRL_KEY,FROW_NO,FTYPE,FVALUE\nFROM KESSAN_CHUKIHYO_RENDO\n"
+        "WHERE FRENDO_ID=:FRENDO_ID\nORDER BY FROW_NO,FXBRL_KEY");
     q->ParamByName("FRENDO_ID").AsInteger(1);
     q->ExecQuery();
     std::vector<std::string> keys;
@@ -732,8 +872,9 @@ TEST_F(SampleBooksTest, ExistenceTestsSeeTheLaterColumns) {
     table->ExecQuery();
     EXPECT_GT(table->Fields(0).AsInteger(), 0);
     table->Close();
-    auto field = acc.Sql("SELECT count(*) FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) AND "
-                         "(RDB$FIELD_NAME=:FIELD_NAME )");
+    auto field = acc.Sql(
+        "SELECT count(*) FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) AND "
+        "(RDB$FIELD_NAME=:FIELD_NAME )");
     field->ParamByName("TABLE_NAME").AsString("ACCDEF1");
     field->ParamByName("FIELD_NAME").AsString("KURIKOSI2");
     field->ExecQuery();
@@ -752,10 +893,11 @@ TEST(SampleOptionsTest, OlderDataVersionLacksTheLaterColumns) {
     o.olderDataVersion = true;
     BuildSampleCompany(folder, CompanyKind::Corporation, o);
     Db acc(folder / kCompanyDatabaseFile);
-    auto field = acc.Sql("SELECT count(*) FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) AND "
-                         "(RDB$FIELD_NAME=:FIELD_NAME )");
-    for (const char* column : {"KESSAN_KIKAN", "CASHFLOW_KIKAN1", "SDAI_HASUU3", "GENKA_HWORD6", "WEB_HOLDER",
-                               "KURIKOSI2", "SHOUGOU"}) {
+    auto field = acc.Sql(
+        "SELECT count(*) FROM RDB$RELATION_FIELDS WHERE (RDB$RELATION_NAME=:TABLE_NAME) AND "
+        "(RDB$FIELD_NAME=:FIELD_NAME )");
+    for (const char* column :
+         {"KESSAN_KIKAN", "CASHFLOW_KIKAN1", "SDAI_HASUU3", "GENKA_HWORD6", "WEB_HOLDER", "KURIKOSI2", "SHOUGOU"}) {
         field->ParamByName("TABLE_NAME").AsString("ACCDEF1");
         field->ParamByName("FIELD_NAME").AsString(column);
         field->ExecQuery();

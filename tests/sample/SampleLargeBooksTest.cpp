@@ -24,8 +24,7 @@ struct Case {
 };
 
 TEST(SampleLargeBooks, FillTheLayoutInEveryPeriodAndBalance) {
-    const std::filesystem::path root =
-        std::filesystem::path(RENDO_TEST_TMP) / ("large-" + std::to_string(::getpid()));
+    const std::filesystem::path root = std::filesystem::path(RENDO_TEST_TMP) / ("large-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     for (const Case& c : {Case{CompanyKind::Corporation, 449}, Case{CompanyKind::MedicalCorporation, 638},
                           Case{CompanyKind::IndividualAgriculture, 449}}) {

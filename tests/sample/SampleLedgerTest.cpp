@@ -200,7 +200,7 @@ std::vector<std::string> Parameters(Db& db, std::string_view procedure, int type
 }
 
 TEST_F(SampleLedgerTest, ProcedureColumnsFollowTheContract) {
-    std::vector<std::string> expected = {"MSTREC", "SUBREC", "KNAME",    "GROUPM1", "GROUPM2", "GROUPM3",
+    std::vector<std::string> expected = {"MSTREC", "SUBREC",   "KNAME",    "GROUPM1", "GROUPM2", "GROUPM3",
                                          "BSPL",   "TAISHAKU", "USERCODE", "KCODE",   "KAISIZAN"};
     for (int k = 1; k <= 16; ++k) expected.push_back(Col("KAR", k));
     for (int k = 1; k <= 16; ++k) expected.push_back(Col("KAS", k));
@@ -234,8 +234,8 @@ TEST_F(SampleLedgerTest, RecordsFollowTheEntriesAndTheirAccounts) {
         auto e = db.Sql("SELECT REC, KGROUP, SUBREC, KNAME1 FROM EXTERKS");
         e->ExecQuery();
         for (; !e->Eof(); e->Next())
-            entries[e->Fields(0).AsInteger()] = {e->Fields(1).AsString(), e->Fields(3).AsString(),
-                                                 e->Fields(2).AsInteger(), {}};
+            entries[e->Fields(0).AsInteger()] = {
+                e->Fields(1).AsString(), e->Fields(3).AsString(), e->Fields(2).AsInteger(), {}};
         auto a = db.Sql(
             "SELECT K.EXT1_KS, K.KCODE, K.USERCODE, K.KNAME, K.GROUPM1, K.GROUPM2, K.GROUPM3, K.BPFLG, K.DAC "
             "FROM KAMOKUMST K INNER JOIN KAMOKU_SZ S ON (S.KCODE = K.KCODE) ORDER BY K.KCODE");
@@ -405,8 +405,8 @@ TEST_F(SampleLedgerTest, ShortYearsCloseInThePeriodAfterTheirLastMonth) {
         TDate kimatu;
         std::int32_t closing;
     };
-    for (const Case& c : {Case{6, TDate(2023, 9, 30), 8}, Case{8, TDate(2023, 12, 31), 12},
-                          Case{0, TDate(2024, 3, 31), 16}}) {
+    for (const Case& c :
+         {Case{6, TDate(2023, 9, 30), 8}, Case{8, TDate(2023, 12, 31), 12}, Case{0, TDate(2024, 3, 31), 16}}) {
         const Variant& v = kVariants[c.variant];
         Db db(File(v));
         auto q = db.Sql("SELECT KIMATU FROM ACCDEF1");
@@ -456,7 +456,8 @@ TEST_F(SampleLedgerTest, EquityChangeRecordsExplainTheEquityMovements) {
     std::map<std::pair<std::string, std::int32_t>, Currency> changes;
     auto c = db.Sql("SELECT GROUPM1, SUBREC, SUM(KINGAKU) FROM KES_HENDOUKAMOKU GROUP BY GROUPM1, SUBREC");
     c->ExecQuery();
-    for (; !c->Eof(); c->Next()) changes[{c->Fields(0).AsString(), c->Fields(1).AsInteger()}] = c->Fields(2).AsCurrency();
+    for (; !c->Eof(); c->Next())
+        changes[{c->Fields(0).AsString(), c->Fields(1).AsInteger()}] = c->Fields(2).AsCurrency();
     std::set<std::string> groups;
     for (const Item& it : Kessan(db, 0)) {
         if (it.groupm1 < "3000" || it.groupm1 >= "4000") continue;
@@ -468,8 +469,8 @@ TEST_F(SampleLedgerTest, EquityChangeRecordsExplainTheEquityMovements) {
         const auto found = changes.find({it.groupm1, it.subrec});
         EXPECT_EQ(found == changes.end() ? Currency() : found->second, movement) << it.kname;
     }
-    EXPECT_EQ(groups, (std::set<std::string>{"3100", "3150", "3200", "3220", "3300", "3320", "3340", "3400", "3500",
-                                             "3600"}));
+    EXPECT_EQ(groups,
+              (std::set<std::string>{"3100", "3150", "3200", "3220", "3300", "3320", "3340", "3400", "3500", "3600"}));
     EXPECT_EQ(db.Int("SELECT COUNT(*) FROM KES_HENDOUKAMOKU WHERE GROUPM1='3340'"), 3);
     EXPECT_EQ(db.Int("SELECT COUNT(*) FROM KES_HENDOUKEISAN WHERE JIYUU<>''"), 8);
     // Corporate taxes and the notes-receivable accounts are there too.
@@ -542,10 +543,12 @@ TEST_F(SampleLedgerTest, IndividualsByCodeType) {
         const Variant& v = kVariants[c.variant];
         Db db(File(v));
         EXPECT_EQ(db.Int("SELECT CODETYPE FROM ACCDEF1"), c.codeType);
-        for (const auto& [name, group, subrec] : {std::tuple{"事業主貸", "1100", 24}, std::tuple{"事業主借", "2100", 22},
-                                                   std::tuple{"元入金", "2100", 23}}) {
-            auto q = db.Sql("SELECT E.KGROUP, E.SUBREC FROM ACCDEF2 D INNER JOIN KAMOKUMST K ON (K.KCODE=D.KCODE) "
-                            "INNER JOIN EXTERKS E ON (E.REC=K.EXT1_KS) WHERE D.KNAME=:N");
+        for (const auto& [name, group, subrec] :
+             {std::tuple{"事業主貸", "1100", 24}, std::tuple{"事業主借", "2100", 22},
+              std::tuple{"元入金", "2100", 23}}) {
+            auto q = db.Sql(
+                "SELECT E.KGROUP, E.SUBREC FROM ACCDEF2 D INNER JOIN KAMOKUMST K ON (K.KCODE=D.KCODE) "
+                "INNER JOIN EXTERKS E ON (E.REC=K.EXT1_KS) WHERE D.KNAME=:N");
             q->ParamByName("N").AsString(name);
             q->ExecQuery();
             ASSERT_FALSE(q->Eof()) << name;

@@ -52,9 +52,9 @@ QWidget* MedicalNotice() {
     red.setColor(QPalette::WindowText, Qt::red);
     title->setPalette(red);
     layout->addWidget(title);
-    auto* body = new QLabel(
-        QStringLiteral("損益計算書の 「剰余金増加額」 または 「剰余金減少額」の 科目残高が発生して\n"
-                       "いる場合は該当科目の連動は行われません。"));
+    auto* body =
+        new QLabel(QStringLiteral("損益計算書の 「剰余金増加額」 または 「剰余金減少額」の 科目残高が発生して\n"
+                                  "いる場合は該当科目の連動は行われません。"));
     body->setWordWrap(true);
     layout->addWidget(body);
     auto* hint = new QLabel(QStringLiteral("データ連動後に、「法人税のミラトス」より残高を入力する必要があります。"));
@@ -113,8 +113,8 @@ TEquityPage::TEquityPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(11);
     grid->setVerticalSpacing(2);
-    auto* intro = new QLabel(
-        QStringLiteral("株主資本等変動計算書で使用する勘定科目と変動事由の割り当てを設定します。"));
+    auto* intro =
+        new QLabel(QStringLiteral("株主資本等変動計算書で使用する勘定科目と変動事由の割り当てを設定します。"));
     intro->setObjectName(QStringLiteral("Label1"));
     grid->addWidget(intro, 0, 0, 1, 2);
     auto* kamokuLabel = new QLabel(QStringLiteral("[勘定科目]"));
@@ -235,9 +235,8 @@ bool TEquityPage::Leave() { return shell_.LeaveEquityPage(sakusei_->isChecked())
 void TEquityPage::Choose(TEquityList list, int row) {
     if (model_ == nullptr || row < 0 || static_cast<std::size_t>(row) >= model_->RowCount(list)) return;
     const auto r = static_cast<std::size_t>(row);
-    if (model_->AsksBeforeChoosing(list, r) &&
-        db::Messages().Show(app::msg::kBlankPrintedName, db::MsgIcon::Question, db::MsgButtons::YesNo) !=
-            db::MsgAnswer::Yes)
+    if (model_->AsksBeforeChoosing(list, r) && db::Messages().Show(app::msg::kBlankPrintedName, db::MsgIcon::Question,
+                                                                   db::MsgButtons::YesNo) != db::MsgAnswer::Yes)
         return;
     TJiyuuSentakuDialog dialog(window(), model_->Choices(list, r));
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedIndex() < 0) return;

@@ -41,7 +41,8 @@ TOutputPage::TOutputPage(app::TRendoShell& shell, app::TSummaryChoices& choices,
     row->addWidget(browse_);
     layout->addWidget(group);
     layout->addStretch(1);
-    layout->addWidget(new QLabel(QStringLiteral("中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。")));
+    layout->addWidget(
+        new QLabel(QStringLiteral("中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。")));
     connect(browse_, &QPushButton::clicked, this, [this] { Browse(); });
     connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { edit_->setToolTip(t); });
 }

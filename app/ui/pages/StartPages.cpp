@@ -120,9 +120,8 @@ void TDataPage::Enter() {
 void TDataPage::OpenDataSelection() {
     db::TSystemDef& sd = db::SystemDef();
     const app::TProcessLaunchHook& launch = app::ProcessLaunchHook();
-    int result = launch ? launch(std::string(app::kDataSelectionProcess), 1,
-                                 app::DataSelectionParameters(*shell_.Export))
-                        : -1;
+    int result =
+        launch ? launch(std::string(app::kDataSelectionProcess), 1, app::DataSelectionParameters(*shell_.Export)) : -1;
     // The selection leaves the chosen folder in the system settings; the
     // road opens it and checks it.
     if (result == 1) result = shell_.SelectData(sd.DataPath);
@@ -233,11 +232,11 @@ void TPeriodPage::Enter() { panel_->setFocus(); }
 void TPeriodPage::PanelChosen() {
     if (!IsEquityKind(shell_.Export->Kind) || !shell_.DataModule) return;
     const db::TACCINF& a = shell_.DataModule->AccInf;
-    const app::TPeriodChoice c = app::ApplyEquityPeriodRules(a.DataStartCell, a.KAISINO, panel_->Stno(), panel_->Edno());
+    const app::TPeriodChoice c =
+        app::ApplyEquityPeriodRules(a.DataStartCell, a.KAISINO, panel_->Stno(), panel_->Edno());
     panel_->SetStno(c.Stno);
     panel_->SetEdno(c.Edno);
-    if (c.MidYearNotice)
-        db::Messages().Show(app::msg::kMidYearPanel, db::MsgIcon::Information, db::MsgButtons::Ok);
+    if (c.MidYearNotice) db::Messages().Show(app::msg::kMidYearPanel, db::MsgIcon::Information, db::MsgButtons::Ok);
 }
 
 bool TPeriodPage::Leave() {

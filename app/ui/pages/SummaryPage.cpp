@@ -17,8 +17,9 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto* closing = new QLabel(QStringLiteral("以上で設定が完了しました。\n"
-                                              "内容を確認し、よろしければ[完了]をクリックしてください。"));
+    auto* closing =
+        new QLabel(QStringLiteral("以上で設定が完了しました。\n"
+                                  "内容を確認し、よろしければ[完了]をクリックしてください。"));
     closing->setObjectName(QStringLiteral("Memo5a"));
     layout->addWidget(closing);
     summary_ = new QPlainTextEdit;

@@ -110,8 +110,8 @@ QWidget* PeriodPage(TxKikanPanel16** panelOut) {
     panel->SetEdno(7);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(panel, 0, Qt::AlignLeft);
-    auto* comment = new QLabel(
-        QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
+    auto* comment =
+        new QLabel(QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
     groupLayout->addWidget(comment);
     layout->addWidget(group);
     auto* tax = new QGroupBox(QStringLiteral("消費税計算区分"));
@@ -135,10 +135,11 @@ QWidget* WelcomePage() {
     auto* memo = new QPlainTextEdit;
     memo->setReadOnly(true);
     memo->setFrameShape(QFrame::NoFrame);
-    memo->setPlainText(QStringLiteral("『クオーベル財務』から『連結納税のミラトス』へデータを連動させるための\n"
-                                      "中間ファイルを作成します。\n\n"
-                                      "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
-                                      "作成を始めるには[次へ]をクリックしてください。"));
+    memo->setPlainText(
+        QStringLiteral("『クオーベル財務』から『連結納税のミラトス』へデータを連動させるための\n"
+                       "中間ファイルを作成します。\n\n"
+                       "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
+                       "作成を始めるには[次へ]をクリックしてください。"));
     memo->setFocusPolicy(Qt::NoFocus);
     QPalette pal = memo->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
@@ -177,7 +178,8 @@ void SamplePages(Shots& shots, const QString& executable) {
     const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
     {
         rendo::app::TRendoShell shell;
-        const std::string failed = tools::WalkToEquityPage(shell, road, tools::kSampleCorporation, executable.toStdString());
+        const std::string failed =
+            tools::WalkToEquityPage(shell, road, tools::kSampleCorporation, executable.toStdString());
         if (!failed.empty()) {
             std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
             std::exit(1);
@@ -457,13 +459,18 @@ int main(int argc, char** argv) {
         const Box boxes[] = {
             {"message-cancel",
              "[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r",
-             MsgIcon::Information, MsgButtons::YesNo, {}},
+             MsgIcon::Information,
+             MsgButtons::YesNo,
+             {}},
             {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
             {"message-no-data",
              "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。",
-             MsgIcon::Warning, MsgButtons::Ok, {}},
+             MsgIcon::Warning,
+             MsgButtons::Ok,
+             {}},
             {"message-detail",
-             "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。",
+             "共有サーバーが起動していない、接続が切断されている または "
+             "共有サーバー上のデータ領域が削除された可能性があります。",
              MsgIcon::Error, MsgButtons::Ok, "共有データパス: \\\\server\\quorvelzaimu\\data\\D0001"},
         };
         for (const Box& b : boxes) {

@@ -42,8 +42,8 @@ TEST(QtMessageServiceTest, IconsAndButtonsAsStated) {
         {MsgIcon::Question, MsgButtons::OkCancel, QMessageBox::Question, "OK|キャンセル", "OK", "キャンセル"},
         {MsgIcon::Information, MsgButtons::YesNo, QMessageBox::Information, "いいえ(&N)|はい(&Y)", "はい(&Y)",
          "いいえ(&N)"},
-        {MsgIcon::None, MsgButtons::YesNoCancel, QMessageBox::NoIcon, "いいえ(&N)|はい(&Y)|キャンセル",
-         "はい(&Y)", "キャンセル"},
+        {MsgIcon::None, MsgButtons::YesNoCancel, QMessageBox::NoIcon, "いいえ(&N)|はい(&Y)|キャンセル", "はい(&Y)",
+         "キャンセル"},
     };
     for (const BoxCase& c : cases) {
         SCOPED_TRACE(c.captions);
@@ -85,9 +85,12 @@ TEST(QtMessageServiceTest, AnswerOfTheKeyPressed) {
         MsgAnswer answer;
     };
     const KeyCase cases[] = {
-        {MsgButtons::YesNo, Qt::Key_Return, MsgAnswer::Yes},  {MsgButtons::YesNo, Qt::Key_Escape, MsgAnswer::No},
-        {MsgButtons::YesNo, Qt::Key_N, MsgAnswer::No},        {MsgButtons::OkCancel, Qt::Key_Escape, MsgAnswer::Cancel},
-        {MsgButtons::OkCancel, Qt::Key_Return, MsgAnswer::Ok}, {MsgButtons::Ok, Qt::Key_Escape, MsgAnswer::Ok},
+        {MsgButtons::YesNo, Qt::Key_Return, MsgAnswer::Yes},
+        {MsgButtons::YesNo, Qt::Key_Escape, MsgAnswer::No},
+        {MsgButtons::YesNo, Qt::Key_N, MsgAnswer::No},
+        {MsgButtons::OkCancel, Qt::Key_Escape, MsgAnswer::Cancel},
+        {MsgButtons::OkCancel, Qt::Key_Return, MsgAnswer::Ok},
+        {MsgButtons::Ok, Qt::Key_Escape, MsgAnswer::Ok},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.key);

@@ -45,7 +45,8 @@ TEST(LookTest, FusionAndTheJapaneseFont) {
     EXPECT_EQ(font.pointSize(), kFontPointSize);
     // The font actually used carries Japanese (IPAexGothic from the setup).
     EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(kFontFamilies[0]));
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+              QApplication::style()->standardPalette().color(QPalette::Window));
 }
 
 }  // namespace

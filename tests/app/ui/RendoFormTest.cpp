@@ -104,8 +104,7 @@ protected:
     }
     std::unique_ptr<TLogonBox> LogonBox() {
         auto box = std::make_unique<TLogonBox>(
-            [this](const db::TLogonRequest& r) { return form_->Shell().LogonOutcome(r); },
-            Q(app::msg::kComponentName));
+            [this](const db::TLogonRequest& r) { return form_->Shell().LogonOutcome(r); }, Q(app::msg::kComponentName));
         box->show();
         QApplication::setActiveWindow(box.get());
         return box;

@@ -60,9 +60,9 @@ TEST_F(WizardPages, EquityPageShowsTheCorporationsGroupsAndReasonsWithTheirAssig
     EXPECT_TRUE(page.Notice()->isHidden());
 
     // The reasons as the dataset holds them, in their order.
-    const auto reasons = app::testing::RunSql(road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb",
-                                              "SELECT JIYUU FROM KES_HENDOUKEISAN WHERE JIYUU<>'' ORDER BY SORTKEY",
-                                              false);
+    const auto reasons =
+        app::testing::RunSql(road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb",
+                             "SELECT JIYUU FROM KES_HENDOUKEISAN WHERE JIYUU<>'' ORDER BY SORTKEY", false);
     const QAbstractItemModel* jiyuu = page.Grid(TEquityList::Jiyuu)->model();
     ASSERT_FALSE(reasons.empty());
     ASSERT_EQ(jiyuu->rowCount(), static_cast<int>(reasons.size()));
@@ -334,7 +334,8 @@ TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedTh
     ASSERT_EQ(messages_.shown.size(), 2u);
     const std::string& pair = messages_.shown[0].Text;
     EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Warning);
-    EXPECT_EQ(pair.rfind("株主資本等変動計算書の[勘定科目]または[変動事由]の割り当てが正しく行われていません。", 0), 0u);
+    EXPECT_EQ(pair.rfind("株主資本等変動計算書の[勘定科目]または[変動事由]の割り当てが正しく行われていません。", 0),
+              0u);
     const std::string reason = "その他有価証券評価差額金の増減";
     EXPECT_NE(pair.find("変動事由: " + reason + " → ※※　割り当てしない　※※"), std::string::npos) << pair;
     EXPECT_EQ(messages_.shown[1].Icon, db::MsgIcon::Information);

@@ -113,8 +113,8 @@ TEST_F(KikanPanelWidget, RangeIsPaintedInTheSelectionColours) {
         int cell;
         QColor fill;
     };
-    for (const Expect& e : {Expect{8, panel_->BackColor()}, Expect{10, panel_->BackColor()},
-                            Expect{11, button}, Expect{6, button}, Expect{2, button}}) {
+    for (const Expect& e : {Expect{8, panel_->BackColor()}, Expect{10, panel_->BackColor()}, Expect{11, button},
+                            Expect{6, button}, Expect{2, button}}) {
         SCOPED_TRACE(e.cell);
         EXPECT_EQ(fillOf(image, e.cell), e.fill);
     }

@@ -23,8 +23,7 @@ class ScriptedMessages final : public db::IMessageService {
 public:
     explicit ScriptedMessages(db::MsgAnswer answer) : answer_(answer) { db::SetMessageService(this); }
     ~ScriptedMessages() override { db::SetMessageService(nullptr); }
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
-                       std::string_view) override {
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
         asked.emplace_back(text);
         icons.push_back(icon);
         this->buttons.push_back(buttons);

@@ -154,9 +154,10 @@ TEST_P(FbCoreTest, NamedParameterRepeatsAndMarkersInLiteralsOrCommentsAreText) {
 }
 
 TEST_P(FbCoreTest, EveryColumnTypeReadsBackWhatWasWrittenAndNullsStayNull) {
-    Script({"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, "
-            "N152 NUMERIC(15,2), D DOUBLE PRECISION, DT DATE, TS TIMESTAMP, C CHAR(10), V VARCHAR(40), "
-            "TB BLOB SUB_TYPE 1, BB BLOB SUB_TYPE 0)"});
+    Script(
+        {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, "
+         "N152 NUMERIC(15,2), D DOUBLE PRECISION, DT DATE, TS TIMESTAMP, C CHAR(10), V VARCHAR(40), "
+         "TB BLOB SUB_TYPE 1, BB BLOB SUB_TYPE 0)"});
     const std::string binary = [] {
         std::string s;
         for (int i = 0; i < 100000; ++i) s += static_cast<char>((i * 7) & 0xFF);
@@ -226,17 +227,18 @@ TEST_P(FbCoreTest, EveryColumnTypeReadsBackWhatWasWrittenAndNullsStayNull) {
 // NUMERIC columns of every storage width come back exact, and finer
 // scales round half away from zero at the fourth decimal.
 TEST_P(FbCoreTest, NumericScalesReadExactlyAsCurrency) {
-    Script({"CREATE TABLE N (ID INTEGER, A NUMERIC(15,2), B NUMERIC(18,4), C NUMERIC(9,2), D NUMERIC(4,2), "
-            "E NUMERIC(18,6), F DOUBLE PRECISION)"});
+    Script(
+        {"CREATE TABLE N (ID INTEGER, A NUMERIC(15,2), B NUMERIC(18,4), C NUMERIC(9,2), D NUMERIC(4,2), "
+         "E NUMERIC(18,6), F DOUBLE PRECISION)"});
     struct Case {
-        const char* values;  // literal SQL values for A..F
+        const char* values;             // literal SQL values for A..F
         std::int64_t a, b, c, d, e, f;  // expected raw amounts (× 10,000)
     };
     const Case cases[] = {
-        {"9999999999999.99, 99999999999999.9999, 9999999.99, 99.99, 12.345650, 1.00005",
-         99999999999999900, 999999999999999999, 99999999900, 999900, 123457, 10001},
-        {"-9999999999999.99, -99999999999999.9999, -9999999.99, -99.99, -12.345650, -2.00005",
-         -99999999999999900, -999999999999999999, -99999999900, -999900, -123457, -20001},
+        {"9999999999999.99, 99999999999999.9999, 9999999.99, 99.99, 12.345650, 1.00005", 99999999999999900,
+         999999999999999999, 99999999900, 999900, 123457, 10001},
+        {"-9999999999999.99, -99999999999999.9999, -9999999.99, -99.99, -12.345650, -2.00005", -99999999999999900,
+         -999999999999999999, -99999999900, -999900, -123457, -20001},
         {"0.01, 0.0001, -0.01, 0.01, 12.345649, 0.12344999", 100, 1, -100, 100, 123456, 1234},
         {"0, 0, 0, 0, 0.000049, -0.00004999", 0, 0, 0, 0, 0, 0},
     };
@@ -341,7 +343,9 @@ TEST_P(FbCoreTest, UndecodableBytesWarnAndUnencodableTextIsRefused) {
     TIBSQL q(db, tr);
     q.SetSQL("SELECT CAST(x'FF41' AS VARCHAR(4) CHARACTER SET NONE) AS V FROM RDB$DATABASE");
     q.ExecQuery();
-    EXPECT_EQ(q.FieldByName("V").AsString(), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(q.FieldByName("V").AsString(),
+              "\xEF\xBF\xBD"
+              "A");
     EXPECT_EQ(warned.load(), 1u);
     platform::SetDecodeWarningSink(nullptr);
 
@@ -493,9 +497,10 @@ TEST_P(FbCoreTest, SecondNoWaitWriterOfARowGetsAnUpdateConflict) {
 
 TEST_P(FbCoreTest, SelectableProcedureRunsWithItsBodyUntouched) {
     // Inside the body :I and :N are the procedure's own variables.
-    Script({"CREATE PROCEDURE SP_RANGE (N INTEGER) RETURNS (I INTEGER, NAME VARCHAR(20) CHARACTER SET SJIS_0208)\n"
-            "AS\nBEGIN\n  I = 1;\n  WHILE (:I <= :N) DO\n  BEGIN\n    NAME = '行' || :I;\n    SUSPEND;\n"
-            "    I = :I + 1;\n  END\nEND"});
+    Script(
+        {"CREATE PROCEDURE SP_RANGE (N INTEGER) RETURNS (I INTEGER, NAME VARCHAR(20) CHARACTER SET SJIS_0208)\n"
+         "AS\nBEGIN\n  I = 1;\n  WHILE (:I <= :N) DO\n  BEGIN\n    NAME = '行' || :I;\n    SUSPEND;\n"
+         "    I = :I + 1;\n  END\nEND"});
     TIBTransactionGuard g(tr);
     TIBSQL q(db, tr);
     q.SetSQL("SELECT I, NAME FROM SP_RANGE(:N) WHERE I > :FROM_I");
@@ -578,9 +583,10 @@ TEST_P(FbCoreTest, ServerErrorsCarryTheFirstCodeAndTheSqlCode) {
 TEST_P(FbCoreTest, GettersThatDoNotFitTheColumnAreErrors) {
     tr.StartTransaction();
     TIBSQL q(db, tr);
-    q.SetSQL("SELECT 12 AS I, CAST(12.5 AS NUMERIC(9,2)) AS N, CAST(5000000000 AS BIGINT) AS B, "
-             "CAST('2024-01-02' AS DATE) AS D, 'abc' AS T, CAST('123' AS VARCHAR(5)) AS NT, "
-             "CAST(12.00 AS NUMERIC(9,2)) AS W FROM RDB$DATABASE");
+    q.SetSQL(
+        "SELECT 12 AS I, CAST(12.5 AS NUMERIC(9,2)) AS N, CAST(5000000000 AS BIGINT) AS B, "
+        "CAST('2024-01-02' AS DATE) AS D, 'abc' AS T, CAST('123' AS VARCHAR(5)) AS NT, "
+        "CAST(12.00 AS NUMERIC(9,2)) AS W FROM RDB$DATABASE");
     q.ExecQuery();
     const int conversion = static_cast<int>(TIBClientError::ConversionError);
     EXPECT_EQ(Raised([&] { q.FieldByName("I").AsDate(); }).IBErrorCode(), conversion);

@@ -175,7 +175,10 @@ TEST(FbEmbeddedTest, ComponentsOutlivingTheirDatabaseAreSafe) {
 
 TEST(FbTransactionTest, KindsGiveTheirParameterBlocks) {
     using Bytes = std::vector<unsigned char>;
-    struct Case { std::vector<std::string> params; Bytes tpb; };
+    struct Case {
+        std::vector<std::string> params;
+        Bytes tpb;
+    };
     const Case cases[] = {
         {TIBTransaction::ParamsOf(TTransactionKind::ReadCommitted), Bytes{3, 9, 15, 17, 7}},
         {TIBTransaction::ParamsOf(TTransactionKind::Snapshot), Bytes{3, 9, 2, 7}},
@@ -192,7 +195,10 @@ TEST(FbTransactionTest, KindsGiveTheirParameterBlocks) {
 }
 
 TEST(FbNameTest, RemoteNamesAreToldFromLocalPaths) {
-    struct Case { const char* name; bool remote; };
+    struct Case {
+        const char* name;
+        bool remote;
+    };
     const Case cases[] = {
         {"/var/data/xracc.fdb", false},
         {"relative/xracc.fdb", false},

@@ -11,24 +11,30 @@ namespace {
 
 struct Case {
     const char* sql;
-    const char* text;                  // expected server text
-    std::vector<std::string> names;    // distinct names
+    const char* text;                // expected server text
+    std::vector<std::string> names;  // distinct names
     std::vector<std::size_t> positions;
 };
 
 TEST(SqlParamsTest, MarkersBecomePositionsAndLookAlikesStayText) {
     const Case cases[] = {
         {"SELECT * FROM T WHERE A=:A AND B=:b", "SELECT * FROM T WHERE A=? AND B=?", {"A", "B"}, {0, 1}},
-        {"UPDATE T SET X=:OPCODE WHERE Y=:OPCODE OR Z=:Scode", "UPDATE T SET X=? WHERE Y=? OR Z=?",
-         {"OPCODE", "SCODE"}, {0, 0, 1}},
+        {"UPDATE T SET X=:OPCODE WHERE Y=:OPCODE OR Z=:Scode",
+         "UPDATE T SET X=? WHERE Y=? OR Z=?",
+         {"OPCODE", "SCODE"},
+         {0, 0, 1}},
         {"SELECT ':A', 'it''s :B' FROM T", "SELECT ':A', 'it''s :B' FROM T", {}, {}},
         {"SELECT \"COL:A\", \"a\"\":B\" FROM T", "SELECT \"COL:A\", \"a\"\":B\" FROM T", {}, {}},
-        {"SELECT q'{:A}' , Q'(x')' , q'!:B!' FROM T WHERE C=:C", "SELECT q'{:A}' , Q'(x')' , q'!:B!' FROM T WHERE C=?",
-         {"C"}, {0}},
+        {"SELECT q'{:A}' , Q'(x')' , q'!:B!' FROM T WHERE C=:C",
+         "SELECT q'{:A}' , Q'(x')' , q'!:B!' FROM T WHERE C=?",
+         {"C"},
+         {0}},
         {"SELECT 1 -- :A\nFROM T /* :B */ WHERE D=:D", "SELECT 1 -- :A\nFROM T /* :B */ WHERE D=?", {"D"}, {0}},
         {"SELECT ARR[1:2] FROM T", "SELECT ARR[1:2] FROM T", {}, {}},
-        {"SELECT X FROM T WHERE A=? AND B=:B AND C=?", "SELECT X FROM T WHERE A=? AND B=? AND C=?",
-         {"", "B", ""}, {0, 1, 2}},
+        {"SELECT X FROM T WHERE A=? AND B=:B AND C=?",
+         "SELECT X FROM T WHERE A=? AND B=? AND C=?",
+         {"", "B", ""},
+         {0, 1, 2}},
         {"SELECT :\"Mixed Name\" FROM T", "SELECT ? FROM T", {"Mixed Name"}, {0}},
         {"SELECT Q FROM T WHERE freq':A'=1", "SELECT Q FROM T WHERE freq':A'=1", {}, {}},
         {"SELECT 'unclosed :A", "SELECT 'unclosed :A", {}, {}},
