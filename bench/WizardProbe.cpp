@@ -101,8 +101,10 @@ private:
         QLineEdit* password = nullptr;
         for (QLineEdit* e : box->findChildren<QLineEdit*>()) {
             if (!e->isVisible()) continue;
-            if (code == nullptr && e->echoMode() == QLineEdit::Normal) code = e;
-            else if (code != nullptr && password == nullptr && e->echoMode() == QLineEdit::Password) password = e;
+            if (code == nullptr && e->echoMode() == QLineEdit::Normal)
+                code = e;
+            else if (code != nullptr && password == nullptr && e->echoMode() == QLineEdit::Password)
+                password = e;
         }
         QPushButton* ok = nullptr;
         for (QPushButton* b : box->findChildren<QPushButton*>())

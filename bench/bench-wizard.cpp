@@ -206,9 +206,10 @@ int main(int argc, char** argv) {
             b2.push_back(run.ToData);
         }
         std::printf("(a) start to the logon dialog shown: %.1f ms (goal: under 500 ms)\n", Median(a) * 1000);
-        std::printf("(b) logon to the data page shown: %.1f ms (goal: under 300 ms); OK to the welcome page %.1f ms, "
-                    "Next to the data page %.1f ms\n",
-                    Median(b) * 1000, Median(b1) * 1000, Median(b2) * 1000);
+        std::printf(
+            "(b) logon to the data page shown: %.1f ms (goal: under 300 ms); OK to the welcome page %.1f ms, "
+            "Next to the data page %.1f ms\n",
+            Median(b) * 1000, Median(b1) * 1000, Median(b2) * 1000);
         std::printf("medians of %d runs, stand-alone, offscreen platform, rendo as its own process\n", line.Runs);
         return 0;
     } catch (const std::exception& e) {
