@@ -27,6 +27,7 @@ struct OverflowCase {
 };
 
 TEST(CurrencyTest, OperationsAtTheRangeEdgesEitherFitExactlyOrThrow) {
+    // clang-format off
     const OverflowCase cases[] = {
         {"max + 0", [] { return kMax + Raw(0); }, kMaxRaw},
         {"max + 1 raw", [] { return kMax + kOneRaw; }, std::nullopt},
@@ -57,6 +58,7 @@ TEST(CurrencyTest, OperationsAtTheRangeEdgesEitherFitExactlyOrThrow) {
         {"scaled 1 at +14", [] { return Currency::FromScaled(1, 14); }, 1000000000000000000},
         {"scaled 0 at +40", [] { return Currency::FromScaled(0, 40); }, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.raw) {
@@ -73,6 +75,7 @@ TEST(CurrencyTest, FromScaledIsExactDownToFourDecimalsAndRoundsHalfAwayBeyond) {
         int scale;
         std::int64_t raw;
     };
+    // clang-format off
     const Case cases[] = {
         {12345, 0, 123450000},
         {12345, -1, 12345000},
@@ -80,29 +83,30 @@ TEST(CurrencyTest, FromScaledIsExactDownToFourDecimalsAndRoundsHalfAwayBeyond) {
         {12345, -3, 123450},
         {12345, -4, 12345},
         {-12345, -4, -12345},
-        {12345, -5, 1235},  // 1234.5 raw: half goes away from zero
+        {12345, -5, 1235},      // 1234.5 raw: half goes away from zero
         {-12345, -5, -1235},
         {12344, -5, 1234},
         {-12344, -5, -1234},
         {12346, -5, 1235},
-        {49, -6, 0},  // 0.49 raw
+        {49, -6, 0},            // 0.49 raw
         {50, -6, 1},
         {-50, -6, -1},
         {-149, -6, -1},
         {-150, -6, -2},
-        {123456789, -7, 123457},   // 123456.789 raw
-        {123456789, -8, 12346},    // 12345.6789 raw
-        {-123455000, -8, -12346},  // -12345.5 raw
-        {123449999, -8, 12345},    // 12344.9999 raw
+        {123456789, -7, 123457},  // 123456.789 raw
+        {123456789, -8, 12346},   // 12345.6789 raw
+        {-123455000, -8, -12346}, // -12345.5 raw
+        {123449999, -8, 12345},   // 12344.9999 raw
         {123444999, -8, 12344},
-        {kMaxRaw, -8, 922337203685478},   // …477.5807 raw
-        {kMinRaw, -8, -922337203685478},  // …477.5808 raw
-        {5000000000000000000, -23, 1},    // exactly half of a raw unit
+        {kMaxRaw, -8, 922337203685478},    // …477.5807 raw
+        {kMinRaw, -8, -922337203685478},   // …477.5808 raw
+        {5000000000000000000, -23, 1},     // exactly half of a raw unit
         {4999999999999999999, -23, 0},
         {-5000000000000000000, -23, -1},
         {kMaxRaw, -24, 0},
         {kMinRaw, -40, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + "e" + std::to_string(c.scale));
         EXPECT_EQ(Currency::FromScaled(c.value, c.scale).Raw(), c.raw);
@@ -114,6 +118,7 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
         const char* text;
         std::int64_t raw;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0},
         {"12", 120000},
@@ -126,7 +131,7 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
         {"5.", 50000},
         {"-0", 0},
         {"0.0001", 1},
-        {"0.00005", 1},  // fifth digit 5: away from zero
+        {"0.00005", 1},          // fifth digit 5: away from zero
         {"-0.00005", -1},
         {"0.000049999", 0},
         {"1.23449", 12345},
@@ -138,6 +143,7 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
         {"-922337203685477.5808", kMinRaw},
         {"922,337,203,685,477.5807", kMaxRaw},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto v = Currency::Parse(c.text);
@@ -147,37 +153,18 @@ TEST(CurrencyTest, ParseReadsDecimalTextExactly) {
 }
 
 TEST(CurrencyTest, ParseRejectsWhatIsNotOneNumberInRange) {
+    // clang-format off
     const char* cases[] = {
-        "",
-        " ",
-        "-",
-        "+",
-        ".",
-        "-.",
-        "abc",
-        "12a",
-        "1e3",
-        "0x10",
-        "--1",
-        "+-1",
-        "1.2.3",
-        "1 000",
-        "- 5",
-        "1,2",
-        "12,34",
-        ",123",
-        "1,234,",
-        "1234,567",
-        "1,,234",
-        "1,234.5,6",
-        "1.5,000",
-        "１２",
-        "922337203685477.5808",   // one raw unit above the largest
-        "922337203685477.58075",  // rounds to one above the largest
+        "", " ", "-", "+", ".", "-.", "abc", "12a", "1e3", "0x10", "--1", "+-1",
+        "1.2.3", "1 000", "- 5", "1,2", "12,34", ",123", "1,234,", "1234,567",
+        "1,,234", "1,234.5,6", "1.5,000", "１２",
+        "922337203685477.5808",          // one raw unit above the largest
+        "922337203685477.58075",         // rounds to one above the largest
         "-922337203685477.5809",
         "99999999999999999999",
-        "18446744073709551616",  // 2^64: the magnitude wraps in 64 bits
+        "18446744073709551616",          // 2^64: the magnitude wraps in 64 bits
     };
+    // clang-format on
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Currency::Parse(text).has_value());
@@ -189,6 +176,7 @@ TEST(CurrencyTest, ToStringUsesOnlyTheNeededDecimalsAndReadsBack) {
         std::int64_t raw;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {0, "0"},
         {10000, "1"},
@@ -200,6 +188,7 @@ TEST(CurrencyTest, ToStringUsesOnlyTheNeededDecimalsAndReadsBack) {
         {kMaxRaw, "922337203685477.5807"},
         {kMinRaw, "-922337203685477.5808"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const Currency v = Raw(c.raw);
@@ -217,6 +206,7 @@ TEST(CurrencyTest, RoundCurrencyModes) {
         const char* value;
         std::int64_t mode0, mode1, mode2;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0, 0, 0},
         {"1", 1, 1, 1},
@@ -236,6 +226,7 @@ TEST(CurrencyTest, RoundCurrencyModes) {
         {"-2.5", -2, -3, -3},
         {"922337203685477.4999", 922337203685477, 922337203685477, 922337203685478},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Currency v = *Currency::Parse(c.value);
@@ -259,6 +250,7 @@ TEST(CurrencyTest, RoundingFromStoredSelector) {
         std::int64_t stored;
         Rounding mode;
     };
+    // clang-format off
     const Case cases[] = {
         {0, Rounding::Truncate},
         {1, Rounding::HalfAwayFromZero},
@@ -268,6 +260,7 @@ TEST(CurrencyTest, RoundingFromStoredSelector) {
         {-2, Rounding::HalfAwayFromZero},
         {std::int64_t{1} << 32, Rounding::HalfAwayFromZero},  // 0 in its low 32 bits only
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         EXPECT_EQ(RoundingFromStored(c.stored), c.mode);
@@ -287,11 +280,23 @@ TEST(CurrencyTest, PercentRoundKeepsOneDecimalRoundedHalfAway) {
         double x;
         const char* percent;
     };
+    // clang-format off
     const Case cases[] = {
-        {0.12345, "12.3"}, {0.12355, "12.4"}, {-0.00055, "-0.1"},   {-0.12345, "-12.3"}, {-0.12355, "-12.4"},
-        {0.0, "0"},        {0.00049, "0"},    {-0.00049, "0"},      {0.0005, "0.1"},     {-0.0005, "-0.1"},
-        {1.0, "100"},      {-2.5, "-250"},    {123.456, "12345.6"},
+        {0.12345, "12.3"},
+        {0.12355, "12.4"},
+        {-0.00055, "-0.1"},
+        {-0.12345, "-12.3"},
+        {-0.12355, "-12.4"},
+        {0.0, "0"},
+        {0.00049, "0"},
+        {-0.00049, "0"},
+        {0.0005, "0.1"},
+        {-0.0005, "-0.1"},
+        {1.0, "100"},
+        {-2.5, "-250"},
+        {123.456, "12345.6"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(PercentRound(c.x), *Currency::Parse(c.percent));
@@ -314,10 +319,11 @@ TEST(CurrencyTest, FormatCurrencyForms) {
         const char* plain;
         const char* grouped;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", "", "0", "0"},
         {"0.4999", "", "0", "0"},
-        {"-0.4999", "", "0", "0"},  // never "-0"
+        {"-0.4999", "", "0", "0"},   // never "-0"
         {"0.5", "1", "1", "1"},
         {"-0.5", "-1", "-1", "-1"},
         {"7", "7", "7", "7"},
@@ -330,6 +336,7 @@ TEST(CurrencyTest, FormatCurrencyForms) {
         {"922337203685477.5807", "922337203685478", "922337203685478", "922,337,203,685,478"},
         {"-922337203685477.5808", "-922337203685478", "-922337203685478", "-922,337,203,685,478"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const Currency v = *Currency::Parse(c.value);

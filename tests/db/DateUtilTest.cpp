@@ -24,12 +24,12 @@ TEST(DateTest, SerialsCountDaysFromTheProductsOrigin) {
         unsigned m, d;
         std::int32_t serial;
     };
+    // clang-format off
     const Case cases[] = {
         {1899, 12, 30, 0},
         {1899, 12, 31, 1},
         {1899, 12, 29, -1},
-        {1900, 3, 1, 61},  // no 29 February 1900 on
-                           // this calendar
+        {1900, 3, 1, 61},       // no 29 February 1900 on this calendar
         {1970, 1, 1, 25569},
         {2000, 1, 1, 36526},
         {2012, 2, 29, 40968},
@@ -37,6 +37,7 @@ TEST(DateTest, SerialsCountDaysFromTheProductsOrigin) {
         {1, 1, 1, -693593},
         {9999, 12, 31, 2958465},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial);
         const TDate d(c.y, c.m, c.d);
@@ -86,10 +87,11 @@ TEST(DateUtilTest, MonthEndDateFindsTheClosingDateOfTheMonthReached) {
         Ymd date;
         Ymd closing;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 99, {2012, 2, 10}, {2012, 2, 29}},
-        {0, 20, {2011, 3, 25}, {2011, 4, 20}},  // past the closing day: next month
-        {0, 20, {2011, 3, 20}, {2011, 3, 20}},  // on the closing day: this month
+        {0, 20, {2011, 3, 25}, {2011, 4, 20}},   // past the closing day: next month
+        {0, 20, {2011, 3, 20}, {2011, 3, 20}},   // on the closing day: this month
         {0, 20, {2011, 3, 21}, {2011, 4, 20}},
         {0, 20, {2011, 12, 25}, {2012, 1, 20}},
         {0, 28, {2012, 2, 29}, {2012, 3, 28}},
@@ -102,6 +104,7 @@ TEST(DateUtilTest, MonthEndDateFindsTheClosingDateOfTheMonthReached) {
         {-13, 25, {2012, 1, 26}, {2011, 1, 25}},
         {24, 10, {2011, 5, 31}, {2013, 6, 10}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.sime) + " " + Show(D(c.date)));
         EXPECT_EQ(Show(MonthEndDate(c.n, c.sime, D(c.date))), Show(D(c.closing)));
@@ -122,12 +125,20 @@ TEST(DateUtilTest, AddMonthsClampedKeepsTheDayWithinTheMonth) {
         Ymd date;
         Ymd result;
     };
+    // clang-format off
     const Case cases[] = {
-        {0, {2012, 1, 31}, {2012, 1, 31}},   {1, {2011, 1, 31}, {2011, 2, 28}},   {1, {2012, 1, 31}, {2012, 2, 29}},
-        {-1, {2012, 3, 31}, {2012, 2, 29}},  {3, {2011, 1, 31}, {2011, 4, 30}},   {12, {2012, 2, 29}, {2013, 2, 28}},
-        {-12, {2012, 2, 29}, {2011, 2, 28}}, {-3, {2012, 1, 15}, {2011, 10, 15}}, {-13, {2012, 1, 15}, {2010, 12, 15}},
+        {0, {2012, 1, 31}, {2012, 1, 31}},
+        {1, {2011, 1, 31}, {2011, 2, 28}},
+        {1, {2012, 1, 31}, {2012, 2, 29}},
+        {-1, {2012, 3, 31}, {2012, 2, 29}},
+        {3, {2011, 1, 31}, {2011, 4, 30}},
+        {12, {2012, 2, 29}, {2013, 2, 28}},
+        {-12, {2012, 2, 29}, {2011, 2, 28}},
+        {-3, {2012, 1, 15}, {2011, 10, 15}},
+        {-13, {2012, 1, 15}, {2010, 12, 15}},
         {24, {2011, 5, 31}, {2013, 5, 31}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " " + Show(D(c.date)));
         EXPECT_EQ(Show(AddMonthsClamped(c.n, D(c.date))), Show(D(c.result)));
@@ -144,12 +155,16 @@ TEST(DateUtilTest, MonthsBetweenCountsClosingPeriods) {
         Ymd earlier;
         int months;
     };
+    // clang-format off
     const Case cases[] = {
-        {99, {2012, 3, 31}, {2011, 4, 1}, 11},   {99, {2011, 4, 1}, {2012, 3, 31}, -11},
-        {99, {2011, 4, 30}, {2011, 4, 1}, 0},    {20, {2011, 4, 21}, {2011, 4, 1}, 1},  // closes 5/20 against 4/20
-        {25, {2012, 1, 10}, {2011, 12, 26}, 0},                                         // both close 2012/1/25
+        {99, {2012, 3, 31}, {2011, 4, 1}, 11},
+        {99, {2011, 4, 1}, {2012, 3, 31}, -11},
+        {99, {2011, 4, 30}, {2011, 4, 1}, 0},
+        {20, {2011, 4, 21}, {2011, 4, 1}, 1},     // closes 5/20 against 4/20
+        {25, {2012, 1, 10}, {2011, 12, 26}, 0},   // both close 2012/1/25
         {25, {2013, 1, 10}, {2011, 12, 26}, 12},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(Show(D(c.later)) + " - " + Show(D(c.earlier)));
         EXPECT_EQ(MonthsBetween(c.sime, D(c.later), D(c.earlier)), c.months);
@@ -166,12 +181,13 @@ TEST(DateUtilTest, PeriodCellOfARangeWithinTheFiscalYear) {
         int period;
     };
     const Ymd april{2011, 4, 1};
+    // clang-format off
     const Case cases[] = {
         {99, false, {2011, 4, 1}, {2011, 4, 30}, april, 1},
         {99, false, {2011, 6, 1}, {2011, 6, 30}, april, 3},
-        {99, true, {2011, 6, 1}, {2011, 6, 30}, april, 4},  // first quarter's adjustment
-        {99, true, {2011, 5, 1}, {2011, 5, 31}, april, 2},  // not a quarter's last month
-        {99, true, {2011, 8, 1}, {2011, 9, 30}, april, 6},  // the earlier month decides
+        {99, true, {2011, 6, 1}, {2011, 6, 30}, april, 4},    // first quarter's adjustment
+        {99, true, {2011, 5, 1}, {2011, 5, 31}, april, 2},    // not a quarter's last month
+        {99, true, {2011, 8, 1}, {2011, 9, 30}, april, 6},    // the earlier month decides
         {99, false, {2011, 9, 30}, {2011, 9, 30}, april, 7},
         {99, true, {2011, 9, 30}, {2011, 9, 30}, april, 16},  // one day: the year-end
         {99, false, {2012, 3, 1}, {2012, 3, 31}, april, 15},
@@ -182,6 +198,7 @@ TEST(DateUtilTest, PeriodCellOfARangeWithinTheFiscalYear) {
         {20, false, {2011, 6, 21}, {2011, 7, 20}, {2011, 3, 21}, 5},
         {20, true, {2011, 5, 21}, {2011, 6, 20}, {2011, 3, 21}, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(Show(D(c.d1)) + ".." + Show(D(c.d2)) + (c.quarter ? " quarter" : ""));
         EXPECT_EQ(PeriodCell(c.sime, c.quarter, D(c.d1), D(c.d2), D(c.base)), c.period);
@@ -248,23 +265,15 @@ TEST(DateUtilTest, StrToCurrDef0RoundsToAWholeUnitOrGivesZero) {
         const char* text;
         std::int64_t units;
     };
+    // clang-format off
     const Case cases[] = {
-        {"1234.5", 1235},
-        {"-1234.5", -1235},
-        {"1234.4999", 1234},
-        {"1,000", 1000},
-        {" 42 ", 42},
-        {"0.4", 0},
-        {"-0.5", -1},
+        {"1234.5", 1235}, {"-1234.5", -1235}, {"1234.4999", 1234}, {"1,000", 1000},
+        {" 42 ", 42}, {"0.4", 0}, {"-0.5", -1},
         {"922337203685477.4999", 922337203685477},
         {"922337203685477.5", 0},  // rounds out of the range
-        {"", 0},
-        {" ", 0},
-        {"abc", 0},
-        {"1e3", 0},
-        {"12円", 0},
-        {"99999999999999999999", 0},
+        {"", 0}, {" ", 0}, {"abc", 0}, {"1e3", 0}, {"12円", 0}, {"99999999999999999999", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToCurrDef0(c.text), Currency::FromUnits(c.units));
@@ -276,34 +285,26 @@ TEST(DateUtilTest, StrToDateDef0ReadsTheStoredDateForms) {
         const char* text;
         Ymd date;
     };
+    // clang-format off
     const Case cases[] = {
-        {"2012/02/29", {2012, 2, 29}}, {"2012/2/9", {2012, 2, 9}},        {"2012-02-29", {2012, 2, 29}},
-        {"2012-2-9", {2012, 2, 9}},    {" 2012/12/31\t", {2012, 12, 31}},
+        {"2012/02/29", {2012, 2, 29}},
+        {"2012/2/9", {2012, 2, 9}},
+        {"2012-02-29", {2012, 2, 29}},
+        {"2012-2-9", {2012, 2, 9}},
+        {" 2012/12/31\t", {2012, 12, 31}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToDateDef0(c.text), D(c.date));
     }
+    // clang-format off
     const char* invalid[] = {
-        "",
-        " ",
-        "2011/02/29",
-        "2012/13/01",
-        "2012/00/10",
-        "2012/02/00",
-        "2012/02-29",
-        "12/02/29",
-        "2012/002/29",
-        "2012/02/029",
-        "2012/1/",
-        "2012//1",
-        "20120229",
-        "2012/02/29 10:00",
-        "2012.02.29",
-        "２０１２/02/29",
-        "20120/02/29",
-        "abc",
+        "", " ", "2011/02/29", "2012/13/01", "2012/00/10", "2012/02/00", "2012/02-29",
+        "12/02/29", "2012/002/29", "2012/02/029", "2012/1/", "2012//1", "20120229",
+        "2012/02/29 10:00", "2012.02.29", "２０１２/02/29", "20120/02/29", "abc",
     };
+    // clang-format on
     for (const char* text : invalid) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(StrToDateDef0(text).IsZero());

@@ -108,14 +108,16 @@ TEST(SampleLogon, LogonUserTestAnswersAsTheLogonDialogExpects) {
     BuildSampleSystem(folder, TestOptions());
     Db sys(folder / kSystemDatabaseFile);
 
+    // clang-format off
     const LogonCase steps[] = {
-        {"PC-A", 10, "wrong", -1, 0, 0},        // wrong password
-        {"PC-A", 11, "sample-pw-7", -1, 0, 0},  // no such operator
-        {"PC-A", 10, "", -1, 0, 0},             // empty is not the password
-        {"PC-A", 10, "sample-pw-7", 0, 10, 9},  // logged on
-        {"PC-A", 10, "sample-pw-7", 1, 10, 9},  // again from the same computer
-        {"PC-B", 10, "sample-pw-7", -3, 0, 0},  // still logged on at PC-A
+        {"PC-A", 10, "wrong", -1, 0, 0},           // wrong password
+        {"PC-A", 11, "sample-pw-7", -1, 0, 0},     // no such operator
+        {"PC-A", 10, "", -1, 0, 0},                // empty is not the password
+        {"PC-A", 10, "sample-pw-7", 0, 10, 9},     // logged on
+        {"PC-A", 10, "sample-pw-7", 1, 10, 9},     // again from the same computer
+        {"PC-B", 10, "sample-pw-7", -3, 0, 0},     // still logged on at PC-A
     };
+    // clang-format on
     auto q = sys.Sql("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
     for (const LogonCase& c : steps) {
         q->ParamByName("PCNAME").AsString(c.pc);
@@ -208,71 +210,17 @@ TEST_F(SampleBooksTest, SysdefTakesTheDefaultsAndTheWriteBack) {
         ins->ParamByName(colour).AsInteger(16777215);
     ins->ExecQuery();
 
-    const char* columns[] = {"DataDir",
-                             "PrinterName",
-                             "MFLeft",
-                             "MFTop",
-                             "MFWidth",
-                             "MFHeight",
-                             "LastMenu",
-                             "FontName",
-                             "FontSize",
-                             "FontStyle",
-                             "FontCharSet",
-                             "FontHeight",
-                             "GridResize",
-                             "ShowHint",
-                             "GridMaxRow",
-                             "GridRsiz",
-                             "ClientColor",
-                             "ClientColor1",
-                             "ClientColor2",
-                             "ClientColor3",
-                             "ForeColor",
-                             "BorderColor",
-                             "ActiveColor",
-                             "ThruBorderColor",
-                             "ColHeaderColor",
-                             "FixedTopColor",
-                             "RowHeaderColor",
-                             "FixedLeftColor",
-                             "TotalColor",
-                             "NetColor1",
-                             "NetColor2",
-                             "PLineColor1",
-                             "PLineColor2",
-                             "PreviewZOOM",
-                             "PanelColor",
-                             "PanelBackColor",
-                             "MenuPrintSw",
-                             "HojWait",
-                             "DicSwitch",
-                             "DicTekAuto",
-                             "DicTorAuto",
-                             "DicUsednt",
-                             "DicType",
-                             "DicNum1",
-                             "DicNum2",
-                             "DicSortType",
-                             "ColHeaderGradColor1",
-                             "ColHeaderGradColor2",
-                             "ShowDataSentaku",
-                             "ZenkaiDrive",
-                             "UserPrint",
-                             "SwkTotal",
-                             "SwkLine",
-                             "KingakuPlus",
-                             "ZeroPrint",
-                             "SankakuPlus",
-                             "Shouhyou",
-                             "TEK_AUTOUP",
-                             "TOR_AUTOUP",
-                             "Reserve1",
-                             "Reserve2",
-                             "Reserve3",
-                             "Reserve4",
-                             "Reserve5",
-                             "SSTR"};
+    // clang-format off
+    const char* columns[] = {
+        "DataDir", "PrinterName", "MFLeft", "MFTop", "MFWidth", "MFHeight", "LastMenu", "FontName", "FontSize",
+        "FontStyle", "FontCharSet", "FontHeight", "GridResize", "ShowHint", "GridMaxRow", "GridRsiz",
+        "ClientColor", "ClientColor1", "ClientColor2", "ClientColor3", "ForeColor", "BorderColor", "ActiveColor",
+        "ThruBorderColor", "ColHeaderColor", "FixedTopColor", "RowHeaderColor", "FixedLeftColor", "TotalColor",
+        "NetColor1", "NetColor2", "PLineColor1", "PLineColor2", "PreviewZOOM", "PanelColor", "PanelBackColor",
+        "MenuPrintSw", "HojWait", "DicSwitch", "DicTekAuto", "DicTorAuto", "DicUsednt", "DicType", "DicNum1",
+        "DicNum2", "DicSortType", "ColHeaderGradColor1", "ColHeaderGradColor2", "ShowDataSentaku", "ZenkaiDrive",
+        "UserPrint", "SwkTotal", "SwkLine", "KingakuPlus", "ZeroPrint", "SankakuPlus", "Shouhyou", "TEK_AUTOUP",
+        "TOR_AUTOUP", "Reserve1", "Reserve2", "Reserve3", "Reserve4", "Reserve5", "SSTR"};
     std::string update = "UPDATE SYSDEF SET ";
     for (const char* c : columns) update += std::string(c) + "=:" + c + ",";
     update.back() = ' ';
@@ -500,96 +448,19 @@ TEST_F(SampleBooksTest, Accdef1HasOneRowWithEveryBasicColumn) {
     auto q = acc.Sql("SELECT * FROM ACCDEF1");
     q->ExecQuery();
     ASSERT_FALSE(q->Eof());
-    const char* columns[] = {"GROUPID",
-                             "ENTTEXT",
-                             "SERIAL",
-                             "TANTOU",
-                             "GYOUSHU",
-                             "DATATYPE",
-                             "CODETYPE",
-                             "SCODE1",
-                             "SCODE2",
-                             "SKANA",
-                             "SHOUGOU",
-                             "POST",
-                             "ADD1",
-                             "ADD2",
-                             "TEL",
-                             "AO_ADD1",
-                             "AO_ADD2",
-                             "AO_KANA",
-                             "AO_SIMEI",
-                             "AO_GYOUSHU",
-                             "AO_YAGO",
-                             "AO_KANYU",
-                             "AO_TEL",
-                             "AO_SHOKUGYO1",
-                             "AO_SHOKUGYO2",
-                             "MAIL",
-                             "ZZKISHU",
-                             "ZKISHU",
-                             "NENDO",
-                             "KISHU",
-                             "KIMATU",
-                             "KAISI",
-                             "SIME",
-                             "KAISINO",
-                             "GENGOU_FLG",
-                             "GENGOU_HOSEI",
-                             "GENGOU_NAME",
-                             "YAKUMEI1",
-                             "YAKUMEI2",
-                             "YAKUMEI3",
-                             "OLD_TAX_RATE1",
-                             "OLD_TAX_RATE2",
-                             "OLD_TAX_RATE3",
-                             "OLD_TAX_RATE4",
-                             "OLD_TAX_RATE5",
-                             "NEW_TAX_RATE1",
-                             "NEW_TAX_RATE2",
-                             "NEW_TAX_RATE3",
-                             "NEW_TAX_RATE4",
-                             "NEW_TAX_RATE5",
-                             "CHG_DAYS1",
-                             "CHG_DAYS2",
-                             "CHG_DAYS3",
-                             "CHG_DAYS4",
-                             "CHG_DAYS5",
-                             "CALCU",
-                             "TAXU_HASUU",
-                             "TAXH_HASUU",
-                             "TAXDEFUH",
-                             "TAXKANNI",
-                             "TAXJIGYOU",
-                             "KANSA_FIXDATE",
-                             "KANSA_DATE",
-                             "GENKAPRINT",
-                             "KANSA_LOCK",
-                             "TEGATADICSW",
-                             "KESSAN_KIKAN",
-                             "CASHFLOW_KIKAN1",
-                             "CASHFLOW_KIKAN2",
-                             "CASHFLOWSW",
-                             "SDAI_HASUU1",
-                             "SDAI_HASUU2",
-                             "SDAI_HASUU3",
-                             "CONVERT",
-                             "SHOUHYOU",
-                             "SITEN",
-                             "BUMON",
-                             "DATALOCK",
-                             "FUMEI_KCODE",
-                             "GENKA_USE",
-                             "GENKA_HWORD1",
-                             "GENKA_HWORD2",
-                             "GENKA_HWORD3",
-                             "GENKA_HWORD4",
-                             "GENKA_HWORD5",
-                             "GENKA_HWORD6",
-                             "PASWORD",
-                             "WEB_HOLDER",
-                             "KURIKOSI1",
-                             "KURIKOSI2"};
+    const char* columns[] = {
+        "GROUPID", "ENTTEXT", "SERIAL", "TANTOU", "GYOUSHU", "DATATYPE", "CODETYPE", "SCODE1", "SCODE2", "SKANA",
+        "SHOUGOU", "POST", "ADD1", "ADD2", "TEL", "AO_ADD1", "AO_ADD2", "AO_KANA", "AO_SIMEI", "AO_GYOUSHU",
+        "AO_YAGO", "AO_KANYU", "AO_TEL", "AO_SHOKUGYO1", "AO_SHOKUGYO2", "MAIL", "ZZKISHU", "ZKISHU", "NENDO",
+        "KISHU", "KIMATU", "KAISI", "SIME", "KAISINO", "GENGOU_FLG", "GENGOU_HOSEI", "GENGOU_NAME", "YAKUMEI1",
+        "YAKUMEI2", "YAKUMEI3", "OLD_TAX_RATE1", "OLD_TAX_RATE2", "OLD_TAX_RATE3", "OLD_TAX_RATE4",
+        "OLD_TAX_RATE5", "NEW_TAX_RATE1", "NEW_TAX_RATE2", "NEW_TAX_RATE3", "NEW_TAX_RATE4", "NEW_TAX_RATE5",
+        "CHG_DAYS1", "CHG_DAYS2", "CHG_DAYS3", "CHG_DAYS4", "CHG_DAYS5", "CALCU", "TAXU_HASUU", "TAXH_HASUU",
+        "TAXDEFUH", "TAXKANNI", "TAXJIGYOU", "KANSA_FIXDATE", "KANSA_DATE", "GENKAPRINT", "KANSA_LOCK",
+        "TEGATADICSW", "KESSAN_KIKAN", "CASHFLOW_KIKAN1", "CASHFLOW_KIKAN2", "CASHFLOWSW", "SDAI_HASUU1",
+        "SDAI_HASUU2", "SDAI_HASUU3", "CONVERT", "SHOUHYOU", "SITEN", "BUMON", "DATALOCK", "FUMEI_KCODE",
+        "GENKA_USE", "GENKA_HWORD1", "GENKA_HWORD2", "GENKA_HWORD3", "GENKA_HWORD4", "GENKA_HWORD5",
+        "GENKA_HWORD6", "PASWORD", "WEB_HOLDER", "KURIKOSI1", "KURIKOSI2"};
     for (const char* c : columns) EXPECT_NE(q->FindField(c), nullptr) << c;
     EXPECT_EQ(q->FieldByName("SHOUGOU").AsString(), "株式会社サンプル商事");
     EXPECT_EQ(q->FieldByName("KISHU").AsDate(), TDate(2023, 4, 1));
@@ -612,6 +483,7 @@ TEST_F(SampleBooksTest, EachKindHasItsTypesAndFacilities) {
         {1, 3, 1, "医療法人社団サンプル会", 1},
         {2, 2, 1, "サンプル商店", 0},
     };
+    // clang-format on
     for (const KindCase& c : cases) {
         Db acc(CompanyFile(c.dataset));
         auto info = acc.Sql(
