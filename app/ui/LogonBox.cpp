@@ -280,10 +280,7 @@ void TLogonBox::TryLogon() {
     const db::TLogonOutcome outcome = logon_(request);
     switch (outcome.Result) {
         case db::TLogonResult::LoggedOn: accept(); return;
-        case db::TLogonResult::Failed:
-            failed_ = true;
-            reject();
-            return;
+        case db::TLogonResult::Failed: reject(); return;
         case db::TLogonResult::Retry:
         case db::TLogonResult::Unanswered: break;
     }

@@ -60,8 +60,7 @@ public:
 
     // The dialog's result when it was closed: accepted after a logon;
     // rejected by the user (Cancel, Esc, the close box) or after a failed
-    // logon (Failed).
-    bool Failed() const { return failed_; }
+    // logon.
     bool GroupCase() const { return groupCase_; }
 
     QLineEdit* OpCode() const { return txtOpCode_; }
@@ -90,7 +89,6 @@ private slots:
 private:
     TLogon logon_;
     bool groupCase_ = false;
-    bool failed_ = false;
     bool shown_ = false;
     QLineEdit* txtOpCode_ = nullptr;
     QLineEdit* txtPassword_ = nullptr;
