@@ -104,8 +104,8 @@ class ExportSignalTest : public ExportStateTest, public ::testing::WithParamInte
 // A signal that asks the program to stop ends the run with status 2, the
 // dataset's state back to normal and nothing written. The signal may come
 // only once the file is in place (the small books export within a few
-// milliseconds of being opened): the run then ends on its own with the
-// status of a written file. Either way the output is wholly the run's with
+// milliseconds of being opened), or even after the run has ended: the run
+// then ends on its own with the status of a written file. Either way the output is wholly the run's with
 // status 0, or untouched with status 2.
 TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
     WriteFile(Output(), "previous");
@@ -116,9 +116,9 @@ TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
         kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
     const std::string name = GetParam() == SIGHUP ? "SIGHUP" : GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
     if (r.ExitStatus == 0) {
-        EXPECT_NE(r.Stderr.find("終了の要求(" + name + ")を受けましたが、中間ファイルは作成済みのため"),
-                  std::string::npos)
-            << r.Stderr;
+        // The signal came once the file was in place, or after the run had
+        // ended: never a stop reported beside a written file.
+        EXPECT_EQ(r.Stderr.find("中間ファイルの作成を中止しました"), std::string::npos) << r.Stderr;
         const std::string written = ReadFile(Output());
         EXPECT_EQ(written.rfind("<?xml", 0), 0u);
         EXPECT_NE(written.find("</REPORT>"), std::string::npos);
