@@ -34,6 +34,11 @@ void ShowError(std::string_view text, std::string_view detail = {}) {
     db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok, detail);
 }
 
+// The failures that end the initialisation carry a single "Yes" button.
+void ShowInitFailure(std::string_view text, std::string_view detail = {}) {
+    db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Yes, detail);
+}
+
 // AppInfo.ini names folders below the data and documents folders with '\'.
 std::string NativeSubFolder(std::string_view folder) {
     std::string out(folder);
@@ -136,11 +141,11 @@ bool TRendoShell::InitApplication() {
         return true;
     } catch (const EStartUpError& e) {
         failMessage = e.what();
-        ShowError(failMessage);
+        ShowInitFailure(failMessage);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        ShowError(failMessage, e.what());
+        ShowInitFailure(failMessage, e.what());
     }
     return false;
 }
@@ -219,7 +224,7 @@ bool TRendoShell::RunServerSetup() noexcept {
         return true;
     } catch (const std::exception& e) {
         try {
-            ShowError(FillFields(msg::kNotSetUp, {ComponentName}), e.what());
+            ShowInitFailure(FillFields(msg::kNotSetUp, {ComponentName}), e.what());
         } catch (...) {
         }
         return false;

@@ -9,7 +9,8 @@
 namespace rendo::db {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// Yes: a single "Yes" button, which some failure messages carry instead of OK.
+enum class MsgButtons { Ok, Yes, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 class IMessageService {

@@ -53,6 +53,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon 
         case db::MsgButtons::Ok:
             first = escape = AddButton(*box, kButtonOk, QMessageBox::AcceptRole, db::MsgAnswer::Ok);
             break;
+        case db::MsgButtons::Yes:
+            first = escape = AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
+            break;
         case db::MsgButtons::OkCancel:
             first = AddButton(*box, kButtonOk, QMessageBox::AcceptRole, db::MsgAnswer::Ok);
             escape = AddButton(*box, kButtonCancel, QMessageBox::RejectRole, db::MsgAnswer::Cancel);

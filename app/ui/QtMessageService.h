@@ -23,7 +23,7 @@ inline constexpr const char* kButtonNo = "いいえ(&N)";
 QString MessageText(std::string_view text);
 
 // The box for one message, not yet shown: the first button is the default,
-// Esc gives Cancel or No (OK in a box with OK alone). Its title is the
+// Esc gives Cancel or No (OK or Yes in a box with that button alone). Its title is the
 // application's display name.
 std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
                                              std::string_view detail, QWidget* parent);

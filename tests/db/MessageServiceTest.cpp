@@ -18,6 +18,7 @@ TEST(MessageServiceTest, DefaultWritesToStderrAndAnswersNegatively) {
     };
     const std::vector<Case> cases = {
         {MsgButtons::Ok, MsgAnswer::Ok},
+        {MsgButtons::Yes, MsgAnswer::Yes},
         {MsgButtons::OkCancel, MsgAnswer::Cancel},
         {MsgButtons::YesNo, MsgAnswer::No},
         {MsgButtons::YesNoCancel, MsgAnswer::No},

@@ -39,6 +39,7 @@ TEST(QtMessageServiceTest, IconsAndButtonsAsStated) {
         {MsgIcon::Information, MsgButtons::Ok, QMessageBox::Information, "OK", "OK", "OK"},
         {MsgIcon::Error, MsgButtons::Ok, QMessageBox::Critical, "OK", "OK", "OK"},
         {MsgIcon::Warning, MsgButtons::Ok, QMessageBox::Warning, "OK", "OK", "OK"},
+        {MsgIcon::Error, MsgButtons::Yes, QMessageBox::Critical, "はい(&Y)", "はい(&Y)", "はい(&Y)"},
         {MsgIcon::Question, MsgButtons::OkCancel, QMessageBox::Question, "OK|キャンセル", "OK", "キャンセル"},
         {MsgIcon::Information, MsgButtons::YesNo, QMessageBox::Information, "いいえ(&N)|はい(&Y)", "はい(&Y)",
          "いいえ(&N)"},
