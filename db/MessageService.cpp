@@ -51,9 +51,7 @@ public:
         MsgAnswer answer = MsgAnswer::Ok;
         switch (buttons) {
             case MsgButtons::Ok: break;
-            case MsgButtons::Yes:
-                answer = MsgAnswer::Yes;
-                break;
+            case MsgButtons::Yes: answer = MsgAnswer::Yes; break;
             case MsgButtons::OkCancel:
                 answer = MsgAnswer::Cancel;
                 out += kAnswerCancel;

@@ -17,10 +17,8 @@ TEST(MessageServiceTest, DefaultWritesToStderrAndAnswersNegatively) {
         MsgAnswer answer;
     };
     const std::vector<Case> cases = {
-        {MsgButtons::Ok, MsgAnswer::Ok},
-        {MsgButtons::Yes, MsgAnswer::Yes},
-        {MsgButtons::OkCancel, MsgAnswer::Cancel},
-        {MsgButtons::YesNo, MsgAnswer::No},
+        {MsgButtons::Ok, MsgAnswer::Ok},           {MsgButtons::Yes, MsgAnswer::Yes},
+        {MsgButtons::OkCancel, MsgAnswer::Cancel}, {MsgButtons::YesNo, MsgAnswer::No},
         {MsgButtons::YesNoCancel, MsgAnswer::No},
     };
     for (const Case& c : cases) {
