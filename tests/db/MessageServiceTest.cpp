@@ -16,11 +16,15 @@ TEST(MessageServiceTest, DefaultWritesToStderrAndAnswersNegatively) {
         MsgButtons buttons;
         MsgAnswer answer;
     };
+    // clang-format off
     const std::vector<Case> cases = {
-        {MsgButtons::Ok, MsgAnswer::Ok},           {MsgButtons::Yes, MsgAnswer::Yes},
-        {MsgButtons::OkCancel, MsgAnswer::Cancel}, {MsgButtons::YesNo, MsgAnswer::No},
+        {MsgButtons::Ok, MsgAnswer::Ok},
+        {MsgButtons::Yes, MsgAnswer::Yes},
+        {MsgButtons::OkCancel, MsgAnswer::Cancel},
+        {MsgButtons::YesNo, MsgAnswer::No},
         {MsgButtons::YesNoCancel, MsgAnswer::No},
     };
+    // clang-format on
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         const MsgAnswer answer =
