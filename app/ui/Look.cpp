@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace rendo::ui {
 
@@ -19,6 +22,17 @@ void ApplyLook(QApplication& app) {
     font.setPointSize(kFontPointSize);
     font.setStyleHint(QFont::SansSerif);
     app.setFont(font);
+    // Qt's own dialogs (the save dialog's labels, its context menu) speak
+    // Japanese like the rest of the program when Qt's translations are
+    // installed; without them they stay in English.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 QFont FixedPitchFont() {

@@ -1,7 +1,8 @@
 #pragma once
 // The look of rendo's windows, set once on the application: the Fusion
 // style with its light palette (the same on X11, Xvfb and the offscreen
-// platform) and the product line's 9 pt Japanese font.
+// platform), the product line's 9 pt Japanese font, and Qt's own dialogs
+// in Japanese.
 
 class QApplication;
 class QFont;

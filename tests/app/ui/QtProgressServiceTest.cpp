@@ -1,8 +1,11 @@
 // The window's progress service and the application's look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
@@ -47,6 +50,22 @@ TEST(LookTest, FusionAndTheJapaneseFont) {
     EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(kFontFamilies[0]));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               QApplication::style()->standardPalette().color(QPalette::Window));
+}
+
+// The save dialog of the output page is Qt's own: its labels come from Qt's
+// translations, which the look installs.
+TEST(LookTest, QtsOwnDialogsSpeakJapanese) {
+    ApplyLook(*qApp);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QLabel* name = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(name->text(), QStringLiteral("File &name:"));
+    const QString text = name->text();
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.script() == QChar::Script_Katakana || c.script() == QChar::Script_Han;
+    })) << text.toStdString();
 }
 
 }  // namespace
