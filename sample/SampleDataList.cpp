@@ -406,7 +406,8 @@ private:
 std::int32_t OtherGroupOf(const SampleOptions& options) { return options.groupId == 20000 ? 30000 : 20000; }
 
 RealisticList BuildRealisticList(const fs::path& folder, const SampleOptions& options) {
-    if (!options.server.empty()) throw std::invalid_argument("sample books: a realistic data list is made locally only");
+    if (!options.server.empty())
+        throw std::invalid_argument("sample books: a realistic data list is made locally only");
     const fs::path base = fs::absolute(folder);
     RealisticList list;
     list.systemFolder = base / "data";

@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
         }
         if (listEntries > 0) {
             // The rows name their folders by full path, as the other books do.
-            const std::filesystem::path system = (options.server.empty() ? std::filesystem::absolute(out) : out) / "data";
+            const std::filesystem::path system =
+                (options.server.empty() ? std::filesystem::absolute(out) : out) / "data";
             rendo::sample::BuildListEntries(system, listEntries, options);
             std::cout << system.string() << "\n";
             return kExitWritten;
