@@ -415,8 +415,17 @@ RealisticList BuildRealisticList(const fs::path& folder, const SampleOptions& op
 
     std::vector<Row> rows = RealisticRows(list.systemFolder, list.shareFolder);
     std::int32_t code = 0;
-    for (Row& r : rows)
+    for (Row& r : rows) {
         if (!r.shougou.empty()) r.code = Digits(++code, 4);
+        // A database keeps the fiscal year its books were made for, so that
+        // its journal stays inside the year its settings name.
+        if (r.holds == Holds::Database) {
+            const CompanyProfile p = ProfileOf(r.kind, options);
+            r.nendo = p.nendo;
+            r.kishu = p.kishu;
+            r.kimatu = p.kimatu;
+        }
+    }
     std::vector<Row> members;
     for (const Row& r : rows)
         if (r.gassan == 1)

@@ -18,8 +18,9 @@
 //
 // Only the entries a program has to open get a company database
 // (xracc.fdb): one database per kind of company is built and copied, and
-// each copy's basic settings (ACCDEF1), version and combined-data kind are
-// set to agree with its entry. The other entries' folders hold their
+// each copy's basic settings (ACCDEF1: names, code, data and code type),
+// version and combined-data kind are set to agree with its entry; its
+// fiscal year stays the one its books were made for. The other entries' folders hold their
 // information file alone (a list refresh would find their database gone).
 
 #include <cstdint>

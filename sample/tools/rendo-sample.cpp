@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                    "realistic: a data list of 65 entries in every state, with their folders, "
                    "instead of the --kind datasets")
         ->type_name("realistic")
-        ->check(CLI::IsMember({"realistic"}));
+        ->check([](const std::string& v) { return v == "realistic" ? std::string() : "realistic"; });
     std::int32_t listEntries = 0;
     app.add_option("--list-entries", listEntries,
                    "only the system database, with N data-list rows and no dataset folders (for measuring)")
