@@ -10,6 +10,11 @@
 // installed machine (with RENDO_COMMON_APPDATA=DIR). An existing database
 // is refused: nothing is overwritten.
 //
+// --list realistic writes, instead of one dataset per --kind, a data list
+// as a user's installation shows it (sample/SampleDataList.h), with the
+// shared server's folders in OUT/share; --list-entries N writes only the
+// system database with N data-list rows and no dataset folders.
+//
 // The operator's password is read from the first line of standard input
 // with --password-stdin, else from RENDO_OPERATOR_PASSWORD (the value
 // rendo-export takes); it never goes on the command line, where other users
@@ -31,6 +36,7 @@
 #include "db/fb/EIBError.h"
 #include "platform/ReplaceFile.h"
 #include "sample/SampleBooks.h"
+#include "sample/SampleDataList.h"
 
 namespace {
 
@@ -101,6 +107,17 @@ int main(int argc, char** argv) {
     app.add_option("--product-record", productRecord,
                    "also write DIR/registry.ini, the installed accounting product's record")
         ->type_name("DIR");
+    std::string listName;
+    app.add_option("--list", listName,
+                   "realistic: a data list of 65 entries in every state, with their folders, "
+                   "instead of the --kind datasets")
+        ->type_name("realistic")
+        ->check([](const std::string& v) { return v == "realistic" ? std::string() : "realistic"; });
+    std::int32_t listEntries = 0;
+    app.add_option("--list-entries", listEntries,
+                   "only the system database, with N data-list rows and no dataset folders (for measuring)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1000000).description(""));
     bool noGengo = false;
     app.add_flag("--no-gengo", noGengo, "leave the era table empty, so that the built-in eras are used");
     app.add_flag("--older-version", options.olderDataVersion,
@@ -120,6 +137,8 @@ int main(int argc, char** argv) {
         return UsageError(e.what());
     }
 
+    if (!listName.empty() + (listEntries > 0) + !kindNames.empty() > 1)
+        return UsageError("--list, --list-entries and --kind exclude each other");
     std::vector<CompanyKind> kinds;
     for (const std::string& name : kindNames) kinds.push_back(*rendo::sample::ParseCompanyKind(name));
     if (kinds.empty()) kinds.push_back(CompanyKind::Corporation);
@@ -144,6 +163,20 @@ int main(int argc, char** argv) {
         if (!productRecord.empty()) {
             std::filesystem::create_directories(productRecord);
             rendo::platform::ReplaceFile(productRecord / "registry.ini", kProductRecord);
+        }
+        if (listEntries > 0) {
+            // The rows name their folders by full path, as the other books do.
+            const std::filesystem::path system =
+                (options.server.empty() ? std::filesystem::absolute(out) : out) / "data";
+            rendo::sample::BuildListEntries(system, listEntries, options);
+            std::cout << system.string() << "\n";
+            return kExitWritten;
+        }
+        if (!listName.empty()) {
+            const rendo::sample::RealisticList list = rendo::sample::BuildRealisticList(out, options);
+            std::cout << list.systemFolder.string() << "\n";
+            for (const auto& d : list.databases) std::cout << d.folder.string() << "\n";
+            return kExitWritten;
         }
         const rendo::sample::SampleBooks books = rendo::sample::BuildSampleBooks(out, kinds, options);
         std::cout << books.systemFolder.string() << "\n";

@@ -52,6 +52,10 @@ protected:
 
     // Statements on the books outside the data module's transactions.
     std::vector<std::vector<std::string>> QuerySystem(std::string_view sql);
+    // The same on any database file (its full name).
+    std::vector<std::vector<std::string>> Query(const std::string& database, std::string_view sql) {
+        return Run(database, sql, false);
+    }
     void ExecSystem(std::string_view sql);
     void ExecCompany(std::string_view sql, std::size_t n = 0);
 

@@ -1,0 +1,275 @@
+// ctest-labels: db
+// The realistic sample list as the program reads a user's installation:
+// entries by key and by folder, their information files and, where a
+// dataset is there, its own description, through the data list's reading.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "DataselFixture.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataListRec.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "db/SystemDef.h"
+#include "sample/SampleDataList.h"
+
+namespace rendo::datasel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using TFind = TDataSentakuListCtl::TFind;
+
+fs::path ListFolder() { return fs::path(RENDO_TEST_TMP) / ("samplelist-" + std::to_string(::getpid())); }
+
+class ListCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(ListFolder(), ec);
+    }
+};
+const auto* const kListCleanup = ::testing::AddGlobalTestEnvironment(new ListCleanup);
+
+// Built once per test program; the tests only read it.
+const sample::RealisticList& List() {
+    static std::optional<sample::RealisticList> built;
+    if (!built) {
+        sample::SampleOptions options;
+        options.operatorPassword = std::string("datasel-test-pw");
+        options.groupId = kGroupNo;
+        options.operatorCode = kOperatorLoginCode;
+        options.operatorName = std::string(kOperatorName);
+        built = sample::BuildRealisticList(ListFolder(), options);
+    }
+    return *built;
+}
+
+class DataListSampleTest : public DataselFixture {
+protected:
+    void SetUp() override {
+        DataselFixture::SetUp();
+        list_ = &List();
+        db::TSystemDef& sd = db::SystemDef();
+        sd.LocalDataDir = list_->systemFolder.string();
+        sd.DataPath = (list_->systemFolder / "0001").string();
+        ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    }
+
+    // Entry REC of the top level, read by key; nullopt when there is none.
+    std::optional<TDataListRec> ByKey(std::int32_t rec, std::int32_t rowNo = 0) {
+        TDataListRec e;
+        e.REC = rec;
+        e.ROWNO = rowNo;
+        e.GASSAN = rowNo > 0 ? kGassanMember : 0;
+        if (!TDataSentakuListCtl(*dm_).GetDataListRecord(TFind::ByKey, e, true)) return std::nullopt;
+        return e;
+    }
+    std::vector<TDataListRec> Entries() {
+        std::vector<TDataListRec> all;
+        for (std::int32_t rec = 1;; ++rec) {
+            std::optional<TDataListRec> e = ByKey(rec);
+            if (!e) return all;
+            all.push_back(std::move(*e));
+        }
+    }
+    TDataInfomationRec Info(const std::string& folder) {
+        TDataInfomationRec rec;
+        EXPECT_TRUE(TDataInfomation(*dm_).ReadIniFile("", folder, rec)) << folder;
+        return rec;
+    }
+
+    std::vector<std::vector<std::string>> QueryList(std::string_view sql) {
+        return Query((list_->systemFolder / "xraccdef.fdb").string(), sql);
+    }
+
+    const sample::RealisticList* list_ = nullptr;
+};
+
+bool Named(const TDataListRec& e) { return !e.ENTTEXT.empty() && e.ENTTEXT != "空き領域" && e.ENTTEXT != "新しい領域"; }
+
+TEST_F(DataListSampleTest, TheListHoldsEveryKindVersionAndSlotAUserSees) {
+    const std::vector<TDataListRec> all = Entries();
+    ASSERT_GE(all.size(), 60u);
+    EXPECT_EQ(static_cast<std::int32_t>(all.size()), list_->entryCount);
+    std::set<std::pair<std::int32_t, std::int32_t>> kinds;
+    std::set<std::string> versions, names, states;
+    int unnamed = 0;
+    for (const TDataListRec& e : all) {
+        SCOPED_TRACE("REC " + std::to_string(e.REC));
+        EXPECT_TRUE(fs::is_directory(e.LocalPath)) << e.LocalPath;
+        if (e.ENTTEXT.empty()) ++unnamed;
+        names.insert(e.ENTTEXT);
+        if (!Named(e)) continue;
+        kinds.insert({e.DATATYPE, e.CODETYPE});
+        versions.insert(e.VER_TEXT);
+        states.insert(std::string(StatusText(Info(e.LocalPath).STATUS)));
+    }
+    const std::set<std::pair<std::int32_t, std::int32_t>> everyKind = {{1, 1}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}};
+    EXPECT_EQ(kinds, everyKind);
+    EXPECT_GE(versions.size(), 4u);
+    EXPECT_GE(unnamed, 2);
+    EXPECT_TRUE(names.count("空き領域"));
+    EXPECT_TRUE(names.count("新しい領域"));
+    for (const char* state : {"－", "使用中", "データロック中", "破損"}) EXPECT_TRUE(states.count(state)) << state;
+}
+
+// Every named entry's folder describes the same dataset as its entry: the
+// information file always, the database itself where there is one.
+TEST_F(DataListSampleTest, FoldersAndDatabasesAgreeWithTheirEntries) {
+    int databases = 0;
+    for (const TDataListRec& e : Entries()) {
+        if (!Named(e)) continue;
+        SCOPED_TRACE("REC " + std::to_string(e.REC));
+        TDataListRec described = e;
+        TDataInfomation::DescribeEntry(Info(e.LocalPath), described);
+        EXPECT_EQ(described.ENTTEXT, e.ENTTEXT);
+        EXPECT_EQ(described.SHOUGOU, e.SHOUGOU);
+        EXPECT_EQ(described.DATACODE, e.DATACODE);
+        EXPECT_EQ(described.DATATYPE, e.DATATYPE);
+        EXPECT_EQ(described.CODETYPE, e.CODETYPE);
+        EXPECT_EQ(described.NENDO, e.NENDO);
+        EXPECT_EQ(described.KISHU, e.KISHU);
+        EXPECT_EQ(described.KIMATU, e.KIMATU);
+        EXPECT_EQ(described.VER_TEXT, e.VER_TEXT);
+        if (!fs::exists(fs::path(e.LocalPath) / "xracc.fdb")) continue;
+        ++databases;
+        ASSERT_TRUE(dm_->fnAccDatConnected("", e.LocalPath, false));
+        TDataInfomationRec own;
+        TDataInfomation(*dm_).GetDataInfoRec(own);
+        dm_->AccDatDisconnect(e.LocalPath, false, false);
+        EXPECT_EQ(own.SHOUGOU, e.SHOUGOU);
+        EXPECT_EQ(own.CODE, e.DATACODE);
+        EXPECT_EQ(own.DATAKBN, e.DATATYPE);
+        EXPECT_EQ(own.CODEKBN, e.CODETYPE);
+        EXPECT_EQ(own.NENDO, e.NENDO);
+        EXPECT_EQ(TDataInfomation::VersionText(own), e.VER_TEXT);
+        EXPECT_EQ(own.GASSANKBN, e.GASSAN);
+    }
+    EXPECT_GE(databases, 10);
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The entries in a state, as the list and the information file of the
+// folder the program opens show them.
+TEST_F(DataListSampleTest, EntriesInAStateReadAsTheProgramSeesThem) {
+    struct Case {
+        const char* what;
+        std::int32_t rec;
+        bool workingCopy;  // LocalPath is <data>/%.4d REC, PASNAME the share's
+        std::int32_t kyoyuLock;
+        std::int32_t shareStatus;  // of the local folder and of the share
+        const char* status;        // StatusText of the information
+        bool byOther;              // the state belongs to another operator
+        std::int32_t updateLock;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"plain corporation",        1, false, 0, 1, "－",            false, 0},
+        {"shared, taken out",        7, true,  1, 2, "－",            false, 0},
+        {"shared, stored back",      8, true,  0, 1, "－",            false, 0},
+        {"locked by another",        9, false, 0, 1, "データロック中", true,  0},
+        {"damaged",                 10, false, 0, 1, "破損",          false, 0},
+        {"in use elsewhere",        11, false, 0, 1, "使用中",        true,  0},
+        {"updating forbidden",      13, false, 0, 1, "－",            false, 1},
+    };
+    // clang-format on
+    const auto rows = QueryList("SELECT OPCODE, OPNAME FROM OPERATOR WHERE GROUPID=10000 AND OPCODE<>10");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::int32_t otherCode = std::stoi(rows[0][0]);
+    const std::string otherName = rows[0][1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<TDataListRec> e = ByKey(c.rec);
+        ASSERT_TRUE(e);
+        ASSERT_TRUE(Named(*e));
+        char slot[8];
+        std::snprintf(slot, sizeof slot, "%.4d", static_cast<int>(c.rec));
+        EXPECT_EQ(e->NETDRIVE, c.workingCopy ? 1 : 0);
+        EXPECT_EQ(fs::path(e->LocalPath), list_->systemFolder / slot);
+        EXPECT_EQ(fs::path(e->PASNAME), (c.workingCopy ? list_->shareFolder : list_->systemFolder) / slot);
+        EXPECT_EQ(e->KYOYULOCK, c.kyoyuLock);
+        EXPECT_EQ(e->UPDATE_LOCK, c.updateLock);
+        const TDataInfomationRec info = Info(e->LocalPath);
+        EXPECT_EQ(StatusText(info.STATUS), c.status);
+        EXPECT_EQ(info.UPDATE_LOCK, c.updateLock);
+        EXPECT_EQ(info.SHARE_STATUS, c.shareStatus);
+        if (c.workingCopy) {
+            const TDataInfomationRec share = Info(e->PASNAME);
+            EXPECT_EQ(share.SHARE_STATUS, c.shareStatus);
+            EXPECT_EQ(share.STATUS, kStatusNormal);
+        }
+        if (c.shareStatus == kShareTakenOut) {
+            EXPECT_EQ(info.SHARE_OPCODE, kOperatorCode);
+            EXPECT_EQ(info.SHARE_OPERATOR, kOperatorName);
+        }
+        if (c.byOther) {
+            EXPECT_EQ(info.OPCODE, kGroupNo * 10000 + otherCode);
+            EXPECT_EQ(info.OPERATOR, otherName);
+        }
+        EXPECT_EQ(e->DATALOCK, info.STATUS == kStatusDataLocked ? otherCode : 0);
+        EXPECT_EQ(e->DATA_STATUS, info.STATUS == kStatusDamaged ? 1 : 0);
+        // Found again by the folder the program opens.
+        TDataListRec byPath;
+        byPath.PASNAME = e->LocalPath;
+        ASSERT_TRUE(TDataSentakuListCtl(*dm_).GetDataListRecord(TFind::ByPath, byPath, true));
+        EXPECT_EQ(byPath.REC, c.rec);
+    }
+    // An old version is the one updating is forbidden on.
+    EXPECT_LT(ByKey(13)->VER_MAJOR, ByKey(1)->VER_MAJOR);
+}
+
+TEST_F(DataListSampleTest, TheCombinedDatasetReadsWithItsMembers) {
+    std::optional<TDataListRec> parent;
+    for (const TDataListRec& e : Entries())
+        if (e.GASSAN == 1) parent = e;
+    ASSERT_TRUE(parent);
+    TDataSentakuRec whole;
+    ASSERT_EQ(TDataSentakuListCtl(*dm_).GetSharedDataRecord(parent->LocalPath, whole), 1);
+    ASSERT_EQ(whole.ChildCount, 2);
+    std::set<std::string> companies;
+    for (const TDataListRec& m : whole.Children) {
+        SCOPED_TRACE(m.ROWNO);
+        EXPECT_EQ(m.REC, parent->REC);
+        EXPECT_TRUE(m.IsMember());
+        EXPECT_EQ(fs::path(m.LocalPath).parent_path(), fs::path(parent->LocalPath));
+        EXPECT_TRUE(fs::exists(fs::path(m.LocalPath) / "xracc.fdb"));
+        EXPECT_EQ(Info(m.LocalPath).SHOUGOU, m.SHOUGOU);
+        companies.insert(m.SHOUGOU);
+        const std::optional<TDataListRec> again = ByKey(m.REC, m.ROWNO);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->PASNAME, m.PASNAME);
+    }
+    EXPECT_EQ(companies.size(), 2u);
+    EXPECT_EQ(Info(parent->LocalPath).GASSANKBN, 1);
+}
+
+TEST_F(DataListSampleTest, AnotherGroupsRowsNeverShow) {
+    const auto other = QueryList("SELECT PASNAME FROM DATALIST WHERE GROUPID<>10000");
+    ASSERT_FALSE(other.empty());
+    for (const auto& row : other) {
+        SCOPED_TRACE(row[0]);
+        ASSERT_TRUE(fs::exists(fs::path(row[0]) / "xracc.ini"));
+        TDataListRec e;
+        e.PASNAME = row[0];
+        EXPECT_FALSE(TDataSentakuListCtl(*dm_).GetDataListRecord(TFind::ByPath, e, true));
+    }
+    for (const TDataListRec& e : Entries()) EXPECT_EQ(e.ENTTEXT.find("他グループ"), std::string::npos) << e.REC;
+    // The other group's member has the key of one of this group's members:
+    // the key reads this group's.
+    const auto otherMembers = QueryList("SELECT REC, ROWNO, PASNAME FROM CHILD_DATALIST WHERE GROUPID<>10000");
+    ASSERT_FALSE(otherMembers.empty());
+    for (const auto& row : otherMembers) {
+        const std::optional<TDataListRec> m = ByKey(std::stoi(row[0]), std::stoi(row[1]));
+        ASSERT_TRUE(m);
+        EXPECT_NE(m->PASNAME, row[2]);
+        EXPECT_TRUE(fs::exists(fs::path(m->PASNAME) / "xracc.fdb"));
+    }
+}
+
+}  // namespace
+}  // namespace rendo::datasel::testing
