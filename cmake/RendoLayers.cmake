@@ -2,12 +2,34 @@
 
 set(RENDO_CORE_LAYERS "")
 
+# The operating system's side of a folder: <dir>/win32/<Name>.cpp is the
+# Windows implementation of <dir>/<Name>.cpp (same header, same interface).
+# A Windows build compiles the win32/ file in place of its POSIX twin; every
+# other build leaves win32/ out.
+function(rendo_choose_os_sources var)
+  set(srcs ${${var}})
+  if(WIN32)
+    foreach(src IN LISTS srcs)
+      if(src MATCHES "/win32/[^/]+$")
+        get_filename_component(file ${src} NAME)
+        get_filename_component(parent ${src} DIRECTORY)
+        get_filename_component(parent ${parent} DIRECTORY)
+        list(REMOVE_ITEM srcs ${parent}/${file})
+      endif()
+    endforeach()
+  else()
+    list(FILTER srcs EXCLUDE REGEX "/win32/")
+  endif()
+  set(${var} ${srcs} PARENT_SCOPE)
+endfunction()
+
 function(rendo_layer name)
   cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   # ui/ holds Qt dialogs, tools/ holds programs with a main of their own.
   list(FILTER srcs EXCLUDE REGEX "/(ui|tools)/")
+  rendo_choose_os_sources(srcs)
   if(NOT srcs)
     # A layer with headers only so far still gets a target others can link.
     add_library(rendo_${name} INTERFACE)

@@ -1,14 +1,11 @@
 #include "platform/Cp932.h"
 
+#include "platform/Cp932Converter.h"
 #include "platform/Text.h"
 
-#include <iconv.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 namespace rendo::platform {
@@ -20,56 +17,6 @@ constexpr std::string_view kWhatDecode = "CP932 → UTF-8 の変換できない�
 constexpr std::string_view kWhatEncode = "UTF-8 → CP932 にない文字";
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
-// One converter per thread and direction: iconv descriptors carry state and
-// may not be shared, and opening one per call costs more than converting a
-// typical field.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-        }
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts as much of `in` as it can and appends to `out`. Returns the
-    // number of input bytes consumed; stops at the first byte sequence the
-    // converter rejects (errno tells why) or at the end.
-    std::size_t Convert(std::string_view in, std::string& out, int& error) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        std::size_t srcLeft = in.size();
-        error = 0;
-        char buffer[4096];
-        while (srcLeft > 0) {
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            if (r == static_cast<std::size_t>(-1)) {
-                if (errno == E2BIG) continue;
-                error = errno;
-                break;
-            }
-        }
-        return in.size() - srcLeft;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-Converter& Decoder() {
-    thread_local Converter c("UTF-8", "CP932");
-    return c;
-}
-Converter& Encoder() {
-    thread_local Converter c("CP932", "UTF-8");
-    return c;
-}
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
@@ -103,10 +50,9 @@ std::size_t EncodeWith(std::string_view utf8, std::string& out, OnFailure onFail
         }
         std::size_t done = pos;
         while (done < end) {
-            int error = 0;
-            done += Encoder().Convert(utf8.substr(done, end - done), out, error);
+            done += detail::Utf8ToCp932Prefix(utf8.substr(done, end - done), out);
             if (done < end) {
-                // The run is well-formed, so iconv stopped at a character
+                // The run is well-formed, so the converter stopped at a character
                 // CP932 does not have.
                 const std::size_t n = Utf8SequenceAt(utf8.substr(done), cp);
                 onFailure(out, static_cast<std::int64_t>(cp));
@@ -142,8 +88,7 @@ DecodeResult DecodeCp932(std::string_view cp932) {
     result.text.reserve(cp932.size() + cp932.size() / 2);
     std::size_t pos = 0;
     while (pos < cp932.size()) {
-        int error = 0;
-        pos += Decoder().Convert(cp932.substr(pos), result.text, error);
+        pos += detail::Cp932ToUtf8Prefix(cp932.substr(pos), result.text);
         if (pos >= cp932.size()) break;
         // A lead byte with a byte of the trail range is an unassigned code and
         // is replaced as one; otherwise only the byte itself is, so that the

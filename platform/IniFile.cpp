@@ -9,11 +9,18 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <optional>
+#include <system_error>
+#ifdef _WIN32
+#include <windows.h>
+// The system's ReplaceFile macro would rename rendo::platform::ReplaceFile.
+#undef ReplaceFile
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace rendo::platform {
 
@@ -149,6 +156,35 @@ bool IsPlainAscii(std::string_view s) {
 // The whole file; nothing when it does not exist. Opened without blocking
 // and checked before any read, so that a FIFO or a device in the file's
 // place is refused instead of hanging the program.
+#ifdef _WIN32
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) throw Error(msg::kIniIsFolder, path);
+        throw Error(msg::kIniCannotRead, path, std::system_category().message(static_cast<int>(error)));
+    }
+    struct Closer {
+        HANDLE h;
+        ~Closer() { ::CloseHandle(h); }
+    } closer{h};
+    if (::GetFileType(h) != FILE_TYPE_DISK) throw Error(msg::kIniNotRegular, path);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
+            throw Error(msg::kIniCannotRead, path, std::system_category().message(static_cast<int>(::GetLastError())));
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+#else
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -176,11 +212,18 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     }
     return bytes;
 }
+#endif
+
+// The path as UTF-8 (on Windows paths are wide-character).
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // One log line per file; the lines themselves keep their bytes (see UpdateFile).
 void WarnUndecodable(const fs::path& path, std::size_t count) {
     std::fprintf(stderr, "rendo: %.*s: %s: %zu\n", static_cast<int>(msg::kIniUndecodable.size()),
-                 msg::kIniUndecodable.data(), path.c_str(), count);
+                 msg::kIniUndecodable.data(), PathText(path).c_str(), count);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #pragma once
-// Named instance locks, the stand-in for the product line's named mutexes.
+// Named instance locks: on Windows the product line's named mutexes
+// themselves (win32/InstanceLock.cpp: CreateMutex, not initially owned, held
+// for the life of a TInstanceLock; "can be opened" is OpenMutex with full
+// access; LockFile gives the mutex's name and RuntimeDir an empty path).
+// Elsewhere their stand-in:
 //
 // A lock is the file <runtime dir>/<NAME>.lock held with flock(2) for the
 // life of a TInstanceLock. The kernel drops the lock when the holder ends in
@@ -14,6 +18,7 @@
 // when it is a regular file of the user; a link, FIFO, device or another
 // user's file in its place is refused (EPlatformError), never waited on.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,10 +55,11 @@ public:
     const std::string& Name() const { return name_; }
 
 private:
-    TInstanceLock(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+    TInstanceLock(std::string name, std::intptr_t fd) : name_(std::move(name)), fd_(fd) {}
 
     std::string name_;
-    int fd_ = -1;
+    // The lock file's descriptor; on Windows the mutex's handle.
+    std::intptr_t fd_ = -1;
 };
 
 }  // namespace rendo::platform

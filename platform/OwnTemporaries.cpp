@@ -1,7 +1,11 @@
 #include "platform/OwnTemporaries.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <string>
@@ -26,11 +30,25 @@ bool IsOwnTemporaryName(std::string_view name, std::string_view fileName) {
 
 }  // namespace
 
+#ifdef _WIN32
+// On Windows the folders these files live in (the user's TEMP, a folder the
+// user writes the file to) are guarded by their access lists; a regular file
+// that is no link is the user's own work file.
+bool RemoveOwnFile(const std::filesystem::path& file) {
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return false;
+    }
+    return ::DeleteFileW(file.c_str()) != 0;
+}
+#else
 bool RemoveOwnFile(const std::filesystem::path& file) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
     return ::unlink(file.c_str()) == 0;
 }
+#endif
 
 std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::string_view fileName) {
     std::size_t removed = 0;

@@ -1,6 +1,9 @@
 #pragma once
-// The record of installed products, the stand-in for the machine registry
-// hive the product line reads.
+// The record of installed products. On Windows it is the machine registry
+// hive itself (win32/ProductRegistry.cpp): HKEY_LOCAL_MACHINE, read in the
+// 32-bit view first (where the product, a 32-bit program, writes it) and in
+// the 64-bit view when the key is not there; DefaultFile() is empty there
+// and the file argument is not used. Elsewhere it is the stand-in below.
 //
 // It is the ini file <machine-wide application data>/registry.ini. Each
 // section is one key, named by its path below the hive without the leading

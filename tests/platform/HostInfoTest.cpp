@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-os: posix (the POSIX stand-in; Windows has tests/platform/win32/)
 #include "platform/HostInfo.h"
 
 #include "EnvGuard.h"

@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-os: posix (the POSIX stand-in; Windows has tests/platform/win32/)
 // Whether the process a dataset's state names still runs.
 #include "platform/ProcessIdentity.h"
 
