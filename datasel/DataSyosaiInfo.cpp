@@ -107,9 +107,9 @@ TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
     }
     c.StatusText = std::string(StatusText(c.Status));
 
-    c.ListName = !source.Entry.ENTTEXT.empty() ? source.Entry.ENTTEXT
-                 : source.Info && !source.Info->SHOUGOU.empty() ? source.Info->SHOUGOU
-                                                                : source.Entry.SHOUGOU;
+    c.CompanyForName = CutListName(source.Info && !source.Info->SHOUGOU.empty() ? source.Info->SHOUGOU
+                                                                                 : source.Entry.SHOUGOU);
+    c.ListName = !source.Entry.ENTTEXT.empty() ? CutListName(source.Entry.ENTTEXT) : c.CompanyForName;
 
     c.OkVisible = !(c.ReadOnly && !c.ClearOffered);
     if (c.Status == kStatusNone) c.OkVisible = false;
@@ -119,15 +119,27 @@ TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
 
 bool ListNameFits(std::string_view name) { return platform::LengthB(name) <= syosai::kListNameBytes; }
 
+std::string CutListName(std::string_view name) {
+    if (ListNameFits(name)) return std::string(name);
+    return platform::TrimZen(platform::LeftStrB(name, syosai::kListNameBytes));
+}
+
 TSyosaiOk DecideSyosaiOk(const TSyosaiContent& content, std::string_view name, bool clearTicked, bool updateLock) {
     TSyosaiOk ok;
+    if (content.ReadOnly) {
+        // Neither the name nor the lock can change here: only the clear counts.
+        ok.Result.ListName = content.ListName;
+        ok.Result.ClearState = content.ClearOffered && clearTicked;
+        ok.Result.UpdateLock = content.UpdateLock;
+        return ok;
+    }
     if (platform::TrimZen(name).empty()) {
         ok.AskForCompanyName = true;
         return ok;
     }
     ok.Result.ListName = std::string(name);
     ok.Result.ClearState = content.ClearOffered && clearTicked;
-    ok.Result.UpdateLock = content.ReadOnly ? content.UpdateLock : updateLock;
+    ok.Result.UpdateLock = updateLock;
     return ok;
 }
 

@@ -52,7 +52,8 @@ struct TSyosaiContent {
     bool UpdateLock = false;    // "禁止する"
     bool ShowEveryDatasetNote = false;
     std::string Code, DataKind, CompanyName, Kana, Nendo, Period, Tanto, Bumon, Siten, Siwake;
-    std::string ListName;   // the name edit's first value
+    std::string ListName;   // the name edit's first value (cut to 40 bytes)
+    std::string CompanyForName;  // what "Yes" to the empty-name question puts in the name
     bool ReadOnly = false;  // the name and the update lock cannot change
     bool OkVisible = true;
     bool RebuildOffered = false;  // F7 shows "F7:再構築"
@@ -79,6 +80,9 @@ TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source);
 
 // Whether a list name fits the 40 bytes the list keeps.
 bool ListNameFits(std::string_view name);
+// The name cut to 40 bytes (a double-byte character cut in half goes) and
+// trimmed of blanks; a name that fits is kept as it is.
+std::string CutListName(std::string_view name);
 
 // What OK in the dialog leads to.
 struct TSyosaiResult {
@@ -90,6 +94,9 @@ struct TSyosaiOk {
     bool AskForCompanyName = false;  // the name is empty: ask kNoListName, keep the dialog open
     TSyosaiResult Result;            // valid when AskForCompanyName is false
 };
+// OK: an editable name that is empty after TrimZen asks for the company
+// name; otherwise the result holds the name, the clear (only when offered)
+// and the lock. A read-only dialog keeps the name and the lock as shown.
 TSyosaiOk DecideSyosaiOk(const TSyosaiContent& content, std::string_view name, bool clearTicked, bool updateLock);
 
 }  // namespace rendo::datasel

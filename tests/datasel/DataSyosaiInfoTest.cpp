@@ -231,6 +231,14 @@ TEST(DataSyosaiInfoTest, ListNameLimitCountsCp932Bytes) {
     };
     for (const Case& k : cases) EXPECT_EQ(ListNameFits(k.name), k.fits) << k.name;
     EXPECT_EQ(platform::LengthB(twenty), 40);
+
+    // A longer name from the list or the company is cut where a
+    // double-byte character would be split.
+    EXPECT_EQ(CutListName("a" + twenty), "aあいうえおかきくけこさしすせそたちつて");
+    EXPECT_EQ(CutListName(twenty), twenty);
+    TSyosaiSource s = Source(Info(kStatusNormal));
+    s.Entry.ENTTEXT = "b" + twenty;
+    EXPECT_EQ(BuildSyosaiContent(s).ListName, "bあいうえおかきくけこさしすせそたちつて");
 }
 
 TEST(DataSyosaiInfoTest, OkAsksForANameAndReportsTheChoices) {
@@ -254,7 +262,11 @@ TEST(DataSyosaiInfoTest, OkAsksForANameAndReportsTheChoices) {
     locked.Entry.UPDATE_LOCK = 1;
     const TSyosaiContent ro = BuildSyosaiContent(locked);
     ASSERT_TRUE(ro.ReadOnly);
-    EXPECT_TRUE(DecideSyosaiOk(ro, "名前", false, false).Result.UpdateLock);
+    const TSyosaiOk roOk = DecideSyosaiOk(ro, "", true, false);
+    EXPECT_FALSE(roOk.AskForCompanyName);  // the name cannot be typed: no question
+    EXPECT_TRUE(roOk.Result.UpdateLock);
+    EXPECT_TRUE(roOk.Result.ClearState);
+    EXPECT_EQ(roOk.Result.ListName, "見本商事");
 }
 
 TEST(ShareButtonsTest, EnablingByRow) {
