@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "db/DataModule.h"
 #include "db/DateText.h"
+#include "db/ProductConstants.h"
+#include "db/SystemDef.h"
+#include "platform/RemotePath.h"
 #include "platform/SjisText.h"
 #include "platform/Text.h"
 
@@ -80,6 +84,25 @@ std::string DataKindText(std::int32_t dataKbn, std::int32_t codeKbn) {
 }
 
 bool IsSharedNotTakenOut(const TDataListRec& entry) noexcept { return entry.NETDRIVE == 1 && entry.KYOYULOCK == 0; }
+
+TSyosaiSource LoadSyosaiSource(db::TDM& dm, const TDataListRec& entry) {
+    TSyosaiSource s;
+    s.Folder = platform::IsBlank(entry.LocalPath) ? entry.PASNAME : entry.LocalPath;
+    s.Entry = entry;
+    s.ConnectKind = db::ConnectKind();
+    const db::TSystemDef& sd = db::SystemDef();
+    s.OperatorCode = sd.OperatorCode;
+    s.HasAllDataRight = dm.HasAllDataRight();
+    s.EveryDatasetAllowed = dm.SysDefRec.EveryDatasetAllowed;
+    if (platform::IsBlank(s.Folder)) return s;
+    const std::string database = platform::JoinRemotePath(s.Folder, db::ProductConstants().DataFile);
+    if (!dm.ServerFileOperation("FEXIST", database, "")) return s;
+    TDataInfomation info(dm);
+    info.SetConnectKind(s.ConnectKind);
+    TDataInfomationRec rec;
+    if (info.ReadIniFile(sd.ServerHost, s.Folder, rec)) s.Info = rec;
+    return s;
+}
 
 TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
     TSyosaiContent c;

@@ -16,6 +16,10 @@
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListRec.h"
 
+namespace rendo::db {
+class TDM;
+}
+
 namespace rendo::datasel {
 
 namespace syosai {
@@ -72,6 +76,15 @@ std::string DataKindText(std::int32_t dataKbn, std::int32_t codeKbn);
 // Whether a working copy is not taken out to this computer (the dialog is
 // then read-only).
 bool IsSharedNotTakenOut(const TDataListRec& entry) noexcept;
+
+// The source for a row's entry as the process stands: the folder is the
+// entry's LocalPath (PASNAME when that is empty); the information is read
+// (ReadIniFile on the server host) when the database file exists, on the
+// server in server kinds; operator, rights, connection kind and the
+// installation's row 20 flag come from the system settings and the data
+// module. Throws platform::EIniFileError when the information file exists
+// but cannot be read.
+TSyosaiSource LoadSyosaiSource(db::TDM& dm, const TDataListRec& entry);
 
 // The content for a source. Without information (no database file) every
 // value reads "設定なし", the state is 0 ("－"), the dialog is read-only and

@@ -1,7 +1,11 @@
 #include "datasel/ui/ShareDataFlows.h"
 
 #include "controls/ui/TxAnimeProgressDialog.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "db/DataModule.h"
 #include "db/MessageService.h"
+#include "db/SystemDef.h"
 #include "platform/SjisText.h"
 
 namespace rendo::datasel::ui {
@@ -95,6 +99,55 @@ TShareFlowResult StoreShared(QWidget* owner, const TStoreSteps& steps, db::IMess
     // working copy still holds the newer data and stays taken out.
     if (r.Result == 1) steps.ShowStored();
     return r;
+}
+
+namespace {
+
+void SetTakenOut(TDataSentakuRec& entry, std::int32_t kyoyulock) {
+    entry.Rec.KYOYULOCK = kyoyulock;
+    for (TDataListRec& child : entry.Children) child.KYOYULOCK = kyoyulock;
+}
+
+bool IsCombined(const TDataListRec& rec) { return rec.GASSAN == 1 || rec.GASSAN == 2; }
+
+}  // namespace
+
+TFetchSteps FetchStepsFor(TDataSentakuListCtl& list, TDataInfomation& info, TDataSentakuRec& entry,
+                          std::function<void()> rowChanged) {
+    TFetchSteps s;
+    s.Down = [&list, &entry] { return list.KyoyuDataDown(entry, false); };
+    s.ShowTakenOut = [&entry, rowChanged] {
+        SetTakenOut(entry, 1);
+        if (rowChanged) rowChanged();
+    };
+    s.ReleaseWorkingCopy = [&info, &entry] { info.SetShareStatus(entry.Rec.LocalPath, kShareFree); };
+    return s;
+}
+
+TStoreSteps StoreStepsFor(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec& entry,
+                          std::function<void()> rowChanged) {
+    TStoreSteps s;
+    const std::string host = db::SystemDef().ServerHost;
+    s.CheckDataset = [&dm, &entry, host] { return dm.CheckDataDamage(host, entry.Rec.LocalPath, false, false) == 1; };
+    s.MarkDamaged = [&entry, rowChanged] {
+        entry.Rec.DATA_STATUS = 1;
+        if (rowChanged) rowChanged();
+    };
+    s.MemberCount = IsCombined(entry.Rec) ? static_cast<int>(entry.Children.size()) : 0;
+    s.MemberMarked = [&entry](int m) { return entry.Children.at(static_cast<std::size_t>(m)).DATA_STATUS == 1; };
+    s.CheckMember = [&dm, &entry, host](int m) {
+        return dm.CheckDataDamage(host, entry.Children.at(static_cast<std::size_t>(m)).LocalPath, false, true) == 1;
+    };
+    s.MarkMember = [&entry, rowChanged](int m) {
+        entry.Children.at(static_cast<std::size_t>(m)).DATA_STATUS = 1;
+        if (rowChanged) rowChanged();
+    };
+    s.Up = [&list, &entry] { return list.KyoyuDataUp(entry, false); };
+    s.ShowStored = [&entry, rowChanged] {
+        SetTakenOut(entry, 0);
+        if (rowChanged) rowChanged();
+    };
+    return s;
 }
 
 }  // namespace rendo::datasel::ui

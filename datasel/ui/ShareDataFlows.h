@@ -17,7 +17,13 @@ class QWidget;
 
 namespace rendo::db {
 class IMessageService;
-}
+class TDM;
+}  // namespace rendo::db
+namespace rendo::datasel {
+class TDataInfomation;
+class TDataSentakuListCtl;
+struct TDataSentakuRec;
+}  // namespace rendo::datasel
 
 namespace rendo::datasel::ui {
 
@@ -86,5 +92,21 @@ struct TStoreSteps {
     std::function<void()> ShowStored;     // the row and its members show not taken out
 };
 TShareFlowResult StoreShared(QWidget* owner, const TStoreSteps& steps, db::IMessageService* messages = nullptr);
+
+// The steps over the list object for the current row's entry (with its
+// members); `rowChanged` redraws the row (and refreshes it from its dataset
+// where the flow says so). The entry and the objects must outlive the steps.
+//
+// Fetch: KyoyuDataDown (not silent); taken out → the entry and its members
+// KYOYULOCK 1; otherwise the working copy's SHARE_STATUS back to 1.
+TFetchSteps FetchStepsFor(TDataSentakuListCtl& list, TDataInfomation& info, TDataSentakuRec& entry,
+                          std::function<void()> rowChanged);
+// Store: the damage check of the working copy (not silent, on the server
+// host) and, for a combined dataset (GASSAN 1 or 2), of each member
+// (silent); a damaged one gets the mark DATA_STATUS 1 (the check writes it
+// into the list); KyoyuDataUp (not silent); stored → the entry and its
+// members KYOYULOCK 0.
+TStoreSteps StoreStepsFor(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec& entry,
+                          std::function<void()> rowChanged);
 
 }  // namespace rendo::datasel::ui

@@ -64,15 +64,15 @@ class DataSyosaiInfoBoxOnSample : public DataselFixture {};
 
 TEST_F(DataSyosaiInfoBoxOnSample, ShowsTheDatasetsInformation) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    TSyosaiSource source;
-    source.Folder = DataFolder(0);
-    source.Entry.PASNAME = DataFolder(0);
-    ASSERT_TRUE(TDataSentakuListCtl(*dm_).GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, source.Entry, true));
-    TDataInfomationRec info;
-    ASSERT_TRUE(TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), info));
+    TDataListRec entry;
+    entry.PASNAME = DataFolder(0);
+    ASSERT_TRUE(TDataSentakuListCtl(*dm_).GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true));
+    TSyosaiSource source = LoadSyosaiSource(*dm_, entry);
+    ASSERT_TRUE(source.Info.has_value());
+    TDataInfomationRec info = *source.Info;
     ASSERT_FALSE(info.SHOUGOU.empty());
-    source.Info = info;
-    source.OperatorCode = datasel::testing::kOperatorCode;
+    EXPECT_EQ(source.OperatorCode, datasel::testing::kOperatorCode);
+    EXPECT_EQ(source.Folder, DataFolder(0));
 
     TDataSyosaiInfoBox box(BuildSyosaiContent(source));
     box.show();
@@ -95,12 +95,17 @@ TEST_F(DataSyosaiInfoBoxOnSample, ShowsTheDatasetsInformation) {
     EXPECT_EQ(box.FunctionKey(7)->text(), QStringLiteral("F7:再構築"));
     // The clear box appears once the dataset is left "in use" by this operator.
     ASSERT_NO_THROW(TDataInfomation(*dm_).SetDataStatus(DataFolder(0), kStatusInUse));
-    ASSERT_TRUE(TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), info));
-    source.Info = info;
+    source = LoadSyosaiSource(*dm_, entry);
     TDataSyosaiInfoBox inUse(BuildSyosaiContent(source));
     inUse.show();
     EXPECT_TRUE(inUse.StatusClearBox()->isVisible());
     EXPECT_EQ(LabelText(inUse, "lblDataStatus"), QStringLiteral("使用中"));
+
+    // A folder without its database: nothing is read, nothing can be done.
+    entry.LocalPath = (Folder() / "gone").string();
+    const TSyosaiSource gone = LoadSyosaiSource(*dm_, entry);
+    EXPECT_FALSE(gone.Info.has_value());
+    EXPECT_FALSE(BuildSyosaiContent(gone).OkVisible);
 }
 
 TSyosaiContent EditableContent() {
