@@ -118,6 +118,16 @@ char32_t FullWidthOf(char32_t cp) {
 
 }  // namespace
 
+int LengthB(std::string_view text) {
+    int bytes = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Char c = CharAt(text, pos);
+        bytes += Cp932Width(c.cp);
+        pos += c.len;
+    }
+    return bytes;
+}
+
 std::string LeftStrB(std::string_view text, int n) {
     if (n <= 0) return {};
     const std::size_t limit = static_cast<std::size_t>(n);

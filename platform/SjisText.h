@@ -23,6 +23,9 @@ namespace rendo::platform {
 // result is always exactly n bytes; n ≤ 0 gives "").
 std::string LeftStrB(std::string_view text, int n);
 
+// The length of the text in CP932 bytes (the counting above).
+int LengthB(std::string_view text);
+
 // The last n bytes, padded on the left with blanks when shorter. A
 // double-byte character cut in half becomes one blank, as in LeftStrB.
 std::string RightStrB(std::string_view text, int n);

@@ -54,6 +54,21 @@ TEST(SjisTextTest, LeftStrBAgreesWithTheByteDefinition) {
     }
 }
 
+TEST(SjisTextTest, LengthBCountsCp932Bytes) {
+    struct Case {
+        std::string text;
+        int bytes;
+    };
+    const std::vector<Case> cases = {
+        {"", 0}, {"abc", 3}, {"漢字", 4}, {"ｶﾞ", 2}, {"¥‾", 2}, {"a😀", 3}, {"①Ⅰ㈱", 6}, {"　 ", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LengthB(c.text), c.bytes) << c.text;
+    // Agrees with the bytes the text is written as, where CP932 has every character.
+    for (const std::string t : {"株式会社テスト", "ｶﾌﾞｼｷｶﾞｲｼｬ", "ABC商事ｶﾝﾊﾟﾆｰ①", "～－∥￠￡￢"}) {
+        EXPECT_EQ(static_cast<std::size_t>(LengthB(t)), Cp932Bytes(t)) << t;
+    }
+}
+
 TEST(SjisTextTest, RightStrBTakesTheLastBytes) {
     struct Case {
         std::string text;

@@ -45,6 +45,10 @@
 #include "controls/ui/TxAnimeProgressDialog.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "controls/ui/TxWizard.h"
+#include "datasel/DataSyosaiInfo.h"
+#include "datasel/ui/DataSyosaiInfoBox.h"
+#include "datasel/ui/ListRefresh.h"
+#include "datasel/ui/ShareDataFlows.h"
 
 namespace {
 
@@ -60,6 +64,15 @@ void Settle(int ms) {
     timer.start();
     while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
+
+// Answers every question with Yes (the flows' questions are not shot).
+class AnswerYes final : public rendo::db::IMessageService {
+public:
+    rendo::db::MsgAnswer Show(std::string_view, rendo::db::MsgIcon, rendo::db::MsgButtons,
+                              std::string_view) override {
+        return rendo::db::MsgAnswer::Yes;
+    }
+};
 
 class Shots {
 public:
@@ -443,6 +456,83 @@ int main(int argc, char** argv) {
         shots.Save(*progress.Handle(), QStringLiteral("progress-cancel"));
         progress.HideProgress();
         shots.Save(AnimationFrames(), QStringLiteral("progress-frames"));
+    }
+
+    // The details dialog of a data-list entry: a dataset left "in use" by
+    // this operator (the clear box offered, the note of the installation
+    // that lets every operator use every dataset), and one another operator
+    // holds the data lock on (read-only, nothing to clear).
+    {
+        rendo::datasel::TSyosaiSource source;
+        source.Folder = "c:\\quorvel\\data\\0001";
+        source.Entry.ENTTEXT = "見本商事（令和６年度）";
+        source.Entry.SHOUGOU = "株式会社見本商事";
+        source.OperatorCode = 10 * 10000 + 10;
+        source.EveryDatasetAllowed = true;
+        rendo::datasel::TDataInfomationRec info;
+        info.STATUS = rendo::datasel::kStatusInUse;
+        info.OPCODE = source.OperatorCode;
+        info.CODE = "000123";
+        info.DATAKBN = 1;
+        info.CODEKBN = 1;
+        info.SHOUGOU = "株式会社見本商事";
+        info.KANA = "ミホンショウジ";
+        info.NENDO = 12;
+        info.KISHU = "2024/04/01";
+        info.KIMATU = "2025/03/31";
+        info.TANTO = rendo::db::TColumnValue::FromNumber(5);
+        info.BUMON = 2;
+        info.BUMONCNT = 4;
+        info.SITEN = rendo::db::TColumnValue::FromNumber(1);
+        info.SITENCNT = 3;
+        info.SIWAKE = 1520;
+        source.Info = info;
+        {
+            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
+            box.show();
+            shots.Save(box, QStringLiteral("details-dialog"));
+        }
+        source.EveryDatasetAllowed = false;
+        source.Info->STATUS = rendo::datasel::kStatusDataLocked;
+        source.Info->OPCODE = 10 * 10000 + 3;
+        {
+            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
+            box.show();
+            shots.Save(box, QStringLiteral("details-dialog-locked"));
+        }
+    }
+
+    // The list refresh at its third row, and the shared-data fetch.
+    {
+        QDialog owner;
+        owner.resize(677, 439);
+        owner.show();
+        AnswerYes yes;
+        rendo::datasel::ui::TRefreshSteps steps;
+        steps.RowCount = 3;
+        steps.RefreshRow = [&](int row) {
+            if (row != 2) return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowTitle() == QString::fromUtf8(rendo::datasel::ui::kRefreshCaption)) {
+                    Settle(300);
+                    shots.Save(*w, QStringLiteral("list-refresh-progress"));
+                }
+            }
+        };
+        rendo::datasel::ui::RunListRefresh(&owner, steps, &yes);
+        rendo::datasel::ui::TFetchSteps fetch;
+        fetch.Down = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->windowTitle() == QString::fromUtf8(rendo::datasel::ui::kFetchCaption)) {
+                    Settle(300);
+                    shots.Save(*w, QStringLiteral("share-fetch-progress"));
+                }
+            }
+            return 1;
+        };
+        fetch.ShowTakenOut = [] {};
+        fetch.ReleaseWorkingCopy = [] {};
+        rendo::datasel::ui::FetchShared(&owner, fetch, &yes);
     }
 
     // Message boxes: a question, a warning, an error with a detail block.
