@@ -261,17 +261,17 @@ void ApplyRule(const TRule& rule, TStatementKind kind, std::int32_t dataType, st
     const std::size_t before = work.size();
     // A summary row among the net-assets items (the medical layout's other
     // surplus total) totals the items above it as the subtotals do.
-    const bool subtotal = rule.Subtotal || (summary && rule.SectionId == kNetAssetsSectionId);
+    const bool summaryAmongItems = summary && rule.SectionId == kNetAssetsSectionId;
     switch (rule.Action) {
         case TAction::Item:
             AddAccountItem(work, kind, rule.Level, ItemId(dataType, row), row, row.KMK.KNAME, rule.ReverseWhenDebit,
                            summary, std::string(rule.SectionId));
-            if (work.size() > before) work.back().Subtotal = subtotal;
+            if (work.size() > before) work.back().Subtotal = summaryAmongItems;
             break;
         case TAction::StrippedItem:
             AddAccountItem(work, kind, rule.Level, ItemId(dataType, row), row, StripBrackets(row.KMK.KNAME), false,
                            summary, std::string(rule.SectionId));
-            if (work.size() > before) work.back().Subtotal = subtotal;
+            if (work.size() > before) work.back().Subtotal = rule.Subtotal;
             break;
         case TAction::Section:
             AddTotalItem(work, rule.Level, std::string(rule.Id), rule.Element, label, row.ClosingBalance, false,

@@ -248,17 +248,23 @@ std::string TieOutWarning(const std::vector<TTieOutCheck>& checks) {
 }
 
 std::vector<std::string> TieOutSummary(const std::vector<TTieOutCheck>& checks) {
+    if (checks.empty()) return {};
+    std::size_t counts[3] = {0, 0, 0};
+    for (const TTieOutCheck& c : checks) ++counts[static_cast<std::size_t>(c.Result)];
     std::vector<std::string> lines;
+    lines.push_back(std::string(m::kSummaryHead) + ": " + std::string(m::kTied) + " " + std::to_string(counts[0]) +
+                    std::string(m::kCount) + "、" + std::string(m::kNotTied) + " " + std::to_string(counts[1]) +
+                    std::string(m::kCount) + "、" + std::string(m::kNotApplicable) + " " +
+                    std::to_string(counts[2]) + std::string(m::kCount));
     for (const TTieOutCheck& c : checks) {
-        std::string line = std::string(m::kSummaryHead) + " ";
-        switch (c.Result) {
-            case TTieOutResult::Tied: line += std::string(m::kTied) + ": " + c.Name; break;
-            case TTieOutResult::NotTied: line += std::string(m::kNotTied) + ": " + c.Name + ": " + Figures(c); break;
-            case TTieOutResult::NotApplicable:
-                line += std::string(m::kNotApplicable) + ": " + c.Name + "（" + c.Note + "）";
-                break;
+        if (c.Result == TTieOutResult::NotTied) {
+            lines.push_back("  " + std::string(m::kNotTied) + ": " + c.Name + ": " + Figures(c));
         }
-        lines.push_back(std::move(line));
+    }
+    for (const TTieOutCheck& c : checks) {
+        if (c.Result == TTieOutResult::NotApplicable) {
+            lines.push_back("  " + std::string(m::kNotApplicable) + ": " + c.Name + "（" + c.Note + "）");
+        }
     }
     return lines;
 }
