@@ -72,12 +72,11 @@ TTieOutCheck NotApplicable(std::string name, std::string_view note) {
     return c;
 }
 
-bool HasElements(const pugi::xml_node& node) { return node.find_child([](const pugi::xml_node& n) {
-    return n.type() == pugi::node_element;
-}); }
+bool HasElements(const pugi::xml_node& node) {
+    return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
 
-std::int64_t SectionsTotal(const pugi::xml_node& part, std::initializer_list<const char*> sections,
-                           TAmounts& amounts) {
+std::int64_t SectionsTotal(const pugi::xml_node& part, std::initializer_list<const char*> sections, TAmounts& amounts) {
     std::int64_t total = 0;
     for (const char* section : sections) {
         for (const pugi::xml_node& s : part.children(section)) total = amounts.Add(total, amounts.Attribute(s));
@@ -91,9 +90,9 @@ TTieOutCheck BalanceSheetCheck(const TTieOutInput& input) {
     TAmounts amounts;
     const std::int64_t assets =
         SectionsTotal(bs.child("Assets"), {"CurrentAssets", "NoncurrentAssets", "DeferredAssets"}, amounts);
-    const std::int64_t liabilities = SectionsTotal(
-        bs.child("Liabilities"), {"CurrentLiabilities", "NoncurrentLiabilities", "ReservesUnderTheSpecialLaws2"},
-        amounts);
+    const std::int64_t liabilities =
+        SectionsTotal(bs.child("Liabilities"),
+                      {"CurrentLiabilities", "NoncurrentLiabilities", "ReservesUnderTheSpecialLaws2"}, amounts);
     std::int64_t netAssets = 0;
     std::size_t line = 0;
     bool layoutKnown = true;
@@ -142,8 +141,9 @@ TTieOutCheck AppropriationNetIncomeCheck(const TTieOutInput& input) {
     const pugi::xml_node ap = input.Data.child("StatementAppropriationRetainedEarnings");
     if (!ap) return NotApplicable(std::string(m::kAppropriationNetIncome), m::kNoAppropriation);
     TAmounts amounts;
-    const std::int64_t unappropriated = amounts.Attribute(
-        ap.child("AppropriationUnappropriatedRetainedEarningsEndYearAbstract").child("UnappropriatedRetainedEarningsEndYear"));
+    const std::int64_t unappropriated =
+        amounts.Attribute(ap.child("AppropriationUnappropriatedRetainedEarningsEndYearAbstract")
+                              .child("UnappropriatedRetainedEarningsEndYear"));
     const std::int64_t netIncome = IncomeStatementNetIncome(input, amounts);
     return Compared(std::string(m::kAppropriationNetIncome), {std::string(m::kIncomeStatementNetIncome), netIncome},
                     {std::string(m::kUnappropriated), unappropriated}, amounts);
@@ -176,10 +176,10 @@ void EquityClosingChecks(const TTieOutInput& input, std::vector<TTieOutCheck>& c
             continue;
         }
         // No line at all is a line of 0: the balance sheet leaves those out.
-        checks.push_back(Compared(name, {Named(m::kEquityClosingOf, account), closing},
-                                  {Named(m::kBalanceSheetLine, deduction ? account + std::string(m::kDeducted) : account),
-                                   found.value_or(0)},
-                                  amounts));
+        checks.push_back(Compared(
+            name, {Named(m::kEquityClosingOf, account), closing},
+            {Named(m::kBalanceSheetLine, deduction ? account + std::string(m::kDeducted) : account), found.value_or(0)},
+            amounts));
     }
 }
 
@@ -254,8 +254,8 @@ std::vector<std::string> TieOutSummary(const std::vector<TTieOutCheck>& checks) 
     std::vector<std::string> lines;
     lines.push_back(std::string(m::kSummaryHead) + ": " + std::string(m::kTied) + " " + std::to_string(counts[0]) +
                     std::string(m::kCount) + "、" + std::string(m::kNotTied) + " " + std::to_string(counts[1]) +
-                    std::string(m::kCount) + "、" + std::string(m::kNotApplicable) + " " +
-                    std::to_string(counts[2]) + std::string(m::kCount));
+                    std::string(m::kCount) + "、" + std::string(m::kNotApplicable) + " " + std::to_string(counts[2]) +
+                    std::string(m::kCount));
     for (const TTieOutCheck& c : checks) {
         if (c.Result == TTieOutResult::NotTied) {
             lines.push_back("  " + std::string(m::kNotTied) + ": " + c.Name + ": " + Figures(c));

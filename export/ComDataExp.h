@@ -168,8 +168,7 @@ public:
     void WriteExportFile(const std::filesystem::path& fileName);
     // The same with `check` run on the whole tree just before the save: when
     // it throws, nothing is saved and the exception passes on.
-    void WriteExportFile(const std::filesystem::path& fileName,
-                         const std::function<void(const TXmlSaveDoc&)>& check);
+    void WriteExportFile(const std::filesystem::path& fileName, const std::function<void(const TXmlSaveDoc&)>& check);
 
 private:
     std::string makerRegKey_;    // "Application" "RegKey": the maker's key in the record

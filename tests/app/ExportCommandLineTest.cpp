@@ -151,8 +151,7 @@ TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     const std::string usage = ExportUsage();
     for (const char* option :
          {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
-          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state",
-          "--strict"}) {
+          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

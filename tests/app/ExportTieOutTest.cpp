@@ -69,9 +69,9 @@ TEST_F(ExportTieOutTest, ABalanceSheetThatDoesNotBalanceIsAWarningOrWithStrictAS
     const TRunResult strict = Export(kCorporation, {"--no-equity", "--quiet", "--strict"});
     EXPECT_EQ(strict.ExitStatus, 1) << strict.Stderr;
     const std::string difference = std::string(m::kDifference) + " " + platform::GroupThousands(capital);
-    for (const std::string& text : {std::string(m::kWarningHead), std::string(m::kBalanceSheet) + ": " +
-                                                                     std::string(m::kTotalAssets),
-                                    difference, std::string("中間ファイルは作成していません。")}) {
+    for (const std::string& text :
+         {std::string(m::kWarningHead), std::string(m::kBalanceSheet) + ": " + std::string(m::kTotalAssets), difference,
+          std::string("中間ファイルは作成していません。")}) {
         EXPECT_NE(strict.Stderr.find(text), std::string::npos) << text << "\n" << strict.Stderr;
     }
     EXPECT_EQ(strict.Stderr.find("中間ファイルが作成されました。"), std::string::npos) << strict.Stderr;

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "corptax/TieOut.h"
+#include "platform/Text.h"
 
 namespace rendo::corptax {
 namespace {
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 namespace m = tieoutmsg;
 
 // The net-assets lines of the golden books that total lines above them.
-const std::set<std::string> kCorporationSubtotals = {"資本剰余金", "利益剰余金", "株主資本合計", "評価・換算差額等合計"};
+const std::set<std::string> kCorporationSubtotals = {"資本剰余金", "利益剰余金", "株主資本合計",
+                                                     "評価・換算差額等合計"};
 const std::set<std::string> kMedicalSubtotals = {"資本剰余金合計", "利益剰余金合計", "評価・換算差額等合計"};
 
 std::string Golden(std::string_view name) {
@@ -232,10 +234,8 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
         EXPECT_EQ(warning.rfind(m::kWarningHead, 0), 0u) << warning;
         EXPECT_NE(warning.find("\r" + c.check + ": "), std::string::npos) << warning;
         for (const TTieOutFigure* f : {&failed[0]->Left, &failed[0]->Right}) {
-            std::string grouped = std::to_string(f->Amount < 0 ? -f->Amount : f->Amount);
-            for (int at = static_cast<int>(grouped.size()) - 3; at > 0; at -= 3) grouped.insert(at, ",");
-            EXPECT_NE(warning.find(f->Name + " " + (f->Amount < 0 ? "-" : "") + grouped), std::string::npos)
-                << warning;
+            const std::string grouped = platform::GroupThousands(std::to_string(f->Amount));
+            EXPECT_NE(warning.find(f->Name + " " + grouped), std::string::npos) << warning;
         }
         // The summary counts it and repeats its line.
         const std::vector<std::string> summary = TieOutSummary(checks);
@@ -249,8 +249,7 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
 // Net-assets lines the subtotals given do not describe cannot be added up:
 // the balance sheet does not tie, whatever its amounts.
 TEST(TieOutTest, SubtotalsForOtherLinesFailTheBalanceSheet) {
-    const std::vector<TTieOutCheck> checks =
-        TieOutOf("hj21DataCorporationSmall.txt", kCorporationSubtotals, {}, {}, 1);
+    const std::vector<TTieOutCheck> checks = TieOutOf("hj21DataCorporationSmall.txt", kCorporationSubtotals, {}, {}, 1);
     EXPECT_EQ(ResultName(checks.at(0).Result), ResultName(R::NotTied));
     EXPECT_EQ(checks.at(0).Note, m::kSubtotalsUnknown);
 }
@@ -277,7 +276,8 @@ TEST(TieOutTest, AnEquityLineWithoutABalanceSheetLineOfItsName) {
         const std::vector<TTieOutCheck> checks =
             TieOutOf("hj21DataCorporationSmallEquity.txt", kCorporationSubtotals, c.from, c.to);
         const std::string name = std::string(m::kEquityClosing) + "（少数株主持分）";
-        const auto it = std::find_if(checks.begin(), checks.end(), [&](const TTieOutCheck& x) { return x.Name == name; });
+        const auto it =
+            std::find_if(checks.begin(), checks.end(), [&](const TTieOutCheck& x) { return x.Name == name; });
         ASSERT_NE(it, checks.end()) << Shown(checks);
         EXPECT_EQ(ResultName(it->Result), ResultName(c.result)) << Shown(checks);
         if (c.result == R::NotApplicable) {

@@ -408,8 +408,9 @@ TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
     ASSERT_GT(shown.size(), static_cast<qsizetype>(summaryLines + 1));
     EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines)].startsWith(QStringLiteral("検算: ")));
     EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines) + 1].startsWith(
-        QStringLiteral("  不一致: ") + QString::fromUtf8(corptax::tieoutmsg::kBalanceSheet.data(),
-                                                        static_cast<qsizetype>(corptax::tieoutmsg::kBalanceSheet.size()))))
+        QStringLiteral("  不一致: ") +
+        QString::fromUtf8(corptax::tieoutmsg::kBalanceSheet.data(),
+                          static_cast<qsizetype>(corptax::tieoutmsg::kBalanceSheet.size()))))
         << shown[static_cast<qsizetype>(summaryLines) + 1].toStdString();
 
     messages_.shown.clear();
