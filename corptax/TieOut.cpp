@@ -252,10 +252,10 @@ std::vector<std::string> TieOutSummary(const std::vector<TTieOutCheck>& checks) 
     std::size_t counts[3] = {0, 0, 0};
     for (const TTieOutCheck& c : checks) ++counts[static_cast<std::size_t>(c.Result)];
     std::vector<std::string> lines;
-    lines.push_back(std::string(m::kSummaryHead) + ": " + std::string(m::kTied) + " " + std::to_string(counts[0]) +
-                    std::string(m::kCount) + "、" + std::string(m::kNotTied) + " " + std::to_string(counts[1]) +
-                    std::string(m::kCount) + "、" + std::string(m::kNotApplicable) + " " + std::to_string(counts[2]) +
-                    std::string(m::kCount));
+    lines.emplace_back(m::kSummaryHead);
+    lines.push_back(" " + std::string(m::kTied) + " " + std::to_string(counts[0]) + std::string(m::kCount) + "、" +
+                    std::string(m::kNotTied) + " " + std::to_string(counts[1]) + std::string(m::kCount) + "、" +
+                    std::string(m::kNotApplicable) + " " + std::to_string(counts[2]) + std::string(m::kCount));
     for (const TTieOutCheck& c : checks) {
         if (c.Result == TTieOutResult::NotTied) {
             lines.push_back("  " + std::string(m::kNotTied) + ": " + c.Name + ": " + Figures(c));

@@ -75,7 +75,7 @@ inline constexpr std::string_view kDifference = "差額";
 inline constexpr std::string_view kTied = "一致";
 inline constexpr std::string_view kNotTied = "不一致";
 inline constexpr std::string_view kNotApplicable = "対象外";
-inline constexpr std::string_view kSummaryHead = "検算";
+inline constexpr std::string_view kSummaryHead = "【検算】";
 inline constexpr std::string_view kCount = "件";
 }  // namespace tieoutmsg
 
@@ -125,8 +125,9 @@ bool AnyNotTied(const std::vector<TTieOutCheck>& checks) noexcept;
 // every check is tied or not applicable. Throws only std::bad_alloc.
 std::string TieOutWarning(const std::vector<TTieOutCheck>& checks);
 
-// The lines of a summary: "検算: 一致 n件、不一致 n件、対象外 n件", then each
-// check not tied with its figures and each not applicable with its reason.
+// The lines of a summary: the heading "【検算】", " 一致 n件、不一致 n件、
+// 対象外 n件", then each check not tied with its figures and each not
+// applicable with its reason.
 // Empty when there are no checks. Throws only std::bad_alloc.
 std::vector<std::string> TieOutSummary(const std::vector<TTieOutCheck>& checks);
 

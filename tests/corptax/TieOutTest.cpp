@@ -239,10 +239,11 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
         }
         // The summary counts it and repeats its line.
         const std::vector<std::string> summary = TieOutSummary(checks);
-        ASSERT_GE(summary.size(), 2u);
-        EXPECT_NE(summary[0].find(std::string(m::kNotTied) + " 1" + std::string(m::kCount)), std::string::npos)
-            << summary[0];
-        EXPECT_EQ(summary[1], "  " + std::string(m::kNotTied) + ": " + warning.substr(warning.find('\r') + 1));
+        ASSERT_GE(summary.size(), 3u);
+        EXPECT_EQ(summary[0], m::kSummaryHead);
+        EXPECT_NE(summary[1].find(std::string(m::kNotTied) + " 1" + std::string(m::kCount)), std::string::npos)
+            << summary[1];
+        EXPECT_EQ(summary[2], "  " + std::string(m::kNotTied) + ": " + warning.substr(warning.find('\r') + 1));
     }
 }
 

@@ -402,16 +402,17 @@ TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
     EXPECT_NE(warning.find("\r" + std::string(corptax::tieoutmsg::kBalanceSheet) + ": "), std::string::npos) << warning;
     EXPECT_NE(warning.find(app::msg::kTieOutAsk), std::string::npos) << warning;
 
-    // The page shown again: the summary, then the tie-out.
+    // The page shown again: the summary, a blank line, then the tie-out.
     summary.Enter();
     const QStringList shown = summary.SummaryMemo()->toPlainText().split(QLatin1Char('\n'));
-    ASSERT_GT(shown.size(), static_cast<qsizetype>(summaryLines + 1));
-    EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines)].startsWith(QStringLiteral("検算: ")));
-    EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines) + 1].startsWith(
+    ASSERT_GT(shown.size(), static_cast<qsizetype>(summaryLines + 3));
+    EXPECT_EQ(shown[static_cast<qsizetype>(summaryLines)], QString());
+    EXPECT_EQ(shown[static_cast<qsizetype>(summaryLines) + 1], QStringLiteral("【検算】"));
+    EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines) + 3].startsWith(
         QStringLiteral("  不一致: ") +
         QString::fromUtf8(corptax::tieoutmsg::kBalanceSheet.data(),
                           static_cast<qsizetype>(corptax::tieoutmsg::kBalanceSheet.size()))))
-        << shown[static_cast<qsizetype>(summaryLines) + 1].toStdString();
+        << shown[static_cast<qsizetype>(summaryLines) + 3].toStdString();
 
     messages_.shown.clear();
     messages_.answers.push_back(db::MsgAnswer::Yes);
