@@ -150,6 +150,9 @@ inline constexpr std::string_view kNoDbPassword = "データベースのパス�
 // Finish.
 inline constexpr std::string_view kExportDone = "中間ファイルが作成されました。\r";
 inline constexpr std::string_view kExportFailed = "中間ファイルの作成に失敗しました。\r";
+// The tie-out's warning: the window's question, rendo-export --strict's stop.
+inline constexpr std::string_view kTieOutAsk = "このまま中間ファイルを作成しますか？";
+inline constexpr std::string_view kTieOutStrict = "中間ファイルは作成していません。";
 
 // Progress dialog: caption and text.
 inline constexpr std::string_view kProgressConnectCaption = "接続中";

@@ -71,11 +71,16 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
         ->each(Refuse(NotEmpty, "needs a file"));
     app.add_flag("--no-equity", o.NoEquity, "leave the statement of changes in equity out of the file");
     app.add_flag("--quiet", o.Quiet, "print no summary on standard output");
+    app.add_flag("--strict", o.Strict,
+                 "when the file's statements do not tie out (total assets against liabilities and net assets, "
+                 "net income, equity closings, product cost), write nothing and exit 1 instead of warning");
     app.add_flag("--clear-state", o.ClearState,
                  "clear a state (in use, ...) that an abnormal end left on the dataset, when nobody has it open");
     app.footer(
         "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for on the terminal;\n"
         "it is never taken from the command line.\n"
+        "Before writing, the statements are tied out; a check that does not tie is a warning on\n"
+        "standard error with its figures (with --strict: nothing written, exit status 1).\n"
         "Exit status: 0 written, 1 stopped for correction, 2 failed, 64 usage error.");
 }
 

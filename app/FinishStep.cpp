@@ -32,6 +32,9 @@ int MakeIntermediateFile(const std::function<void()>& writeFile, IProgressServic
     try {
         writeFile();
         return kMakeWritten;
+    } catch (const ETieOutStopped&) {
+        progress.Hide();
+        return kMakeStopped;
     } catch (const exp::EDataExportError& e) {
         progress.Hide();
         const std::string text = e.Message() + "\r" + e.Where() + "\r";

@@ -21,12 +21,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace rendo::app {
 
 class IProgressService;
 
 enum class TFinishRules { Wizard, Script };
+
+// Thrown by a WriteFile that leaves the file unwritten because its tie-out
+// did not tie (the warning has been shown): the finish counts the export
+// as stopped for a correction.
+class ETieOutStopped : public std::runtime_error {
+public:
+    ETieOutStopped() : std::runtime_error("the intermediate file was not written: its tie-out did not tie") {}
+};
 
 // The steps the finish runs, given by the shell (TRendoShell::Finish) or by
 // a test.
@@ -35,7 +44,8 @@ struct TFinishSteps {
     // equity page. Throws on failure.
     std::function<void()> WriteAssignments;
     // Writes the intermediate file. Throws exp::EDataExportError for a
-    // failure the export reports; anything else counts as unexpected.
+    // failure the export reports, ETieOutStopped for a file its tie-out
+    // kept back; anything else counts as unexpected.
     std::function<void()> WriteFile;
     // The work file's assignments into the dataset (SaveRendoSettings, which
     // shows its own failure); empty for kinds without the equity page.
@@ -61,8 +71,10 @@ TFinishOutcome RunFinish(TFinishRules rules, const TFinishSteps& steps, IProgres
 
 // The export of the finish: `writeFile`, and an export error shown (codes 6
 // and 16 as information, any other as an error) with the progress notice
-// hidden first. Returns kMakeWritten, kMakeStopped or kMakeFailed. Throws
-// whatever `writeFile` throws apart from exp::EDataExportError.
+// hidden first. Returns kMakeWritten, kMakeStopped (also for
+// ETieOutStopped, whose warning has been shown) or kMakeFailed. Throws
+// whatever `writeFile` throws apart from exp::EDataExportError and
+// ETieOutStopped.
 int MakeIntermediateFile(const std::function<void()>& writeFile, IProgressService& progress);
 
 }  // namespace rendo::app

@@ -206,6 +206,7 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
     // A script's finish: the dataset's stored assignments change only with
     // a written file, and every way out ends with an exit status.
+    shell.StrictTieOut = o.Strict;
     return ExitOf(shell.Finish(TFinishRules::Script).Make);
 }
 

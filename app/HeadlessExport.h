@@ -9,6 +9,10 @@
 // failed); 64 a usage error. The output file is created or replaced only
 // with status 0, and only then are the equity assignments used stored in
 // the dataset (the finish under TFinishRules::Script, app/FinishStep.h).
+// Before the file is written its statements are tied out (corptax/TieOut.h):
+// a check that does not tie is a warning with its figures on stderr, and
+// the file is written; with --strict nothing is written (an output file
+// already there is left as it was) and the status is 1.
 // SIGTERM, SIGHUP and SIGINT end a run with status 2: the
 // dataset's state is set back to normal and the temporary files removed
 // (EndOnSignal); once the output file is in place the run ends on its own
@@ -50,6 +54,7 @@ struct THeadlessOptions {
     bool NoEquity = false;                       // --no-equity
     bool Quiet = false;                          // --quiet: no summary on stdout
     bool ClearState = false;                     // --clear-state: clear a state an abnormal end left
+    bool Strict = false;                         // --strict: a tie-out that does not tie stops the run
 
     friend bool operator==(const THeadlessOptions&, const THeadlessOptions&) = default;
 };

@@ -165,7 +165,18 @@ public:
     // written (MakeIntermediateFile), the assignments stored in the dataset
     // (SaveRendoSettings) as the rules say; ResultCode set as they say.
     // Throws only std::bad_alloc.
+    //
+    // The file is tied out just before it is written (corptax/TieOut.h;
+    // TieOutChecks keeps the checks of the last finish). A check that is not
+    // tied is a warning with its figures; under the window's rules the
+    // warning asks whether to write the file all the same (No: nothing is
+    // written and the wizard stays open, as after a stop for correction);
+    // under rendo-export's rules the file is written, or with StrictTieOut
+    // nothing is written and the finish is stopped.
     TFinishOutcome Finish(TFinishRules rules);
+    // rendo-export --strict: a check not tied stops the finish.
+    bool StrictTieOut = false;
+    std::vector<corptax::TTieOutCheck> TieOutChecks;
     // Writes the file: 1 written, 3 stopped by an information-class export
     // error, 4 failed (each shown). Throws what the export throws apart from
     // exp::EDataExportError.
@@ -176,6 +187,9 @@ private:
     void ReadServerSettings();
     bool RunServerSetup() noexcept;
     void RefuseDataset(std::string_view question, bool disconnect);
+    // The tie-out of the tree about to be written, as Finish describes it.
+    // Throws ETieOutStopped when the file is not to be written.
+    void TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rules);
 
     IProgressService& progress_;
     bool equityNotice_ = false;

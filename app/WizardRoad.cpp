@@ -409,9 +409,31 @@ int TRendoShell::MakeIntermediateFile() {
     return app::MakeIntermediateFile([this] { Export->WriteExportFile(Export->ExportFile); }, progress_);
 }
 
+void TRendoShell::TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rules) {
+    TieOutChecks = Export->TieOutOf(doc);
+    const std::string warning = corptax::TieOutWarning(TieOutChecks);
+    if (warning.empty()) return;
+    // The warning is read without the notice over it.
+    progress_.Hide();
+    if (rules == TFinishRules::Wizard) {
+        const std::string text = warning + "\r\r" + std::string(msg::kTieOutAsk);
+        if (db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::YesNo) == db::MsgAnswer::Yes) return;
+        throw ETieOutStopped();
+    }
+    if (StrictTieOut) {
+        db::Messages().Show(warning + "\r" + std::string(msg::kTieOutStrict), db::MsgIcon::Error, db::MsgButtons::Ok);
+        throw ETieOutStopped();
+    }
+    db::Messages().Show(warning, db::MsgIcon::Warning, db::MsgButtons::Ok);
+}
+
 TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
     TFinishSteps steps;
-    steps.WriteFile = [this] { Export->WriteExportFile(Export->ExportFile); };
+    TieOutChecks.clear();
+    steps.WriteFile = [this, rules] {
+        Export->WriteExportFile(Export->ExportFile,
+                                [this, rules](const exp::TXmlSaveDoc& doc) { TieOutBeforeSave(doc, rules); });
+    };
     if (HasEquityPage(Export->Kind)) {
         steps.WriteAssignments = [this] { Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile()); };
         steps.SaveSettings = [this] { return SaveRendoSettings(); };

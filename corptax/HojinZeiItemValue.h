@@ -78,6 +78,9 @@ inline constexpr std::int32_t kExportErrItemSection = 3;
 
 inline constexpr std::string_view kItemElement = "Item";
 
+// The id of the balance sheet's net-assets section.
+inline constexpr std::string_view kNetAssetsSectionId = "3100000";
+
 // One entry of a statement.
 struct THojinZeiItemValue {
     std::string Id;           // sort key: decides the output order
@@ -90,6 +93,11 @@ struct THojinZeiItemValue {
     // level 0. It lets the sort and the writer keep an item under its own
     // section (see SortItemsById and WriteItems).
     std::string SectionId;
+    // A net-assets line that totals lines above it (capital surplus,
+    // retained earnings, shareholders' equity, valuation differences): a
+    // reader adding up net assets leaves it out. The file does not carry
+    // it; the tie-out is given it beside the tree.
+    bool Subtotal = false;
 };
 using THojinZeiItemList = std::vector<THojinZeiItemValue>;
 

@@ -119,9 +119,23 @@ void THojinZeiDataExport::SetDataNode(exp::TXmlSaveDoc& doc) {
         throw exp::EDataExportError(std::string(hj21msg::kAggregateFailed), "", exp::kExportErrAggregate);
     }
 
+    NetAssetsSubtotals.clear();
     if (make->MakeData(doc) == kMakeEquityFailed) {
         throw exp::EDataExportError(std::string(hj21msg::kEquityMismatch), "", exp::kExportErrEquity);
     }
+    NetAssetsSubtotals = NetAssetsSubtotalsOf(make->BalanceSheetItems);
+}
+
+std::vector<TTieOutCheck> THojinZeiDataExport::TieOutOf(const exp::TXmlSaveDoc& doc) const {
+    return TieOut({doc.Document().document_element().child("DATA"), NetAssetsSubtotals});
+}
+
+std::vector<bool> NetAssetsSubtotalsOf(const THojinZeiItemList& balanceSheet) {
+    std::vector<bool> subtotals;
+    for (const THojinZeiItemValue& entry : balanceSheet) {
+        if (entry.IsItem && entry.SectionId == kNetAssetsSectionId) subtotals.push_back(entry.Subtotal);
+    }
+    return subtotals;
 }
 
 }  // namespace rendo::corptax

@@ -35,6 +35,7 @@
 #include "corptax/HojinZeiItemValue.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/RiekiSyobunKeisansyo.h"
+#include "corptax/TieOut.h"
 #include "corptax/z5ChukihyoRendo.h"
 #include "export/ComDataExp.h"
 #include "export/XMLSaveDoc.h"
@@ -143,6 +144,19 @@ public:
     // what MakeData throws; std::logic_error when EquityStatement has not
     // been created or there is no data module.
     void SetDataNode(exp::TXmlSaveDoc& doc) override;
+
+    // Set by SetDataNode: for each Item it wrote under the balance sheet's
+    // NetAssets, in order, whether the line is a subtotal.
+    std::vector<bool> NetAssetsSubtotals;
+
+    // The tie-out of the tree SetDataNode wrote into `doc` (corptax/TieOut.h).
+    // Throws only std::bad_alloc.
+    std::vector<TTieOutCheck> TieOutOf(const exp::TXmlSaveDoc& doc) const;
 };
+
+// For each net-assets Item of a sorted balance-sheet list, in the order
+// WriteItems writes them: whether it is a subtotal. Throws only
+// std::bad_alloc.
+std::vector<bool> NetAssetsSubtotalsOf(const THojinZeiItemList& balanceSheet);
 
 }  // namespace rendo::corptax

@@ -295,11 +295,15 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
     }
 }
 
-void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) {
+void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) { WriteExportFile(fileName, {}); }
+
+void TComDataExport::WriteExportFile(const std::filesystem::path& fileName,
+                                     const std::function<void(const TXmlSaveDoc&)>& check) {
     TXmlSaveDoc doc("1.0", "Shift_JIS", "");
     SetSystemNode(doc);
     SetBasicNode(doc);
     SetDataNode(doc);
+    if (check) check(doc);
     doc.SaveToFile(fileName);
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -165,6 +166,9 @@ public:
     // missing or unwritable folder, a folder at that path, no file name)
     // and whatever SetDataNode throws.
     void WriteExportFile(const std::filesystem::path& fileName);
+    // The same with `check` run on the whole tree just before the save: when
+    // it throws, nothing is saved and the exception passes on.
+    void WriteExportFile(const std::filesystem::path& fileName, const std::function<void(const TXmlSaveDoc&)>& check);
 
 private:
     std::string makerRegKey_;    // "Application" "RegKey": the maker's key in the record

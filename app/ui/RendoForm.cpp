@@ -136,7 +136,12 @@ void TRendoForm::NextClick(bool finalState) {
     // another name finishes nothing.
     if (!finalState || wizard_->ActivePageName() != QStringLiteral("page5")) return;
     const app::TFinishOutcome outcome = shell_.Finish(app::TFinishRules::Wizard);
-    if (outcome.CloseWizard) End();
+    if (outcome.CloseWizard) {
+        End();
+        return;
+    }
+    // The page stays: it shows how the file tied out.
+    PageShown(wizard_->ActivePage());
 }
 
 void TRendoForm::PageShown(int index) {

@@ -60,11 +60,12 @@ TEST(ExportCommandLineTest, EachOptionIsRead) {
         {"--tax excluded", Required({"--tax=excluded"}), [](THeadlessOptions& o) { o.TaxExcluded = true; }},
         {"--assignments", Required({"--assignments", "a.ini"}),
          [](THeadlessOptions& o) { o.AssignmentsFile = "a.ini"; }},
-        {"the flags", Required({"--no-equity", "--quiet", "--clear-state"}),
+        {"the flags", Required({"--no-equity", "--quiet", "--clear-state", "--strict"}),
          [](THeadlessOptions& o) {
              o.NoEquity = true;
              o.Quiet = true;
              o.ClearState = true;
+             o.Strict = true;
          }},
         {"a repeated option takes the last value",
          Required({"--output", "other.xml", "--period", "0-3", "--period", "4-7"}),
@@ -150,7 +151,7 @@ TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     const std::string usage = ExportUsage();
     for (const char* option :
          {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
-          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state"}) {
+          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

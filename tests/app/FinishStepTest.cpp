@@ -51,6 +51,7 @@ enum class Step {
     Unexpected,         // an exception the export does not report itself
     FileNotWritable,    // the writer cannot save the file
     AssignmentsFailed,  // the work file cannot be written before the export
+    TieOutStopped,      // the tie-out kept the file back (its warning shown by the check)
 };
 
 struct Case {
@@ -75,6 +76,7 @@ TEST(FinishStepTest, OrderAndResultByRules) {
         {"wizard, written", W, Step::Written, true, true, kResultWritten, kMakeWritten, {kDone}},
         {"wizard, code 6", W, Step::EquityMismatch, true, false, kResultCancelled, kMakeStopped, {"I mismatch"}},
         {"wizard, code 16", W, Step::Reserved, true, false, kResultCancelled, kMakeStopped, {"I reserved"}},
+        {"wizard, tie-out kept the file back", W, Step::TieOutStopped, true, false, kResultCancelled, kMakeStopped, {}},
         {"wizard, code 1", W, Step::AggregateFailed, true, true, kResultFailed, kMakeFailed, {"E aggregate", kFailed}},
         {"wizard, unexpected", W, Step::Unexpected, false, false, kResultCancelled, kMakeInterrupted, {kUnexpected}},
         {"wizard, file not writable",
@@ -96,6 +98,14 @@ TEST(FinishStepTest, OrderAndResultByRules) {
         {"script, written", S, Step::Written, true, true, kResultWritten, kMakeWritten, {kDone}},
         {"script, code 6", S, Step::EquityMismatch, false, false, kResultCancelled, kMakeStopped, {"I mismatch"}},
         {"script, code 16", S, Step::Reserved, false, false, kResultCancelled, kMakeStopped, {"I reserved"}},
+        {"script, tie-out kept the file back",
+         S,
+         Step::TieOutStopped,
+         false,
+         false,
+         kResultCancelled,
+         kMakeStopped,
+         {}},
         {"script, code 1", S, Step::AggregateFailed, false, true, kResultFailed, kMakeFailed, {"E aggregate", kFailed}},
         {"script, unexpected", S, Step::Unexpected, false, true, kResultFailed, kMakeFailed, {kUnexpected, kFailed}},
         {"script, file not writable",
@@ -135,6 +145,7 @@ TEST(FinishStepTest, OrderAndResultByRules) {
                 case Step::AggregateFailed: throw exp::EDataExportError("aggregate", "", exp::kExportErrAggregate);
                 case Step::Unexpected: throw std::logic_error("broken");
                 case Step::FileNotWritable: throw exp::EXmlSaveDocError("cannot save");
+                case Step::TieOutStopped: throw ETieOutStopped();
                 default: break;
             }
         };

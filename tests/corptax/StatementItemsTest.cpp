@@ -10,6 +10,7 @@
 #include "balance/AccountConstants.h"
 #include "balance/Balance.h"
 #include "corptax/HojinZeiItemValue.h"
+#include "corptax/hj21.h"
 #include "export/DataExportError.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
@@ -370,6 +371,50 @@ TEST_F(StatementItemsTest, MedicalStatements) {
               "<IncomeBeforeIncomeTaxes Label=\"税引前当期利益\"/>"
               "<NetIncome Label=\"当期純利益\" Amount=\"25\"/>"
               "</S>");
+}
+
+// Which net-assets lines total lines above them, the lines a reader adding
+// up net assets leaves out: the bracketed totals, and a summary row that
+// falls among the medical layout's items; not the medical layout's net
+// income of the period (3480), which is a line of its own.
+TEST_F(StatementItemsTest, NetAssetsSubtotals) {
+    struct Line {
+        const char* group;
+        std::int32_t summaryRow;  // 0: an item row
+        bool subtotal;
+    };
+    struct Case {
+        bool medical;
+        std::vector<Line> lines;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {false, {{"3100", 0, false}, {"3200", 0, false}, {"3280", 19, true}, {"3340", 0, false},
+                 {"3380", 22, true}, {"3400", 0, false}, {"3480", 23, true}, {"3500", 0, false},
+                 {"3580", 24, true}, {"3600", 0, false}}},
+        {true,  {{"3100", 0, false}, {"3280", 16, true}, {"3300", 0, false}, {"3380", 17, true},
+                 {"3400", 0, false}, {"3460", 18, true}, {"3480", 19, false}, {"3500", 0, false},
+                 {"3580", 22, true}}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.medical ? "medical" : "corporation");
+        balance::SetupAccountConstants(c.medical);
+        Books b;
+        b.next = c.medical ? balance::MbFirstDetailRow : balance::FirstDetailRow;
+        std::vector<bool> expected;
+        for (const Line& l : c.lines) {
+            if (l.summaryRow == 0) {
+                b.Item(l.group, 10, std::string("科目") + l.group, 3, 100);
+            } else {
+                b.Sum(l.summaryRow, l.group, 100, 3, std::string("【合計") + l.group + "】");
+            }
+            expected.push_back(l.subtotal);
+        }
+        b.Sum(c.medical ? 23 : 26, "3800", 100, 3);
+        const THojinZeiItemList list = Build(Statement::BalanceSheet, b, c.medical ? 3 : 1);
+        EXPECT_EQ(NetAssetsSubtotalsOf(list), expected);
+    }
 }
 
 TEST_F(StatementItemsTest, OtherDataTypesGiveNoItemsButStillCheckNames) {

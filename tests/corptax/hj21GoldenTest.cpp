@@ -38,6 +38,7 @@
 #include "EquityLinesCheck.h"
 #include "balance/AccountConstants.h"
 #include "corptax/EquityDefaultAssignment.h"
+#include "corptax/TieOut.h"
 #include "corptax/hj21.h"
 #include "db/AppInfo.h"
 #include "db/DataModule.h"
@@ -290,6 +291,7 @@ protected:
         std::string failure;
         try {
             exporter.SetDataNode(doc);
+            tieOut_ = exporter.TieOutOf(doc);
         } catch (const exp::EDataExportError& e) {
             failure = "EDataExportError [Code=" + std::to_string(e.Code()) + "] [Where=" + e.Where() +
                       "] = " + Escaped(e.Message()) + "\n";
@@ -322,6 +324,8 @@ protected:
     }
 
     Recorded messages_;
+    // The tie-out of the tree written (none when the export stopped).
+    std::vector<TTieOutCheck> tieOut_;
 };
 
 TEST_P(Hj21GoldenTest, DataMatchesGolden) {
@@ -340,6 +344,31 @@ TEST_P(Hj21GoldenTest, DataMatchesGolden) {
     if (rendered != golden) {
         ADD_FAILURE() << "differs from " << GoldenFile(c) << " (- golden, + this run):\n" << LineDiff(golden, rendered);
     }
+}
+
+// The sample books' files tie out: no check fails, and each check applies
+// where the kind of books has its statements.
+TEST_P(Hj21GoldenTest, TheFileTiesOut) {
+    const GoldenCase& c = GetParam();
+    Export(c);
+    std::string shown;
+    for (const std::string& line : TieOutSummary(tieOut_)) shown += line + "\n";
+    if (!messages_.shown.empty()) {
+        // The export stopped: no file, nothing to tie out.
+        EXPECT_TRUE(tieOut_.empty()) << shown;
+        return;
+    }
+    ASSERT_GE(tieOut_.size(), 5u) << shown;
+    EXPECT_FALSE(AnyNotTied(tieOut_)) << shown;
+    const bool corporation = c.kind == sample::CompanyKind::Corporation;
+    const bool medical = c.kind == sample::CompanyKind::MedicalCorporation;
+    const bool equity = c.equity == Equity::Page;
+    const auto applies = [](const TTieOutCheck& check) { return check.Result != TTieOutResult::NotApplicable; };
+    EXPECT_EQ(applies(tieOut_[0]), corporation || medical) << shown;
+    EXPECT_EQ(applies(tieOut_[1]), equity) << shown;
+    EXPECT_EQ(applies(tieOut_[2]), medical) << shown;
+    for (std::size_t i = 3; i + 1 < tieOut_.size(); ++i) EXPECT_EQ(applies(tieOut_[i]), equity) << shown;
+    EXPECT_EQ(applies(tieOut_.back()), corporation) << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallBooks, Hj21GoldenTest, ::testing::ValuesIn(kCases),

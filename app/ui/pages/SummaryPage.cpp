@@ -55,6 +55,11 @@ void TSummaryPage::Enter() {
     QStringList lines;
     for (const std::string& line : shell_.SummaryLines)
         lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    // After a finish that kept the file back: how its statements tied out,
+    // as a block of its own.
+    const std::vector<std::string> tieOut = corptax::TieOutSummary(shell_.TieOutChecks);
+    if (!tieOut.empty()) lines << QString();
+    for (const std::string& line : tieOut) lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     summary_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

@@ -24,7 +24,8 @@ public:
     QString Info() const override;
     // Shows the summary the output page had the shell build; started by a
     // caller (no output page) the summary is built here, from the
-    // calculation page's choices, without the file block.
+    // calculation page's choices, without the file block. After a finish
+    // that stayed on this page, the tie-out's lines follow.
     void Enter() override;
 
     QPlainTextEdit* SummaryMemo() const { return summary_; }

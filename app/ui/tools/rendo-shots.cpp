@@ -39,6 +39,7 @@
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "corptax/TieOut.h"
 #include "app/ui/tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
@@ -58,6 +59,25 @@ using rendo::controls::TxWizard;
 using rendo::db::TDate;
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The tie-out of the sample corporation's file when its capital account
+// sits in a group the balance sheet has no line for.
+std::vector<rendo::corptax::TTieOutCheck> UnbalancedTieOut() {
+    namespace m = rendo::corptax::tieoutmsg;
+    using rendo::corptax::TTieOutResult;
+    std::vector<rendo::corptax::TTieOutCheck> checks(4);
+    checks[0].Name = m::kBalanceSheet;
+    checks[0].Result = TTieOutResult::NotTied;
+    checks[0].Left = {std::string(m::kTotalAssets), 184571325};
+    checks[0].Right = {std::string(m::kTotalLiabilities) + "＋" + std::string(m::kTotalNetAssets), 173816994};
+    checks[0].Parts = {{std::string(m::kTotalLiabilities), 55926215}, {std::string(m::kTotalNetAssets), 117890779}};
+    checks[1] = {std::string(m::kEquityNetIncome),  TTieOutResult::NotApplicable, {}, {}, {},
+                 std::string(m::kNoEquityStatement)};
+    checks[2] = {std::string(m::kAppropriationNetIncome), TTieOutResult::NotApplicable, {}, {}, {},
+                 std::string(m::kNoAppropriation)};
+    checks[3] = {std::string(m::kProductCost), TTieOutResult::Tied, {}, {}, {}, {}};
+    return checks;
+}
 
 void Settle(int ms) {
     QElapsedTimer timer;
@@ -252,6 +272,21 @@ void SamplePages(Shots& shots, const QString& executable) {
         wizard->SetActivePage(2);
         wizard->NextButton()->setFocus();
         shots.Save(window, QStringLiteral("page5-summary"));
+
+        // A finish whose file did not tie out: the warning asking whether
+        // to write it, then the page as it stays on No.
+        shell.TieOutChecks = UnbalancedTieOut();
+        {
+            const std::string text =
+                rendo::corptax::TieOutWarning(shell.TieOutChecks) + "\r\r" + std::string(rendo::app::msg::kTieOutAsk);
+            auto box = rendo::ui::BuildMessageBox(text, rendo::db::MsgIcon::Warning, rendo::db::MsgButtons::YesNo, {},
+                                                  &window);
+            box->show();
+            shots.Save(*box, QStringLiteral("message-tieout"));
+            box->hide();
+        }
+        summary->Enter();
+        shots.Save(window, QStringLiteral("page5-summary-tieout"));
     }
     {
         rendo::app::TRendoShell shell;

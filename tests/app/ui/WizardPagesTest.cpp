@@ -23,6 +23,7 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/SummaryPage.h"
 #include "corptax/EquityTargets.h"
+#include "corptax/TieOut.h"
 #include "platform/Cp932.h"
 
 namespace rendo::ui::testing {
@@ -369,6 +370,58 @@ TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedTh
     // The choice reached the work file the export read.
     const std::string stored = platform::ToUtf8(app::testing::ReadFile(corptax::EquitySettingsFile()));
     EXPECT_NE(stored.find("=" + target), std::string::npos);
+}
+
+// Books whose capital account sits in a group the balance sheet has no
+// line for give a file that does not balance: the finish warns with the
+// figures and asks. No keeps the file back and the wizard on the summary
+// page, which then shows how the file tied out; Yes writes it.
+TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
+    app::testing::RunSql(road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb",
+                         "UPDATE KAMOKUMST SET GROUPM1 = '3170' WHERE GROUPM1 = '3100'", true);
+    TEquityPage equity(*shell_);
+    TOutputPage output(*shell_, choices_);
+    TSummaryPage summary(*shell_, choices_);
+    equity.Enter();
+    equity.SakuseiCheck()->setChecked(false);
+    ASSERT_TRUE(equity.Leave());
+    output.Enter();
+    output.FileBox()->setText(QString::fromStdString(File().string()));
+    ASSERT_TRUE(output.Leave());
+    summary.Enter();
+    const std::size_t summaryLines = shell_->SummaryLines.size();
+
+    messages_.answers.push_back(db::MsgAnswer::No);
+    EXPECT_FALSE(Finish());
+    EXPECT_EQ(shell_->ResultCode, app::kResultCancelled);
+    EXPECT_FALSE(fs::exists(File()));
+    ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
+    const std::string warning = messages_.shown[0].Text;
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Warning);
+    EXPECT_EQ(warning.rfind(corptax::tieoutmsg::kWarningHead, 0), 0u) << warning;
+    EXPECT_NE(warning.find("\r" + std::string(corptax::tieoutmsg::kBalanceSheet) + ": "), std::string::npos) << warning;
+    EXPECT_NE(warning.find(app::msg::kTieOutAsk), std::string::npos) << warning;
+
+    // The page shown again: the summary, a blank line, then the tie-out.
+    summary.Enter();
+    const QStringList shown = summary.SummaryMemo()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GT(shown.size(), static_cast<qsizetype>(summaryLines + 3));
+    EXPECT_EQ(shown[static_cast<qsizetype>(summaryLines)], QString());
+    EXPECT_EQ(shown[static_cast<qsizetype>(summaryLines) + 1], QStringLiteral("【検算】"));
+    EXPECT_TRUE(shown[static_cast<qsizetype>(summaryLines) + 3].startsWith(
+        QStringLiteral("  不一致: ") +
+        QString::fromUtf8(corptax::tieoutmsg::kBalanceSheet.data(),
+                          static_cast<qsizetype>(corptax::tieoutmsg::kBalanceSheet.size()))))
+        << shown[static_cast<qsizetype>(summaryLines) + 3].toStdString();
+
+    messages_.shown.clear();
+    messages_.answers.push_back(db::MsgAnswer::Yes);
+    EXPECT_TRUE(Finish());
+    EXPECT_EQ(shell_->ResultCode, app::kResultWritten);
+    EXPECT_TRUE(fs::is_regular_file(File()));
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_.shown[0].Text, warning);
+    EXPECT_EQ(messages_.shown[1].Text, app::msg::kExportDone);
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// ctest-labels: e2e db
+// rendo-export ties out the file before writing it: the sample books pass
+// every check in silence; books whose capital account sits in a group the
+// balance sheet leaves out give a file that does not balance, which is
+// written with a warning showing the figures, or with --strict not written
+// at all (status 1, the file already there left as it was).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ExportFixture.h"
+#include "corptax/TieOut.h"
+#include "platform/Text.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace m = corptax::tieoutmsg;
+
+class ExportTieOutTest : public ExportFixture {
+protected:
+    // The amount of the balance sheet's net-assets line `label` in the
+    // written file.
+    std::string NetAssetsLine(std::string_view label) {
+        const std::string data = RenderData(Output());
+        const std::string line = "Item [Label=" + std::string(label) + "] = ";
+        const auto at = data.find(line);
+        if (at == std::string::npos) return {};
+        return data.substr(at + line.size(), data.find('\n', at) - at - line.size());
+    }
+};
+
+TEST_F(ExportTieOutTest, TheSampleBooksTieOut) {
+    struct Case {
+        const char* what;
+        std::size_t dataset;
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {
+        {"corporation with the equity statement", kCorporation, {"--assignments", GoodAssignments().string()}},
+        {"medical corporation", kMedical, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra = c.extra;
+        extra.push_back("--strict");
+        const TRunResult r = Export(c.dataset, extra);
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_EQ(r.Stderr.find(m::kWarningHead), std::string::npos) << r.Stderr;
+        EXPECT_TRUE(fs::exists(Output()));
+        fs::remove(Output());
+    }
+}
+
+TEST_F(ExportTieOutTest, ABalanceSheetThatDoesNotBalanceIsAWarningOrWithStrictAStop) {
+    // The capital as the balance sheet shows it while the books are whole.
+    ASSERT_EQ(Export(kCorporation, {"--no-equity", "--quiet"}).ExitStatus, 0);
+    const std::string capital = NetAssetsLine("資本金");
+    ASSERT_FALSE(capital.empty());
+    const std::string written = ReadFile(Output());
+
+    // The capital account moved to a group of the capital's range that the
+    // balance sheet has no line for: its total still counts it, the lines
+    // do not.
+    ExecCompany(kCorporation, "UPDATE KAMOKUMST SET GROUPM1 = '3170' WHERE GROUPM1 = '3100'");
+
+    // --strict: the warning with the figures, nothing written.
+    const TRunResult strict = Export(kCorporation, {"--no-equity", "--quiet", "--strict"});
+    EXPECT_EQ(strict.ExitStatus, 1) << strict.Stderr;
+    const std::string difference = std::string(m::kDifference) + " " + platform::GroupThousands(capital);
+    for (const std::string& text :
+         {std::string(m::kWarningHead), std::string(m::kBalanceSheet) + ": " + std::string(m::kTotalAssets), difference,
+          std::string("中間ファイルは作成していません。")}) {
+        EXPECT_NE(strict.Stderr.find(text), std::string::npos) << text << "\n" << strict.Stderr;
+    }
+    EXPECT_EQ(strict.Stderr.find("中間ファイルが作成されました。"), std::string::npos) << strict.Stderr;
+    EXPECT_EQ(ReadFile(Output()), written);
+
+    // Without it: the same warning, and the file is written.
+    const TRunResult warned = Export(kCorporation, {"--no-equity", "--quiet"});
+    EXPECT_EQ(warned.ExitStatus, 0) << warned.Stderr;
+    EXPECT_NE(warned.Stderr.find(difference), std::string::npos) << warned.Stderr;
+    EXPECT_NE(warned.Stderr.find("中間ファイルが作成されました。"), std::string::npos) << warned.Stderr;
+    EXPECT_NE(ReadFile(Output()), written);
+    EXPECT_EQ(NetAssetsLine("資本金"), "");
+}
+
+}  // namespace
+}  // namespace rendo::app::testing
