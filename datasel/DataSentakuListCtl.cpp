@@ -10,6 +10,7 @@
 
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListKey.h"
+#include "datasel/DataSentakuCheck.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
 #include "db/DateText.h"
@@ -373,24 +374,7 @@ TDataInfomationRec InformationOf(std::string_view folder) {
 // The framework's list message box: the red text, then the heading and the
 // lines below it.
 void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
-    std::string detail(msg::kShareBoxHeading);
-    for (const std::string& line : lines) detail += "\r" + line;
-    db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::Ok, detail);
-}
-
-// The lines of a dataset's state: its folder, the operator's number (without
-// the group, when above 0) and name.
-std::vector<std::string> StateLines(std::string_view folder, const TDataInfomationRec& info) {
-    const std::string indent(msg::kShareBoxIndent);
-    const std::int32_t number = info.OPCODE - GroupNo() * 10000;
-    return {std::string(msg::kShareBoxFolder),
-            indent + std::string(folder),
-            "",
-            std::string(msg::kShareBoxOperator),
-            indent + (number > 0 ? std::to_string(number) : std::string()),
-            "",
-            std::string(msg::kShareBoxOperatorName),
-            indent + info.OPERATOR};
+    db::Messages().ShowList(msg::kShareBoxHeading, text, lines);
 }
 
 }  // namespace
@@ -505,14 +489,14 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     }
     entry.ChildCount = static_cast<std::int32_t>(entry.Children.size());
     if (!damagedFolder.empty()) {
-        ShowListBox(msg::kShareDamaged, StateLines(damagedFolder, damagedInfo));
+        ShowListBox(msg::kShareDamaged, StateBoxLines(damagedFolder, damagedInfo, true));
         return -1;
     }
 
     const int result = CopyShareToLocal(rec.PASNAME, rec.LocalPath, silent);
     if (result == -1) {
         const TDataInfomationRec now = InformationOf(rec.PASNAME);
-        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateLines(rec.PASNAME, now));
+        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateBoxLines(rec.PASNAME, now, true));
     }
     if (result == 0) {
         try {
