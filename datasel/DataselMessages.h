@@ -8,6 +8,7 @@
 namespace rendo::datasel::msg {
 
 // Where (the first field of a database error's log line).
+inline constexpr std::string_view kWhereExecute = "TDataSentakuListCtl.Execute";
 inline constexpr std::string_view kWhereGetDataListRecord = "TDataSentakuListCtl.GetDataListRecord";
 inline constexpr std::string_view kWhereGetLocalPathToData = "TDataSentakuListCtl.GetLocalPathToData";
 inline constexpr std::string_view kWhereConvLocalPathToSharePath = "TDataSentakuListCtl.ConvLocalPathToSharePath";
