@@ -3,14 +3,17 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include "datasel/DataCheck.h"
 #include "datasel/DataListRec.h"
 #include "datasel/DataselMessages.h"
+#include "datasel/StateOwner.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/ProductConstants.h"
 #include "db/SystemDef.h"
+#include "platform/ProcessIdentity.h"
 #include "platform/RemotePath.h"
 #include "platform/SjisText.h"
 
@@ -21,6 +24,16 @@ bool IsServerKind(std::uint8_t kind) { return kind == db::kConnectClientServer |
 
 std::string DataFileOf(std::string_view folder) {
     return platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
+}
+
+// The "in use" state this very process set: the dataset its caller has
+// open while the selection runs.
+bool InUseByThisProcess(std::string_view folder, const TDataInfomationRec& rec) {
+    if (rec.STATUS != kStatusInUse || StateSetter(folder, rec) != TStateSetter::Running) return false;
+    const std::optional<TStateOwner> owner = ReadStateOwner(folder);
+    const platform::TProcessIdentity self = platform::CurrentProcess();
+    return owner && owner->Process.Host == self.Host && owner->Process.Pid == self.Pid &&
+           owner->Process.Started == self.Started;
 }
 
 bool Acceptable(std::int32_t state, std::uint8_t kind) {
@@ -51,7 +64,8 @@ std::int32_t CheckDataState(db::TDM& dm, std::string_view folder, bool fileMessa
     TDataInfomationRec rec;
     TDataInfomation info(dm);
     info.ReadIniFile(db::SystemDef().ServerHost, folder, rec);
-    const std::int32_t state = rec.STATUS;
+    // The dataset the caller has open itself is no other user's.
+    const std::int32_t state = InUseByThisProcess(folder, rec) ? kStatusNormal : rec.STATUS;
     if (state == kStatusNone || state == kStatusDamaged || Acceptable(state, db::ConnectKind())) return state;
     if (stateBox) {
         std::string text = std::string(msg::kStateRefusedBefore) + std::string(StatusText(state)) +

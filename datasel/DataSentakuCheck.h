@@ -27,7 +27,8 @@ std::vector<std::string> StateBoxLines(std::string_view folder, const TDataInfom
 // then finds no data), else STATUS of its information. A state that is
 // neither 0, 10 nor acceptable (1; in the server kinds also 2) is told in
 // the list message box when `stateBox` is set, for state 2 with the hint to
-// clear it in the details dialog. Throws what reading the information
+// clear it in the details dialog. An "in use" state this process set (the
+// dataset its caller has open) counts as 1. Throws what reading the information
 // throws (platform::EIniFileError).
 std::int32_t CheckDataState(db::TDM& dm, std::string_view folder, bool fileMessage, bool stateBox);
 

@@ -139,6 +139,28 @@ TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
     EXPECT_NE(detail.find("【オペレータ名】\r　" + std::string(kOperatorName)), std::string::npos) << detail;
 }
 
+// The dataset the caller has open is marked in use by this process: it can
+// be chosen again, and cancelling keeps it without a state box.
+TEST_F(DataSentakuBoxTest, TheDatasetTheCallerHasOpenIsNoOtherUsers) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+    TDataInfomationRec rec;
+    TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+    ASSERT_EQ(rec.STATUS, kStatusInUse);
+    messages_.shown.clear();
+    {
+        auto box = Open();
+        box->EscClick();
+        EXPECT_EQ(box->result(), QDialog::Rejected);
+    }
+    db::SystemDef().DataPath.clear();
+    auto box = Open();
+    ChooseFolder(*box, DataFolder(0));
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+    EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    dm_->AccDatDisconnect(DataFolder(0), true, false);
+}
+
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
     ExecSystem("DELETE FROM CHILD_DATALIST");
     ExecSystem("DELETE FROM DATALIST");
