@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "datasel/DataselMessages.h"
+
 namespace rendo::app::msg {
 
 inline constexpr std::string_view kApplicationTitle = "連動ﾃﾞｰﾀの作成";
@@ -54,10 +56,9 @@ inline constexpr std::string_view kDataVersionAsk2 =
     "以降のデータを選択して下さい。\r\rデータ選択画面を開き、別のデータを選択しますか？\r";
 
 // The dataset's state before it is opened (the selection dialog's check).
-inline constexpr std::string_view kNoAccountingData = "このフォルダには財務データがありません。\r";
+inline constexpr std::string_view kNoAccountingData = datasel::msg::kNoAccountingData;
 inline constexpr const char* kStateRefused = "このデータは%sのため処理が行えません。";  // %s: the state's name
-inline constexpr std::string_view kStateInUseHint =
-    "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+inline constexpr std::string_view kStateInUseHint = datasel::msg::kStateInUseHint;
 // rendo-export has no details dialog: its option clears the state.
 inline constexpr std::string_view kStateInUseHintExport =
     "前回、異常終了した場合は --clear-state を指定して実行するとデータの状態をクリアできます。";

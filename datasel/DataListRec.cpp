@@ -67,4 +67,10 @@ void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir) {
     if (rec.LocalPath == WithoutTrailingSeparator(rec.PASNAME)) rec.NETDRIVE = 0;
 }
 
+std::string MemberDispName(int position, std::string_view enttext) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%.2d ", position);
+    return prefix + std::string(enttext);
+}
+
 }  // namespace rendo::datasel

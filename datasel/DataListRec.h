@@ -81,6 +81,8 @@ struct TDataSentakuRec {
     TDataListArray Children;
 };
 
+using TDataSentakuRecArray = std::vector<TDataSentakuRec>;
+
 // The folder of an entry that is actually opened (LocalPath), from
 // PASNAME, NETDRIVE, GASSAN and REC: PASNAME without a trailing separator;
 // for a working copy (NETDRIVE 1) the folder "%.4d" of REC inside
@@ -88,6 +90,10 @@ struct TDataSentakuRec {
 // segment inside that. When the result equals PASNAME the entry is no
 // working copy and its NETDRIVE becomes 0.
 void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir);
+
+// The name a member shows in the list: its 1-based position among its
+// parent's members as "%.2d " followed by its ENTTEXT.
+std::string MemberDispName(int position, std::string_view enttext);
 
 // PASNAME without trailing separators ('/' or '\'); a root stays as it is.
 std::string WithoutTrailingSeparator(std::string_view path);

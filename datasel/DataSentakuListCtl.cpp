@@ -5,11 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListKey.h"
+#include "datasel/DataSentakuCheck.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
 #include "db/DateText.h"
@@ -124,6 +126,140 @@ TDataSentakuListCtl::TDataSentakuListCtl(db::TDM& dm) : dm_(dm), connectKind_(db
 void TDataSentakuListCtl::SetDataPlace(std::int32_t place) {
     dataPlace_ = connectKind_ != db::kConnectStandalone && place > 0 ? place : 0;
     tableName_ = dataPlace_ > 0 ? "DATALIST_EX" : "DATALIST";
+}
+
+namespace {
+
+// The order of the named entries by sort kind 1..7, ascending and
+// descending. Kind 5 compares the folders upper-cased in this program (see
+// Execute).
+constexpr std::string_view kOrders[][2] = {
+    {"", ""},
+    {"ORDER BY REC", "ORDER BY REC DESC"},
+    {"ORDER BY ENTTEXT,NENDO DESC,REC", "ORDER BY ENTTEXT DESC,NENDO DESC,REC DESC"},
+    {"ORDER BY NENDO,REC", "ORDER BY NENDO DESC,REC DESC"},
+    {"ORDER BY KISHU,REC", "ORDER BY KISHU DESC,REC DESC"},
+    {"ORDER BY REC", "ORDER BY REC DESC"},
+    {"ORDER BY VER_MAJOR,VER_MINOR1,VER_MINOR2,REC",
+     "ORDER BY VER_MAJOR DESC,VER_MINOR1 DESC,VER_MINOR2 DESC,REC DESC"},
+    {"ORDER BY DATACODE,NENDO DESC,REC", "ORDER BY DATACODE DESC,NENDO DESC,REC DESC"},
+};
+
+// An ORDER BY clause of this program's callers: "ORDER BY" followed by
+// column names, commas, blanks and parentheses only (or nothing at all).
+bool IsPlainOrderText(std::string_view text) {
+    if (platform::IsBlank(text)) return true;
+    constexpr std::string_view kHead = "ORDER BY ";
+    if (platform::AsciiUpper(text.substr(0, kHead.size())) != kHead) return false;
+    return std::all_of(text.begin() + kHead.size(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ',' ||
+               c == ' ' || c == '(' || c == ')';
+    });
+}
+
+}  // namespace
+
+bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_view orderText, bool descending) {
+    if (suspended_) return false;
+    if (sortKind < 0 || sortKind >= kSortKindCount)
+        throw std::invalid_argument("sort kind " + std::to_string(sortKind) + " is not one of 0..7");
+    // The caller's order goes into the statement as it is: only this
+    // program's own clauses are taken.
+    if (sortKind == 0 && !IsPlainOrderText(orderText))
+        throw std::invalid_argument("order text is not a plain ORDER BY clause: " + std::string(orderText));
+    parents_.clear();
+    children_.clear();
+    if (connectKind_ != db::kConnectStandalone) sharedFilter = 0;
+
+    std::string filters;
+    if (sharedFilter == 1) filters += " AND (KYOYULOCK<>1)";
+    if (nendoFilter_ != 0) filters += " AND (NENDO=:NENDO)";
+    if (!shougouFilter_.empty()) filters += " AND (SHOUGOU=:SHOUGOU)";
+    if (dataPlace_ > 0) filters += " AND (DATAPLACEREC=:DATAPLACEREC)";
+    const auto bindFilters = [&](TIBSQL& q) {
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (nendoFilter_ != 0) q.ParamByName("NENDO").AsInteger(nendoFilter_);
+        if (!shougouFilter_.empty()) q.ParamByName("SHOUGOU").AsString(shougouFilter_);
+        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+    };
+    const std::string select =
+        "SELECT REC,0 AS ROWNO," + std::string(kColumns) + " FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)";
+    const bool byName = sortKind >= 2;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        const char* kindLine = listKind_ == TListKind::Named     ? " AND (ENTTEXT<>'')"
+                               : listKind_ == TListKind::Unnamed ? " AND (ENTTEXT='')"
+                                                                 : "";
+        q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" + kindLine + filters);
+        bindFilters(q);
+        q.ExecQuery();
+        parents_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, q.FieldByName("RECCNT").AsInt64())));
+        q.Close();
+
+        const auto readParents = [&](const std::string& sql) {
+            q.SetSQL(sql);
+            bindFilters(q);
+            q.ExecQuery();
+            std::size_t first = parents_.size();
+            for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{ReadEntry(q), 0, {}});
+            q.Close();
+            return first;
+        };
+        const std::string order =
+            sortKind == 0 ? std::string(orderText) : std::string(kOrders[sortKind][descending ? 1 : 0]);
+        // The named entries (all entries for sort kinds 0 and 1). The
+        // unnamed-only list reads them here too for sort kinds 0 and 1.
+        if (listKind_ != TListKind::Unnamed || !byName) {
+            const char* line = listKind_ == TListKind::Unnamed             ? " AND (ENTTEXT='')"
+                               : (listKind_ == TListKind::Named || byName) ? " AND (ENTTEXT<>'')"
+                                                                           : "";
+            const std::size_t first = readParents(select + line + filters + " " + order);
+            if (sortKind == 5) {
+                // By folder upper-cased, then entry number: compared here,
+                // as the server's UPPER fails on folders holding the vendor
+                // characters of CP932.
+                std::stable_sort(parents_.begin() + static_cast<std::ptrdiff_t>(first), parents_.end(),
+                                 [descending](const TDataSentakuRec& a, const TDataSentakuRec& b) {
+                                     const std::string ua = platform::AsciiUpper(a.Rec.PASNAME);
+                                     const std::string ub = platform::AsciiUpper(b.Rec.PASNAME);
+                                     return descending ? ub < ua : ua < ub;
+                                 });
+            }
+        }
+        // The unnamed entries after the named ones.
+        if (listKind_ != TListKind::Named && byName) {
+            const std::string unnamedOrder =
+                sortKind == 5 ? (descending ? "ORDER BY PASNAME DESC,REC DESC" : "ORDER BY PASNAME,REC")
+                              : (descending ? "ORDER BY REC DESC" : "ORDER BY REC");
+            readParents(select + " AND (ENTTEXT='')" + filters + " " + unnamedOrder);
+        }
+
+        // The members, each also attached to the first parent of its number.
+        q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
+                 " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME");
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) {
+            TDataListRec member = ReadEntry(q);
+            const auto parent = std::find_if(parents_.begin(), parents_.end(),
+                                             [&](const TDataSentakuRec& p) { return p.Rec.REC == member.REC; });
+            if (parent != parents_.end()) {
+                member.DispName = MemberDispName(static_cast<int>(parent->Children.size()) + 1, member.ENTTEXT);
+                parent->Children.push_back(member);
+                parent->ChildCount = static_cast<std::int32_t>(parent->Children.size());
+            }
+            children_.push_back(std::move(member));
+        }
+        q.Close();
+        guard.Commit();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        parents_.clear();
+        children_.clear();
+        dm_.ReportDbError(e, msg::kWhereExecute, msg::kDataListGetFailed);
+        return false;
+    }
 }
 
 bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, bool reportErrors) {
@@ -373,24 +509,7 @@ TDataInfomationRec InformationOf(std::string_view folder) {
 // The framework's list message box: the red text, then the heading and the
 // lines below it.
 void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
-    std::string detail(msg::kShareBoxHeading);
-    for (const std::string& line : lines) detail += "\r" + line;
-    db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::Ok, detail);
-}
-
-// The lines of a dataset's state: its folder, the operator's number (without
-// the group, when above 0) and name.
-std::vector<std::string> StateLines(std::string_view folder, const TDataInfomationRec& info) {
-    const std::string indent(msg::kShareBoxIndent);
-    const std::int32_t number = info.OPCODE - GroupNo() * 10000;
-    return {std::string(msg::kShareBoxFolder),
-            indent + std::string(folder),
-            "",
-            std::string(msg::kShareBoxOperator),
-            indent + (number > 0 ? std::to_string(number) : std::string()),
-            "",
-            std::string(msg::kShareBoxOperatorName),
-            indent + info.OPERATOR};
+    db::Messages().ShowList(msg::kShareBoxHeading, text, lines);
 }
 
 }  // namespace
@@ -505,14 +624,14 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     }
     entry.ChildCount = static_cast<std::int32_t>(entry.Children.size());
     if (!damagedFolder.empty()) {
-        ShowListBox(msg::kShareDamaged, StateLines(damagedFolder, damagedInfo));
+        ShowListBox(msg::kShareDamaged, StateBoxLines(damagedFolder, damagedInfo, true));
         return -1;
     }
 
     const int result = CopyShareToLocal(rec.PASNAME, rec.LocalPath, silent);
     if (result == -1) {
         const TDataInfomationRec now = InformationOf(rec.PASNAME);
-        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateLines(rec.PASNAME, now));
+        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateBoxLines(rec.PASNAME, now, true));
     }
     if (result == 0) {
         try {

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "datasel/DataListFilter.h"
 #include "datasel/DataListRec.h"
 
 namespace rendo::db {
@@ -39,6 +41,33 @@ public:
     void SetDataPlace(std::int32_t place);
     std::int32_t DataPlace() const { return dataPlace_; }
     const std::string& TableName() const { return tableName_; }
+
+    // Reading conditions of Execute: which entries by name (all, named
+    // only, unnamed only), the fiscal term (0 = any) and the company name
+    // ("" = any).
+    void SetListKind(TListKind kind) { listKind_ = kind; }
+    TListKind ListKind() const { return listKind_; }
+    void SetNendoFilter(std::int32_t nendo) { nendoFilter_ = nendo; }
+    void SetShougouFilter(std::string shougou) { shougouFilter_ = std::move(shougou); }
+
+    // Reads the list of the current group (and data place) into Parents
+    // and Children. `sharedFilter` 1 leaves out the shared datasets taken
+    // out to this computer (KYOYULOCK 1); server kinds never do. Sort kinds
+    // (see DataListFilter.h): 0 the order `orderText` gives, 1 entry
+    // number, 2 name, 3 fiscal term, 4 period start, 5 folder, 6 version,
+    // 7 code, each descending when asked; for 2..7 the unnamed entries
+    // follow the named ones, by entry number (by folder for 5). Every
+    // member read is also attached to its parent, with "%.2d " and its
+    // position before its name.
+    // `orderText` is an ORDER BY clause written by this program's own
+    // callers (never a user's text); anything but column names, commas,
+    // blanks and parentheses after "ORDER BY" throws std::invalid_argument,
+    // as does a sort kind outside 0..7.
+    // True when read; on a database error it is reported ("TDataSentakuListCtl.Execute")
+    // and the list is left empty (false). While suspended nothing happens (false).
+    bool Execute(int sharedFilter, int sortKind, std::string_view orderText, bool descending);
+    const TDataSentakuRecArray& Parents() const { return parents_; }
+    const TDataListArray& Children() const { return children_; }
 
     enum class TFind { ByKey = 0, ByPath = 1 };
 
@@ -141,6 +170,11 @@ private:
     bool suspended_ = false;
     std::int32_t dataPlace_ = 0;
     std::string tableName_ = "DATALIST";
+    TListKind listKind_ = TListKind::All;
+    std::int32_t nendoFilter_ = 0;
+    std::string shougouFilter_;
+    TDataSentakuRecArray parents_;
+    TDataListArray children_;
 };
 
 }  // namespace rendo::datasel

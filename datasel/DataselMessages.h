@@ -8,6 +8,7 @@
 namespace rendo::datasel::msg {
 
 // Where (the first field of a database error's log line).
+inline constexpr std::string_view kWhereExecute = "TDataSentakuListCtl.Execute";
 inline constexpr std::string_view kWhereGetDataListRecord = "TDataSentakuListCtl.GetDataListRecord";
 inline constexpr std::string_view kWhereGetLocalPathToData = "TDataSentakuListCtl.GetLocalPathToData";
 inline constexpr std::string_view kWhereConvLocalPathToSharePath = "TDataSentakuListCtl.ConvLocalPathToSharePath";
@@ -60,5 +61,23 @@ inline constexpr std::string_view kStatusTexts[] = {
     "コピー中", "貼り付け中", "削除中", "新規作成中",     "破損",
 };
 inline constexpr std::string_view kStatusUnknown = "状態不明";
+
+// The data selection dialog.
+inline constexpr std::string_view kSyoriTypeOutOfRange = "処理タイプに範囲外の値が設定されました。";
+inline constexpr std::string_view kOtherProcessOpen =
+    "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。";
+inline constexpr std::string_view kFormInitFailed = "画面の初期化に失敗しました。\r処理を終了します。";  // after the caption
+inline constexpr std::string_view kSharedNotFetched =
+    "このデータは共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。";
+inline constexpr std::string_view kNoAccountingData = "このフォルダには財務データがありません。\r";
+inline constexpr std::string_view kStateRefusedBefore = "このデータは";  // then the state's name
+inline constexpr std::string_view kStateRefusedAfter = "のため処理が行えません。";
+inline constexpr std::string_view kStateInUseHint =
+    "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+inline constexpr std::string_view kNoDataCreate =
+    "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？";
+inline constexpr std::string_view kProductMismatch = "製品タイプ不整合のためデータを起動できませんでした。\r";
+inline constexpr std::string_view kPreviousDeleted = "前回、選択したデータは削除されています。\r";
+inline constexpr std::string_view kBadDataFolder = "データフォルダパスが不正です。\r処理を中止します。";
 
 }  // namespace rendo::datasel::msg

@@ -76,6 +76,12 @@ std::atomic<IMessageService*> g_service{&g_default};
 
 }  // namespace
 
+void IMessageService::ShowList(std::string_view heading, std::string_view text, const std::vector<std::string>& lines) {
+    std::string detail(heading);
+    for (const std::string& line : lines) detail += "\r" + line;
+    Show(text, MsgIcon::Warning, MsgButtons::Ok, detail);
+}
+
 IMessageService& Messages() { return *g_service.load(); }
 
 void SetMessageService(IMessageService* service) { g_service.store(service != nullptr ? service : &g_default); }

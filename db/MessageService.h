@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rendo::db {
 
@@ -19,6 +20,10 @@ public:
     // `text` uses "\r" as its line break. A second block (`detail`) is shown
     // below it when not empty (the database error reports use it).
     virtual MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail = {}) = 0;
+    // The list message box: a heading, the red main text ("\r" breaks) and
+    // the lines below it, with a single OK. By default it goes through Show
+    // as a warning whose detail block is the heading followed by the lines.
+    virtual void ShowList(std::string_view heading, std::string_view text, const std::vector<std::string>& lines);
 };
 
 // The process-wide service; start-up installs the front end's one. Until

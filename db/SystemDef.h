@@ -56,6 +56,7 @@ struct TSystemDef {
 
     // dataset
     std::string DataPath;
+    std::string SelectedListPath;  // the list entry (PASNAME) the data selection chose
 
     // operator
     std::int32_t OperatorCode = 0;  // group number × 10000 + the code typed at logon

@@ -1,8 +1,14 @@
 #include "app/ui/QtMessageService.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace rendo::ui {
 namespace {
@@ -82,6 +88,46 @@ db::MsgAnswer AnswerOf(const QMessageBox& box) {
     return static_cast<db::MsgAnswer>(clicked->property(kAnswerProperty).toInt());
 }
 
+std::unique_ptr<QDialog> BuildListMessageBox(std::string_view heading, std::string_view text,
+                                             const std::vector<std::string>& lines, QWidget* parent) {
+    auto box = std::make_unique<QDialog>(parent);
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    box->setObjectName(QStringLiteral("ListMessageBox"));
+    auto* layout = new QVBoxLayout(box.get());
+    auto* head = new QLabel(MessageText(heading).trimmed());
+    head->setObjectName(QStringLiteral("heading"));
+    QFont bold = head->font();
+    bold.setBold(true);
+    head->setFont(bold);
+    layout->addWidget(head);
+    auto* main = new QLabel(MessageText(text).trimmed());
+    main->setObjectName(QStringLiteral("text"));
+    main->setTextFormat(Qt::PlainText);
+    main->setWordWrap(true);
+    QPalette red = main->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    main->setPalette(red);
+    layout->addWidget(main);
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("lines"));
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    for (const std::string& line : lines) list->addItem(MessageText(line));
+    list->setMinimumSize(420, list->sizeHintForRow(0) * static_cast<int>(lines.size() + 1) + 4);
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QString::fromUtf8(kButtonOk), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
+    buttons->setCenterButtons(true);
+    layout->addWidget(buttons);
+    box->adjustSize();
+    const QRect area = parent ? parent->frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    box->move(area.center() - box->rect().center());
+    ok->setFocus();
+    return box;
+}
+
 TQtMessageService::TQtMessageService(QWidget* owner) : owner_(owner) {}
 
 db::MsgAnswer TQtMessageService::Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
@@ -90,6 +136,13 @@ db::MsgAnswer TQtMessageService::Show(std::string_view text, db::MsgIcon icon, d
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(text, icon, buttons, detail, parent);
     box->exec();
     return AnswerOf(*box);
+}
+
+void TQtMessageService::ShowList(std::string_view heading, std::string_view text,
+                                 const std::vector<std::string>& lines) {
+    QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
+    const std::unique_ptr<QDialog> box = BuildListMessageBox(heading, text, lines, parent);
+    box->exec();
 }
 
 }  // namespace rendo::ui

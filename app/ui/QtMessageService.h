@@ -6,9 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "db/MessageService.h"
 
+class QDialog;
 class QMessageBox;
 class QWidget;
 
@@ -30,12 +33,20 @@ std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon 
 // The answer of a box built by BuildMessageBox after it was closed.
 db::MsgAnswer AnswerOf(const QMessageBox& box);
 
+// The list message box, not yet shown: the heading above, the main text in
+// red, the lines in a read-only list below and a single OK, centred on its
+// parent (the screen without one). Its title is the application's display
+// name.
+std::unique_ptr<QDialog> BuildListMessageBox(std::string_view heading, std::string_view text,
+                                             const std::vector<std::string>& lines, QWidget* parent);
+
 class TQtMessageService final : public db::IMessageService {
 public:
     // `owner`: the window the boxes are centred on; nullptr: the active one.
     explicit TQtMessageService(QWidget* owner = nullptr);
     db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
                        std::string_view detail = {}) override;
+    void ShowList(std::string_view heading, std::string_view text, const std::vector<std::string>& lines) override;
 
 private:
     QPointer<QWidget> owner_;

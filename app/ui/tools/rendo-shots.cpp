@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,6 +44,8 @@
 #include "app/ui/tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
+#include "datasel/ui/DataSentakuBox.h"
+#include "db/DataModule.h"
 #include "controls/ui/TxAnimeProgressDialog.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "controls/ui/TxWizard.h"
@@ -324,20 +327,6 @@ QImage AnimationFrames() {
     return sheet;
 }
 
-// The data selection as the screenshots need it: the sample company's
-// books, chosen at once.
-class SampleChoice final : public rendo::app::IProcess {
-public:
-    explicit SampleChoice(std::string folder) : folder_(std::move(folder)) {}
-    int RunProcess(bool) override {
-        rendo::db::SystemDef().DataPath = folder_;
-        return 1;
-    }
-    void SetProcessParams(const std::vector<std::string>&) override {}
-
-private:
-    std::string folder_;
-};
 
 // The real form on the sample books (RENDO_SHOTS_DATASET, the operator's
 // password in RENDO_OPERATOR_PASSWORD): the logon and server settings
@@ -357,8 +346,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form.Choices));
     form.AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form.Choices));
     rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
-    rendo::app::RegisterProcess(std::string(rendo::app::kDataSelectionProcess),
-                                [dataset] { return std::make_unique<SampleChoice>(dataset); });
+    rendo::ui::RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); });
     form.RunLogon = [&] {
         rendo::ui::TLogonBox box([&](const rendo::db::TLogonRequest& r) { return shell.LogonOutcome(r); },
                                  Utf8(rendo::app::msg::kComponentName), &form);
@@ -386,6 +374,16 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     shots.Save(form, QStringLiteral("form-page1"));
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page2-empty"));
+    // The data selection on the sample list: the sample dataset's row
+    // chosen with F12 once the dialog shows.
+    QTimer::singleShot(300, [&shots, dataset] {
+        auto* box = qobject_cast<rendo::ui::TDataSentakuBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        const int row = rendo::datasel::RowOfFolder(box->Model()->Rows(), dataset);
+        if (row >= 0) box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
+        shots.Save(*box, QStringLiteral("data-sentaku-sample"));
+        QTest::keyClick(box, Qt::Key_F12);
+    });
     static_cast<rendo::ui::TDataPage*>(form.Page(QStringLiteral("page2")))->OpenDataSelection();
     shots.Save(form, QStringLiteral("form-page2"));
     form.Wizard().ClickNext();
@@ -399,9 +397,97 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page5"));
     form.close();
+    rendo::app::UnregisterProcess(std::string(rendo::app::kDataSelectionProcess));
     rendo::app::ProcessLaunchHook() = nullptr;
     rendo::db::SetMessageService(nullptr);
     return true;
+}
+
+// The data selection dialog on a list of every kind of row (stand-alone
+// with the sharing icons, client/server with the lock icons), and the state
+// box. No database: the dialog is not closed, so nothing is written.
+rendo::datasel::TDataListArray ShotList() {
+    struct Row {
+        int rec;
+        const char* code;
+        const char* name;
+        int nendo;
+        const char* period;
+        const char* ver;
+        int major, status, updateLock, netDrive, kyoyuLock, dataLock;
+    };
+    const Row rows[] = {
+        {1, "0001", "株式会社ミナト商事", 32, "2024/04/01 ～ 2025/03/31", "10.2.1", 10, 0, 0, 0, 0, 0},
+        {2, "0002", "医療法人社団あおば会", 15, "2024/01/01 ～ 2024/12/31", "10.2.1", 10, 0, 0, 0, 0, 5},
+        {3, "0003", "有限会社サクラ工業", 21, "2023/10/01 ～ 2024/09/30", "9.5.0", 9, 0, 1, 0, 0, 0},
+        {4, "0004", "株式会社ヒカリ電機（破損）", 8, "2024/04/01 ～ 2025/03/31", "10.2.0", 10, 1, 0, 0, 0, 0},
+        {5, "0005", "合同会社カエデ", 3, "2024/07/01 ～ 2025/06/30", "10.2.1", 10, 0, 0, 1, 1, 0},
+        {6, "0006", "株式会社ツバサ物流", 12, "2024/04/01 ～ 2025/03/31", "10.2.1", 10, 0, 0, 1, 0, 0},
+        {7, "", "空き領域", 1, "", "", 0, 0, 0, 1, 1, 0},
+        {8, "", "", 1, "", "", 0, 0, 0, 0, 0, 0},
+        {9, "0009", "一般社団法人ひまわり会", 5, "2024/04/01 ～ 2025/03/31", "10.1.0", 10, 0, 0, 0, 0, 0},
+    };
+    rendo::datasel::TDataListArray list;
+    for (const Row& r : rows) {
+        rendo::datasel::TDataListRec e;
+        e.REC = r.rec;
+        e.GROUPID = rendo::db::SystemDef().GroupNo;
+        e.DATACODE = r.code;
+        e.ENTTEXT = e.DispName = r.name;
+        e.NENDO = r.nendo;
+        e.PeriodText = r.period;
+        e.VER_TEXT = r.ver;
+        e.VER_MAJOR = r.major;
+        e.DATA_STATUS = r.status;
+        e.UPDATE_LOCK = r.updateLock;
+        e.NETDRIVE = r.netDrive;
+        e.KYOYULOCK = r.kyoyuLock;
+        e.DATALOCK = r.dataLock;
+        e.PASNAME = "/srv/quorvel/data/" + std::string(4 - std::to_string(r.rec).size(), '0') + std::to_string(r.rec);
+        e.LocalPath = e.PASNAME;
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
+void DataSentakuShots(Shots& shots) {
+    rendo::db::TSystemDef& sd = rendo::db::SystemDef();
+    const std::string savedRoot = sd.DataRootDir;
+    const std::string savedPath = sd.DataPath;
+    sd.DataRootDir = "/srv/quorvel/data";
+    sd.DataPath = "/srv/quorvel/data/0009";
+    rendo::db::TDM dm;
+    // Without "JyokenSet" the version is no condition, but still what a
+    // locked row's version is compared with: the old version shows grey.
+    const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
+    const auto source = [](std::int32_t, int, bool) { return ShotList(); };
+    for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
+        rendo::db::SetConnectKind(kind);
+        rendo::ui::TDataSentakuBox box(dm, params);
+        box.Prepare(source);
+        box.show();
+        shots.Save(box, kind == rendo::db::kConnectStandalone ? QStringLiteral("data-sentaku")
+                                                             : QStringLiteral("data-sentaku-server"));
+        if (kind == rendo::db::kConnectStandalone) {
+            box.Grid()->setCurrentIndex(box.Model()->index(5, 0));
+            shots.Save(box, QStringLiteral("data-sentaku-stored-copy"));
+        }
+        box.hide();
+    }
+    rendo::db::SetConnectKind(rendo::db::kConnectStandalone);
+    {
+        const std::vector<std::string> lines = {"【データフォルダ】", "　/srv/quorvel/data/0003", "", "【オペレータ】",
+                                                "　12", "", "【オペレータ名】", "　経理 花子"};
+        auto box = rendo::ui::BuildListMessageBox(
+            "選択データの状態",
+            "このデータは使用中のため処理が行えません。\r"
+            "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。",
+            lines, nullptr);
+        box->show();
+        shots.Save(*box, QStringLiteral("message-state-box"));
+    }
+    sd.DataRootDir = savedRoot;
+    sd.DataPath = savedPath;
 }
 
 }  // namespace
@@ -605,6 +691,7 @@ int main(int argc, char** argv) {
             box->hide();
         }
     }
+    DataSentakuShots(shots);
     SamplePages(shots, QCoreApplication::applicationFilePath());
     return shots.Ok() ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "datasel/ui/DataSentakuBox.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"
 
@@ -86,8 +87,12 @@ int main(int argc, char** argv) {
         shell.CallerExportFile = caller->ExportFile;
     }
     rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
+    rendo::ui::RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); });
     struct THooks {
-        ~THooks() { rendo::app::ProcessLaunchHook() = nullptr; }
+        ~THooks() {
+            rendo::app::UnregisterProcess(std::string(rendo::app::kDataSelectionProcess));
+            rendo::app::ProcessLaunchHook() = nullptr;
+        }
     } hooks;
 
     std::filesystem::path executable;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +124,52 @@ TEST(QtMessageServiceTest, AnswersWhileTheOwnerIsDisabled) {
     TQtMessageService service(&owner);
     EXPECT_EQ(service.Show("中止しますか？", MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
     EXPECT_TRUE(boxEnabled);
+}
+
+// The list message box: heading, the main text in red with "\r" as its
+// break, the lines in order, one OK that closes it; the default form of
+// the message service gives the same as one warning with a detail block.
+TEST(QtMessageServiceTest, ListMessageBoxShowsHeadingRedTextAndLines) {
+    const std::vector<std::string> lines = {"【データフォルダ】", "　/d/0001", "", "【オペレータ】", "　10"};
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    const auto box = BuildListMessageBox("選択データの状態", "一行目\r二行目", lines, &owner);
+    box->show();
+    EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("heading"))->text(), QStringLiteral("選択データの状態"));
+    const QLabel* text = box->findChild<QLabel*>(QStringLiteral("text"));
+    EXPECT_EQ(text->text(), QStringLiteral("一行目\n二行目"));
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), QColor(Qt::red));
+    const QListWidget* list = box->findChild<QListWidget*>(QStringLiteral("lines"));
+    ASSERT_EQ(list->count(), static_cast<int>(lines.size()));
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text().toStdString(), lines[static_cast<std::size_t>(i)]);
+    }
+    const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("OK"));
+    // Centred on its owner (up to the window frame's width).
+    EXPECT_LE((box->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 8);
+    buttons[0]->click();
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+
+    struct Recorder final : db::IMessageService {
+        MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail) override {
+            shown = {std::string(text), std::string(detail)};
+            this->icon = icon;
+            this->buttons = buttons;
+            return MsgAnswer::Ok;
+        }
+        std::pair<std::string, std::string> shown;
+        MsgIcon icon = MsgIcon::None;
+        MsgButtons buttons = MsgButtons::YesNo;
+    } recorder;
+    recorder.ShowList("見出し", "本文", {"a", "", "b"});
+    EXPECT_EQ(recorder.shown.first, "本文");
+    EXPECT_EQ(recorder.shown.second, "見出し\ra\r\rb");
+    EXPECT_EQ(recorder.icon, MsgIcon::Warning);
+    EXPECT_EQ(recorder.buttons, MsgButtons::Ok);
 }
 
 }  // namespace

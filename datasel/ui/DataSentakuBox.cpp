@@ -1,0 +1,582 @@
+#include "datasel/ui/DataSentakuBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "datasel/DataSentakuCheck.h"
+#include "datasel/DataCheck.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "datasel/DataselMessages.h"
+#include "db/DataModule.h"
+#include "db/MessageService.h"
+#include "db/SystemDef.h"
+
+namespace rendo::ui {
+namespace {
+
+using datasel::TDataListRec;
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
+// The hint memo's texts.
+constexpr std::string_view kHintGrid =
+    "使用するデータを選択し、[F12:選択]をクリックするか、Enterキーを押してください。\r"
+    "コードを入力すると、そのコードで始まるデータへ移動します。";
+constexpr std::string_view kHintAutoShare =
+    "チェックすると、共有データの取得と保管をデータの選択時と終了時に自動でおこないます。";
+// The client colours the rows alternate between, and the grey of a row
+// whose update is forbidden.
+const QColor kGrey(128, 128, 128);
+
+bool IsServerKind(std::uint8_t kind) { return kind == db::kConnectClientServer || kind == db::kConnectTerminal; }
+
+// Icons drawn by the program, 16 × 16 at 96 dpi.
+QPixmap LockIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 1.6));
+    p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+    p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+    p.setPen(QPen(QColor(120, 90, 0), 1));
+    p.setBrush(QColor(230, 180, 40));
+    p.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.5, 1.5);
+    p.setBrush(QColor(90, 60, 0));
+    p.drawEllipse(QPointF(8, 11), 1.2, 1.2);
+    return pixmap;
+}
+
+// A shared dataset: a server box; taken out to this computer with a green
+// arrow out of it, kept on the server with a blue mark inside it.
+QPixmap ShareIcon(bool takenOut) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 70, 90), 1));
+    p.setBrush(QColor(200, 205, 220));
+    p.drawRect(QRectF(1.5, 1.5, 8, 13));
+    p.drawLine(QPointF(3, 5), QPointF(8, 5));
+    p.drawLine(QPointF(3, 8), QPointF(8, 8));
+    if (takenOut) {
+        QPainterPath arrow;
+        arrow.moveTo(7, 9);
+        arrow.lineTo(11, 9);
+        arrow.lineTo(11, 6);
+        arrow.lineTo(15.5, 11);
+        arrow.lineTo(11, 16);
+        arrow.lineTo(11, 13);
+        arrow.lineTo(7, 13);
+        arrow.closeSubpath();
+        p.setPen(QPen(QColor(0, 110, 0), 1));
+        p.setBrush(QColor(40, 170, 40));
+        p.drawPath(arrow);
+    } else {
+        p.setPen(QPen(QColor(0, 60, 150), 1));
+        p.setBrush(QColor(60, 120, 220));
+        p.drawEllipse(QPointF(11.5, 11.5), 4, 4);
+    }
+    return pixmap;
+}
+
+}  // namespace
+
+// ---- the model ------------------------------------------------------------
+
+TDataListModel::TDataListModel(std::uint8_t connectKind, std::int32_t requiredMajor, std::string dataRootDir,
+                               QObject* parent)
+    : QAbstractTableModel(parent),
+      connectKind_(connectKind),
+      requiredMajor_(requiredMajor),
+      dataRootDir_(std::move(dataRootDir)) {}
+
+void TDataListModel::SetRows(datasel::TDataListArray rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void TDataListModel::MarkDamaged(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    rows_[static_cast<std::size_t>(row)].DATA_STATUS = 1;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int TDataListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TDataListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : datasel::kSentakuColumnCount;
+}
+
+QVariant TDataListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const TDataListRec& rec = rows_[static_cast<std::size_t>(index.row())];
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole: return Q(datasel::CellText(rec, column, dataRootDir_));
+        case Qt::ForegroundRole: {
+            const datasel::TRowLook look = datasel::RowLookOf(rec, connectKind_, requiredMajor_);
+            if (look.Red) return QColor(Qt::red);
+            if (look.Grey) return kGrey;
+            return {};
+        }
+        case Qt::DecorationRole: {
+            const datasel::TRowLook look = datasel::RowLookOf(rec, connectKind_, requiredMajor_);
+            if (column == datasel::kColLock && look.LockIcon) return LockIcon();
+            if (column == datasel::kColShare && look.Share != datasel::TShareIcon::None) {
+                return ShareIcon(look.Share == datasel::TShareIcon::TakenOut);
+            }
+            return {};
+        }
+        case Qt::TextAlignmentRole:
+            if (column == datasel::kColNo || column == datasel::kColNendo) {
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            if (column == datasel::kColLock || column == datasel::kColShare) return Qt::AlignCenter;
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        default: return {};
+    }
+}
+
+QVariant TDataListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= datasel::kSentakuColumnCount) return {};
+    if (role == Qt::DisplayRole) return Q(datasel::kSentakuColumns[static_cast<std::size_t>(section)].Title);
+    if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
+    return {};
+}
+
+TDataListSource ListObjectSource(db::TDM& dm) {
+    return [&dm](std::int32_t place, int sortKind, bool descending) {
+        datasel::TDataSentakuListCtl list(dm);
+        list.SetDataPlace(place);
+        datasel::TDataListArray rows;
+        if (!list.Execute(0, sortKind, "", descending)) return rows;
+        rows.reserve(list.Parents().size());
+        for (const datasel::TDataSentakuRec& p : list.Parents()) rows.push_back(p.Rec);
+        return rows;
+    };
+}
+
+// ---- the dialog -----------------------------------------------------------
+
+TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params, QWidget* parent)
+    : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()) {
+    setObjectName(QStringLiteral("TDataSentakuBox"));
+    setWindowTitle(Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer
+                                                               : datasel::kSentakuCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildWidgets();
+    incSearchTimer_.setSingleShot(true);
+    incSearchTimer_.setInterval(1000);
+    connect(&incSearchTimer_, &QTimer::timeout, this, [this] { incSearch_.clear(); });
+}
+
+TDataSentakuBox::~TDataSentakuBox() = default;
+
+QPushButton* TDataSentakuBox::ToolButton(const QString& objectName) const {
+    return findChild<QPushButton*>(objectName);
+}
+
+void TDataSentakuBox::BuildWidgets() {
+    const double scale = logicalDpiX() / 96.0;
+    const auto px = [scale](int pixels) { return static_cast<int>(pixels * scale + 0.5); };
+    resize(px(992), px(564));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(px(6), px(6), px(6), px(6));
+
+    // The tool buttons and the data place.
+    auto* tools = new QHBoxLayout;
+    const auto toolButton = [&](const char* name, const char* caption, bool enabled) {
+        auto* b = new QPushButton(QString::fromUtf8(caption));
+        b->setObjectName(QString::fromUtf8(name));
+        b->setEnabled(enabled);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setMinimumWidth(px(80));
+        tools->addWidget(b);
+        return b;
+    };
+    const bool standalone = connectKind_ == db::kConnectStandalone;
+    QPushButton* up = toolButton("btnKyoyuDataUp", "共有保管", false);
+    QPushButton* down = toolButton("btnKyoyuDataDown", "共有取得", false);
+    up->setVisible(standalone);
+    down->setVisible(standalone);
+    // Searching belongs to the product's own data management: off in the
+    // selection for another program.
+    toolButton("btnSearchCancel", "検索解除", false);
+    toolButton("btnSearch", "検索", params_.SyoriType != datasel::kSyoriTypeForProgram);
+    QPushButton* info = toolButton("btnDataInfo", "情報", true);
+    QPushButton* update = toolButton("btnListUpdate", "更新", true);
+    tools->addStretch(1);
+    pnlDataMan_ = new QWidget;
+    pnlDataMan_->setObjectName(QStringLiteral("pnlDataMan"));
+    auto* place = new QHBoxLayout(pnlDataMan_);
+    place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(new QLabel(QStringLiteral("データの場所:")));
+    cmbDataMan_ = new QComboBox;
+    cmbDataMan_->setObjectName(QStringLiteral("cmbDataMan"));
+    cmbDataMan_->setMinimumWidth(px(160));
+    place->addWidget(cmbDataMan_);
+    auto* placeButton = new QPushButton(QStringLiteral("設定"));
+    placeButton->setObjectName(QStringLiteral("btnDataMan"));
+    placeButton->setAutoDefault(false);
+    placeButton->setEnabled(false);  // the data-place dialog serves the product's own management
+    place->addWidget(placeButton);
+    pnlDataMan_->setVisible(IsServerKind(connectKind_));
+    tools->addWidget(pnlDataMan_);
+    layout->addLayout(tools);
+    connect(info, &QPushButton::clicked, this, &TDataSentakuBox::DataInfoClick);
+    connect(update, &QPushButton::clicked, this, &TDataSentakuBox::ListUpdateClick);
+    connect(down, &QPushButton::clicked, this, &TDataSentakuBox::KyoyuDataDownClick);
+    connect(up, &QPushButton::clicked, this, &TDataSentakuBox::KyoyuDataUpClick);
+
+    // The grid.
+    const std::int32_t required = params_.VersionRule == datasel::TVersionRule::Major
+                                      ? datasel::WholeNumberOr0(params_.VersionText)
+                                      : 0;
+    model_ = new TDataListModel(connectKind_, required, db::SystemDef().DataRootDir, this);
+    grid_ = new QTableView;
+    grid_->setObjectName(QStringLiteral("PerfectGrid1"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->setWordWrap(false);
+    grid_->setTabKeyNavigation(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + px(6));
+    grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->setIconSize(QSize(px(16), px(16)));
+    for (int c = 0; c < datasel::kSentakuColumnCount; ++c) {
+        grid_->setColumnWidth(c, px(datasel::kSentakuColumns[static_cast<std::size_t>(c)].Width));
+        grid_->setColumnHidden(c, !datasel::ColumnShown(c, connectKind_));
+    }
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) Choose();
+    });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TDataSentakuBox::SortByColumn);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshKeys(); });
+    layout->addWidget(grid_, 1);
+
+    cboxKyoyuDataAuto_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"));
+    cboxKyoyuDataAuto_->setObjectName(QStringLiteral("cboxKyoyuDataAuto"));
+    cboxKyoyuDataAuto_->setVisible(standalone);
+    cboxKyoyuDataAuto_->setToolTip(Q(kHintAutoShare));
+    connect(cboxKyoyuDataAuto_, &QCheckBox::clicked, this, [this](bool on) {
+        dm_.SysDefRec.Reserve4Options[0] = on;
+        RefreshKeys();
+    });
+    layout->addWidget(cboxKyoyuDataAuto_);
+
+    // The hint memo and the function keys.
+    hintArea_ = new QPlainTextEdit;
+    hintArea_->setObjectName(QStringLiteral("HintArea"));
+    hintArea_->setReadOnly(true);
+    hintArea_->setFocusPolicy(Qt::NoFocus);
+    hintArea_->setFixedHeight(fontMetrics().height() * 2 + px(12));
+    hintArea_->setPlainText(Q(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QPalette hintPalette = hintArea_->palette();
+    hintPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
+    hintArea_->setPalette(hintPalette);
+    layout->addWidget(hintArea_);
+
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(px(2));
+    for (std::size_t k = 0; k < datasel::kFunctionKeyCount; ++k) {
+        auto* b = new QPushButton;
+        b->setObjectName(k == datasel::kKeyEsc   ? QStringLiteral("ESC")
+                         : k == datasel::kKeyF12 ? QStringLiteral("F12")
+                                                 : QStringLiteral("F%1").arg(k));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setMinimumWidth(px(80));
+        keys->addWidget(b);
+        if (k == datasel::kKeyEsc) keys->addSpacing(px(12));
+        if (k == 4) keys->addSpacing(px(12));
+        if (k == 8) keys->addStretch(1);
+        keys_[k] = b;
+    }
+    connect(keys_[datasel::kKeyEsc], &QPushButton::clicked, this, &TDataSentakuBox::EscClick);
+    connect(keys_[datasel::kKeyF12], &QPushButton::clicked, this, [this] {
+        if (datasel::KeyHasFunction(keys_[datasel::kKeyF12]->text().toStdString())) Choose();
+    });
+    layout->addLayout(keys);
+    RefreshKeys();
+}
+
+void TDataSentakuBox::Prepare(TDataListSource source) {
+    source_ = std::move(source);
+    // The data place: the operator's setting in the server kinds, else 0.
+    dataPlace_ = IsServerKind(connectKind_) ? dm_.SysDefRec.SettingInt(kDataPlaceKey) : 0;
+    cmbDataMan_->clear();
+    cmbDataMan_->addItem(QString::number(dataPlace_), dataPlace_);
+
+    // The conditions: remembered, replaced by the caller's when passed.
+    datasel::TSentakuMemory& memory = datasel::SentakuMemory();
+    searchConditions_ = memory.Conditions;
+    conditions_ = memory.Conditions;
+    if (params_.JyokenSet) datasel::ApplyCallerConditions(params_, conditions_);
+    conditions_.GroupId = db::SystemDef().GroupNo;
+    conditions_.ListKind = datasel::TListKind::All;
+    sortColumn_ = memory.SortColumn;
+    descending_ = memory.Descending;
+    ReadList();
+
+    // The automatic shared-data option, without its handler.
+    const QSignalBlocker block(cboxKyoyuDataAuto_);
+    cboxKyoyuDataAuto_->setChecked(dm_.SysDefRec.AutoShareData());
+    RefreshKeys();
+}
+
+void TDataSentakuBox::ReadList() {
+    const int sortKind = datasel::SortKindOfColumn(sortColumn_);
+    datasel::TDataListArray all = source_ ? source_(dataPlace_, sortKind, descending_) : datasel::TDataListArray{};
+    model_->SetRows(datasel::SelectDataList(all, conditions_, 0, false));
+    grid_->setEnabled(model_->rowCount() > 0);
+    grid_->horizontalHeader()->setSortIndicatorShown(true);
+    grid_->horizontalHeader()->setSortIndicator(datasel::ColumnOfSortKind(sortKind),
+                                                descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, datasel::kColNo));
+}
+
+void TDataSentakuBox::SortByColumn(int column) {
+    const int kindColumn = datasel::ColumnOfSortKind(datasel::SortKindOfColumn(column));
+    descending_ = kindColumn == datasel::ColumnOfSortKind(datasel::SortKindOfColumn(sortColumn_)) && !descending_;
+    sortColumn_ = kindColumn;
+    const TDataListRec* current = CurrentRec();
+    const std::string folder = current ? current->LocalPath : std::string();
+    ReadList();
+    const int row = datasel::RowOfFolder(model_->Rows(), folder);
+    if (row >= 0) grid_->setCurrentIndex(model_->index(row, datasel::kColNo));
+    RefreshKeys();
+}
+
+int TDataSentakuBox::CurrentRow() const {
+    const QModelIndex index = grid_->currentIndex();
+    return index.isValid() && grid_->isEnabled() ? index.row() : -1;
+}
+
+const TDataListRec* TDataSentakuBox::CurrentRec() const {
+    const int row = CurrentRow();
+    return row >= 0 && row < model_->rowCount() ? &model_->Rows()[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void TDataSentakuBox::RefreshKeys() {
+    const bool f12 = datasel::F12HasFunction(CurrentRec(), grid_ && grid_->isEnabled(), connectKind_,
+                                             cboxKyoyuDataAuto_ && cboxKyoyuDataAuto_->isChecked());
+    const datasel::TFunctionKeyCaptions captions = datasel::FunctionKeyCaptions(f12);
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        keys_[k]->setText(Q(captions[k]));
+        keys_[k]->setEnabled(datasel::KeyHasFunction(captions[k]));
+    }
+}
+
+void TDataSentakuBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // The opening dataset's row, with up to six rows above it in view.
+    openingPath_ = db::SystemDef().DataPath;
+    openingRow_ = datasel::RowOfFolder(model_->Rows(), openingPath_);
+    if (openingRow_ >= 0) {
+        grid_->setCurrentIndex(model_->index(openingRow_, datasel::kColNo));
+        grid_->scrollTo(model_->index(datasel::TopRowFor(openingRow_), datasel::kColNo),
+                        QAbstractItemView::PositionAtTop);
+    }
+    if (const QScreen* screen = this->screen(); screen != nullptr && parentWidget() == nullptr) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    grid_->setFocus();
+    RefreshKeys();
+}
+
+void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        EscClick();
+        return;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
+        // F1 ... F8 have no function in the selection for another program.
+        return;
+    }
+    if (key == Qt::Key_F12) {
+        keys_[datasel::kKeyF12]->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TDataSentakuBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (CurrentRec() != nullptr) Choose();
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            IncrementalSearch(text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDataSentakuBox::IncrementalSearch(const QString& typed) {
+    incSearch_ += typed;
+    incSearchTimer_.start();
+    const int row = datasel::RowOfCode(model_->Rows(), incSearch_.toStdString());
+    if (row >= 0) grid_->setCurrentIndex(model_->index(row, grid_->currentIndex().column()));
+}
+
+void TDataSentakuBox::Choose() {
+    datasel::ResetDamagedDataFlag();
+    const int row = CurrentRow();
+    const TDataListRec* rec = CurrentRec();
+    if (rec == nullptr) return;
+    const bool autoShare = cboxKyoyuDataAuto_->isChecked();
+    if (datasel::NeedsSharedFetch(*rec, connectKind_, autoShare)) {
+        db::Messages().Show(datasel::msg::kSharedNotFetched, db::MsgIcon::Information, db::MsgButtons::Ok);
+        return;
+    }
+    if (!datasel::F12HasFunction(rec, grid_->isEnabled(), connectKind_, autoShare)) return;
+    const std::string folder = rec->LocalPath;
+    const std::string listPath = rec->PASNAME;
+    switch (datasel::CheckDataFolder(dm_, folder)) {
+        case datasel::TFolderCheck::Accepted: break;
+        case datasel::TFolderCheck::Damaged:
+            model_->MarkDamaged(row);
+            RefreshKeys();
+            return;
+        case datasel::TFolderCheck::NoData: {
+            std::error_code ec;
+            std::filesystem::create_directories(std::filesystem::path(folder), ec);
+            if (db::Messages().Show(datasel::msg::kNoDataCreate, db::MsgIcon::Question, db::MsgButtons::YesNo) !=
+                db::MsgAnswer::Yes) {
+                return;
+            }
+            // This program has no new-data process of its own: the folder
+            // is handed on, and the caller's opening tells what it lacks.
+            break;
+        }
+        case datasel::TFolderCheck::Rejected:
+        case datasel::TFolderCheck::Blank: return;
+    }
+    db::TSystemDef& sd = db::SystemDef();
+    sd.DataPath = folder;
+    sd.SelectedListPath = listPath;
+    done(QDialog::Accepted);
+}
+
+void TDataSentakuBox::EscClick() {
+    if (!datasel::KeyHasFunction(keys_[datasel::kKeyEsc]->text().toStdString())) return;
+    done(QDialog::Rejected);
+}
+
+void TDataSentakuBox::done(int result) {
+    if (closing_) return;
+    closing_ = true;
+    if (result != QDialog::Accepted && params_.SyoriType == datasel::kSyoriTypeForProgram) CloseQuery();
+    FormClose();
+    QDialog::done(result);
+    closing_ = false;
+}
+
+void TDataSentakuBox::CloseQuery() {
+    const std::string opening = datasel::WithoutTrailingSeparator(openingPath_);
+    switch (datasel::CheckDataFolder(dm_, opening)) {
+        case datasel::TFolderCheck::Accepted:
+            db::SystemDef().DataPath = opening;
+            db::SystemDef().SelectedListPath.clear();
+            break;
+        case datasel::TFolderCheck::NoData:
+            db::Messages().Show(datasel::msg::kPreviousDeleted, db::MsgIcon::Information, db::MsgButtons::Ok);
+            break;
+        default: break;
+    }
+}
+
+void TDataSentakuBox::FormClose() {
+    datasel::TSentakuMemory& memory = datasel::SentakuMemory();
+    // The search conditions only: the caller's conditions hold for its own
+    // launch, not for the next one.
+    memory.Conditions = searchConditions_;
+    memory.SortColumn = sortColumn_;
+    memory.Descending = descending_;
+    dm_.SysDefRec.Settings[std::string(kDataPlaceKey)] = IsServerKind(connectKind_) ? dataPlace_ : 0;
+    dm_.SysDefRec.DataDir = db::SystemDef().DataPath;
+    dm_.fnPutSysDef();
+}
+
+// The details dialog, the list refresh and the shared-data fetch and store
+// are wired here by the list maintenance; until then the buttons do nothing.
+void TDataSentakuBox::DataInfoClick() {}
+void TDataSentakuBox::ListUpdateClick() {}
+void TDataSentakuBox::KyoyuDataDownClick() {}
+void TDataSentakuBox::KyoyuDataUpClick() {}
+
+// ---- the process ----------------------------------------------------------
+
+TDataSentakuProcess::TDataSentakuProcess(std::function<db::TDM*()> dataModule) : dataModule_(std::move(dataModule)) {}
+
+void TDataSentakuProcess::SetProcessParams(const std::vector<std::string>& params) {
+    params_ = datasel::ParseSentakuParams(params);
+}
+
+int TDataSentakuProcess::RunProcess(bool modal) {
+    while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+    db::TDM* dm = dataModule_ ? dataModule_() : nullptr;
+    if (modal) {
+        const app::TProcessQueryHook& query = app::ProcessQueryHook();
+        if (query && query(10, "") > 0) {
+            db::Messages().Show(datasel::msg::kOtherProcessOpen, db::MsgIcon::Warning, db::MsgButtons::Ok);
+            return -1;
+        }
+    }
+    const std::string_view caption = db::ConnectKind() == db::kConnectClientServer ? datasel::kSentakuCaptionServer
+                                                                                   : datasel::kSentakuCaption;
+    if (dm == nullptr) {
+        db::Messages().Show(std::string(caption) + std::string(datasel::msg::kFormInitFailed), db::MsgIcon::Error,
+                            db::MsgButtons::Ok);
+        return -1;
+    }
+    auto box = std::make_unique<TDataSentakuBox>(*dm, params_, QApplication::activeWindow());
+    box->Prepare(ListObjectSource(*dm));
+    if (!modal) {
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box.release()->show();
+        return 1;
+    }
+    return box->exec() == QDialog::Accepted ? 1 : 2;
+}
+
+bool RegisterDataSentakuProcess(std::function<db::TDM*()> dataModule) {
+    return app::RegisterProcess(std::string(app::kDataSelectionProcess), [dataModule] {
+        return std::make_unique<TDataSentakuProcess>(dataModule);
+    });
+}
+
+}  // namespace rendo::ui

@@ -1,0 +1,222 @@
+// The data selection dialog on the sample system database: the caller's
+// conditions, choosing a free dataset, a dataset in use, cancelling an
+// empty list, and what closing writes.
+#include <QApplication>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "datasel/DataselFixture.h"
+#include "app/Hooks.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/ui/DataSentakuBox.h"
+#include "db/SystemDef.h"
+
+namespace rendo::datasel::testing {
+namespace {
+
+using ui::TDataSentakuBox;
+
+const std::vector<std::string> kWizardParams = {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0",
+                                                "DataVerMajor=9"};
+
+class DataSentakuBoxTest : public DataselFixture {
+protected:
+    void SetUp() override {
+        DataselFixture::SetUp();
+        ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+        ASSERT_TRUE(dm_->fnGetSysDef());
+        db::SystemDef().DataPath = DataFolder(0);
+        SentakuMemory() = {};
+    }
+
+    std::unique_ptr<TDataSentakuBox> Open(const std::vector<std::string>& params = kWizardParams) {
+        auto box = std::make_unique<TDataSentakuBox>(*dm_, ParseSentakuParams(params));
+        box->Prepare(ui::ListObjectSource(*dm_));
+        box->show();
+        return box;
+    }
+
+    static std::vector<std::int32_t> Recs(const TDataSentakuBox& box) {
+        std::vector<std::int32_t> recs;
+        for (const TDataListRec& r : box.Model()->Rows()) recs.push_back(r.REC);
+        return recs;
+    }
+
+    // Moves to the row of `folder` and presses F12.
+    static void ChooseFolder(TDataSentakuBox& box, const std::string& folder) {
+        const int row = RowOfFolder(box.Model()->Rows(), folder);
+        ASSERT_GE(row, 0) << folder;
+        box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+        QTest::keyClick(box.Grid(), Qt::Key_F12);
+    }
+};
+
+TEST_F(DataSentakuBoxTest, CallersConditionsShowOnlyMatchingRows) {
+    // Next to the sample's own entries: one of each kind the wizard's
+    // conditions (corporations of major version 9) must leave out or keep.
+    // clang-format off
+    const char* rows[] = {
+        "(101, 10000, '/x/0101', '法人九', 1, 0, 9, 1, '9.1.0')",
+        "(102, 10000, '/x/0102', '医療九', 3, 0, 9, 0, '9.0.0')",
+        "(103, 10000, '/x/0103', '個人九', 2, 1, 9, 1, '9.1.0')",
+        "(104, 10000, '/x/0104', '法人八', 1, 0, 8, 5, '8.5.0')",
+        "(105, 10000, '/x/0105', '法人十', 1, 0, 10, 0, '10.0.0')",
+        "(106, 20000, '/x/0106', '他組九', 1, 0, 9, 1, '9.1.0')",
+    };
+    // clang-format on
+    for (const char* row : rows) {
+        ExecSystem(std::string("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, DATATYPE, CODETYPE, "
+                               "VER_MAJOR, VER_MINOR1, VER_TEXT) VALUES ") +
+                   row);
+    }
+    const auto sampleRecs = QuerySystem(
+        "SELECT REC FROM DATALIST WHERE GROUPID=10000 AND REC<100 AND DATATYPE IN (1,3) AND VER_MAJOR=9 ORDER BY REC");
+    std::vector<std::int32_t> expected;
+    for (const auto& r : sampleRecs) expected.push_back(std::stoi(r.at(0)));
+    expected.push_back(101);
+    expected.push_back(102);
+
+    auto box = Open();
+    EXPECT_EQ(Recs(*box), expected);
+    // Without "JyokenSet" the caller's conditions are not used, nor are
+    // they remembered from the last use.
+    box->reject();
+    std::vector<std::string> free = kWizardParams;
+    free.erase(free.begin() + 1);
+    auto all = Open(free);
+    const auto group = QuerySystem("SELECT COUNT(*) FROM DATALIST WHERE GROUPID=10000");
+    EXPECT_EQ(all->Model()->rowCount(), std::stoi(group.at(0).at(0)));
+}
+
+TEST_F(DataSentakuBoxTest, F12OnAFreeDatasetReturnsItsFolder) {
+    db::SystemDef().DataPath.clear();
+    auto box = Open();
+    ASSERT_GT(box->Model()->rowCount(), 0);
+    ChooseFolder(*box, DataFolder(0));
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
+    const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+    EXPECT_EQ(db::SystemDef().SelectedListPath, box->Model()->Rows().at(static_cast<std::size_t>(row)).PASNAME);
+}
+
+TEST_F(DataSentakuBoxTest, TheProcessReturnsOneAfterAChoice) {
+    db::SystemDef().DataPath.clear();
+    ui::TDataSentakuProcess process([this] { return dm_.get(); });
+    process.SetProcessParams(kWizardParams);
+    const std::string folder = DataFolder(0);
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        pressed = true;
+        ChooseFolder(*box, folder);
+    });
+    EXPECT_EQ(process.RunProcess(true), 1);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(db::SystemDef().DataPath, folder);
+}
+
+TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
+    TDataInfomation info(*dm_);
+    info.SetDataStatus(DataFolder(0), kStatusInUse);
+    db::SystemDef().DataPath.clear();
+    auto box = Open();
+    messages_.shown.clear();
+    ChooseFolder(*box, DataFolder(0));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_NE(box->result(), QDialog::Accepted);
+    EXPECT_EQ(db::SystemDef().DataPath, "");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              "このデータは使用中のため処理が行えません。\r"
+              "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。");
+    const std::string& detail = messages_.shown[0].detail;
+    EXPECT_EQ(detail.rfind("選択データの状態\r【データフォルダ】\r　" + DataFolder(0) + "\r\r【オペレータ】\r　10\r", 0), 0u)
+        << detail;
+    EXPECT_NE(detail.find("【オペレータ名】\r　" + std::string(kOperatorName)), std::string::npos) << detail;
+}
+
+// The dataset the caller has open is marked in use by this process: it can
+// be chosen again, and cancelling keeps it without a state box.
+TEST_F(DataSentakuBoxTest, TheDatasetTheCallerHasOpenIsNoOtherUsers) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+    TDataInfomationRec rec;
+    TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+    ASSERT_EQ(rec.STATUS, kStatusInUse);
+    messages_.shown.clear();
+    {
+        auto box = Open();
+        box->EscClick();
+        EXPECT_EQ(box->result(), QDialog::Rejected);
+    }
+    db::SystemDef().DataPath.clear();
+    auto box = Open();
+    ChooseFolder(*box, DataFolder(0));
+    EXPECT_EQ(box->result(), QDialog::Accepted);
+    EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    dm_->AccDatDisconnect(DataFolder(0), true, false);
+}
+
+TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
+    ExecSystem("DELETE FROM CHILD_DATALIST");
+    ExecSystem("DELETE FROM DATALIST");
+    const std::string before = db::SystemDef().DataPath;
+    auto box = Open();
+    EXPECT_EQ(box->Model()->rowCount(), 0);
+    EXPECT_FALSE(box->Grid()->isEnabled());
+    EXPECT_EQ(box->FunctionKey(kKeyF12)->text(), QStringLiteral("F12:"));
+    QTest::keyClick(box->Grid(), Qt::Key_F12);
+    EXPECT_TRUE(box->isVisible());
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->result(), QDialog::Rejected);
+    EXPECT_EQ(db::SystemDef().DataPath, before);
+}
+
+TEST_F(DataSentakuBoxTest, ClosingWritesTheSystemDefinition) {
+    // Cancelled with a previous dataset that no longer holds a database:
+    // the dialog closes, DataPath stays, and the definition is written.
+    const std::string gone = (Folder() / "gone").string();
+    db::SystemDef().DataPath = gone;
+    auto box = Open();
+    messages_.shown.clear();
+    box->EscClick();
+    EXPECT_EQ(box->result(), QDialog::Rejected);
+    EXPECT_EQ(db::SystemDef().DataPath, gone);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "このフォルダには財務データがありません。\r");
+    const auto rows =
+        QuerySystem("SELECT DATADIR FROM SYSDEF WHERE OPCODE=" + std::to_string(kOperatorCode));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0), gone);
+}
+
+TEST_F(DataSentakuBoxTest, TypedCodeMovesToItsRow) {
+    // clang-format off
+    const char* rows[] = {
+        "(201, 10000, '/x/0201', 'い', 1, 9, 'K100')",
+        "(202, 10000, '/x/0202', 'ろ', 1, 9, 'K200')",
+        "(203, 10000, '/x/0203', 'は', 1, 9, 'K210')",
+    };
+    // clang-format on
+    for (const char* row : rows) {
+        ExecSystem(std::string("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, DATATYPE, VER_MAJOR, "
+                               "DATACODE) VALUES ") +
+                   row);
+    }
+    auto box = Open();
+    const auto recAt = [&] {
+        return box->Model()->Rows().at(static_cast<std::size_t>(box->Grid()->currentIndex().row())).REC;
+    };
+    QTest::keyClicks(box->Grid(), QStringLiteral("k2"));
+    EXPECT_EQ(recAt(), 202);
+    QTest::keyClicks(box->Grid(), QStringLiteral("1"));
+    EXPECT_EQ(recAt(), 203);
+}
+
+}  // namespace
+}  // namespace rendo::datasel::testing
