@@ -58,7 +58,7 @@ std::vector<std::string> StateBoxLines(std::string_view folder, const TDataInfom
 std::int32_t CheckDataState(db::TDM& dm, std::string_view folder, bool fileMessage, bool stateBox) {
     if (!dm.ServerFileOperation("FEXIST", DataFileOf(folder), "")) {
         if (!fileMessage) return kStatusNormal;
-        db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Ok);
+        db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Yes);
         return kStatusNone;
     }
     TDataInfomationRec rec;
@@ -80,7 +80,7 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
     if (platform::TrimZen(folder).empty()) return TFolderCheck::Blank;
     const std::uint8_t kind = db::ConnectKind();
     if (kind != db::kConnectStandalone && !IsServerKind(kind)) {
-        db::Messages().Show(msg::kProductMismatch, db::MsgIcon::Error, db::MsgButtons::Ok);
+        db::Messages().Show(msg::kProductMismatch, db::MsgIcon::Error, db::MsgButtons::Yes);
         return TFolderCheck::Rejected;
     }
     try {
@@ -89,10 +89,10 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
         if (kind == db::kConnectStandalone) {
             std::error_code ec;
             return std::filesystem::exists(std::filesystem::path(DataFileOf(folder)), ec) ? TFolderCheck::Accepted
-                                                                                           : TFolderCheck::NoData;
+                                                                                          : TFolderCheck::NoData;
         }
         if (!dm.ServerFileOperation("FEXIST", DataFileOf(folder), "")) {
-            db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Ok);
+            db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Yes);
             return TFolderCheck::Rejected;
         }
         return TFolderCheck::Accepted;
@@ -101,7 +101,7 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
     } catch (const std::exception&) {
         const std::string f(folder);
         return DataCheck(dm, db::SystemDef().ServerHost, f, false) == 1 ? TFolderCheck::Rejected
-                                                                         : TFolderCheck::Damaged;
+                                                                        : TFolderCheck::Damaged;
     }
 }
 

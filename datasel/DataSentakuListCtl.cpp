@@ -631,7 +631,8 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     const int result = CopyShareToLocal(rec.PASNAME, rec.LocalPath, silent);
     if (result == -1) {
         const TDataInfomationRec now = InformationOf(rec.PASNAME);
-        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse, StateBoxLines(rec.PASNAME, now, true));
+        ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse,
+                    StateBoxLines(rec.PASNAME, now, true));
     }
     if (result == 0) {
         try {

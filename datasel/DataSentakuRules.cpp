@@ -140,9 +140,7 @@ TFunctionKeyCaptions FunctionKeyCaptions(bool f12HasFunction) {
     return c;
 }
 
-bool KeyHasFunction(std::string_view caption) noexcept {
-    return !caption.empty() && caption.back() != ':';
-}
+bool KeyHasFunction(std::string_view caption) noexcept { return !caption.empty() && caption.back() != ':'; }
 
 int SortKindOfColumn(int column) noexcept {
     switch (column) {

@@ -95,9 +95,9 @@ std::string CellText(const TDataListRec& rec, int column, std::string_view dataR
 // How a row is drawn.
 enum class TShareIcon : std::uint8_t { None, TakenOut, NotTakenOut };
 struct TRowLook {
-    bool Red = false;        // marked damaged (DATA_STATUS 1)
-    bool Grey = false;       // update forbidden while its version needs an update
-    bool LockIcon = false;   // server kinds: another operator holds a data lock
+    bool Red = false;                     // marked damaged (DATA_STATUS 1)
+    bool Grey = false;                    // update forbidden while its version needs an update
+    bool LockIcon = false;                // server kinds: another operator holds a data lock
     TShareIcon Share = TShareIcon::None;  // stand-alone: a shared working copy
 };
 // `requiredMajor`: the major data version the caller requires (0: none);

@@ -74,8 +74,8 @@ std::string DataKindText(std::int32_t dataKbn, std::int32_t codeKbn) {
         const char* text;
     };
     static constexpr Kind kKinds[] = {
-        {1, 1, "法人"},           {2, 1, "個人(一般)"}, {2, 2, "個人(不動産)"},
-        {2, 3, "個人(クリニック)"}, {2, 4, "個人(農業)"}, {3, 1, "医療法人"},
+        {1, 1, "法人"},       {2, 1, "個人(一般)"}, {2, 2, "個人(不動産)"}, {2, 3, "個人(クリニック)"},
+        {2, 4, "個人(農業)"}, {3, 1, "医療法人"},
     };
     for (const Kind& k : kKinds) {
         if (k.data == dataKbn && k.code == codeKbn) return k.text;
@@ -130,8 +130,8 @@ TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
     }
     c.StatusText = std::string(StatusText(c.Status));
 
-    c.CompanyForName = CutListName(source.Info && !source.Info->SHOUGOU.empty() ? source.Info->SHOUGOU
-                                                                                 : source.Entry.SHOUGOU);
+    c.CompanyForName =
+        CutListName(source.Info && !source.Info->SHOUGOU.empty() ? source.Info->SHOUGOU : source.Entry.SHOUGOU);
     c.ListName = !source.Entry.ENTTEXT.empty() ? CutListName(source.Entry.ENTTEXT) : c.CompanyForName;
 
     c.OkVisible = !(c.ReadOnly && !c.ClearOffered);

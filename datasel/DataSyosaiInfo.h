@@ -25,7 +25,7 @@ namespace rendo::datasel {
 namespace syosai {
 inline constexpr std::string_view kCaption = "データの詳細情報";
 inline constexpr std::string_view kNotSet = "設定なし";
-inline constexpr std::string_view kLockedValue = "-";          // another operator's data lock
+inline constexpr std::string_view kLockedValue = "-";  // another operator's data lock
 inline constexpr std::string_view kLockedSiwake = "-件";
 inline constexpr std::string_view kRebuildCaption = "F7:再構築";
 inline constexpr std::string_view kEveryDatasetNote = "現在、オペレータ毎のデータ選択は制限されていません。";
@@ -37,28 +37,28 @@ inline constexpr int kListNameBytes = 40;
 
 // What the dialog is shown for.
 struct TSyosaiSource {
-    std::string Folder;    // the dataset folder of the row
-    TDataListRec Entry;    // the row's entry (ENTTEXT, SHOUGOU, UPDATE_LOCK, NETDRIVE, KYOYULOCK)
+    std::string Folder;  // the dataset folder of the row
+    TDataListRec Entry;  // the row's entry (ENTTEXT, SHOUGOU, UPDATE_LOCK, NETDRIVE, KYOYULOCK)
     // The folder's information as ReadIniFile gave it; nullopt when the
     // database file does not exist (or the file could not be read).
     std::optional<TDataInfomationRec> Info;
-    std::uint8_t ConnectKind = 0;     // 0 stand-alone, 1 and 2 server kinds
-    std::int32_t OperatorCode = 0;    // the logged-on operator (group × 10000 + code)
-    bool HasAllDataRight = false;     // the operator may use every dataset
-    bool EveryDatasetAllowed = false; // SYSTEMINI row 20: every operator may use every dataset
+    std::uint8_t ConnectKind = 0;      // 0 stand-alone, 1 and 2 server kinds
+    std::int32_t OperatorCode = 0;     // the logged-on operator (group × 10000 + code)
+    bool HasAllDataRight = false;      // the operator may use every dataset
+    bool EveryDatasetAllowed = false;  // SYSTEMINI row 20: every operator may use every dataset
 };
 
 // The dialog's content.
 struct TSyosaiContent {
-    std::string Folder;      // upper-cased
-    std::string StatusText;  // "データの状態:"
+    std::string Folder;         // upper-cased
+    std::string StatusText;     // "データの状態:"
     bool ClearOffered = false;  // the red "データの状態をクリアする" box shows
     bool UpdateLock = false;    // "禁止する"
     bool ShowEveryDatasetNote = false;
     std::string Code, DataKind, CompanyName, Kana, Nendo, Period, Tanto, Bumon, Siten, Siwake;
-    std::string ListName;   // the name edit's first value (cut to 40 bytes)
+    std::string ListName;        // the name edit's first value (cut to 40 bytes)
     std::string CompanyForName;  // what "Yes" to the empty-name question puts in the name
-    bool ReadOnly = false;  // the name and the update lock cannot change
+    bool ReadOnly = false;       // the name and the update lock cannot change
     bool OkVisible = true;
     bool RebuildOffered = false;  // F7 shows "F7:再構築"
     std::int32_t Status = 0;      // the STATUS the rules went by (0 when nothing was read)

@@ -66,7 +66,8 @@ inline constexpr std::string_view kStatusUnknown = "状態不明";
 inline constexpr std::string_view kSyoriTypeOutOfRange = "処理タイプに範囲外の値が設定されました。";
 inline constexpr std::string_view kOtherProcessOpen =
     "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。";
-inline constexpr std::string_view kFormInitFailed = "画面の初期化に失敗しました。\r処理を終了します。";  // after the caption
+inline constexpr std::string_view kFormInitFailed =
+    "画面の初期化に失敗しました。\r処理を終了します。";  // after the caption
 inline constexpr std::string_view kSharedNotFetched =
     "このデータは共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。";
 inline constexpr std::string_view kNoAccountingData = "このフォルダには財務データがありません。\r";

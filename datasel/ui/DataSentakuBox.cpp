@@ -180,8 +180,8 @@ TDataListSource ListObjectSource(db::TDM& dm) {
 TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params, QWidget* parent)
     : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()) {
     setObjectName(QStringLiteral("TDataSentakuBox"));
-    setWindowTitle(Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer
-                                                               : datasel::kSentakuCaption));
+    setWindowTitle(
+        Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildWidgets();
     incSearchTimer_.setSingleShot(true);
@@ -250,9 +250,8 @@ void TDataSentakuBox::BuildWidgets() {
     connect(up, &QPushButton::clicked, this, &TDataSentakuBox::KyoyuDataUpClick);
 
     // The grid.
-    const std::int32_t required = params_.VersionRule == datasel::TVersionRule::Major
-                                      ? datasel::WholeNumberOr0(params_.VersionText)
-                                      : 0;
+    const std::int32_t required =
+        params_.VersionRule == datasel::TVersionRule::Major ? datasel::WholeNumberOr0(params_.VersionText) : 0;
     model_ = new TDataListModel(connectKind_, required, db::SystemDef().DataRootDir, this);
     grid_ = new QTableView;
     grid_->setObjectName(QStringLiteral("PerfectGrid1"));
@@ -552,15 +551,15 @@ int TDataSentakuProcess::RunProcess(bool modal) {
     if (modal) {
         const app::TProcessQueryHook& query = app::ProcessQueryHook();
         if (query && query(10, "") > 0) {
-            db::Messages().Show(datasel::msg::kOtherProcessOpen, db::MsgIcon::Warning, db::MsgButtons::Ok);
+            db::Messages().Show(datasel::msg::kOtherProcessOpen, db::MsgIcon::Warning, db::MsgButtons::Yes);
             return -1;
         }
     }
-    const std::string_view caption = db::ConnectKind() == db::kConnectClientServer ? datasel::kSentakuCaptionServer
-                                                                                   : datasel::kSentakuCaption;
+    const std::string_view caption =
+        db::ConnectKind() == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption;
     if (dm == nullptr) {
         db::Messages().Show(std::string(caption) + std::string(datasel::msg::kFormInitFailed), db::MsgIcon::Error,
-                            db::MsgButtons::Ok);
+                            db::MsgButtons::Yes);
         return -1;
     }
     auto box = std::make_unique<TDataSentakuBox>(*dm, params_, QApplication::activeWindow());
@@ -574,9 +573,8 @@ int TDataSentakuProcess::RunProcess(bool modal) {
 }
 
 bool RegisterDataSentakuProcess(std::function<db::TDM*()> dataModule) {
-    return app::RegisterProcess(std::string(app::kDataSelectionProcess), [dataModule] {
-        return std::make_unique<TDataSentakuProcess>(dataModule);
-    });
+    return app::RegisterProcess(std::string(app::kDataSelectionProcess),
+                                [dataModule] { return std::make_unique<TDataSentakuProcess>(dataModule); });
 }
 
 }  // namespace rendo::ui

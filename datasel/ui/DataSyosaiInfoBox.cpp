@@ -208,8 +208,8 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
     main->addWidget(hintArea_);
     main->addLayout(keys);
 
-    const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen()
-                                                                             : QApplication::primaryScreen();
+    const QScreen* screen =
+        parent != nullptr && parent->screen() != nullptr ? parent->screen() : QApplication::primaryScreen();
     const double scale = screen != nullptr ? screen->logicalDotsPerInch() / 96.0 : 1.0;
     setFixedSize(qRound(kSyosaiWidth * scale), qRound(kSyosaiHeight * scale));
 
@@ -254,8 +254,8 @@ void TDataSyosaiInfoBox::F1Click(int n) {
 
 void TDataSyosaiInfoBox::btnOKClick() {
     if (!btnOK_->isVisible()) return;
-    const TSyosaiOk ok = DecideSyosaiOk(content_, txtListName_->text().toStdString(),
-                                        cboxStatusClear_->isChecked(), cboxDataUpdateLock_->isChecked());
+    const TSyosaiOk ok = DecideSyosaiOk(content_, txtListName_->text().toStdString(), cboxStatusClear_->isChecked(),
+                                        cboxDataUpdateLock_->isChecked());
     if (ok.AskForCompanyName) {
         db::IMessageService& m = messages_ != nullptr ? *messages_ : db::Messages();
         if (m.Show(syosai::kNoListName, db::MsgIcon::Question, db::MsgButtons::YesNo) == db::MsgAnswer::Yes) {

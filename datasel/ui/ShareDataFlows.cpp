@@ -12,9 +12,7 @@ namespace rendo::datasel::ui {
 
 namespace {
 
-db::IMessageService& Service(db::IMessageService* messages) {
-    return messages != nullptr ? *messages : db::Messages();
-}
+db::IMessageService& Service(db::IMessageService* messages) { return messages != nullptr ? *messages : db::Messages(); }
 
 bool Confirm(db::IMessageService& m, const char* question) {
     return m.Show(question, db::MsgIcon::Question, db::MsgButtons::YesNo) == db::MsgAnswer::Yes;

@@ -53,8 +53,8 @@ struct TShareFlowResult {
 
 // "共有取得" on a working copy.
 struct TFetchSteps {
-    std::function<int()> Down;              // KyoyuDataDown(entry, not silent): 1, 0 or -1
-    std::function<void()> ShowTakenOut;     // result 1: the row and its members show taken out; row refreshed
+    std::function<int()> Down;                 // KyoyuDataDown(entry, not silent): 1, 0 or -1
+    std::function<void()> ShowTakenOut;        // result 1: the row and its members show taken out; row refreshed
     std::function<void()> ReleaseWorkingCopy;  // other results: the working copy's SHARE_STATUS back to 1
 };
 TShareFlowResult FetchShared(QWidget* owner, const TFetchSteps& steps, db::IMessageService* messages = nullptr);
@@ -70,26 +70,26 @@ struct TSlotFetchSteps {
     // The shared-data selection dialog, starting at the operator's last
     // drive; nullopt when cancelled.
     std::function<std::optional<TShareChoice>()> Choose;
-    std::function<void(bool shown)> ShowOwner;  // hide / show the selection dialog again
+    std::function<void(bool shown)> ShowOwner;               // hide / show the selection dialog again
     std::function<void(const TShareChoice&)> RememberDrive;  // fnPutSysDef "ZenkaiDrive"
     // The entry becomes the working copy of the choice (NETDRIVE 1,
     // PASNAME, ENTTEXT and DispName) and KyoyuDataDown runs on it.
     std::function<int(const TShareChoice&)> Down;
     std::function<void(const TShareChoice&)> ReleaseShare;  // result 0: the share's SHARE_STATUS back to 1
-    std::function<void()> Reread;  // GetSharedDataRecord of the slot's folder, row redrawn
+    std::function<void()> Reread;                           // GetSharedDataRecord of the slot's folder, row redrawn
 };
 TShareFlowResult FetchIntoSlot(QWidget* owner, const TSlotFetchSteps& steps, db::IMessageService* messages = nullptr);
 
 // "共有保管".
 struct TStoreSteps {
-    std::function<bool()> CheckDataset;   // the damage check of the working copy (not silent): true sound
-    std::function<void()> MarkDamaged;    // mark the row damaged
-    int MemberCount = 0;                  // members of a combined dataset
+    std::function<bool()> CheckDataset;            // the damage check of the working copy (not silent): true sound
+    std::function<void()> MarkDamaged;             // mark the row damaged
+    int MemberCount = 0;                           // members of a combined dataset
     std::function<bool(int member)> MemberMarked;  // already marked damaged
     std::function<bool(int member)> CheckMember;   // the silent damage check: true sound
     std::function<void(int member)> MarkMember;
-    std::function<int()> Up;              // KyoyuDataUp(entry, not silent): 1 stored, 0 not
-    std::function<void()> ShowStored;     // the row and its members show not taken out
+    std::function<int()> Up;           // KyoyuDataUp(entry, not silent): 1 stored, 0 not
+    std::function<void()> ShowStored;  // the row and its members show not taken out
 };
 TShareFlowResult StoreShared(QWidget* owner, const TStoreSteps& steps, db::IMessageService* messages = nullptr);
 

@@ -44,9 +44,8 @@ void AppendWide(std::string& out, const std::wstring& wide) {
 bool Narrow(const std::wstring& wide, std::string& bytes) {
     bytes.resize(wide.size() * 2);
     BOOL usedDefault = FALSE;
-    const int n =
-        ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                              static_cast<int>(bytes.size()), nullptr, &usedDefault);
+    const int n = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                        bytes.data(), static_cast<int>(bytes.size()), nullptr, &usedDefault);
     if (n <= 0 || usedDefault) return false;
     bytes.resize(static_cast<std::size_t>(n));
     return true;

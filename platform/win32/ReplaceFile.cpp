@@ -47,8 +47,8 @@ public:
     explicit TTemporary(const fs::path& file) {
         for (int attempt = 0; attempt < 16; ++attempt) {
             path_ = file.parent_path() / (L"." + file.filename().wstring() + L"." + RandomHex() + L".tmp");
-            handle_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+            handle_ =
+                ::CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
         }
     }

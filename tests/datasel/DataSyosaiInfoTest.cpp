@@ -73,8 +73,8 @@ TEST(DataSyosaiInfoTest, MissingValuesShowNotSet) {
     i.STATUS = kStatusNormal;
     i.TANTO = db::TColumnValue::FromNumber(0);
     const TSyosaiContent c = BuildSyosaiContent(Source(i));
-    for (const std::string* s : {&c.Code, &c.DataKind, &c.CompanyName, &c.Kana, &c.Nendo, &c.Period, &c.Tanto,
-                                 &c.Bumon, &c.Siten}) {
+    for (const std::string* s :
+         {&c.Code, &c.DataKind, &c.CompanyName, &c.Kana, &c.Nendo, &c.Period, &c.Tanto, &c.Bumon, &c.Siten}) {
         EXPECT_EQ(*s, "設定なし");
     }
     EXPECT_EQ(c.Siwake, "0件");
@@ -93,8 +93,8 @@ TEST(DataSyosaiInfoTest, DataKindsAndDepartmentTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, "法人"},           {2, 1, "個人(一般)"}, {2, 2, "個人(不動産)"}, {2, 3, "個人(クリニック)"},
-        {2, 4, "個人(農業)"},     {3, 1, "医療法人"},   {1, 2, "設定なし"},     {3, 2, "設定なし"},
+        {1, 1, "法人"},       {2, 1, "個人(一般)"}, {2, 2, "個人(不動産)"}, {2, 3, "個人(クリニック)"},
+        {2, 4, "個人(農業)"}, {3, 1, "医療法人"},   {1, 2, "設定なし"},     {3, 2, "設定なし"},
         {0, 0, "設定なし"},
     };
     for (const Case& k : cases) EXPECT_EQ(DataKindText(k.data, k.code), k.text) << k.data << "," << k.code;
@@ -140,12 +140,12 @@ TEST(DataSyosaiInfoTest, EveryStateDecidesClearReadOnlyAndOk) {
         bool clear, readOnly, ok;
     };
     const Case cases[] = {
-        {0, 0, "－", true, true, false},          {1, 0, "－", false, false, true},
-        {2, 0, "使用中", true, false, true},      {3, 0, "データロック中", true, true, true},
-        {4, 0, "保存中", true, false, true},      {7, 0, "貼り付け中", true, false, true},
-        {9, 0, "新規作成中", true, false, true},  {10, 0, "破損", true, false, false},
-        {11, 0, "状態不明", true, false, true},   {1, 1, "－", false, false, true},
-        {2, 1, "使用中", false, false, true},     {3, 2, "データロック中", true, true, true},
+        {0, 0, "－", true, true, false},         {1, 0, "－", false, false, true},
+        {2, 0, "使用中", true, false, true},     {3, 0, "データロック中", true, true, true},
+        {4, 0, "保存中", true, false, true},     {7, 0, "貼り付け中", true, false, true},
+        {9, 0, "新規作成中", true, false, true}, {10, 0, "破損", true, false, false},
+        {11, 0, "状態不明", true, false, true},  {1, 1, "－", false, false, true},
+        {2, 1, "使用中", false, false, true},    {3, 2, "データロック中", true, true, true},
         {10, 2, "破損", true, false, false},
     };
     for (const Case& k : cases) {
@@ -167,9 +167,9 @@ TEST(DataSyosaiInfoTest, OperatorWithoutAllDataRightClearsOnlyOwnStates) {
     };
     const Case cases[] = {
         {kMe, false, true},
-        {kOther, false, false},      // another operator's state left behind
-        {kOther, true, true},        // with the right, any state
-        {7, false, true},            // stored without the group part
+        {kOther, false, false},        // another operator's state left behind
+        {kOther, true, true},          // with the right, any state
+        {7, false, true},              // stored without the group part
         {5 * 10000 + 7, false, true},  // the same operator number in another group's form
         {0, false, false},
     };

@@ -91,8 +91,7 @@ void Settle(int ms) {
 // Answers every question with Yes (the flows' questions are not shot).
 class AnswerYes final : public rendo::db::IMessageService {
 public:
-    rendo::db::MsgAnswer Show(std::string_view, rendo::db::MsgIcon, rendo::db::MsgButtons,
-                              std::string_view) override {
+    rendo::db::MsgAnswer Show(std::string_view, rendo::db::MsgIcon, rendo::db::MsgButtons, std::string_view) override {
         return rendo::db::MsgAnswer::Yes;
     }
 };
@@ -327,7 +326,6 @@ QImage AnimationFrames() {
     return sheet;
 }
 
-
 // The real form on the sample books (RENDO_SHOTS_DATASET, the operator's
 // password in RENDO_OPERATOR_PASSWORD): the logon and server settings
 // dialogs, then the pages.
@@ -467,7 +465,7 @@ void DataSentakuShots(Shots& shots) {
         box.Prepare(source);
         box.show();
         shots.Save(box, kind == rendo::db::kConnectStandalone ? QStringLiteral("data-sentaku")
-                                                             : QStringLiteral("data-sentaku-server"));
+                                                              : QStringLiteral("data-sentaku-server"));
         if (kind == rendo::db::kConnectStandalone) {
             box.Grid()->setCurrentIndex(box.Model()->index(5, 0));
             shots.Save(box, QStringLiteral("data-sentaku-stored-copy"));
@@ -476,13 +474,14 @@ void DataSentakuShots(Shots& shots) {
     }
     rendo::db::SetConnectKind(rendo::db::kConnectStandalone);
     {
-        const std::vector<std::string> lines = {"【データフォルダ】", "　/srv/quorvel/data/0003", "", "【オペレータ】",
-                                                "　12", "", "【オペレータ名】", "　経理 花子"};
-        auto box = rendo::ui::BuildListMessageBox(
-            "選択データの状態",
-            "このデータは使用中のため処理が行えません。\r"
-            "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。",
-            lines, nullptr);
+        const std::vector<std::string> lines = {
+            "【データフォルダ】", "　/srv/quorvel/data/0003", "", "【オペレータ】", "　12", "", "【オペレータ名】",
+            "　経理 花子"};
+        auto box =
+            rendo::ui::BuildListMessageBox("選択データの状態",
+                                           "このデータは使用中のため処理が行えません。\r"
+                                           "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。",
+                                           lines, nullptr);
         box->show();
         shots.Save(*box, QStringLiteral("message-state-box"));
     }

@@ -134,7 +134,8 @@ TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
               "このデータは使用中のため処理が行えません。\r"
               "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。");
     const std::string& detail = messages_.shown[0].detail;
-    EXPECT_EQ(detail.rfind("選択データの状態\r【データフォルダ】\r　" + DataFolder(0) + "\r\r【オペレータ】\r　10\r", 0), 0u)
+    EXPECT_EQ(
+        detail.rfind("選択データの状態\r【データフォルダ】\r　" + DataFolder(0) + "\r\r【オペレータ】\r　10\r", 0), 0u)
         << detail;
     EXPECT_NE(detail.find("【オペレータ名】\r　" + std::string(kOperatorName)), std::string::npos) << detail;
 }
@@ -189,8 +190,7 @@ TEST_F(DataSentakuBoxTest, ClosingWritesTheSystemDefinition) {
     EXPECT_EQ(db::SystemDef().DataPath, gone);
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, "このフォルダには財務データがありません。\r");
-    const auto rows =
-        QuerySystem("SELECT DATADIR FROM SYSDEF WHERE OPCODE=" + std::to_string(kOperatorCode));
+    const auto rows = QuerySystem("SELECT DATADIR FROM SYSDEF WHERE OPCODE=" + std::to_string(kOperatorCode));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at(0), gone);
 }

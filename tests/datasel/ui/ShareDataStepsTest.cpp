@@ -65,8 +65,7 @@ TEST_F(ShareDataSteps, DamagedMemberStopsTheStore) {
     ASSERT_EQ(entry.Children.size(), 1u);
     int redraws = 0;
     YesMessages messages;
-    const TShareFlowResult r =
-        StoreShared(&owner_, StoreStepsFor(*dm_, list, entry, [&] { ++redraws; }), &messages);
+    const TShareFlowResult r = StoreShared(&owner_, StoreStepsFor(*dm_, list, entry, [&] { ++redraws; }), &messages);
     EXPECT_EQ(r.Flow, TShareFlow::Stopped);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], kMemberDamaged);

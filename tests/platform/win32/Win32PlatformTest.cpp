@@ -57,9 +57,9 @@ class RegistryFixture : public ::testing::Test {
 protected:
     static void Write(const std::wstring& key, REGSAM view, const std::wstring& name, const std::wstring& value) {
         HKEY k = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &k,
-                                    nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
         ::RegSetValueExW(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
         ::RegCloseKey(k);
@@ -67,7 +67,8 @@ protected:
     void TearDown() override {
         for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
             HKEY software = nullptr;
-            if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | view, &software) == ERROR_SUCCESS) {
+            if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_ALL_ACCESS | view, &software) ==
+                ERROR_SUCCESS) {
                 ::RegDeleteTreeW(software, L"RENDOTEST");
                 ::RegCloseKey(software);
             }
@@ -109,8 +110,8 @@ TEST_F(RegistryFixture, KeyOnlyIn64BitViewIsFoundThere) {
 }
 
 TEST(Win32PlatformTest, FoldersAreAbsoluteExistingAndWithoutTrailingSeparator) {
-    const fs::path folders[] = {AppDataFolder(true), AppDataFolder(false), DocumentsFolder(), DesktopFolder(),
-                                ProgramFolder(), SystemFolder(), PrivateTempFolder()};
+    const fs::path folders[] = {AppDataFolder(true), AppDataFolder(false), DocumentsFolder(),  DesktopFolder(),
+                                ProgramFolder(),     SystemFolder(),       PrivateTempFolder()};
     for (const fs::path& f : folders) {
         const std::wstring text = f.wstring();
         EXPECT_TRUE(f.is_absolute()) << win32::Narrow(text);
