@@ -819,20 +819,6 @@ int TDataSentakuListCtl::GetSharedDataRecord(std::string_view localPath, TDataSe
 
 namespace {
 
-// Folders below `folder` that hold a dataset's database file.
-std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
-    std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code e2;
-        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
-            found.push_back(it->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 bool HoldsDatabase(std::string_view folder) {
     std::error_code ec;
     return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
@@ -1159,6 +1145,19 @@ void TDataSentakuListCtl::UpdateDataListChildRecord(const TDataListRec& entry) {
     bindKey();
     q.ExecQuery();
     guard.Commit();
+}
+
+std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace rendo::datasel

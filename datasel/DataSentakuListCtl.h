@@ -10,10 +10,12 @@
 // upper-cased, as the accounting product registers them.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "datasel/DataListFilter.h"
 #include "datasel/DataListRec.h"
@@ -231,5 +233,10 @@ private:
     TDataSentakuRecArray parents_;
     TDataListArray children_;
 };
+
+// The folders directly below `folder` that hold a dataset's database file,
+// sorted by name (the members of a combined dataset). None when the folder
+// cannot be read.
+std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder);
 
 }  // namespace rendo::datasel

@@ -70,6 +70,11 @@ inline constexpr std::string_view kShareFolderGone =
     "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。";
 inline constexpr std::string_view kAccDef1Missing = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
 
+// Refreshing the list: the progress text of a row (its 1-based number) and
+// an entry that names no folder.
+inline constexpr const char* kRefreshRowProgress = "データリスト（%d行目）の更新中…";
+inline constexpr std::string_view kBadDataFolder = "データフォルダパスが不正です。\r処理を中止します。";
+
 // Names of list slots that hold no dataset.
 inline constexpr std::string_view kFreeSlotName = "空き領域";
 inline constexpr std::string_view kNewSlotName = "新しい領域";
