@@ -83,19 +83,20 @@ void SetDate(db::fb::TIBParam& p, db::TDate d) {
     }
 }
 
-// The values of every column but the key.
-void BindColumns(TIBSQL& q, const TDataListRec& e) {
+// The values of every column but the key; without `sharing` not NETDRIVE
+// and KYOYULOCK, which the shared server's list does not keep.
+void BindColumns(TIBSQL& q, const TDataListRec& e, bool sharing = true) {
     q.ParamByName("PASNAME").AsString(e.PASNAME);
     q.ParamByName("ENTTEXT").AsString(e.ENTTEXT);
     q.ParamByName("SHOUGOU").AsString(e.SHOUGOU);
-    q.ParamByName("NETDRIVE").AsInteger(e.NETDRIVE);
+    if (sharing) q.ParamByName("NETDRIVE").AsInteger(e.NETDRIVE);
     q.ParamByName("DATATYPE").AsInteger(e.DATATYPE);
     q.ParamByName("CODETYPE").AsInteger(e.CODETYPE);
     q.ParamByName("NENDO").AsInteger(e.NENDO);
     SetDate(q.ParamByName("KISHU"), e.KISHU);
     SetDate(q.ParamByName("KIMATU"), e.KIMATU);
     q.ParamByName("DATALOCK").AsInteger(e.DATALOCK);
-    q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
+    if (sharing) q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
     e.TANTOU.BindTo(q.ParamByName("TANTOU"), q.ParamKind("TANTOU"));
     q.ParamByName("VER_MAJOR").AsInteger(e.VER_MAJOR);
     q.ParamByName("VER_MINOR1").AsInteger(e.VER_MINOR1);
@@ -558,28 +559,8 @@ void TDataSentakuListCtl::WriteServerRow(std::string_view table, const TDataList
              "GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,YOBI1=:YOBI1,YOBI2=:YOBI2,YOBI3=:YOBI3 "
              "WHERE (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)" +
              (drive.empty() ? std::string() : " AND (DRIVELETTER=:DRIVELETTER)"));
-    q.ParamByName("ENTTEXT").AsString(entry.ENTTEXT);
-    q.ParamByName("SHOUGOU").AsString(entry.SHOUGOU);
-    q.ParamByName("DATATYPE").AsInteger(entry.DATATYPE);
-    q.ParamByName("CODETYPE").AsInteger(entry.CODETYPE);
-    q.ParamByName("NENDO").AsInteger(entry.NENDO);
-    SetDate(q.ParamByName("KISHU"), entry.KISHU);
-    SetDate(q.ParamByName("KIMATU"), entry.KIMATU);
-    q.ParamByName("DATALOCK").AsInteger(entry.DATALOCK);
-    entry.TANTOU.BindTo(q.ParamByName("TANTOU"), q.ParamKind("TANTOU"));
-    q.ParamByName("VER_MAJOR").AsInteger(entry.VER_MAJOR);
-    q.ParamByName("VER_MINOR1").AsInteger(entry.VER_MINOR1);
-    q.ParamByName("VER_MINOR2").AsInteger(entry.VER_MINOR2);
-    q.ParamByName("VER_TEXT").AsString(entry.VER_TEXT);
-    q.ParamByName("UPDATE_LOCK").AsInteger(entry.UPDATE_LOCK);
-    q.ParamByName("GASSAN").AsInteger(entry.GASSAN);
-    q.ParamByName("DATACODE").AsString(entry.DATACODE);
-    q.ParamByName("DATA_STATUS").AsInteger(entry.DATA_STATUS);
-    q.ParamByName("YOBI1").AsString(entry.YOBI1);
-    q.ParamByName("YOBI2").AsString(entry.YOBI2);
-    q.ParamByName("YOBI3").AsString(entry.YOBI3);
+    BindColumns(q, entry, false);
     q.ParamByName("GROUPID").AsInteger(GroupNo());
-    q.ParamByName("PASNAME").AsString(entry.PASNAME);
     if (!drive.empty()) q.ParamByName("DRIVELETTER").AsString(drive);
     q.ExecQuery();
     guard.Commit();
@@ -974,7 +955,7 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
                 // Described by its defaults.
             }
             TDataInfomation::DescribeEntry(memberInfo, member);
-            member.DispName = member.ENTTEXT;
+            member.DispName = MemberDispName(rowNo, member.ENTTEXT);
             ComputeLocalPath(member, db::SystemDef().LocalDataDir);
             UpdateDataListChildRecord(member);
             if (memberInfo.STATUS == kStatusDamaged && damagedFolder.empty()) {

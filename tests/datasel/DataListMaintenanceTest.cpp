@@ -148,19 +148,7 @@ TEST_F(DataListMaintenanceTest, ARefreshedRowTakesWhatItsDatasetSays) {
     TDataSentakuRec row = Entry(1);
     RefreshDataListRow(*dm_, list, row);
     const Rows rows = QuerySystem("SELECT ENTTEXT, SHOUGOU, NENDO, DATA_STATUS FROM DATALIST WHERE REC=1");
-    const Rows accdef = [&] {
-        EXPECT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), false));
-        Rows r;
-        db::fb::TIBTransactionGuard guard(dm_->IBTransactionDAT);
-        db::fb::TIBSQL q(dm_->IBDatabaseDAT, dm_->IBTransactionDAT);
-        q.SetSQL("SELECT SHOUGOU, NENDO FROM ACCDEF1 WHERE REC=1");
-        q.ExecQuery();
-        r.push_back({q.FieldByName("SHOUGOU").AsString(), q.FieldByName("NENDO").AsString()});
-        q.Close();
-        guard.Commit();
-        dm_->AccDatDisconnect(DataFolder(0), false, false);
-        return r;
-    }();
+    const Rows accdef = QueryCompany("SELECT SHOUGOU, NENDO FROM ACCDEF1 WHERE REC=1");
     // The unnamed entry is named after the company; the damage mark stays.
     EXPECT_EQ(rows, (Rows{{accdef[0][0], accdef[0][0], accdef[0][1], "1"}}));
     EXPECT_EQ(row.Rec.SHOUGOU, accdef[0][0]);
@@ -262,18 +250,7 @@ TEST_F(DataListMaintenanceTest, AStoredNameGoesIntoTheDatasetTheListAndTheInform
     EXPECT_EQ(QuerySystem("SELECT ENTTEXT, UPDATE_LOCK FROM DATALIST WHERE REC=1"), (Rows{{"新しい一覧名", "1"}}));
     EXPECT_EQ(IniValue(0, "DATAINFO", "DATALISTNAME"), "新しい一覧名");
     EXPECT_EQ(IniValue(0, "DATASTS", "UPDATE_LOCK"), "1");
-    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), false));
-    {
-        db::fb::TIBTransactionGuard guard(dm_->IBTransactionDAT);
-        db::fb::TIBSQL q(dm_->IBDatabaseDAT, dm_->IBTransactionDAT);
-        q.SetSQL("SELECT ENTTEXT, DATALOCK FROM ACCDEF1 WHERE REC=1");
-        q.ExecQuery();
-        EXPECT_EQ(q.FieldByName("ENTTEXT").AsString(), "新しい一覧名");
-        EXPECT_EQ(q.FieldByName("DATALOCK").AsInteger(), 1);
-        q.Close();
-        guard.Commit();
-    }
-    dm_->AccDatDisconnect(DataFolder(0), false, false);
+    EXPECT_EQ(QueryCompany("SELECT ENTTEXT, DATALOCK FROM ACCDEF1 WHERE REC=1"), (Rows{{"新しい一覧名", "1"}}));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -347,6 +324,25 @@ TEST_F(DataListMaintenanceTest, NamesAreCutToFortyBytesWithoutHalfCharacters) {
     request.StateIsFree = true;
     ASSERT_TRUE(StoreDataListName(*dm_, list, row.Rec, request));
     EXPECT_EQ(row.Rec.ENTTEXT, "①㈱髙﨑商店");
+}
+
+TEST_F(DataListMaintenanceTest, ADatasetIsUsableByAnOperatorWithItsRight) {
+    TDataInfomation info(*dm_);
+    // The sample grants the operator the dataset.
+    EXPECT_TRUE(info.IsUseData(DataFolder(0)));
+    EXPECT_TRUE(messages_.shown.empty());
+
+    ExecCompany("DELETE FROM OPLICENSE");
+    EXPECT_FALSE(info.IsUseData(DataFolder(0)));
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, msg::kNoDataRight);
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+
+    // A folder without a dataset, and an operator with the all-data right, need no asking.
+    EXPECT_TRUE(info.IsUseData((Folder() / "empty").string()));
+    db::SystemDef().AllDataFlag = 1;
+    EXPECT_TRUE(info.IsUseData(DataFolder(0)));
+    EXPECT_EQ(messages_.shown.size(), 1u);
 }
 
 }  // namespace
