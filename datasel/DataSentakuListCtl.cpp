@@ -245,10 +245,7 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
-        parents_.clear();
-        children_.clear();
-        dm_.ReportDbError(e, msg::kWhereExecute, msg::kDataListGetFailed);
-        return false;
+        return ReadFailed(e, msg::kWhereExecute);
     }
 }
 
@@ -324,11 +321,15 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
-        parents_.clear();
-        children_.clear();
-        dm_.ReportDbError(e, msg::kWhereServerExecute, msg::kDataListGetFailed);
-        return false;
+        return ReadFailed(e, msg::kWhereServerExecute);
     }
+}
+
+bool TDataSentakuListCtl::ReadFailed(const db::fb::EIBError& error, std::string_view where) {
+    parents_.clear();
+    children_.clear();
+    dm_.ReportDbError(error, where, msg::kDataListGetFailed);
+    return false;
 }
 
 void TDataSentakuListCtl::AttachMember(TDataListRec member) {

@@ -22,7 +22,10 @@
 
 namespace rendo::db {
 class TDM;
+namespace fb {
+class EIBError;
 }
+}  // namespace rendo::db
 
 namespace rendo::datasel {
 
@@ -221,6 +224,8 @@ private:
     // Appends a member read to Children and to the first parent of its REC.
     void AttachMember(TDataListRec member);
     void WriteServerRow(std::string_view table, const TDataListRec& entry);
+    // A list read that failed: reported, the list left empty; false.
+    bool ReadFailed(const db::fb::EIBError& error, std::string_view where);
 
     db::TDM& dm_;
     std::uint8_t connectKind_;
