@@ -11,6 +11,7 @@
 #include "db/AccReg.h"
 #include "db/DataModule.h"
 #include "db/DateText.h"
+#include "db/MessageService.h"
 #include "db/ProductConstants.h"
 #include "db/SystemDef.h"
 #include "db/fb/IBSQL.h"
@@ -131,6 +132,24 @@ bool TDataInfomation::ReadIniFile(std::string_view host, std::string_view folder
     const platform::TIniFile ini(iniName);
     ReadRecord(ini, rec);
     return true;
+}
+
+bool TDataInfomation::IsUseData(std::string_view folder) {
+    if (dm_.HasAllDataRight()) return true;
+    if (connectKind_ == db::kConnectStandalone &&
+        !FileExists(platform::JoinRemotePath(folder, db::ProductConstants().DataFile)))
+        return true;
+    bool allowed = false;
+    try {
+        if (!dm_.fnAccDatConnected("", folder, false)) return false;
+        allowed = dm_.HasDataRight();
+        dm_.AccDatDisconnect(folder, false, false);
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereIsUseData, msg::kUseDataFailed);
+        return false;
+    }
+    if (!allowed) db::Messages().Show(msg::kNoDataRight, db::MsgIcon::Warning, db::MsgButtons::Ok);
+    return allowed;
 }
 
 bool TDataInfomation::ReadServerInfo(std::string_view host, std::string_view folder, TDataInfomationRec& rec) {

@@ -120,6 +120,17 @@ public:
     // std::runtime_error when ACCDEF1 has no row 1.
     void GetDataInfoRec(TDataInfomationRec& rec);
 
+    // May the logged-on operator use the dataset in `folder`. An operator
+    // with the all-data right may use every dataset; so may anybody a
+    // dataset whose database file is not there (stand-alone kind). Otherwise
+    // the dataset is opened (no information written; a dataset the data
+    // module had open is closed by that), asked with HasDataRight and closed
+    // again. A dataset that does not open is not usable (its failure has
+    // been reported). No right shows "このデータを扱う権限がありません。..."
+    // and gives false. Database errors are reported
+    // ("TDataInfomation.IsUseData") and give false.
+    bool IsUseData(std::string_view folder);
+
 private:
     bool ReadServerInfo(std::string_view host, std::string_view folder, TDataInfomationRec& rec);
 

@@ -84,19 +84,20 @@ void SetDate(db::fb::TIBParam& p, db::TDate d) {
     }
 }
 
-// The values of every column but the key.
-void BindColumns(TIBSQL& q, const TDataListRec& e) {
+// The values of every column but the key; without `sharing` not NETDRIVE
+// and KYOYULOCK, which the shared server's list does not keep.
+void BindColumns(TIBSQL& q, const TDataListRec& e, bool sharing = true) {
     q.ParamByName("PASNAME").AsString(e.PASNAME);
     q.ParamByName("ENTTEXT").AsString(e.ENTTEXT);
     q.ParamByName("SHOUGOU").AsString(e.SHOUGOU);
-    q.ParamByName("NETDRIVE").AsInteger(e.NETDRIVE);
+    if (sharing) q.ParamByName("NETDRIVE").AsInteger(e.NETDRIVE);
     q.ParamByName("DATATYPE").AsInteger(e.DATATYPE);
     q.ParamByName("CODETYPE").AsInteger(e.CODETYPE);
     q.ParamByName("NENDO").AsInteger(e.NENDO);
     SetDate(q.ParamByName("KISHU"), e.KISHU);
     SetDate(q.ParamByName("KIMATU"), e.KIMATU);
     q.ParamByName("DATALOCK").AsInteger(e.DATALOCK);
-    q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
+    if (sharing) q.ParamByName("KYOYULOCK").AsInteger(e.KYOYULOCK);
     e.TANTOU.BindTo(q.ParamByName("TANTOU"), q.ParamKind("TANTOU"));
     q.ParamByName("VER_MAJOR").AsInteger(e.VER_MAJOR);
     q.ParamByName("VER_MINOR1").AsInteger(e.VER_MINOR1);
@@ -240,26 +241,367 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
                  " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME");
         q.ParamByName("GROUPID").AsInteger(GroupNo());
         q.ExecQuery();
-        for (; !q.Eof(); q.Next()) {
-            TDataListRec member = ReadEntry(q);
-            const auto parent = std::find_if(parents_.begin(), parents_.end(),
-                                             [&](const TDataSentakuRec& p) { return p.Rec.REC == member.REC; });
-            if (parent != parents_.end()) {
-                member.DispName = MemberDispName(static_cast<int>(parent->Children.size()) + 1, member.ENTTEXT);
-                parent->Children.push_back(member);
-                parent->ChildCount = static_cast<std::int32_t>(parent->Children.size());
-            }
-            children_.push_back(std::move(member));
-        }
+        for (; !q.Eof(); q.Next()) AttachMember(ReadEntry(q));
         q.Close();
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
-        parents_.clear();
-        children_.clear();
-        dm_.ReportDbError(e, msg::kWhereExecute, msg::kDataListGetFailed);
+        return ReadFailed(e, msg::kWhereExecute);
+    }
+}
+
+namespace {
+
+// The columns of the shared server's lists, which keep no sharing state.
+constexpr std::string_view kServerColumns =
+    "ENTTEXT,SHOUGOU,PASNAME,0 AS NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,0 AS KYOYULOCK,TANTOU,"
+    "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
+
+// The order of the shared server's list by sort kind, ascending and descending.
+std::string ServerOrder(int sortKind, bool descending) {
+    constexpr std::string_view kAsc[] = {"ORDER BY PASNAME",
+                                         "ORDER BY PASNAME",
+                                         "ORDER BY ENTTEXT,PASNAME",
+                                         "ORDER BY NENDO,PASNAME",
+                                         "ORDER BY KISHU,PASNAME",
+                                         "ORDER BY PASNAME",
+                                         "ORDER BY VER_MAJOR,VER_MINOR1,VER_MINOR2,REC",
+                                         "ORDER BY DATACODE,REC"};
+    constexpr std::string_view kDesc[] = {"ORDER BY PASNAME DESC",
+                                          "ORDER BY PASNAME DESC",
+                                          "ORDER BY ENTTEXT DESC,PASNAME DESC",
+                                          "ORDER BY NENDO DESC,PASNAME DESC",
+                                          "ORDER BY KISHU DESC,PASNAME DESC",
+                                          "ORDER BY PASNAME DESC",
+                                          "ORDER BY VER_MAJOR DESC,VER_MINOR1 DESC,VER_MINOR2 DESC,REC DESC",
+                                          "ORDER BY DATACODE DESC,REC DESC"};
+    return std::string(descending ? kDesc[sortKind] : kAsc[sortKind]);
+}
+
+// The drive a shared folder names ("X:"), or "" for a folder without one.
+std::string DriveOf(std::string_view folder) {
+    if (folder.size() >= 2 && folder[1] == ':' &&
+        ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z')))
+        return platform::AsciiUpper(folder.substr(0, 2));
+    return {};
+}
+
+}  // namespace
+
+bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKind, bool descending) {
+    if (suspended_) return false;
+    if (sortKind < 0 || sortKind >= kSortKindCount)
+        throw std::invalid_argument("sort kind " + std::to_string(sortKind) + " is not one of 0..7");
+    parents_.clear();
+    children_.clear();
+    const bool namedOnly = sortKind == 2 || sortKind == 3 || sortKind == 4 || sortKind == 6 || sortKind == 7;
+    const std::string where = " WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID)" +
+                              (namedOnly ? " AND (ENTTEXT<>'' AND ENTTEXT<>'" + std::string(msg::kFreeSlotName) +
+                                               "' AND ENTTEXT<>'" + std::string(msg::kNewSlotName) + "')"
+                                         : std::string());
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        const auto bind = [&] {
+            q.ParamByName("DRIVELETTER").AsString(driveLetter);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+        };
+        q.SetSQL("SELECT REC,0 AS ROWNO," + std::string(kServerColumns) + " FROM SERVERDATALIST" + where + " " +
+                 ServerOrder(sortKind, descending));
+        bind();
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{ReadEntry(q), 0, {}});
+        q.Close();
+        q.SetSQL("SELECT REC,ROWNO," + std::string(kServerColumns) +
+                 " FROM CHILD_SERVERDATALIST WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) ORDER BY "
+                 "REC,PASNAME");
+        bind();
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) AttachMember(ReadEntry(q));
+        q.Close();
+        guard.Commit();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        return ReadFailed(e, msg::kWhereServerExecute);
+    }
+}
+
+bool TDataSentakuListCtl::ReadFailed(const db::fb::EIBError& error, std::string_view where) {
+    parents_.clear();
+    children_.clear();
+    dm_.ReportDbError(error, where, msg::kDataListGetFailed);
+    return false;
+}
+
+void TDataSentakuListCtl::AttachMember(TDataListRec member) {
+    const auto parent = std::find_if(parents_.begin(), parents_.end(),
+                                     [&](const TDataSentakuRec& p) { return p.Rec.REC == member.REC; });
+    if (parent != parents_.end()) {
+        member.DispName = MemberDispName(static_cast<int>(parent->Children.size()) + 1, member.ENTTEXT);
+        parent->Children.push_back(member);
+        parent->ChildCount = static_cast<std::int32_t>(parent->Children.size());
+    }
+    children_.push_back(std::move(member));
+}
+
+bool TDataSentakuListCtl::GetDataListChildRecord(TDataSentakuRec& entry) {
+    entry.Children.clear();
+    entry.ChildCount = 0;
+    if (suspended_) return false;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
+        q.ParamByName("REC").AsInteger(entry.Rec.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        entry.Children.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, q.FieldByName("RECCNT").AsInt64())));
+        q.Close();
+        q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
+                 " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) ORDER BY PASNAME");
+        q.ParamByName("REC").AsInteger(entry.Rec.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) {
+            TDataListRec member = ReadEntry(q);
+            member.DispName = MemberDispName(static_cast<int>(entry.Children.size()) + 1, member.ENTTEXT);
+            entry.Children.push_back(std::move(member));
+        }
+        q.Close();
+        guard.Commit();
+        entry.ChildCount = static_cast<std::int32_t>(entry.Children.size());
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        entry.Children.clear();
+        entry.ChildCount = 0;
+        dm_.ReportDbError(e, msg::kWhereGetDataListChildRecord, msg::kChildDataListGetFailed);
         return false;
     }
+}
+
+bool TDataSentakuListCtl::InsertDataListRecord(TDataListRec& entry, bool reportErrors) {
+    if (suspended_ || connectKind_ == db::kConnectStandalone) return true;
+    const std::int32_t rec = GetDataFolderName(1);
+    if (rec <= 0) return false;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        const bool place = dataPlace_ > 0;
+        q.SetSQL("INSERT INTO " + tableName_ + " (REC,GROUPID," + (place ? "DATAPLACEREC," : "") +
+                 std::string(kColumns) + ") VALUES (:REC,:GROUPID," + (place ? ":DATAPLACEREC," : "") +
+                 ":ENTTEXT,:SHOUGOU,:PASNAME,:NETDRIVE,:DATATYPE,:CODETYPE,:NENDO,:KISHU,:KIMATU,:DATALOCK,"
+                 ":KYOYULOCK,:TANTOU,:VER_MAJOR,:VER_MINOR1,:VER_MINOR2,:VER_TEXT,:UPDATE_LOCK,:GASSAN,:DATACODE,"
+                 ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)");
+        BindColumns(q, entry);
+        q.ParamByName("REC").AsInteger(rec);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (place) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.ExecQuery();
+        guard.Commit();
+        entry.REC = rec;
+        entry.GROUPID = GroupNo();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        if (!reportErrors) throw;
+        dm_.ReportDbError(e, msg::kWhereInsertDataListRecord, msg::kDataListInsertFailed);
+        return false;
+    }
+}
+
+bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& entry) {
+    if (suspended_) return true;
+    if (entry.IsMember()) return DeleteDataListChildRecord(entry);
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL("DELETE FROM " + tableName_ + " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" +
+                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
+        q.ParamByName("REC").AsInteger(entry.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.ExecQuery();
+        if (dataPlace_ == 0) {
+            q.SetSQL("DELETE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
+            q.ParamByName("REC").AsInteger(entry.REC);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+            q.ExecQuery();
+        }
+        guard.Commit();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereDeleteDataListRecord, msg::kDataListDeleteFailed);
+        return false;
+    }
+}
+
+bool TDataSentakuListCtl::DeleteDataListChildRecord(const TDataListRec& entry) {
+    if (suspended_) return true;
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL(std::string("DELETE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)") +
+                 (entry.ROWNO > 0 ? " AND (ROWNO=:ROWNO)" : ""));
+        q.ParamByName("REC").AsInteger(entry.REC);
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (entry.ROWNO > 0) q.ParamByName("ROWNO").AsInteger(entry.ROWNO);
+        q.ExecQuery();
+        guard.Commit();
+        return true;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereDeleteDataListChildRecord, msg::kChildDataListDeleteFailed);
+        return false;
+    }
+}
+
+std::int32_t TDataSentakuListCtl::GetDataFolderName(std::int32_t n) {
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        q.SetSQL("SELECT MAX(REC) AS RECMAX FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" +
+                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.ExecQuery();
+        const std::int32_t highest = q.FieldByName("RECMAX").AsInteger();
+        q.Close();
+        guard.Commit();
+        return highest + n;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereGetDataFolderName, msg::kMaxRecGetFailed);
+        return -1;
+    }
+}
+
+std::optional<bool> TDataSentakuListCtl::IsDataPathToroku(std::string_view path) {
+    try {
+        db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+        TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+        // Compared here rather than with the server's UPPER, which fails on
+        // rows holding the vendor characters of CP932.
+        q.SetSQL("SELECT PASNAME FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" +
+                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.ExecQuery();
+        const std::string wanted = platform::AsciiUpper(path);
+        bool found = false;
+        for (; !q.Eof() && !found; q.Next())
+            found = platform::AsciiUpper(q.FieldByName("PASNAME").AsString()) == wanted;
+        q.Close();
+        guard.Commit();
+        return found;
+    } catch (const db::fb::EIBError& e) {
+        dm_.ReportDbError(e, msg::kWhereIsDataPathToroku, msg::kDataPathTorokuFailed);
+        return std::nullopt;
+    }
+}
+
+void TDataSentakuListCtl::RenumberDataList() {
+    if (suspended_ || connectKind_ == db::kConnectStandalone) return;
+    const std::int32_t capacity = db::ProductConstants().DataListCnt > 0 ? db::ProductConstants().DataListCnt : 120;
+    const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+    TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+    const auto bindGroup = [&] {
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+    };
+    q.SetSQL("SELECT REC FROM " + tableName_ + " WHERE (GROUPID=:GROUPID) AND (REC>:CAPACITY)" + place +
+             " ORDER BY REC");
+    bindGroup();
+    q.ParamByName("CAPACITY").AsInteger(capacity);
+    q.ExecQuery();
+    std::vector<std::int32_t> above;
+    for (; !q.Eof(); q.Next()) above.push_back(q.FieldByName("REC").AsInteger());
+    q.Close();
+    // Ascending, each row moves to a number no higher than its own that no
+    // row still holds.
+    std::int32_t next = capacity;
+    for (const std::int32_t old : above) {
+        ++next;
+        if (next == old) continue;
+        q.SetSQL("UPDATE " + tableName_ + " SET REC=:NEWREC WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)" + place);
+        q.ParamByName("NEWREC").AsInteger(next);
+        q.ParamByName("OLDREC").AsInteger(old);
+        bindGroup();
+        q.ExecQuery();
+        if (dataPlace_ == 0) {
+            q.SetSQL("UPDATE CHILD_DATALIST SET REC=:NEWREC WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)");
+            q.ParamByName("NEWREC").AsInteger(next);
+            q.ParamByName("OLDREC").AsInteger(old);
+            q.ParamByName("GROUPID").AsInteger(GroupNo());
+            q.ExecQuery();
+        }
+    }
+    guard.Commit();
+}
+
+void TDataSentakuListCtl::UpdateServerDataListRecord(const TDataListRec& entry) {
+    if (entry.IsMember()) {
+        UpdateServerDataListChildRecord(entry);
+        return;
+    }
+    WriteServerRow("SERVERDATALIST", entry);
+}
+
+void TDataSentakuListCtl::UpdateServerDataListChildRecord(const TDataListRec& entry) {
+    WriteServerRow("CHILD_SERVERDATALIST", entry);
+}
+
+void TDataSentakuListCtl::WriteServerRow(std::string_view table, const TDataListRec& entry) {
+    if (suspended_ || platform::IsBlank(entry.PASNAME)) return;
+    const std::string drive = DriveOf(entry.PASNAME);
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+    TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+    // Every column but the sharing state, which the server's list does not keep.
+    q.SetSQL("UPDATE " + std::string(table) +
+             " SET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,CODETYPE=:CODETYPE,NENDO=:NENDO,"
+             "KISHU=:KISHU,KIMATU=:KIMATU,DATALOCK=:DATALOCK,TANTOU=:TANTOU,VER_MAJOR=:VER_MAJOR,"
+             "VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,UPDATE_LOCK=:UPDATE_LOCK,"
+             "GASSAN=:GASSAN,DATACODE=:DATACODE,DATA_STATUS=:DATA_STATUS,YOBI1=:YOBI1,YOBI2=:YOBI2,YOBI3=:YOBI3 "
+             "WHERE (GROUPID=:GROUPID) AND (PASNAME=:PASNAME)" +
+             (drive.empty() ? std::string() : " AND (DRIVELETTER=:DRIVELETTER)"));
+    BindColumns(q, entry, false);
+    q.ParamByName("GROUPID").AsInteger(GroupNo());
+    if (!drive.empty()) q.ParamByName("DRIVELETTER").AsString(drive);
+    q.ExecQuery();
+    guard.Commit();
+}
+
+void TDataSentakuListCtl::DeleteServerDataListChildRecord(const TDataListRec& entry) {
+    if (suspended_ || platform::IsBlank(entry.PASNAME)) return;
+    const std::string drive = DriveOf(entry.PASNAME);
+    db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
+    TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
+    q.SetSQL("SELECT REC,PASNAME,DRIVELETTER FROM CHILD_SERVERDATALIST WHERE (GROUPID=:GROUPID)");
+    q.ParamByName("GROUPID").AsInteger(GroupNo());
+    q.ExecQuery();
+    struct Key {
+        std::int32_t rec;
+        std::string pasname, drive;
+    };
+    std::vector<Key> inside;
+    const std::string parent = WithoutTrailingSeparator(entry.PASNAME);
+    for (; !q.Eof(); q.Next()) {
+        const std::string folder = q.FieldByName("PASNAME").AsString();
+        const std::string rowDrive = q.FieldByName("DRIVELETTER").AsString();
+        if (!drive.empty() && platform::AsciiUpper(rowDrive) != drive) continue;
+        const std::vector<std::string> segs = PathSegments(WithoutTrailingSeparator(folder));
+        const std::string up = folder.substr(0, folder.size() - std::min(folder.size(), segs.back().size()));
+        if (SamePath(up, parent)) inside.push_back({q.FieldByName("REC").AsInteger(), folder, rowDrive});
+    }
+    q.Close();
+    for (const Key& k : inside) {
+        q.SetSQL(
+            "DELETE FROM CHILD_SERVERDATALIST WHERE (GROUPID=:GROUPID) AND (DRIVELETTER=:DRIVELETTER) AND "
+            "(REC=:REC) AND (PASNAME=:PASNAME)");
+        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        q.ParamByName("DRIVELETTER").AsString(k.drive);
+        q.ParamByName("REC").AsInteger(k.rec);
+        q.ParamByName("PASNAME").AsString(k.pasname);
+        q.ExecQuery();
+    }
+    guard.Commit();
 }
 
 bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, bool reportErrors) {
@@ -460,20 +802,6 @@ int TDataSentakuListCtl::GetSharedDataRecord(std::string_view localPath, TDataSe
 
 namespace {
 
-// Folders below `folder` that hold a dataset's database file.
-std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
-    std::vector<std::filesystem::path> found;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code e2;
-        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
-            found.push_back(it->path());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 bool HoldsDatabase(std::string_view folder) {
     std::error_code ec;
     return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
@@ -612,7 +940,7 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
                 // Described by its defaults.
             }
             TDataInfomation::DescribeEntry(memberInfo, member);
-            member.DispName = member.ENTTEXT;
+            member.DispName = MemberDispName(rowNo, member.ENTTEXT);
             ComputeLocalPath(member, db::SystemDef().LocalDataDir);
             UpdateDataListChildRecord(member);
             if (memberInfo.STATUS == kStatusDamaged && damagedFolder.empty()) {
@@ -705,6 +1033,7 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportE
     try {
         if (entry.IsMember()) {
             UpdateDataListChildRecord(entry);
+            if (entry.NETDRIVE == 1) UpdateServerDataListChildRecord(entry);
             return true;
         }
         const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
@@ -741,6 +1070,8 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportE
             q.ParamByName("GROUPID").AsInteger(GroupNo());
             q.ExecQuery();
         }
+        // A working copy: the shared server's list shows the same.
+        if (entry.NETDRIVE == 1) UpdateServerDataListRecord(entry);
         if (guard.Started()) {
             guard.Commit();
         } else {
@@ -781,6 +1112,19 @@ void TDataSentakuListCtl::UpdateDataListChildRecord(const TDataListRec& entry) {
     bindKey();
     q.ExecQuery();
     guard.Commit();
+}
+
+std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
+            found.push_back(it->path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace rendo::datasel

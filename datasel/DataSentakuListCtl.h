@@ -10,16 +10,22 @@
 // upper-cased, as the accounting product registers them.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "datasel/DataListFilter.h"
 #include "datasel/DataListRec.h"
 
 namespace rendo::db {
 class TDM;
+namespace fb {
+class EIBError;
 }
+}  // namespace rendo::db
 
 namespace rendo::datasel {
 
@@ -68,6 +74,56 @@ public:
     bool Execute(int sharedFilter, int sortKind, std::string_view orderText, bool descending);
     const TDataSentakuRecArray& Parents() const { return parents_; }
     const TDataListArray& Children() const { return children_; }
+
+    // Reads the datasets kept on a shared server drive (SERVERDATALIST of
+    // `driveLetter`, members from CHILD_SERVERDATALIST) into Parents and
+    // Children, in the same way as Execute. For the sort kinds by name,
+    // term, start, version and code (2, 3, 4, 6, 7) the free and new slots
+    // are left out; every other kind reads all rows by folder. Errors are
+    // reported ("TDataSentakuListCtl.ServerExecute") and leave the list
+    // empty (false). A sort kind outside 0..7 throws std::invalid_argument.
+    bool ServerExecute(std::string_view driveLetter, int sortKind, bool descending);
+
+    // The members of `entry.Rec` (CHILD_DATALIST of its REC, by folder) into
+    // its Children and ChildCount, each named with its position. Errors are
+    // reported and give false with no members.
+    bool GetDataListChildRecord(TDataSentakuRec& entry);
+    // Server kinds: the entry is added as a new row numbered after the
+    // highest one (its REC is set), in the data place's table. Stand-alone
+    // kind: true without writing. Errors: reported when `reportErrors`
+    // (false), else db::fb::EIBError travels.
+    bool InsertDataListRecord(TDataListRec& entry, bool reportErrors);
+    // Removes the entry's row with its members (a member: only its own
+    // CHILD_DATALIST row). Errors are reported, false.
+    bool DeleteDataListRecord(const TDataListRec& entry);
+    // Removes members of entry.REC: the one of entry.ROWNO, or every one
+    // when ROWNO is 0. Errors are reported, false.
+    bool DeleteDataListChildRecord(const TDataListRec& entry);
+    // The highest REC of the group (and data place) plus `n`; -1 on a
+    // (reported) error.
+    std::int32_t GetDataFolderName(std::int32_t n);
+    // Whether a top-level row of the group registers `path` (folders
+    // compared with their ASCII letters upper-cased). Errors are reported
+    // and give nullopt: whether the folder is registered is then unknown.
+    std::optional<bool> IsDataPathToroku(std::string_view path);
+    // Server kinds: the rows above the list's capacity (DataListCnt of the
+    // application information, 120 by default) are numbered capacity + 1,
+    // + 2, ... in the order of their numbers; their members keep following
+    // them. Stand-alone kind: nothing. Throws db::fb::EIBError.
+    void RenumberDataList();
+
+    // The shared server's list kept in step with a working copy (NETDRIVE
+    // 1): the SERVERDATALIST row (CHILD_SERVERDATALIST for a member) of the
+    // group whose PASNAME is the entry's, on the drive that PASNAME names
+    // ("X:"; a folder without a drive letter is matched on any drive), is
+    // rewritten with the entry's values. Nothing when no row matches.
+    // Throws db::fb::EIBError.
+    void UpdateServerDataListRecord(const TDataListRec& entry);
+    void UpdateServerDataListChildRecord(const TDataListRec& entry);
+    // Removes the shared server's member rows of the entry's folder (the
+    // members whose folder lies inside the entry's PASNAME). Throws
+    // db::fb::EIBError.
+    void DeleteServerDataListChildRecord(const TDataListRec& entry);
 
     enum class TFind { ByKey = 0, ByPath = 1 };
 
@@ -165,6 +221,12 @@ public:
     void UpdateDataListChildRecord(const TDataListRec& entry);
 
 private:
+    // Appends a member read to Children and to the first parent of its REC.
+    void AttachMember(TDataListRec member);
+    void WriteServerRow(std::string_view table, const TDataListRec& entry);
+    // A list read that failed: reported, the list left empty; false.
+    bool ReadFailed(const db::fb::EIBError& error, std::string_view where);
+
     db::TDM& dm_;
     std::uint8_t connectKind_;
     bool suspended_ = false;
@@ -176,5 +238,10 @@ private:
     TDataSentakuRecArray parents_;
     TDataListArray children_;
 };
+
+// The folders directly below `folder` that hold a dataset's database file,
+// sorted by name (the members of a combined dataset). None when the folder
+// cannot be read.
+std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder);
 
 }  // namespace rendo::datasel

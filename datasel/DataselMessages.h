@@ -9,6 +9,15 @@ namespace rendo::datasel::msg {
 
 // Where (the first field of a database error's log line).
 inline constexpr std::string_view kWhereExecute = "TDataSentakuListCtl.Execute";
+inline constexpr std::string_view kWhereServerExecute = "TDataSentakuListCtl.ServerExecute";
+inline constexpr std::string_view kWhereGetDataListChildRecord = "TDataSentakuListCtl.GetDataListChildRecord";
+inline constexpr std::string_view kWhereInsertDataListRecord = "TDataSentakuListCtl.InsertDataListRecord";
+inline constexpr std::string_view kWhereDeleteDataListRecord = "TDataSentakuListCtl.DeleteDataListRecord";
+inline constexpr std::string_view kWhereDeleteDataListChildRecord = "TDataSentakuListCtl.DeleteDataListChildRecord";
+inline constexpr std::string_view kWhereGetDataFolderName = "TDataSentakuListCtl.GetDataFolderName";
+inline constexpr std::string_view kWhereIsDataPathToroku = "TDataSentakuListCtl.IsDataPathToroku";
+inline constexpr std::string_view kWhereIsUseData = "TDataInfomation.IsUseData";
+inline constexpr std::string_view kWhereDataListRefresh = "TDataSentakuBox.DataListRefresh";
 inline constexpr std::string_view kWhereGetDataListRecord = "TDataSentakuListCtl.GetDataListRecord";
 inline constexpr std::string_view kWhereGetLocalPathToData = "TDataSentakuListCtl.GetLocalPathToData";
 inline constexpr std::string_view kWhereConvLocalPathToSharePath = "TDataSentakuListCtl.ConvLocalPathToSharePath";
@@ -20,6 +29,16 @@ inline constexpr std::string_view kWhereDataCheckHook = "DataCheckHook";
 // What the user is told.
 inline constexpr std::string_view kDataListGetFailed = "データリストの取得に失敗しました。";
 inline constexpr std::string_view kDataListUpdateFailed = "データリストの更新に失敗しました。";
+inline constexpr std::string_view kChildDataListGetFailed = "(子)データリストの取得に失敗しました。";
+inline constexpr std::string_view kDataListInsertFailed = "データリストの追加に失敗しました。";
+inline constexpr std::string_view kDataListDeleteFailed = "データリストの削除に失敗しました。";
+inline constexpr std::string_view kChildDataListDeleteFailed = "(子)データリストの削除に失敗しました。";
+inline constexpr std::string_view kMaxRecGetFailed = "最大のレコー番号の取得に失敗しました。";
+inline constexpr std::string_view kDataPathTorokuFailed = "データリストの登録チェックに失敗しました。";
+inline constexpr std::string_view kUseDataFailed = "データ使用権限の問い合わせに失敗しました。";
+inline constexpr std::string_view kNoDataRight =
+    "このデータを扱う権限がありません。\r\r権限を付与するには、管理者でログインし「オペレータ登録」より"
+    "[選択中のデータを処理します]にチェックを入れて下さい。";
 inline constexpr std::string_view kLockInfoGetFailed = "ロック情報の取得に失敗しました。";
 inline constexpr std::string_view kDataDamaged =
     "データ検証の結果、このデータは破損している恐れがあります。\r"
@@ -51,9 +70,16 @@ inline constexpr std::string_view kShareFolderGone =
     "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。";
 inline constexpr std::string_view kAccDef1Missing = "基本設定(ACCDEF1)のレコードが見つかりませんでした。";
 
+// Refreshing the list: the progress text of a row (its 1-based number) and
+// an entry that names no folder.
+inline constexpr const char* kRefreshRowProgress = "データリスト（%d行目）の更新中…";
+inline constexpr std::string_view kBadDataFolder = "データフォルダパスが不正です。\r処理を中止します。";
+
 // Names of list slots that hold no dataset.
 inline constexpr std::string_view kFreeSlotName = "空き領域";
 inline constexpr std::string_view kNewSlotName = "新しい領域";
+// A member whose dataset cannot be read and that has no name.
+inline constexpr std::string_view kDamagedDataName = "破損データ";
 
 // Entry states by status number (0..10), and any other number.
 inline constexpr std::string_view kStatusTexts[] = {

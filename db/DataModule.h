@@ -335,6 +335,13 @@ public:
     static bool IsIryouHoujinData(std::int32_t dataType, std::int32_t codeType);
     // May the operator handle the open dataset. Failures are reported, false.
     bool HasDataRight();
+    // Writes the list name and the update lock into the open dataset's
+    // ACCDEF1 row 1 (ENTTEXT, DATALOCK). A name blank after TrimZen is
+    // replaced by the one the dataset holds; the name is cut to 40 bytes
+    // (LeftStrB, then TrimZen) and `name` becomes what was stored.
+    // Failures (no dataset open included) are reported, false, and `name`
+    // is then unchanged.
+    bool UpdateDataInfomation(std::string& name, std::int32_t updateLock);
     // May the operator handle every dataset (the installation allows it to
     // everyone, the operator's all-data flag, job level 9): the right that
     // needs no dataset open. Never throws.
@@ -373,6 +380,9 @@ public:
     // The damage check: 1 sound (also when the check is off or no hook is
     // installed), 0 damaged.
     int CheckDataDamage(std::string_view host, std::string_view folder, bool force, bool silent);
+    // Whether the operator's settings switch the damage check on
+    // (データ破損チェック区 1).
+    bool DamageCheckOn() const;
 
     // The era table from GENGO; the built-in eras when it is empty or
     // cannot be read.

@@ -437,6 +437,31 @@ bool TDM::HasDataRight() {
     return false;
 }
 
+bool TDM::UpdateDataInfomation(std::string& name, std::int32_t updateLock) {
+    try {
+        fb::TIBTransactionGuard guard(IBTransactionDAT);
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        std::string stored = name;
+        if (platform::TrimZen(stored).empty()) {
+            q.SetSQL("SELECT ENTTEXT FROM ACCDEF1 WHERE REC=1");
+            q.ExecQuery();
+            if (!q.Eof()) stored = q.FieldByName("ENTTEXT").AsString();
+            q.Close();
+        }
+        stored = platform::TrimZen(platform::LeftStrB(stored, 40));
+        q.SetSQL("UPDATE ACCDEF1 SET ENTTEXT=:ENTTEXT,DATALOCK=:DATALOCK WHERE REC=1");
+        q.ParamByName("ENTTEXT").AsString(stored);
+        q.ParamByName("DATALOCK").AsInteger(updateLock);
+        q.ExecQuery();
+        guard.Commit();
+        name = std::move(stored);
+        return true;
+    } catch (const fb::EIBError& e) {
+        ReportDbError(e, msg::kWhereUpdateDataInfomation, msg::kUpdateDataInfomationFailed);
+        return false;
+    }
+}
+
 std::string TDM::fnGetDataBaseVer() {
     std::string version = "0.0.0";
     try {

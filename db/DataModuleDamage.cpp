@@ -41,8 +41,10 @@ bool TDM::ValidateAccDat(int protocol, std::string_view host, std::string_view f
     return sound;
 }
 
+bool TDM::DamageCheckOn() const { return SysDefRec.SettingInt(kDamageCheckKey) == 1; }
+
 int TDM::CheckDataDamage(std::string_view host, std::string_view folder, bool force, bool silent) {
-    if (!force && SysDefRec.SettingInt(kDamageCheckKey) != 1) return 1;
+    if (!force && !DamageCheckOn()) return 1;
     const TDataCheckHook& hook = DataCheckHook();
     if (!hook) return 1;
     const TSystemDef& sd = SystemDef();

@@ -23,6 +23,7 @@ inline constexpr const char* kWhereExistenceField = "TDM.fnExistence_Field";
 inline constexpr const char* kWhereGetSysIni = "TDM.GetSysIni";
 inline constexpr const char* kWhereSetSysIni = "TDM.SetSysIni";
 inline constexpr const char* kWhereHasDataRight = "TDM.HasDataRight";
+inline constexpr const char* kWhereUpdateDataInfomation = "TDM.UpdateDataInfomation";
 inline constexpr const char* kWhereValidateAccDat = "TDM.ValidateAccDat";
 inline constexpr const char* kWhereLongToShort = "TDM.ServerLongToShortFileName";
 inline constexpr const char* kWhereFileOperation = "TDM.ServerFileOperation";
@@ -62,6 +63,7 @@ inline constexpr const char* kFileOperationFailed = "サーバー上のファイ
 // The access right check has no message of its own either; its failure is
 // logged and the answer is "no right".
 inline constexpr const char* kHasDataRightFailed = "データの利用権限の取得に失敗しました。";
+inline constexpr const char* kUpdateDataInfomationFailed = "データ情報の更新に失敗しました。";
 
 // Unsupported data and code types (the type's number follows).
 inline constexpr const char* kDataTypeUnsupported =

@@ -14,7 +14,9 @@
 #include "datasel/DataInfoLink.h"
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListKey.h"
+#include "datasel/DataListMaintenance.h"
 #include "datasel/DataListRec.h"
+#include "datasel/DataSentakuListCtl.h"
 #include "db/SystemDef.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -148,6 +150,37 @@ TEST_F(DataListServerTest, TheServerAnswersTheKeyAndTheState) {
     } else {
         EXPECT_EQ(rec.STATUS, kStatusNormal);
     }
+}
+
+TEST_F(DataListServerTest, TheListIsReadRenumberedRefreshedAndRenamedOverTheServer) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
+    // Entry 1 taken out, renamed in the list only; an unnamed slot above the
+    // list's capacity (120).
+    SystemRow("UPDATE DATALIST SET KYOYULOCK=1, SHOUGOU='old' WHERE REC=1");
+    SystemRow("INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (130, 10000, '/nowhere/0130')");
+
+    TDataSentakuListCtl list(*dm_);
+    // The shared filter does not apply to a server's list.
+    ASSERT_TRUE(list.Execute(1, 2, "", false));
+    ASSERT_EQ(list.Parents().size(), 2u);
+    EXPECT_EQ(list.Parents()[0].Rec.REC, 1);
+    EXPECT_EQ(list.Parents()[1].Rec.REC, 130);
+
+    TDataSentakuRecArray rows = list.Parents();
+    std::size_t asked = 0;
+    EXPECT_TRUE(RefreshDataList(*dm_, list, rows, [&](std::size_t) { return ++asked > 0; }));
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(rows[1].Rec.REC, 121);
+    EXPECT_EQ(SystemRow("SELECT REC FROM DATALIST WHERE PASNAME='/nowhere/0130'"), (std::vector<std::string>{"121"}));
+    EXPECT_EQ(SystemRow("SELECT SHOUGOU FROM DATALIST WHERE REC=1"), (std::vector<std::string>{p.shougou}));
+
+    TStoreNameRequest request;
+    request.Name = "サーバー上の名前";
+    request.StateIsFree = true;
+    ASSERT_TRUE(StoreDataListName(*dm_, list, rows[0].Rec, request));
+    EXPECT_EQ(SystemRow("SELECT ENTTEXT FROM DATALIST WHERE REC=1"), (std::vector<std::string>{"サーバー上の名前"}));
+    EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
 }
 
 }  // namespace

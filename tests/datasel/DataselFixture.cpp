@@ -127,6 +127,9 @@ std::vector<std::vector<std::string>> DataselFixture::QuerySystem(std::string_vi
     return Run(SystemFolder() + "/xraccdef.fdb", sql, false);
 }
 void DataselFixture::ExecSystem(std::string_view sql) { Run(SystemFolder() + "/xraccdef.fdb", sql, true); }
+std::vector<std::vector<std::string>> DataselFixture::QueryCompany(std::string_view sql, std::size_t n) {
+    return Run(DataFolder(n) + "/xracc.fdb", sql, false);
+}
 void DataselFixture::ExecCompany(std::string_view sql, std::size_t n) { Run(DataFolder(n) + "/xracc.fdb", sql, true); }
 
 void DataselFixture::DamageDataset(std::size_t n) {

@@ -58,6 +58,7 @@ protected:
     }
     void ExecSystem(std::string_view sql);
     void ExecCompany(std::string_view sql, std::size_t n = 0);
+    std::vector<std::vector<std::string>> QueryCompany(std::string_view sql, std::size_t n = 0);
 
     // Overwrites a page in the middle of a dataset's file.
     void DamageDataset(std::size_t n = 0);

@@ -1,7 +1,7 @@
 // ctest-labels: db
-// Reading the data list: list kinds, sort kinds and filters over a list
+// The data list store: list kinds, sort kinds and filters over a list
 // made for the purpose in the sample system database, members attached to
-// their parents, and what a failed read leaves.
+// their parents, what a failed read leaves, and the maintenance of rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,12 +13,15 @@
 #include "DataselFixture.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataselMessages.h"
+#include "db/AppInfo.h"
 #include "db/DataModuleMessages.h"
+#include "db/ProductConstants.h"
+#include "db/SystemDef.h"
 
 namespace rendo::datasel::testing {
 namespace {
 
-class DataListExecuteTest : public DataselFixture {
+class DataListStoreTest : public DataselFixture {
 protected:
     void SetUp() override {
         DataselFixture::SetUp();
@@ -64,7 +67,7 @@ protected:
     }
 };
 
-TEST_F(DataListExecuteTest, ListKindsSortKindsAndFiltersGiveTheirEntriesInOrder) {
+TEST_F(DataListStoreTest, ListKindsSortKindsAndFiltersGiveTheirEntriesInOrder) {
     struct Case {
         const char* what;
         TListKind listKind;
@@ -116,7 +119,7 @@ TEST_F(DataListExecuteTest, ListKindsSortKindsAndFiltersGiveTheirEntriesInOrder)
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(DataListExecuteTest, EntriesCarryTheirDerivedFieldsAndMembersTheirPositions) {
+TEST_F(DataListStoreTest, EntriesCarryTheirDerivedFieldsAndMembersTheirPositions) {
     TDataSentakuListCtl list(*dm_);
     ASSERT_TRUE(list.Execute(0, 1, "", false));
     ASSERT_EQ(list.Parents().size(), 6u);
@@ -145,7 +148,7 @@ TEST_F(DataListExecuteTest, EntriesCarryTheirDerivedFieldsAndMembersTheirPositio
     EXPECT_EQ(list.Children().size(), 2u);
 }
 
-TEST_F(DataListExecuteTest, AFailedReadIsReportedAndLeavesTheListEmpty) {
+TEST_F(DataListStoreTest, AFailedReadIsReportedAndLeavesTheListEmpty) {
     TDataSentakuListCtl list(*dm_);
     ASSERT_TRUE(list.Execute(0, 1, "", false));
     ASSERT_FALSE(list.Parents().empty());
@@ -159,7 +162,7 @@ TEST_F(DataListExecuteTest, AFailedReadIsReportedAndLeavesTheListEmpty) {
     EXPECT_NE(log.find(msg::kWhereExecute), std::string::npos) << log;
 }
 
-TEST_F(DataListExecuteTest, OnlyPlainOrderClausesAndKnownSortKindsAreTaken) {
+TEST_F(DataListStoreTest, OnlyPlainOrderClausesAndKnownSortKindsAreTaken) {
     TDataSentakuListCtl list(*dm_);
     for (const char* text : {"ORDER BY REC; DELETE FROM DATALIST", "ORDER BY REC -- x", "ORDER BY 'A'", "REC"})
         EXPECT_THROW(list.Execute(0, 0, text, false), std::invalid_argument) << text;
@@ -171,13 +174,143 @@ TEST_F(DataListExecuteTest, OnlyPlainOrderClausesAndKnownSortKindsAreTaken) {
     EXPECT_EQ(list.Parents().size(), 6u);
 }
 
-TEST_F(DataListExecuteTest, WhileSuspendedNothingIsRead) {
+TEST_F(DataListStoreTest, WhileSuspendedNothingIsRead) {
     TDataSentakuListCtl list(*dm_);
     ASSERT_TRUE(list.Execute(0, 1, "", false));
     list.SetSuspended(true);
     list.SetListKind(TListKind::Unnamed);
     EXPECT_FALSE(list.Execute(0, 1, "", false));
     EXPECT_EQ(list.Parents().size(), 6u);
+}
+
+TEST_F(DataListStoreTest, RenumberingMovesTheRowsAboveTheCapacityDownWithTheirMembers) {
+    db::TAppInfoRec info;
+    info.ZaimuDataListCnt = 4;
+    db::ApplyAppInfo(info);
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (12, 10000, '/d/0012', 'D社')");
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (9, 10000, '/d/0010', 'E社')");
+    ExecSystem("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT) VALUES (9, 20000, '/d/0011', '他社')");
+    ExecSystem(
+        "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, GASSAN) VALUES (12, 1, 10000, '/d/0012/0001', 10)");
+    const auto rows = [&] { return QuerySystem("SELECT GROUPID, REC, PASNAME FROM DATALIST ORDER BY GROUPID, REC"); };
+
+    // Stand-alone kind: the list keeps its numbers.
+    TDataSentakuListCtl list(*dm_);
+    const auto before = rows();
+    list.RenumberDataList();
+    EXPECT_EQ(rows(), before);
+
+    list.SetConnectKind(db::kConnectClientServer);
+    list.RenumberDataList();
+    // clang-format off
+    const std::vector<std::vector<std::string>> expected = {
+        {"10000", "1", "/d/0001"}, {"10000", "2", "/d/0009"}, {"10000", "3", "/D/0005"}, {"10000", "4", "/d/0003"},
+        {"10000", "5", "/d/0002"}, {"10000", "6", "/d/0004"}, {"10000", "7", "/d/0010"}, {"10000", "8", "/d/0012"},
+        {"20000", "6", "/d/0006"}, {"20000", "9", "/d/0011"},
+    };
+    // clang-format on
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(QuerySystem("SELECT REC FROM CHILD_DATALIST WHERE PASNAME='/d/0012/0001'"),
+              (std::vector<std::vector<std::string>>{{"8"}}));
+    // The members of other numbers stay where they were.
+    EXPECT_EQ(QuerySystem("SELECT COUNT(*) FROM CHILD_DATALIST WHERE REC=3 AND GROUPID=10000")[0][0], "2");
+}
+
+TEST_F(DataListStoreTest, RowsAreAddedNumberedAfterTheHighestAndRemovedWithTheirMembers) {
+    TDataSentakuListCtl list(*dm_);
+    TDataListRec entry;
+    entry.PASNAME = "/d/0020";
+    entry.ENTTEXT = "新規";
+    // Stand-alone kind: the slots are the product's; nothing is added.
+    ASSERT_TRUE(list.InsertDataListRecord(entry, true));
+    EXPECT_EQ(QuerySystem("SELECT COUNT(*) FROM DATALIST WHERE PASNAME='/d/0020'")[0][0], "0");
+
+    list.SetConnectKind(db::kConnectClientServer);
+    EXPECT_EQ(list.GetDataFolderName(1), 8);
+    ASSERT_TRUE(list.InsertDataListRecord(entry, true));
+    EXPECT_EQ(entry.REC, 8);
+    EXPECT_EQ(QuerySystem("SELECT REC, ENTTEXT FROM DATALIST WHERE PASNAME='/d/0020'"),
+              (std::vector<std::vector<std::string>>{{"8", "新規"}}));
+    EXPECT_EQ(*list.IsDataPathToroku("/D/0020"), true);
+    EXPECT_EQ(*list.IsDataPathToroku("/d/0005"), true);
+    EXPECT_EQ(*list.IsDataPathToroku("/D/0005/0001"), false);  // a member's folder is no entry
+
+    // One member, then the entry with the rest.
+    TDataListRec member;
+    member.REC = 3;
+    member.ROWNO = 2;
+    member.GASSAN = kGassanMember;
+    ASSERT_TRUE(list.DeleteDataListRecord(member));
+    EXPECT_EQ(QuerySystem("SELECT ROWNO FROM CHILD_DATALIST WHERE GROUPID=10000"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+    TDataListRec third;
+    third.REC = 3;
+    ASSERT_TRUE(list.DeleteDataListRecord(third));
+    EXPECT_EQ(QuerySystem("SELECT COUNT(*) FROM DATALIST WHERE REC=3")[0][0], "0");
+    EXPECT_EQ(QuerySystem("SELECT GROUPID FROM CHILD_DATALIST"), (std::vector<std::vector<std::string>>{{"20000"}}));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataListStoreTest, AnEntrysMembersAreReadByFolderWithTheirPositions) {
+    TDataSentakuListCtl list(*dm_);
+    TDataSentakuRec entry;
+    entry.Rec.REC = 3;
+    entry.Children.resize(5);  // whatever was there goes
+    ASSERT_TRUE(list.GetDataListChildRecord(entry));
+    ASSERT_EQ(entry.ChildCount, 2);
+    EXPECT_EQ(entry.Children[0].DispName, "01 子一");
+    EXPECT_EQ(entry.Children[1].DispName, "02 子二");
+    entry.Rec.REC = 1;
+    ASSERT_TRUE(list.GetDataListChildRecord(entry));
+    EXPECT_EQ(entry.ChildCount, 0);
+    EXPECT_TRUE(entry.Children.empty());
+}
+
+TEST_F(DataListStoreTest, TheSharedServersListIsReadByDriveAndKeptInStepWithAWorkingCopy) {
+    // clang-format off
+    const char* rows[] = {
+        "(1, 10000, 'S:', 'S:\\d\\0001', '空き領域', '',   0)",
+        "(2, 10000, 'S:', 'S:\\d\\0002', 'B社',      '乙', 5)",
+        "(3, 10000, 'S:', 'S:\\d\\0003', 'A社',      '甲', 4)",
+        "(4, 10000, 'S:', 'S:\\d\\0004', '',         '',   0)",
+        "(5, 10000, 'T:', 'T:\\d\\0005', 'C社',      '丙', 3)",
+        "(6, 20000, 'S:', 'S:\\d\\0006', 'Z社',      '丁', 3)",
+    };
+    // clang-format on
+    for (const char* row : rows) {
+        ExecSystem(std::string("INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, "
+                               "NENDO) VALUES ") +
+                   row);
+    }
+    ExecSystem(
+        "INSERT INTO CHILD_SERVERDATALIST (REC, ROWNO, GROUPID, DRIVELETTER, PASNAME, ENTTEXT) "
+        "VALUES (3, 1, 10000, 'S:', 'S:\\d\\0003\\0001', '子')");
+    TDataSentakuListCtl list(*dm_);
+    struct Case {
+        int sortKind;
+        bool descending;
+        std::vector<std::int32_t> recs;
+    };
+    // Kinds by name, term, start, version and code leave the free slots out.
+    const Case cases[] = {{1, false, {1, 2, 3, 4}}, {5, true, {4, 3, 2, 1}}, {2, false, {3, 2}}, {3, true, {2, 3}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(list.ServerExecute("S:", c.sortKind, c.descending)) << c.sortKind;
+        EXPECT_EQ(Recs(list), c.recs) << c.sortKind;
+    }
+    ASSERT_TRUE(list.ServerExecute("S:", 2, false));
+    ASSERT_EQ(list.Parents()[0].ChildCount, 1);
+    EXPECT_EQ(list.Parents()[0].Children[0].DispName, "01 子");
+
+    // A working copy written back renames its row on the server's list too.
+    ExecSystem("UPDATE DATALIST SET PASNAME='S:\\d\\0003', NETDRIVE=1, KYOYULOCK=1 WHERE REC=4 AND GROUPID=10000");
+    TDataListRec copy;
+    copy.REC = 4;
+    ASSERT_TRUE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByKey, copy, true));
+    ASSERT_EQ(copy.NETDRIVE, 1);
+    copy.ENTTEXT = "A社改";
+    ASSERT_TRUE(list.UpdateDataListRecord(copy, true));
+    EXPECT_EQ(QuerySystem("SELECT ENTTEXT FROM SERVERDATALIST WHERE GROUPID=10000 ORDER BY REC"),
+              (std::vector<std::vector<std::string>>{{"空き領域"}, {"B社"}, {"A社改"}, {""}, {"C社"}}));
 }
 
 }  // namespace
