@@ -71,6 +71,9 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
         ->each(Refuse(NotEmpty, "needs a file"));
     app.add_flag("--no-equity", o.NoEquity, "leave the statement of changes in equity out of the file");
     app.add_flag("--quiet", o.Quiet, "print no summary on standard output");
+    app.add_flag("--preview", o.Preview,
+                 "after writing, show the file's statements as text (on standard output with --quiet, "
+                 "else on standard error)");
     app.add_flag("--clear-state", o.ClearState,
                  "clear a state (in use, ...) that an abnormal end left on the dataset, when nobody has it open");
     app.footer(

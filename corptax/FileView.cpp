@@ -74,9 +74,8 @@ TViewStatement Statement(std::string_view title, const pugi::xml_node& node) {
 }
 
 std::string ShownDate(const std::string& text) {
-    const bool digits = text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool digits =
+        text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) return text;
     return text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2);
 }
@@ -130,7 +129,8 @@ TViewStatement Appropriation(const pugi::xml_node& node) {
     s.Title = profit ? viewtitle::kAppropriation : viewtitle::kDisposal;
     const std::string approved = Text(node.child("StatementAppropriationRetainedEarningsAGMApprovalDate"));
     if (!approved.empty()) s.Facts.emplace_back("承認日", approved);
-    for (const pugi::xml_node& c : node.child("AppropriationUnappropriatedRetainedEarningsEndYearAbstract").children()) {
+    for (const pugi::xml_node& c :
+         node.child("AppropriationUnappropriatedRetainedEarningsEndYearAbstract").children()) {
         if (IsElement(c)) WalkLines(c, 0, s.Lines);
     }
     const pugi::xml_node notes = node.child("StatementAppropriationRetainedEarningsNotesAbstract");
@@ -315,7 +315,7 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin-bottom:1em}\n"
     "td,th{padding:.15em .6em;vertical-align:top}\n"
     "th{font-weight:normal;background:#eee;border-bottom:1px solid #999}\n"
-    "td.amount,th.amount{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}\n"
+    "td.amount,th.account{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}\n"
     "tr.section td.label{font-weight:bold}\n"
     "td.sep{border-left:1px solid #999;padding:0}\n"
     ".d1{padding-left:1.6em}.d2{padding-left:2.8em}.d3{padding-left:4em}.d4{padding-left:5.2em}\n"
@@ -356,8 +356,7 @@ void HtmlStatement(std::ostringstream& out, std::string_view id, const TViewStat
 }
 
 void HtmlBalanceSheet(std::ostringstream& out, const TFileView& view) {
-    out << "<section class=\"statement\" id=\"balance-sheet\">\n<h2>" << viewtitle::kBalanceSheet
-        << "</h2>\n<table>\n";
+    out << "<section class=\"statement\" id=\"balance-sheet\">\n<h2>" << viewtitle::kBalanceSheet << "</h2>\n<table>\n";
     const std::vector<TViewLine> none;
     const std::vector<TViewLine>& left = view.Assets ? view.Assets->Lines : none;
     const std::vector<TViewLine>& right = view.LiabilitiesAndNetAssets ? view.LiabilitiesAndNetAssets->Lines : none;
@@ -382,7 +381,7 @@ void HtmlBalanceSheet(std::ostringstream& out, const TFileView& view) {
 void HtmlEquity(std::ostringstream& out, const TEquityGrid& grid) {
     out << "<section class=\"statement\" id=\"equity\">\n<h2>" << viewtitle::kEquity
         << "</h2>\n<table class=\"grid\">\n<tr><th></th>";
-    for (const std::string& c : grid.Columns) out << "<th class=\"amount\">" << Escape(c) << "</th>";
+    for (const std::string& c : grid.Columns) out << "<th class=\"account\">" << Escape(c) << "</th>";
     out << "</tr>\n";
     for (std::size_t r = 0; r < grid.Rows.size(); ++r) {
         out << "<tr><td class=\"label\">" << Escape(grid.Rows[r]) << "</td>";
@@ -420,20 +419,23 @@ std::string PeriodText(const TFileView& view) {
 
 TFileView ReadFileView(std::string_view bytes) {
     const std::optional<std::string> encoding = DeclaredEncoding(bytes);
-    if (!encoding) throw EFileViewError(std::string(viewmsg::kNotXml));
+    if (!encoding) throw EFileViewError(EFileViewError::TFault::NotIntermediate, std::string(viewmsg::kNotXml));
     if (!platform::EqualsIgnoringAsciiCase(*encoding, "Shift_JIS")) {
-        throw EFileViewError(std::string(viewmsg::kNotShiftJis));
+        throw EFileViewError(EFileViewError::TFault::NotIntermediate, std::string(viewmsg::kNotShiftJis));
     }
     const platform::DecodeResult decoded = platform::DecodeCp932(bytes);
-    if (decoded.invalidBytes != 0) throw EFileViewError(std::string(viewmsg::kBadBytes));
+    if (decoded.invalidBytes != 0)
+        throw EFileViewError(EFileViewError::TFault::NotIntermediate, std::string(viewmsg::kBadBytes));
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_string(decoded.text.c_str(), pugi::parse_default);
     if (!parsed) {
-        throw EFileViewError(std::string(viewmsg::kNotXml) + "\n" + parsed.description() + " (" +
-                             std::to_string(parsed.offset) + ")");
+        throw EFileViewError(
+            EFileViewError::TFault::NotIntermediate,
+            std::string(viewmsg::kNotXml) + "\n" + parsed.description() + " (" + std::to_string(parsed.offset) + ")");
     }
     const pugi::xml_node report = doc.document_element();
-    if (std::string_view(report.name()) != "REPORT") throw EFileViewError(std::string(viewmsg::kNoReport));
+    if (std::string_view(report.name()) != "REPORT")
+        throw EFileViewError(EFileViewError::TFault::NotIntermediate, std::string(viewmsg::kNoReport));
 
     TFileView view;
     const pugi::xml_node basic = report.child("BASIC");
@@ -447,7 +449,8 @@ TFileView ReadFileView(std::string_view bytes) {
         view.LiabilitiesAndNetAssets.emplace();
         for (const pugi::xml_node& c : bs.children()) {
             if (!IsElement(c)) continue;
-            TViewStatement& side = std::string_view(c.name()) == "Assets" ? *view.Assets : *view.LiabilitiesAndNetAssets;
+            TViewStatement& side =
+                std::string_view(c.name()) == "Assets" ? *view.Assets : *view.LiabilitiesAndNetAssets;
             WalkLines(c, 0, side.Lines);
         }
     }
@@ -471,22 +474,27 @@ TFileView ReadFileView(std::string_view bytes) {
 TFileView ReadFileView(const std::filesystem::path& path) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
-    if (!exists && !ec) throw EFileViewError(std::string(viewmsg::kNoFile) + "\n" + path.string());
+    if (!exists && !ec)
+        throw EFileViewError(EFileViewError::TFault::NotFound, std::string(viewmsg::kNoFile) + "\n" + path.string());
     if (std::filesystem::is_directory(path, ec)) {
-        throw EFileViewError(std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" +
-                             std::make_error_code(std::errc::is_a_directory).message());
+        throw EFileViewError(EFileViewError::TFault::Unreadable,
+                             std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" +
+                                 std::make_error_code(std::errc::is_a_directory).message());
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno;
-        throw EFileViewError(std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" + std::strerror(error));
+        throw EFileViewError(EFileViewError::TFault::Unreadable,
+                             std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" + std::strerror(error));
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EFileViewError(std::string(viewmsg::kUnreadable) + "\n" + path.string());
+    if (in.bad())
+        throw EFileViewError(EFileViewError::TFault::Unreadable,
+                             std::string(viewmsg::kUnreadable) + "\n" + path.string());
     try {
         return ReadFileView(std::string_view(bytes));
     } catch (const EFileViewError& e) {
-        throw EFileViewError(std::string(e.what()) + "\n" + path.string());
+        throw EFileViewError(e.Fault(), std::string(e.what()) + "\n" + path.string());
     }
 }
 
@@ -508,9 +516,8 @@ std::size_t DisplayWidth(std::string_view text) {
 
 std::string ShownAmount(std::string_view amount) {
     const std::string_view digits = amount.substr(!amount.empty() && amount.front() == '-' ? 1 : 0);
-    const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool whole =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     return whole ? platform::GroupThousands(amount) : std::string(amount);
 }
 
@@ -529,8 +536,8 @@ std::string FileViewText(const TFileView& view) {
 
 std::string FileViewHtml(const TFileView& view) {
     std::ostringstream out;
-    out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>"
-        << Escape(view.Company) << "</title>\n<style>\n"
+    out << "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>" << Escape(view.Company)
+        << "</title>\n<style>\n"
         << kStyle << "</style>\n</head>\n<body>\n<h1>" << Escape(view.Company) << "</h1>\n<p class=\"period\">"
         << Escape(PeriodText(view)) << "</p>\n";
     if (view.Assets || view.LiabilitiesAndNetAssets) HtmlBalanceSheet(out, view);

@@ -40,7 +40,16 @@ inline constexpr std::string_view kBadBytes = "中間ファイルに文字とし
 // file. what() is the message for the user.
 class EFileViewError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class TFault {
+        NotFound,         // no file at the path
+        Unreadable,       // a folder, no permission, a failed read
+        NotIntermediate,  // read, but not an intermediate file
+    };
+    EFileViewError(TFault fault, const std::string& message) : std::runtime_error(message), fault_(fault) {}
+    TFault Fault() const noexcept { return fault_; }
+
+private:
+    TFault fault_;
 };
 
 // One line of a statement: a section (its amount may be absent) or an item.

@@ -295,12 +295,16 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
     }
 }
 
-void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) {
+TXmlSaveDoc TComDataExport::MakeExportDocument() {
     TXmlSaveDoc doc("1.0", "Shift_JIS", "");
     SetSystemNode(doc);
     SetBasicNode(doc);
     SetDataNode(doc);
-    doc.SaveToFile(fileName);
+    return doc;
+}
+
+void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) {
+    MakeExportDocument().SaveToFile(fileName);
 }
 
 }  // namespace rendo::exp

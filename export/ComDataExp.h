@@ -165,6 +165,10 @@ public:
     // missing or unwritable folder, a folder at that path, no file name)
     // and whatever SetDataNode throws.
     void WriteExportFile(const std::filesystem::path& fileName);
+    // The document WriteExportFile saves, built in memory and not saved (the
+    // wizard's preview before the finish). Throws as WriteExportFile apart
+    // from the save.
+    TXmlSaveDoc MakeExportDocument();
 
 private:
     std::string makerRegKey_;    // "Application" "RegKey": the maker's key in the record
