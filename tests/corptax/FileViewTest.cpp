@@ -141,8 +141,7 @@ std::map<std::string, std::string> TextSections(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with("【") && line.ends_with("】")) {
-            current = line.substr(std::string_view("【").size(),
-                                  line.size() - 2 * std::string_view("【").size());
+            current = line.substr(std::string_view("【").size(), line.size() - 2 * std::string_view("【").size());
             continue;
         }
         sections[current] += line + "\n";
@@ -174,11 +173,147 @@ const std::map<std::string, std::string> kHtmlIdOf = {
     {"ListNotesNonConsolidated", "notes"},
 };
 
+struct WidthCase {
+    const char* text;
+    std::size_t width;
+};
+
+// clang-format off
+const WidthCase kWidths[] = {
+    {"",                 0},
+    {"Cash 123",         8},
+    {"資本金",           6},   // ideographs: two cells each
+    {"ｹﾞﾝｷﾝ",            5},   // half-width katakana and sound mark: one each
+    {"１２３，",          8},   // full-width digits and comma
+    {"ソフトウェア",     12},
+    {"（製造）",          8},   // full-width parentheses
+    {"・、。「」",       10},
+    {"①",                1},   // ambiguous width: one cell
+    {"e\xcc\x81",        1},   // e and a combining acute accent
+    {"\xf0\x9f\x98\x80",  2},   // an emoji
+    {"a\xff" "b",        3},   // an undecodable byte counts as one
+};
+// clang-format on
+
+class Width : public ::testing::TestWithParam<WidthCase> {};
+TEST_P(Width, CountsTerminalCells) { EXPECT_EQ(DisplayWidth(GetParam().text), GetParam().width) << GetParam().text; }
+INSTANTIATE_TEST_SUITE_P(Texts, Width, ::testing::ValuesIn(kWidths));
+
+// A small balance sheet whose labels mix full-width, half-width and ASCII
+// text: in the text form every amount ends in one column on each side and
+// the sides part in one column, counted in terminal cells.
+TEST(FileViewText, ColumnsAlignByTerminalCells) {
+    const std::string golden =
+        "DATA\n"
+        "  BalanceSheet\n"
+        "    Assets [Label=資産の部]\n"
+        "      CurrentAssets [Label=流動資産] [Amount=1234567]\n"
+        "        Item [Label=現金及び預金] = 1000000\n"
+        "        Item [Label=ｹﾞﾝｷﾝ] = 34567\n"
+        "        Item [Label=Cash] = 200000\n"
+        "        Item [Label=貸倒引当金] = -1\n"
+        "    Liabilities [Label=負債の部]\n"
+        "      Item [Label=未払金（短期）] = 99\n"
+        "    NetAssets [Label=純資産の部]\n"
+        "      Item [Label=資本金] = 1234468\n"
+        "  IncomeStatement\n"
+        "    NetSales [Label=売上高] [Amount=5]\n"
+        "      Item [Label=ｳﾘｱｹﾞ] = 5\n"
+        "    NetIncome [Label=当期純利益] [Amount=-12345678]\n";
+    const std::string text = FileViewText(ReadFileView(std::string_view(FileFromGolden(golden, "ＡＢＣ"))));
+    std::map<std::string, std::string> sections = TextSections(text);
+    std::vector<std::size_t> bar, leftEnd, rightEnd;
+    std::istringstream bs(sections[std::string(viewtitle::kBalanceSheet)]);
+    for (std::string line; std::getline(bs, line);) {
+        if (line.empty()) continue;
+        // The right side may be empty: the line then ends at the bar.
+        const std::size_t at = line.find(" |");
+        ASSERT_NE(at, std::string::npos) << line;
+        bar.push_back(DisplayWidth(line.substr(0, at)));
+        const std::string left = line.substr(0, at);
+        if (left.find_first_of("0123456789") != std::string::npos) leftEnd.push_back(DisplayWidth(left));
+        const std::string right = line.substr(std::min(at + 3, line.size()));
+        if (right.find_first_of("0123456789") != std::string::npos) rightEnd.push_back(DisplayWidth(right));
+    }
+    ASSERT_EQ(bar.size(), 6U) << text;  // the longer side: 資産の部, 流動資産 and its four items
+    EXPECT_EQ(std::count(bar.begin(), bar.end(), bar.front()), 6) << text;
+    ASSERT_EQ(leftEnd.size(), 5U) << text;
+    EXPECT_EQ(std::count(leftEnd.begin(), leftEnd.end(), leftEnd.front()), 5) << text;
+    ASSERT_EQ(rightEnd.size(), 2U) << text;
+    EXPECT_EQ(rightEnd[0], rightEnd[1]) << text;
+    EXPECT_NE(text.find("-12,345,678"), std::string::npos) << text;
+    EXPECT_NE(text.find("          -1"), std::string::npos)
+        << "a negative amount keeps its sign, right-aligned: " << text;
+
+    std::vector<std::size_t> isEnd;
+    std::istringstream is(sections[std::string(viewtitle::kIncomeStatement)]);
+    for (std::string line; std::getline(is, line);) {
+        if (!line.empty()) isEnd.push_back(DisplayWidth(line));
+    }
+    EXPECT_EQ(isEnd, std::vector<std::size_t>(3, isEnd.front())) << text;
+}
+
+// Text of the file that looks like markup stays text in the HTML page, and
+// the page is well-formed: the labels and the company name read back as
+// they were written.
+TEST(FileViewHtml, EscapesTheFilesText) {
+    const std::string golden =
+        "DATA\n"
+        "  IncomeStatement\n"
+        "    NetSales [Label=売上高<b>&amp;] [Amount=10]\n"
+        "      Item [Label=A&B \"x\" <script>] = 10\n";
+    const TFileView view = ReadFileView(std::string_view(FileFromGolden(golden, "<&株式会社'\"")));
+    const std::string page = FileViewHtml(view);
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(page.c_str())) << page;
+    const pugi::xml_node body = doc.child("html").child("body");
+    EXPECT_EQ(std::string(body.child_value("h1")), "<&株式会社'\"");
+    EXPECT_EQ(std::string(doc.child("html").child("head").child_value("title")), "<&株式会社'\"");
+    std::vector<std::string> labels;
+    for (const pugi::xpath_node& td : doc.select_nodes("//td[starts-with(@class,'label')]")) {
+        labels.emplace_back(td.node().child_value());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"売上高<b>&amp;", "A&B \"x\" <script>"}));
+    // Print: A4, and a page break before each statement but the first.
+    EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
+    EXPECT_NE(page.find("break-before:page"), std::string::npos);
+}
+
+struct BadFile {
+    const char* name;
+    std::string bytes;
+    const char* message;
+};
+
+class Refused : public ::testing::TestWithParam<BadFile> {};
+TEST_P(Refused, NotAnIntermediateFile) {
+    try {
+        ReadFileView(std::string_view(GetParam().bytes));
+        FAIL() << "read";
+    } catch (const EFileViewError& e) {
+        EXPECT_EQ(e.Fault(), EFileViewError::TFault::NotIntermediate);
+        EXPECT_TRUE(std::string(e.what()).starts_with(GetParam().message)) << e.what();
+    }
+}
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Refused,
+    ::testing::Values(BadFile{"Empty", "", viewmsg::kNotXml.data()},
+                      BadFile{"NoDeclaration", "<REPORT/>", viewmsg::kNotXml.data()},
+                      BadFile{"Utf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><REPORT/>",
+                              viewmsg::kNotShiftJis.data()},
+                      BadFile{"NoEncoding", "<?xml version=\"1.0\"?><REPORT/>", viewmsg::kNotShiftJis.data()},
+                      BadFile{"OtherRoot", kDeclaration + "<ROOT/>", viewmsg::kNoReport.data()},
+                      BadFile{"Unclosed", kDeclaration + "<REPORT><DATA>", viewmsg::kNotXml.data()},
+                      BadFile{"BrokenCp932", kDeclaration + "<REPORT>\x81</REPORT>", viewmsg::kBadBytes.data()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class GoldenView : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const std::string golden =
-            ReadAll(fs::path(RENDO_SOURCE_DIR) / "tests" / "corptax" / "golden" / GetParam());
+        const std::string golden = ReadAll(fs::path(RENDO_SOURCE_DIR) / "tests" / "corptax" / "golden" / GetParam());
         ASSERT_TRUE(golden.starts_with("DATA\n")) << GetParam();
         bytes = FileFromGolden(golden, "株式会社サンプル");
         // The tree the file holds, read on its own for the expected amounts.
