@@ -409,6 +409,16 @@ int TRendoShell::MakeIntermediateFile() {
     return app::MakeIntermediateFile([this] { Export->WriteExportFile(Export->ExportFile); }, progress_);
 }
 
+std::optional<std::string> TRendoShell::PreviewFile() {
+    if (HasEquityPage(Export->Kind)) Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile());
+    std::string bytes;
+    if (app::MakeIntermediateFile([this, &bytes] { bytes = Export->MakeExportDocument().SaveToBytes(); }, progress_) !=
+        kMakeWritten) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
     TFinishSteps steps;
     steps.WriteFile = [this] { Export->WriteExportFile(Export->ExportFile); };

@@ -30,15 +30,17 @@ protected:
 // The preview of rendo-export is the view of the file it wrote: on stdout
 // with --quiet (nothing else is there), on stderr beside the summary.
 TEST_F(RendoViewTest, PreviewOfTheExportIsTheViewOfItsFile) {
-    const TRunResult quiet = Export(kCorporation, {"--quiet", "--preview"});
+    const TRunResult quiet =
+        Export(kCorporation, {"--quiet", "--preview", "--assignments", GoodAssignments().string()});
     ASSERT_EQ(quiet.ExitStatus, 0) << quiet.Stderr;
     const TRunResult viewed = View({Output().string()});
     ASSERT_EQ(viewed.ExitStatus, 0) << viewed.Stderr;
     EXPECT_EQ(quiet.Stdout, viewed.Stdout);
     EXPECT_NE(viewed.Stdout.find("【貸借対照表】"), std::string::npos) << viewed.Stdout;
     EXPECT_NE(viewed.Stdout.find("【損益計算書】"), std::string::npos) << viewed.Stdout;
+    EXPECT_NE(viewed.Stdout.find("【株主資本等変動計算書】"), std::string::npos) << viewed.Stdout;
 
-    const TRunResult withSummary = Export(kCorporation, {"--preview"});
+    const TRunResult withSummary = Export(kCorporation, {"--preview", "--assignments", GoodAssignments().string()});
     ASSERT_EQ(withSummary.ExitStatus, 0) << withSummary.Stderr;
     EXPECT_EQ(withSummary.Stdout.find("【貸借対照表】"), std::string::npos) << "the summary's stdout holds the view";
     EXPECT_NE(withSummary.Stderr.find(viewed.Stdout), std::string::npos) << withSummary.Stderr;
@@ -92,6 +94,8 @@ const RefusalCase kRefusals[] = {
     {"CutShort",      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><REPORT><DATA>", false, 1, "XMLとして読めません"},
 };
 // clang-format on
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RendoViewRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
