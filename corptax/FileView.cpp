@@ -316,7 +316,7 @@ constexpr std::string_view kStyle =
     "td,th{padding:.15em .6em;vertical-align:top}\n"
     "th{font-weight:normal;background:#eee;border-bottom:1px solid #999}\n"
     "td.amount,th.account{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}\n"
-    "tr.section td.label{font-weight:bold}\n"
+    "td.section{font-weight:bold}\n"
     "td.sep{border-left:1px solid #999;padding:0}\n"
     ".d1{padding-left:1.6em}.d2{padding-left:2.8em}.d3{padding-left:4em}.d4{padding-left:5.2em}\n"
     "table.grid td,table.grid th{border:1px solid #bbb;font-size:9pt}\n"
@@ -329,7 +329,8 @@ constexpr std::string_view kStyle =
 std::string DepthClass(int depth) { return "d" + std::to_string(std::clamp(depth, 0, 4)); }
 
 std::string LabelCell(const TViewLine& l) {
-    return "<td class=\"label " + DepthClass(l.Depth) + "\">" + Escape(l.Label) + "</td>";
+    return "<td class=\"label " + DepthClass(l.Depth) + (l.IsSection ? " section" : "") + "\">" + Escape(l.Label) +
+           "</td>";
 }
 std::string AmountCell(const std::string& amount) {
     return "<td class=\"amount\">" + Escape(ShownAmount(amount)) + "</td>";
