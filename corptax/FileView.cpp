@@ -473,25 +473,29 @@ TFileView ReadFileView(std::string_view bytes) {
 }
 
 TFileView ReadFileView(const std::filesystem::path& path) {
+    const auto unreadable = [&path](const std::string& reason) {
+        return EFileViewError(EFileViewError::TFault::Unreadable,
+                              std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" + reason);
+    };
     std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (!exists && !ec)
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
         throw EFileViewError(EFileViewError::TFault::NotFound, std::string(viewmsg::kNoFile) + "\n" + path.string());
-    if (std::filesystem::is_directory(path, ec)) {
-        throw EFileViewError(EFileViewError::TFault::Unreadable,
-                             std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" +
-                                 std::make_error_code(std::errc::is_a_directory).message());
+    }
+    if (ec) throw unreadable(ec.message());
+    // Never opened unless it is a file: a FIFO or a device would make the
+    // read wait or never end.
+    if (status.type() != std::filesystem::file_type::regular) throw unreadable(std::string(viewmsg::kNotAFile));
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) throw unreadable(ec.message());
+    if (size > kMaxFileBytes) {
+        throw EFileViewError(EFileViewError::TFault::NotIntermediate,
+                             std::string(viewmsg::kTooLarge) + "\n" + path.string());
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        throw EFileViewError(EFileViewError::TFault::Unreadable,
-                             std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" + std::strerror(error));
-    }
+    if (!in) throw unreadable(std::strerror(errno));
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw EFileViewError(EFileViewError::TFault::Unreadable,
-                             std::string(viewmsg::kUnreadable) + "\n" + path.string());
+    if (in.bad()) throw unreadable(std::strerror(errno));
     try {
         return ReadFileView(std::string_view(bytes));
     } catch (const EFileViewError& e) {

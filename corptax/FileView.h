@@ -17,6 +17,7 @@
 // number is shown as it stands.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,8 @@ inline constexpr std::string_view kNotXml = "中間ファイルではありま�
 inline constexpr std::string_view kNotShiftJis = "中間ファイルではありません（文字コードがShift_JISではありません）。";
 inline constexpr std::string_view kNoReport = "中間ファイルではありません（REPORT要素がありません）。";
 inline constexpr std::string_view kBadBytes = "中間ファイルに文字として読めないバイトがあります。";
+inline constexpr std::string_view kNotAFile = "通常のファイルではありません。";
+inline constexpr std::string_view kTooLarge = "中間ファイルとしては大きすぎます（256MBまで）。";
 }  // namespace viewmsg
 
 // A file that cannot be shown: missing, unreadable or not an intermediate
@@ -119,7 +122,11 @@ inline constexpr std::string_view kClosing = "当期末残高";
 // naming Shift_JIS, the bytes CP932, the root REPORT. Throws
 // EFileViewError.
 TFileView ReadFileView(std::string_view bytes);
-// Reads the file at `path`. Throws EFileViewError naming the path.
+// The largest file ReadFileView(path) reads: an intermediate file of the
+// largest books is a few megabytes.
+inline constexpr std::uintmax_t kMaxFileBytes = 256U * 1024U * 1024U;
+// Reads the file at `path`: only a regular file (a symbolic link is
+// followed), at most kMaxFileBytes. Throws EFileViewError naming the path.
 TFileView ReadFileView(const std::filesystem::path& path);
 
 // The columns a terminal gives the UTF-8 text: 2 for a wide or full-width

@@ -81,12 +81,14 @@ struct RefusalCase {
     bool folder;          // a folder at the path instead
     int status;
     const char* message;
+    bool fifo = false;  // a FIFO at the path instead (never opened: the run would wait)
 };
 
 // clang-format off
 const RefusalCase kRefusals[] = {
     {"Missing",       nullptr,                                                     false, 1, "ファイルが見つかりません。"},
     {"Folder",        nullptr,                                                     true,  2, "ファイルを読み込めません。"},
+    {"Fifo",          nullptr,                                                     false, 2, "通常のファイルではありません。", true},
     {"Empty",         "",                                                          false, 1, "XMLとして読めません"},
     {"PlainText",     "資本金,100\n",                                              false, 1, "XMLとして読めません"},
     {"Utf8Xml",       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><REPORT/>",       false, 1, "Shift_JISではありません"},
@@ -107,6 +109,9 @@ TEST_P(RendoViewRefusal, SaysWhyAndWritesNothing) {
     const fs::path file = folder / "rc.xml";
     if (c.content != nullptr) WriteFile(file, c.content);
     if (c.folder) fs::create_directory(file);
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
     const fs::path page = folder / "view.html";
     const TRunResult run = RunProgram(ViewProgram(), {file.string(), "--html", page.string()}, {}, 30);
     EXPECT_EQ(run.ExitStatus, c.status) << run.Stderr;
