@@ -74,6 +74,9 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_flag("--strict", o.Strict,
                  "when the file's statements do not tie out (total assets against liabilities and net assets, "
                  "net income, equity closings, product cost), write nothing and exit 1 instead of warning");
+    app.add_flag("--preview", o.Preview,
+                 "after writing, show the file's statements as text (on standard output with --quiet, "
+                 "else on standard error)");
     app.add_flag("--clear-state", o.ClearState,
                  "clear a state (in use, ...) that an abnormal end left on the dataset, when nobody has it open");
     app.footer(

@@ -18,6 +18,7 @@
 #include "app/Shell.h"
 #include "app/Summary.h"
 #include "app/TextFormat.h"
+#include "corptax/FileView.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/StoredAssignments.h"
 #include "datasel/StateOwner.h"
@@ -86,6 +87,19 @@ int ExitOf(int makeResult) {
         case kMakeWritten: return kExitWritten;
         case kMakeStopped: return kExitStopped;
         default: return kExitFailed;
+    }
+}
+
+// --preview: the statements of the file as written, read back from it (what
+// went out, not what the engine meant to write). The file stays written
+// whatever becomes of its preview; a preview that cannot be read says why.
+void ShowPreview(const std::filesystem::path& output, std::ostream* out) {
+    if (out == nullptr) return;
+    try {
+        *out << corptax::FileViewText(corptax::ReadFileView(output));
+        out->flush();
+    } catch (const corptax::EFileViewError& e) {
+        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
     }
 }
 
@@ -207,7 +221,9 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     // A script's finish: the dataset's stored assignments change only with
     // a written file, and every way out ends with an exit status.
     shell.StrictTieOut = o.Strict;
-    return ExitOf(shell.Finish(TFinishRules::Script).Make);
+    const int status = ExitOf(shell.Finish(TFinishRules::Script).Make);
+    if (status == kExitWritten && o.Preview) ShowPreview(output, o.Quiet ? env.Summary : env.Diagnostics);
+    return status;
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct THeadlessOptions {
     bool Quiet = false;                          // --quiet: no summary on stdout
     bool ClearState = false;                     // --clear-state: clear a state an abnormal end left
     bool Strict = false;                         // --strict: a tie-out that does not tie stops the run
+    bool Preview = false;                        // --preview: the written file's statements as text
 
     friend bool operator==(const THeadlessOptions&, const THeadlessOptions&) = default;
 };
@@ -79,6 +80,9 @@ struct THeadlessEnvironment {
     std::filesystem::path Executable;      // AppInfo.ini is read from beside it
     std::string Password;                  // the operator's password
     std::ostream* Summary = nullptr;       // where the summary goes (stdout)
+    // Where --preview shows the written file while the summary has stdout
+    // (stderr); with --quiet the preview goes to Summary.
+    std::ostream* Diagnostics = nullptr;
     IProgressService* Progress = nullptr;  // nullptr: no progress notices
 };
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +182,12 @@ public:
     // error, 4 failed (each shown). Throws what the export throws apart from
     // exp::EDataExportError.
     int MakeIntermediateFile();
+    // The file the finish would write, built in memory and not saved (the
+    // summary page's preview): the page's assignments into the work file as
+    // the finish puts them there, then the export's document as bytes. An
+    // export error is shown as the finish shows it and gives nullopt.
+    // Throws what the export throws apart from exp::EDataExportError.
+    std::optional<std::string> PreviewFile();
 
 private:
     void SetupEnvironment();

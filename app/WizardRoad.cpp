@@ -427,6 +427,16 @@ void TRendoShell::TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rul
     db::Messages().Show(warning, db::MsgIcon::Warning, db::MsgButtons::Ok);
 }
 
+std::optional<std::string> TRendoShell::PreviewFile() {
+    if (HasEquityPage(Export->Kind)) Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile());
+    std::string bytes;
+    if (app::MakeIntermediateFile([this, &bytes] { bytes = Export->MakeExportDocument().SaveToBytes(); }, progress_) !=
+        kMakeWritten) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
     TFinishSteps steps;
     TieOutChecks.clear();

@@ -295,14 +295,19 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& doc) const {
     }
 }
 
-void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) { WriteExportFile(fileName, {}); }
-
-void TComDataExport::WriteExportFile(const std::filesystem::path& fileName,
-                                     const std::function<void(const TXmlSaveDoc&)>& check) {
+TXmlSaveDoc TComDataExport::MakeExportDocument() {
     TXmlSaveDoc doc("1.0", "Shift_JIS", "");
     SetSystemNode(doc);
     SetBasicNode(doc);
     SetDataNode(doc);
+    return doc;
+}
+
+void TComDataExport::WriteExportFile(const std::filesystem::path& fileName) { WriteExportFile(fileName, {}); }
+
+void TComDataExport::WriteExportFile(const std::filesystem::path& fileName,
+                                     const std::function<void(const TXmlSaveDoc&)>& check) {
+    const TXmlSaveDoc doc = MakeExportDocument();
     if (check) check(doc);
     doc.SaveToFile(fileName);
 }

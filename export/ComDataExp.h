@@ -169,6 +169,10 @@ public:
     // The same with `check` run on the whole tree just before the save: when
     // it throws, nothing is saved and the exception passes on.
     void WriteExportFile(const std::filesystem::path& fileName, const std::function<void(const TXmlSaveDoc&)>& check);
+    // The document WriteExportFile saves, built in memory and not saved (the
+    // wizard's preview before the finish). Throws as WriteExportFile apart
+    // from the save.
+    TXmlSaveDoc MakeExportDocument();
 
 private:
     std::string makerRegKey_;    // "Application" "RegKey": the maker's key in the record

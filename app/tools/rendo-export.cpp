@@ -108,5 +108,6 @@ int main(int argc, char** argv) {
     TTerminalProgress progress;
     env.Progress = ::isatty(STDERR_FILENO) != 0 ? &progress : nullptr;
     env.Summary = &std::cout;
+    env.Diagnostics = &std::cerr;
     return rendo::app::RunHeadlessExport(*parsed.Options, env);
 }

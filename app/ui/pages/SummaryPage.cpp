@@ -1,11 +1,14 @@
 #include "app/ui/pages/SummaryPage.h"
 
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/Shell.h"
 #include "app/ui/Look.h"
+#include "app/ui/pages/PreviewWindow.h"
 #include "db/MessageService.h"
 
 #include <stdexcept>
@@ -30,6 +33,14 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
     summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(summary_, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    preview_ = new QPushButton(QStringLiteral("プレビュー"));
+    preview_->setObjectName(QStringLiteral("btnPreview"));
+    preview_->setAutoDefault(false);
+    connect(preview_, &QPushButton::clicked, this, [this] { OpenFilePreview(shell_, window()); });
+    row->addWidget(preview_);
+    layout->addLayout(row);
 }
 
 QString TSummaryPage::Header() const { return QStringLiteral("設定内容の確認"); }

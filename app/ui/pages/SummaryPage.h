@@ -7,6 +7,7 @@
 #include "app/ui/WizardPage.h"
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace rendo::app {
 class TRendoShell;
@@ -29,11 +30,15 @@ public:
     void Enter() override;
 
     QPlainTextEdit* SummaryMemo() const { return summary_; }
+    // "プレビュー": the statements of the file the finish would write, in a
+    // window beside the wizard (app/ui/pages/PreviewWindow.h).
+    QPushButton* PreviewButton() const { return preview_; }
 
 private:
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
     QPlainTextEdit* summary_ = nullptr;
+    QPushButton* preview_ = nullptr;
 };
 
 }  // namespace rendo::ui

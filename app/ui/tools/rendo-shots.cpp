@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -39,6 +41,7 @@
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/PreviewWindow.h"
 #include "app/ui/pages/SummaryPage.h"
 #include "corptax/TieOut.h"
 #include "app/ui/tools/SampleRoad.h"
@@ -289,6 +292,22 @@ void SamplePages(Shots& shots, const QString& executable) {
         }
         summary->Enter();
         shots.Save(window, QStringLiteral("page5-summary-tieout"));
+        shell.TieOutChecks.clear();
+
+        // The preview of the summary page, of the file without the equity
+        // statement (whose reason the books leave unassigned).
+        equity->SakuseiCheck()->setChecked(false);
+        if (equity->Leave() && output->Leave()) {
+            summary->Enter();
+            if (rendo::ui::TPreviewWindow* preview = rendo::ui::OpenFilePreview(shell, &window)) {
+                shots.Save(*preview, QStringLiteral("page5-preview"));
+                preview->Browser()->verticalScrollBar()->setValue(preview->Browser()->verticalScrollBar()->maximum() / 2);
+                shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
+                preview->close();
+            } else {
+                std::fprintf(stderr, "rendo-shots: the preview could not be made\n");
+            }
+        }
     }
     {
         rendo::app::TRendoShell shell;

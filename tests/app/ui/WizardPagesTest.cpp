@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/PreviewWindow.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "corptax/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
 #include "platform/Cp932.h"
@@ -304,6 +307,54 @@ TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     const QFontMetrics fm(summary.SummaryMemo()->font());
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("  ")), fm.horizontalAdvance(QStringLiteral("会")));
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" :")), fm.horizontalAdvance(QStringLiteral("名")));
+}
+
+// "プレビュー" opens the statements of the file the finish would write,
+// beside the page and without writing it; the finish then writes the file
+// the preview showed.
+TEST_F(WizardFinish, PreviewButtonShowsTheFileBeforeTheFinishWritesIt) {
+    TEquityPage equity(*shell_);
+    TOutputPage output(*shell_, choices_);
+    TSummaryPage summary(*shell_, choices_);
+    ToSummary(equity, output, summary);
+    summary.show();
+    ASSERT_NE(summary.PreviewButton(), nullptr);
+    EXPECT_EQ(summary.PreviewButton()->text(), QStringLiteral("プレビュー"));
+
+    // The books' equity statement has a reason the target refuses: the
+    // preview stops as the finish would, with its message, and opens
+    // nothing.
+    QTest::mouseClick(summary.PreviewButton(), Qt::LeftButton);
+    EXPECT_EQ(summary.findChild<TPreviewWindow*>(), nullptr);
+    // The pair that fails, then the stop (as the finish shows them).
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_NE(messages_.shown[0].Text.find("その他有価証券評価差額金"), std::string::npos) << messages_.shown[0].Text;
+    EXPECT_EQ(messages_.shown[1].Icon, db::MsgIcon::Information);
+    messages_.shown.clear();
+
+    // Without the equity statement the file can be made.
+    equity.Enter();
+    equity.SakuseiCheck()->setChecked(false);
+    ASSERT_TRUE(equity.Leave());
+    ASSERT_TRUE(output.Leave());
+    summary.Enter();
+    QTest::mouseClick(summary.PreviewButton(), Qt::LeftButton);
+    EXPECT_EQ(messages_.shown.size(), 0u);
+    TPreviewWindow* preview = summary.findChild<TPreviewWindow*>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_FALSE(fs::exists(File())) << "the preview wrote the file";
+    const QString shown = preview->Browser()->toPlainText();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(shell_->Export->KomonsakiName))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("貸借対照表"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("損益計算書"))) << shown.toStdString();
+
+    ASSERT_TRUE(Finish());
+    QTextBrowser written;
+    written.setHtml(QString::fromStdString(corptax::FileViewHtml(corptax::ReadFileView(File()))));
+    EXPECT_EQ(shown, written.toPlainText());
+    preview->close();
 }
 
 TEST_F(WizardFinish, StartedByACallerTheSummaryPageBuildsTheSummaryWithoutTheFileBlock) {

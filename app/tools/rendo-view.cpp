@@ -1,0 +1,64 @@
+// rendo-view: the statements of an intermediate file, as aligned text on
+// standard output or (--html OUT) as one HTML page with print styles.
+// Exit status: 0 shown or written; 1 no file at that name, or a file that is
+// not an intermediate file; 2 the file cannot be read or the page cannot be
+// written; 64 a usage error.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+
+#include "app/HeadlessExport.h"
+#include "corptax/FileView.h"
+#include "platform/ReplaceFile.h"
+
+int main(int argc, char** argv) {
+    std::string file;
+    std::string html;
+    CLI::App app("Shows the statements of an intermediate file: text on standard output, or one HTML page.",
+                 "rendo-view");
+    app.add_option("FILE", file, "the intermediate file")->required()->type_name("FILE");
+    app.add_option("--html", html, "write the statements as one HTML page to OUT instead")->type_name("OUT");
+    app.footer(
+        "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
+        "not written, 64 usage error.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "rendo-view: " << e.what() << "\n(rendo-view --help lists the options)\n";
+        return rendo::app::kExitUsage;
+    }
+    if (app.count("--html") > 0 && html.empty()) {
+        std::cerr << "rendo-view: --html needs a file\n";
+        return rendo::app::kExitUsage;
+    }
+
+    rendo::corptax::TFileView view;
+    try {
+        view = rendo::corptax::ReadFileView(std::filesystem::path(file));
+    } catch (const rendo::corptax::EFileViewError& e) {
+        std::cerr << "rendo-view: " << e.what() << "\n";
+        // A wrong name or a file of another kind is the user's to correct.
+        return e.Fault() == rendo::corptax::EFileViewError::TFault::Unreadable ? rendo::app::kExitFailed
+                                                                                : rendo::app::kExitStopped;
+    }
+    if (html.empty()) {
+        std::cout << rendo::corptax::FileViewText(view);
+        std::cout.flush();
+        return std::cout ? rendo::app::kExitWritten : rendo::app::kExitFailed;
+    }
+    try {
+        rendo::platform::ReplaceFile(html, rendo::corptax::FileViewHtml(view));
+    } catch (const rendo::platform::EReplaceFileError& e) {
+        std::cerr << "rendo-view: "
+                  << "HTMLファイルを書き込めません。\n"
+                  << e.Path().string() << "\n"
+                  << e.what() << "\n";
+        return rendo::app::kExitFailed;
+    }
+    return rendo::app::kExitWritten;
+}
