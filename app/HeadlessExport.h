@@ -77,9 +77,9 @@ std::string ExportUsage();
 
 // What the program around the road provides.
 struct THeadlessEnvironment {
-    std::filesystem::path Executable;      // AppInfo.ini is read from beside it
-    std::string Password;                  // the operator's password
-    std::ostream* Summary = nullptr;       // where the summary goes (stdout)
+    std::filesystem::path Executable;  // AppInfo.ini is read from beside it
+    std::string Password;              // the operator's password
+    std::ostream* Summary = nullptr;   // where the summary goes (stdout)
     // Where --preview shows the written file while the summary has stdout
     // (stderr); with --quiet the preview goes to Summary.
     std::ostream* Diagnostics = nullptr;

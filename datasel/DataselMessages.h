@@ -105,6 +105,5 @@ inline constexpr std::string_view kNoDataCreate =
     "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？";
 inline constexpr std::string_view kProductMismatch = "製品タイプ不整合のためデータを起動できませんでした。\r";
 inline constexpr std::string_view kPreviousDeleted = "前回、選択したデータは削除されています。\r";
-inline constexpr std::string_view kBadDataFolder = "データフォルダパスが不正です。\r処理を中止します。";
 
 }  // namespace rendo::datasel::msg

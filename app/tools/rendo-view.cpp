@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::cerr << "rendo-view: " << e.what() << "\n";
         // A wrong name or a file of another kind is the user's to correct.
         return e.Fault() == rendo::corptax::EFileViewError::TFault::Unreadable ? rendo::app::kExitFailed
-                                                                                : rendo::app::kExitStopped;
+                                                                               : rendo::app::kExitStopped;
     }
     if (html.empty()) {
         std::cout << rendo::corptax::FileViewText(view);

@@ -301,7 +301,8 @@ void SamplePages(Shots& shots, const QString& executable) {
             summary->Enter();
             if (rendo::ui::TPreviewWindow* preview = rendo::ui::OpenFilePreview(shell, &window)) {
                 shots.Save(*preview, QStringLiteral("page5-preview"));
-                preview->Browser()->verticalScrollBar()->setValue(preview->Browser()->verticalScrollBar()->maximum() / 2);
+                preview->Browser()->verticalScrollBar()->setValue(preview->Browser()->verticalScrollBar()->maximum() /
+                                                                  2);
                 shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
                 preview->close();
             } else {
