@@ -243,6 +243,20 @@ TXmlElement& AppendElement(TXmlElement& parent, std::string_view name) {
 // their owner, so a handle of another document is recognised.
 struct TXmlTree {
     std::unique_ptr<TXmlElement> Root;
+    TXmlTree() = default;
+    TXmlTree(const TXmlTree&) = delete;
+    TXmlTree& operator=(const TXmlTree&) = delete;
+    // Takes the tree apart without recursion: a deep tree cannot exhaust
+    // the stack.
+    ~TXmlTree() {
+        std::vector<std::unique_ptr<TXmlElement>> pending;
+        if (Root) pending.push_back(std::move(Root));
+        while (!pending.empty()) {
+            std::unique_ptr<TXmlElement> e = std::move(pending.back());
+            pending.pop_back();
+            for (auto& c : e->Children) pending.push_back(std::move(c));
+        }
+    }
 };
 
 const TXmlElement* TXmlElement::Child(std::string_view name) const {
