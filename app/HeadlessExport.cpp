@@ -1,8 +1,5 @@
 #include "app/HeadlessExport.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <iterator>
 #include <exception>
@@ -12,6 +9,7 @@
 #include <system_error>
 
 #include "app/AppMessages.h"
+#include "platform/OsCalls.h"
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
 #include "app/ServerSettings.h"
@@ -229,13 +227,13 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 }  // namespace
 
 TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept {
-    struct stat st {};
-    if (::stat(output.c_str(), &st) != 0) return {};
-    return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    const std::optional<platform::TFileIdentity> id = platform::FileIdentityOf(output);
+    if (!id) return {};
+    return {true, id->Device, id->Index};
 }
 
 int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore& before) noexcept {
-    const char* name = signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
+    const char* name = platform::SignalName(signal);
     try {
         // Files are put in place under the termination hold this runs in,
         // so the output is either wholly the run's or not touched yet.

@@ -1,9 +1,5 @@
 #include "app/OutputGuard.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "app/AppMessages.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "db/DataModuleMessages.h"
@@ -11,6 +7,7 @@
 #include "db/ProductConstants.h"
 #include "db/SystemDef.h"
 #include "export/ComDataExp.h"
+#include "platform/OsCalls.h"
 #include "platform/ProductRegistry.h"
 #include "platform/ReplaceFile.h"
 
@@ -32,9 +29,9 @@ fs::path Resolved(const fs::path& file) {
 // True when a part of the path is longer than a name may be, or the whole
 // longer than a path may be.
 bool BeyondSystemLimits(const fs::path& path) {
-    if (path.native().size() >= PATH_MAX) return true;
+    if (path.native().size() >= platform::MaxPathLength()) return true;
     for (const fs::path& part : path) {
-        if (part.native().size() > NAME_MAX) return true;
+        if (part.native().size() > platform::MaxNameLength()) return true;
     }
     return false;
 }
@@ -42,13 +39,12 @@ bool BeyondSystemLimits(const fs::path& path) {
 }  // namespace
 
 std::optional<fs::path> SameFileAmong(const fs::path& output, const std::vector<fs::path>& files) {
-    struct stat out {};
-    const bool outputExists = ::stat(output.c_str(), &out) == 0;
+    const std::optional<platform::TFileIdentity> out = platform::FileIdentityOf(output);
     const fs::path outputPath = Resolved(output);
     for (const fs::path& file : files) {
-        struct stat st {};
-        if (outputExists && ::stat(file.c_str(), &st) == 0) {
-            if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) return file;
+        std::optional<platform::TFileIdentity> st;
+        if (out && (st = platform::FileIdentityOf(file))) {
+            if (*st == *out) return file;
         } else if (Resolved(file) == outputPath) {
             return file;
         }
@@ -96,7 +92,7 @@ bool CheckOutputPath(const fs::path& output) {
         db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
         return false;
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (!platform::FolderWritable(folder)) {
         db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
         return false;
     }

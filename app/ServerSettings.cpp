@@ -1,7 +1,5 @@
 #include "app/ServerSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "platform/OsCalls.h"
 #include "platform/PlatformMessages.h"
 
 namespace rendo::app {
@@ -23,14 +22,10 @@ bool IsYes(std::string value) {
 // A new settings file starts empty and private; the ini writer keeps the
 // mode of the file it replaces. An existing file keeps its own.
 void CreatePrivateFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return;
-    }
-    if (errno == EEXIST) return;
+    const std::error_code ec = platform::CreatePrivateFile(file, {});
+    if (!ec || ec == std::errc::file_exists) return;
     throw platform::EIniFileError(std::string(platform::msg::kIniCannotWrite) + " " + file.string() + " (" +
-                                  std::strerror(errno) + ")");
+                                  ec.message() + ")");
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ function(rendo_qt_library name dir)
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h
        ${CMAKE_SOURCE_DIR}/${dir}/*.qrc)
   list(FILTER srcs EXCLUDE REGEX "/tools/")
+  rendo_choose_os_sources(srcs)
   add_library(rendo_${name} STATIC ${srcs})
   set_target_properties(rendo_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(rendo_${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -1,8 +1,10 @@
 #include "db/Date.h"
 
+#include "platform/OsCalls.h"
+
+#include <chrono>
 #include <ctime>
 #include <stdexcept>
-#include <sys/time.h>
 
 namespace rendo::db {
 
@@ -51,11 +53,10 @@ unsigned TDate::Month() const { return static_cast<unsigned>(Ymd().month()); }
 unsigned TDate::Day() const { return static_cast<unsigned>(Ymd().day()); }
 
 TDateTime Now() {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    const std::time_t t = tv.tv_sec;
-    std::tm local{};
-    localtime_r(&t, &local);
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(since - seconds);
+    const std::tm local = platform::LocalTime(static_cast<std::time_t>(seconds.count()));
     TDateTime now;
     now.date =
         TDate(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1), static_cast<unsigned>(local.tm_mday));
@@ -63,7 +64,7 @@ TDateTime Now() {
     now.minute = local.tm_min;
     // A leap second reads as the last second of the minute.
     now.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    now.fraction = static_cast<int>(tv.tv_usec / 100);
+    now.fraction = static_cast<int>(micros.count() / 100);
     return now;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/fb/ClientLibrary.h"
 #include "db/fb/EIBError.h"
 #include "platform/Cp932.h"
 
@@ -16,7 +17,7 @@ namespace rendo::db {
 namespace {
 
 Firebird::IMaster* Master() {
-    static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const master = fb::ClientLibrary().GetMasterInterface();
     return master;
 }
 

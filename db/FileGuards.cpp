@@ -4,17 +4,16 @@
 #include "db/Folders.h"
 #include "db/MessageService.h"
 #include "db/SjisText.h"
+#include "platform/OsCalls.h"
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace rendo::db {
 
@@ -103,8 +102,7 @@ void MoveToTrash(const fs::path& folder, std::error_code& ec) {
 
     char when[32] = {};
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::LocalTime(now);
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
     const std::string info = "[Trash Info]\nPath=" + UrlEncodePath(base) + "\nDeletionDate=" + when + "\n";
 
@@ -112,21 +110,15 @@ void MoveToTrash(const fs::path& folder, std::error_code& ec) {
     for (int n = 1; n < 10000; ++n) {
         const std::string entry = n == 1 ? name : name + "." + std::to_string(n);
         const fs::path infoFile = trash / "info" / (entry + ".trashinfo");
-        const int fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            ec.assign(errno, std::generic_category());
+        const std::error_code created = platform::CreatePrivateFile(infoFile, info);
+        if (created == std::errc::file_exists) continue;
+        if (created) {
+            ec = created;
             return;
         }
-        const bool written = ::write(fd, info.data(), info.size()) == static_cast<ssize_t>(info.size());
-        ::close(fd);
         std::error_code ignore;
-        if (!written || fs::exists(trash / "files" / entry, ignore)) {
+        if (fs::exists(trash / "files" / entry, ignore)) {
             fs::remove(infoFile, ignore);
-            if (!written) {
-                ec = std::make_error_code(std::errc::io_error);
-                return;
-            }
             continue;
         }
         MoveAcross(absolute, trash / "files" / entry, ec);

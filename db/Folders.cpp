@@ -1,5 +1,7 @@
 #include "db/Folders.h"
 
+#include "platform/OsCalls.h"
+
 #include "db/AppInfoMessages.h"
 #include "db/SystemDef.h"
 #include "platform/HostInfo.h"
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/utsname.h>
 #include <system_error>
 
 namespace rendo::db {
@@ -61,14 +62,7 @@ std::string GetTempFolder(std::string_view def) {
 }
 
 int GetOsMajorVersion() noexcept {
-    utsname info{};
-    if (::uname(&info) != 0) return 0;
-    int major = 0;
-    for (const char* p = info.release; *p >= '0' && *p <= '9'; ++p) {
-        major = major * 10 + (*p - '0');
-        if (major > 100000) return 0;
-    }
-    return major;
+    return platform::OsMajorVersion();
 }
 
 std::string GetWinUserName() noexcept {

@@ -166,76 +166,118 @@ void AppendEscapedAttr(std::string& out, std::string_view value) {
     }
 }
 
-void AppendStartTag(std::string& out, const pugi::xml_node& element) {
+void AppendStartTag(std::string& out, const TXmlElement& element) {
     out += '<';
-    out += element.name();
-    for (const pugi::xml_attribute& a : element.attributes()) {
+    out += element.Name;
+    for (const TXmlNodeAttr& a : element.Attrs) {
         out += ' ';
-        out += a.name();
+        out += a.Name;
         out += "=\"";
-        AppendEscapedAttr(out, a.value());
+        AppendEscapedAttr(out, a.Value);
         out += '"';
     }
 }
 
-// Walks the tree in document order without recursion.
-void AppendTree(std::string& out, const pugi::xml_node& root) {
-    pugi::xml_node n = root;
+// Walks the tree in document order without recursion (a deep tree cannot
+// exhaust the stack).
+void AppendTree(std::string& out, const TXmlElement& root) {
+    struct Open {
+        const TXmlElement* element;
+        std::size_t next;
+    };
+    std::vector<Open> open;
+    const TXmlElement* e = &root;
     for (;;) {
-        bool descend = false;
-        if (n.type() == pugi::node_element) {
-            AppendStartTag(out, n);
-            if (n.first_child()) {
-                out += '>';
-                descend = true;
-            } else {
-                out += "/>";
-            }
-        } else if (n.type() == pugi::node_pcdata) {
-            AppendEscapedText(out, n.value());
-        }
-        if (descend) {
-            n = n.first_child();
+        AppendStartTag(out, *e);
+        if (!e->Text.empty()) {
+            out += '>';
+            AppendEscapedText(out, e->Text);
+            out += "</";
+            out += e->Name;
+            out += '>';
+        } else if (!e->Children.empty()) {
+            out += '>';
+            open.push_back({e, 1});
+            e = e->Children.front().get();
             continue;
+        } else {
+            out += "/>";
         }
+        // Up to the next sibling, closing the elements that are done.
         for (;;) {
-            if (n == root) return;
-            if (const pugi::xml_node next = n.next_sibling()) {
-                n = next;
+            if (open.empty()) return;
+            Open& top = open.back();
+            if (top.next < top.element->Children.size()) {
+                e = top.element->Children[top.next++].get();
                 break;
             }
-            n = n.parent();
             out += "</";
-            out += n.name();
+            out += top.element->Name;
             out += '>';
+            open.pop_back();
         }
     }
 }
 
-void SetNameOrThrow(pugi::xml_node node, std::string_view name) {
-    if (!node || !node.set_name(std::string(name).c_str())) throw std::bad_alloc();
+void SetAttribute(TXmlElement& element, std::string_view name, std::string_view value) {
+    for (TXmlNodeAttr& a : element.Attrs) {
+        if (a.Name == name) {
+            a.Value = std::string(value);
+            return;
+        }
+    }
+    element.Attrs.push_back(TXmlNodeAttr{std::string(name), std::string(value)});
 }
 
-void SetAttribute(pugi::xml_node element, std::string_view name, std::string_view value) {
-    const std::string n(name);
-    pugi::xml_attribute a = element.attribute(n.c_str());
-    if (!a) a = element.append_attribute(n.c_str());
-    if (!a || !a.set_value(value.data(), value.size())) throw std::bad_alloc();
-}
-
-void SetText(pugi::xml_node element, std::string_view text) {
-    if (text.empty()) return;
-    pugi::xml_node t = element.append_child(pugi::node_pcdata);
-    if (!t || !t.set_value(text.data(), text.size())) throw std::bad_alloc();
+TXmlElement& AppendElement(TXmlElement& parent, std::string_view name) {
+    auto e = std::make_unique<TXmlElement>();
+    e->Name = std::string(name);
+    e->Owner = parent.Owner;
+    parent.Children.push_back(std::move(e));
+    return *parent.Children.back();
 }
 
 }  // namespace
+
+// The document's tree: the root element, if any. Elements point to it as
+// their owner, so a handle of another document is recognised.
+struct TXmlTree {
+    std::unique_ptr<TXmlElement> Root;
+    TXmlTree() = default;
+    TXmlTree(const TXmlTree&) = delete;
+    TXmlTree& operator=(const TXmlTree&) = delete;
+    // Takes the tree apart without recursion: a deep tree cannot exhaust
+    // the stack.
+    ~TXmlTree() {
+        std::vector<std::unique_ptr<TXmlElement>> pending;
+        if (Root) pending.push_back(std::move(Root));
+        while (!pending.empty()) {
+            std::unique_ptr<TXmlElement> e = std::move(pending.back());
+            pending.pop_back();
+            for (auto& c : e->Children) pending.push_back(std::move(c));
+        }
+    }
+};
+
+const TXmlElement* TXmlElement::Child(std::string_view name) const {
+    for (const auto& c : Children) {
+        if (c->Name == name) return c.get();
+    }
+    return nullptr;
+}
+
+const std::string* TXmlElement::Attr(std::string_view name) const {
+    for (const TXmlNodeAttr& a : Attrs) {
+        if (a.Name == name) return &a.Value;
+    }
+    return nullptr;
+}
 
 EXmlSaveDocError::EXmlSaveDocError(const std::string& message, std::filesystem::path path, std::error_code code)
     : std::runtime_error(message), path_(std::move(path)), code_(code) {}
 
 TXmlSaveDoc::TXmlSaveDoc(std::string_view version, std::string_view encoding, std::string_view standAlone)
-    : doc_(std::make_unique<pugi::xml_document>()), version_(version), encoding_(encoding), standAlone_(standAlone) {
+    : doc_(std::make_unique<TXmlTree>()), version_(version), encoding_(encoding), standAlone_(standAlone) {
     // The bytes are always CP932 and the escaping rules are those of XML 1.0;
     // a declaration that said otherwise would misinform the reader.
     const bool ok = version == "1.0" && EqualsIgnoringAsciiCase(encoding, "Shift_JIS") &&
@@ -251,7 +293,9 @@ TXmlSaveDoc::~TXmlSaveDoc() = default;
 TXmlSaveDoc::TXmlSaveDoc(TXmlSaveDoc&&) noexcept = default;
 TXmlSaveDoc& TXmlSaveDoc::operator=(TXmlSaveDoc&&) noexcept = default;
 
-TXmlNode TXmlSaveDoc::Root() const { return TXmlNode(doc_->document_element()); }
+TXmlNode TXmlSaveDoc::Root() const { return TXmlNode(doc_ ? doc_->Root.get() : nullptr); }
+
+const TXmlElement* TXmlSaveDoc::RootElement() const { return doc_ ? doc_->Root.get() : nullptr; }
 
 void TXmlSaveDoc::CheckElementName(std::string_view name) const {
     const auto q = SplitQName(name);
@@ -265,7 +309,7 @@ void TXmlSaveDoc::CheckAttrName(std::string_view name) const {
 }
 
 TXmlNode TXmlSaveDoc::CreateRoot(std::string_view name, std::string_view namespaceUri) {
-    if (doc_->document_element()) throw EXmlSaveDocError(Join(xmlmsg::kRootExists, Printable(name)));
+    if (doc_->Root) throw EXmlSaveDocError(Join(xmlmsg::kRootExists, Printable(name)));
     const auto q = SplitQName(name);
     // A prefix needs a namespace to bind to; "xml" and "xmlns" are reserved.
     if (!q || (!q->first.empty() && (namespaceUri.empty() || q->first == "xml" || q->first == "xmlns"))) {
@@ -273,24 +317,26 @@ TXmlNode TXmlSaveDoc::CreateRoot(std::string_view name, std::string_view namespa
     }
     CheckText(namespaceUri, name);
 
-    pugi::xml_node root = doc_->append_child(pugi::node_element);
-    SetNameOrThrow(root, name);
+    auto root = std::make_unique<TXmlElement>();
+    root->Name = std::string(name);
+    root->Owner = doc_.get();
     if (!namespaceUri.empty()) {
         const std::string decl = q->first.empty() ? std::string("xmlns") : "xmlns:" + std::string(q->first);
-        SetAttribute(root, decl, namespaceUri);
+        SetAttribute(*root, decl, namespaceUri);
         nsPrefix_ = std::string(q->first);
     }
-    return TXmlNode(root);
+    doc_->Root = std::move(root);
+    ++changes_;
+    return TXmlNode(doc_->Root.get());
 }
 
-pugi::xml_node TXmlSaveDoc::ParentFor(const TXmlNode& parent, bool nilMeansRoot) const {
+TXmlElement* TXmlSaveDoc::ParentFor(const TXmlNode& parent, bool nilMeansRoot) const {
     if (parent.IsNil()) {
         if (!nilMeansRoot) throw EXmlSaveDocError(std::string(xmlmsg::kNilParent));
-        const pugi::xml_node root = doc_->document_element();
-        if (!root) throw EXmlSaveDocError(std::string(xmlmsg::kNoRoot));
-        return root;
+        if (!doc_->Root) throw EXmlSaveDocError(std::string(xmlmsg::kNoRoot));
+        return doc_->Root.get();
     }
-    if (parent.node_.root() != *doc_) throw EXmlSaveDocError(Join(xmlmsg::kForeignParent, parent.Name()));
+    if (parent.node_->Owner != doc_.get()) throw EXmlSaveDocError(Join(xmlmsg::kForeignParent, parent.Name()));
     return parent.node_;
 }
 
@@ -307,24 +353,24 @@ void TXmlSaveDoc::AddTextElement(const TXmlNode& parent, std::string_view name, 
 }
 
 TXmlNode TXmlSaveDoc::AddElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs) {
-    pugi::xml_node p = ParentFor(parent, true);
+    TXmlElement* p = ParentFor(parent, true);
     CheckElementName(name);
     for (const TXmlNodeAttr& a : attrs) {
         if (a.Name.empty()) continue;
         CheckAttrName(a.Name);
         CheckText(a.Value, a.Name);
     }
-    pugi::xml_node e = p.append_child(pugi::node_element);
-    SetNameOrThrow(e, name);
+    TXmlElement& e = AppendElement(*p, name);
     for (const TXmlNodeAttr& a : attrs) {
         if (!a.Name.empty()) SetAttribute(e, a.Name, a.Value);
     }
-    return TXmlNode(e);
+    ++changes_;
+    return TXmlNode(&e);
 }
 
 void TXmlSaveDoc::AddTextElementAttrs(const TXmlNode& parent, std::string_view name, const TXmlNodeAttrs& attrs,
                                       std::string_view text) {
-    pugi::xml_node p = ParentFor(parent, false);
+    TXmlElement* p = ParentFor(parent, false);
     CheckElementName(name);
     CheckText(text, name);
     for (const TXmlNodeAttr& a : attrs) {
@@ -332,21 +378,21 @@ void TXmlSaveDoc::AddTextElementAttrs(const TXmlNode& parent, std::string_view n
         CheckAttrName(a.Name);
         CheckText(a.Value, a.Name);
     }
-    pugi::xml_node e = p.append_child(pugi::node_element);
-    SetNameOrThrow(e, name);
-    SetText(e, text);
+    TXmlElement& e = AppendElement(*p, name);
+    e.Text = std::string(text);
     for (const TXmlNodeAttr& a : attrs) {
         if (!a.Name.empty()) SetAttribute(e, a.Name, a.Value);
     }
+    ++changes_;
 }
 
 std::string TXmlSaveDoc::SaveToBytes() const {
-    const pugi::xml_node root = doc_->document_element();
+    const TXmlElement* root = RootElement();
     if (!root) throw EXmlSaveDocError(std::string(xmlmsg::kNoRoot));
     std::string xml = "<?xml version=\"" + version_ + "\" encoding=\"" + encoding_ + "\"";
     if (!standAlone_.empty()) xml += " standalone=\"" + standAlone_ + "\"";
     xml += "?>\r\n";
-    AppendTree(xml, root);
+    AppendTree(xml, *root);
     xml += "\r\n";
     // Markup and names are CP932 characters by construction; only text and
     // attribute values can meet a character that needs a reference.

@@ -3,9 +3,9 @@
 //
 // Every node of the file is created through this class; the wizard creates
 // one document per export run, the exporter fills it and the wizard saves it.
-// The tree lives in a pugixml document owned by the instance; the file itself
-// is produced by our own serializer, so that its bytes are fixed by this code
-// and not by the library's formatting options.
+// The tree is a small ordered element tree of our own (TXmlElement) owned by
+// the instance, and the file is produced by our own serializer, so that its
+// bytes are fixed by this code alone, the same on every platform.
 //
 // The file, byte for byte:
 //   <?xml version="1.0" encoding="Shift_JIS"?>CR LF
@@ -53,7 +53,14 @@
 #include <system_error>
 #include <vector>
 
+#include <cstdint>
+
+// Where pugixml is at hand (the Linux build), Document() gives the tree as a
+// pugixml document for reading in tests; the Windows build has no pugixml.
+#if __has_include(<pugixml.hpp>)
 #include <pugixml.hpp>
+#define RENDO_XML_PUGI_VIEW 1
+#endif
 
 namespace rendo::exp {
 
@@ -93,6 +100,24 @@ struct TXmlNodeAttr {
 // Attributes written in array order.
 using TXmlNodeAttrs = std::vector<TXmlNodeAttr>;
 
+struct TXmlTree;
+
+// One element of the tree: its name, its attributes in the order they were
+// first set, its text (a text element has no children) and its children in
+// creation order.
+struct TXmlElement {
+    std::string Name;
+    TXmlNodeAttrs Attrs;
+    std::string Text;
+    std::vector<std::unique_ptr<TXmlElement>> Children;
+    const TXmlTree* Owner = nullptr;
+
+    // The first child element called `name`, or null.
+    const TXmlElement* Child(std::string_view name) const;
+    // The value of the attribute `name`, or null.
+    const std::string* Attr(std::string_view name) const;
+};
+
 // A handle to an element of a TXmlSaveDoc; the document owns the element.
 // A default-constructed handle is nil. Handles come only from CreateRoot,
 // AddElement and AddElementAttrs, so every non-nil handle is an element
@@ -100,15 +125,15 @@ using TXmlNodeAttrs = std::vector<TXmlNodeAttr>;
 class TXmlNode {
 public:
     TXmlNode() = default;
-    bool IsNil() const noexcept { return !node_; }
+    bool IsNil() const noexcept { return node_ == nullptr; }
     explicit operator bool() const noexcept { return !IsNil(); }
-    std::string Name() const { return node_.name(); }
+    std::string Name() const { return node_ ? node_->Name : std::string(); }
     friend bool operator==(const TXmlNode& a, const TXmlNode& b) noexcept { return a.node_ == b.node_; }
 
 private:
     friend class TXmlSaveDoc;
-    explicit TXmlNode(pugi::xml_node node) : node_(node) {}
-    pugi::xml_node node_;
+    explicit TXmlNode(TXmlElement* node) : node_(node) {}
+    TXmlElement* node_ = nullptr;
 };
 
 class TXmlSaveDoc {
@@ -171,19 +196,50 @@ public:
     // and no temporary file is left behind.
     void SaveToFile(const std::filesystem::path& fileName) const;
 
-    // The tree, for reading (tests and diagnostics).
-    const pugi::xml_document& Document() const { return *doc_; }
+    // The document element, for reading (tests and diagnostics); null
+    // before CreateRoot.
+    const TXmlElement* RootElement() const;
+
+#ifdef RENDO_XML_PUGI_VIEW
+    // A copy of the tree as a pugixml document, for reading in tests. It is
+    // made again after the tree changed; earlier copies live as long as the
+    // document, so nodes taken from them stay valid.
+    const pugi::xml_document& Document() const;
+#endif
 
 private:
-    pugi::xml_node ParentFor(const TXmlNode& parent, bool nilMeansRoot) const;
+    TXmlElement* ParentFor(const TXmlNode& parent, bool nilMeansRoot) const;
     void CheckElementName(std::string_view name) const;
     void CheckAttrName(std::string_view name) const;
 
-    std::unique_ptr<pugi::xml_document> doc_;
+    std::unique_ptr<TXmlTree> doc_;
+    std::uint64_t changes_ = 0;
+    mutable std::uint64_t viewChanges_ = 0;
+    mutable std::vector<std::shared_ptr<void>> views_;
     std::string version_;
     std::string encoding_;
     std::string standAlone_;
     std::string nsPrefix_;  // prefix of the root's namespace; empty: none or default
 };
+
+#ifdef RENDO_XML_PUGI_VIEW
+inline const pugi::xml_document& TXmlSaveDoc::Document() const {
+    if (views_.empty() || viewChanges_ != changes_) {
+        auto view = std::make_shared<pugi::xml_document>();
+        struct Copy {
+            static void Element(pugi::xml_node into, const TXmlElement& e) {
+                pugi::xml_node n = into.append_child(e.Name.c_str());
+                for (const TXmlNodeAttr& a : e.Attrs) n.append_attribute(a.Name.c_str()).set_value(a.Value.c_str());
+                if (!e.Text.empty()) n.append_child(pugi::node_pcdata).set_value(e.Text.c_str());
+                for (const auto& c : e.Children) Element(n, *c);
+            }
+        };
+        if (const TXmlElement* root = RootElement()) Copy::Element(*view, *root);
+        views_.push_back(view);
+        viewChanges_ = changes_;
+    }
+    return *static_cast<const pugi::xml_document*>(views_.back().get());
+}
+#endif
 
 }  // namespace rendo::exp

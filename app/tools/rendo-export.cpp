@@ -2,8 +2,6 @@
 // are listed by --help (app/ExportCommandLine.cpp); the exit status is in
 // app/HeadlessExport.h.
 
-#include <termios.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +11,10 @@
 #include <vector>
 
 #include "app/AppMessages.h"
+#include "platform/OsCalls.h"
 #include "app/HeadlessExport.h"
 #include "db/MessageService.h"
+#include "db/fb/ClientLibrary.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
 
@@ -44,22 +44,13 @@ private:
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> AskPassword() {
-    if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
+    if (!rendo::platform::StdinIsTerminal()) return std::nullopt;
     const std::string prompt(rendo::app::msg::kPasswordPrompt);
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
-    termios old{};
-    const bool canHide = ::tcgetattr(STDIN_FILENO, &old) == 0;
-    if (canHide) {
-        termios quiet = old;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (canHide) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    std::optional<std::string> read = rendo::platform::ReadLineUnechoed();
     if (!read) return std::nullopt;
+    std::string& line = *read;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
@@ -76,6 +67,15 @@ int main(int argc, char** argv) {
     if (!parsed.Options) {
         std::cerr << "rendo-export: " << parsed.Error << "\n(rendo-export --help lists the options)\n";
         return rendo::app::kExitUsage;
+    }
+
+    // The Firebird client is loaded at run time on Windows: without it
+    // nothing can be read, and nothing has been touched yet.
+    try {
+        rendo::db::fb::ClientLibrary();
+    } catch (const rendo::db::fb::EClientLibraryMissing& e) {
+        rendo::db::Messages().Show(e.what(), rendo::db::MsgIcon::Error, rendo::db::MsgButtons::Ok);
+        return rendo::app::kExitFailed;
     }
 
     // Before any other thread starts (the database client starts its own).
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         return rendo::app::kExitFailed;
     }
     TTerminalProgress progress;
-    env.Progress = ::isatty(STDERR_FILENO) != 0 ? &progress : nullptr;
+    env.Progress = rendo::platform::StderrIsTerminal() ? &progress : nullptr;
     env.Summary = &std::cout;
     env.Diagnostics = &std::cerr;
     return rendo::app::RunHeadlessExport(*parsed.Options, env);

@@ -18,16 +18,6 @@ int NoteError(Display*, XErrorEvent* event) {
 
 }  // namespace
 
-std::string CallerMessageAtomName(std::uint32_t message) { return "RENDO_CALLER_MESSAGE_" + std::to_string(message); }
-
-bool TCallerNotice::Started() { return Send(kCallerStarted, 0, false); }
-
-bool TCallerNotice::Ended(std::int32_t resultCode) {
-    if (ended_) return false;
-    ended_ = true;
-    return Send(kCallerEnded, resultCode, true);
-}
-
 bool TCallerNotice::Send(long phase, std::int32_t resultCode, bool raise) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {

@@ -1,8 +1,14 @@
 #pragma once
-// The messages to the program that started this one (app/Caller.h): a
-// window of another program cannot be disabled or sent a posted message on
-// X11, so two client messages go to the caller's window instead, and the
-// window manager is asked to raise it at the end.
+// The messages to the program that started this one (app/Caller.h).
+//
+// Windows (win32/CallerNotice.cpp): at the start the caller's window is
+// disabled; at the end it is enabled, brought to the front and posted the
+// message number of the command line with WPARAM = the message parameter
+// and LPARAM = the result code (0 written, 1 cancelled, 2 failed).
+//
+// X11 (CallerNotice.cpp): a window of another program cannot be disabled or
+// sent a posted message there, so two client messages go to the caller's
+// window instead, and the window manager is asked to raise it at the end.
 //
 //   type:   the atom "RENDO_CALLER_MESSAGE_<message number>" (decimal)
 //   format: 32

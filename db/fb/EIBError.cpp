@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <iterator>
 
+#include "db/fb/ClientLibrary.h"
 #include "platform/Cp932.h"
 
 namespace rendo::db::fb {
@@ -92,16 +93,24 @@ Interpreted Interpret(const std::intptr_t* v) {
         }
     }
     if (!v || v[0] != isc_arg_gds) return r;
-    r.sqlCode = static_cast<int>(isc_sqlcode(v));
+    // Only the client library interprets a status; without it (never the
+    // case for a status the library itself returned) the codes stay alone.
+    const TClientLibrary* lib = nullptr;
+    try {
+        lib = &ClientLibrary();
+    } catch (const EClientLibraryMissing&) {
+        return r;
+    }
+    r.sqlCode = static_cast<int>(lib->SqlCode(v));
     char state[FB_SQLSTATE_SIZE] = {};
-    fb_sqlstate(state, v);
+    lib->SqlState(state, v);
     r.sqlState = state;
     // The arguments (names, key values) come in the connection's character
     // set; the fixed texts are ASCII, which CP932 leaves alone.
     const ISC_STATUS* p = v;
     char line[1024];
     bool first = true;
-    while (fb_interpret(line, sizeof line, &p) > 0) {
+    while (lib->Interpret(line, sizeof line, &p) > 0) {
         if (!first) r.message += '\r';
         r.message += platform::DecodeCp932(line).text;
         first = false;

@@ -1,9 +1,11 @@
 #include "db/fb/FbApi.h"
 
+#include "db/fb/ClientLibrary.h"
+
 namespace rendo::db::fb::detail {
 
 Firebird::IMaster* Master() {
-    static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
+    static Firebird::IMaster* const master = ClientLibrary().GetMasterInterface();
     return master;
 }
 

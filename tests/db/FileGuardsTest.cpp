@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-os: posix (the trash of the XDG desktops, found through XDG_DATA_HOME)
 #include "db/FileGuards.h"
 
 #include "db/MessageService.h"

@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-os: posix (folders redirected through the XDG environment; Windows asks for known folders)
 #include "db/Folders.h"
 
 #include "db/SystemDef.h"

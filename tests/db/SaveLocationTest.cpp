@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-os: posix (the documents folder from XDG_DOCUMENTS_DIR; Windows asks for the known folder)
 #include "db/SaveLocation.h"
 
 #include "db/MessageService.h"

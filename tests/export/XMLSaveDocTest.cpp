@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "XmlGoldenDocument.h"
 #include "platform/Cp932.h"
 
 namespace rendo::exp {
@@ -54,35 +55,6 @@ std::vector<std::string> Listing(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The document of the golden file: every kind of node the writer makes and
-// every character class the escaping and the code page have to handle.
-TXmlSaveDoc GoldenDocument() {
-    TXmlSaveDoc doc("1.0", "Shift_JIS", "");
-    const TXmlNode root = doc.CreateRoot("REPORT", "");
-    const TXmlNode system = doc.AddElement({}, "SYSTEM");
-    doc.AddTextElement(system, "GYOUMUPREFIX", "RC25");
-    doc.AddTextElement(system, "PROGRAMNAME", "");
-    doc.AddTextElement(system, "Markup", "A&B<C>D\"E'F ]]>");
-    doc.AddTextElement(system, "Lines", "一行目\r\n二行目\t三\r四");
-    const TXmlNode basic = doc.AddElement(root, "BASIC", "Label", "株主資本 ①");
-    doc.AddElement(basic, "NoAttr", "", "never written");
-    doc.AddTextElementAttrs(basic, "Item",
-                            {{"Label", "売上高"},
-                             {"", "never written"},
-                             {"Amount", "-1234567"},
-                             {"Quote", "\"'&<>"},
-                             {"Blank", "a\tb\nc\rd"}},
-                            "1234567");
-    doc.AddElementAttrs(basic, "NoAttrs", {});
-    doc.AddTextElement(basic, "Chars", "😀 ḿ ｶﾀｶﾅ ①㈱№Ⅻ 髙 ～", "Outside", "😀ḿ");
-    const TXmlNode data = doc.AddElementAttrs({}, "DATA", {{"Kind", "RC"}, {"", ""}});
-    const TXmlNode bs = doc.AddElementAttrs(data, "BS", {{"Label", "貸借対照表"}, {"Amount", "0"}});
-    doc.AddTextElementAttrs(bs, "Item", {}, "");
-    doc.AddTextElementAttrs(bs, "Item", {{"Label", ""}}, "5");
-    doc.AddElement({}, "END");
-    return doc;
 }
 
 // Cuts XML text after each tag so that a difference shows as a few lines.
