@@ -10,11 +10,26 @@
 //   ok-pressed    OK pressed on the filled dialog
 //   page1-shown   the logon dialog closed, the welcome page up
 //   page2-shown   the data page shown
+// With RENDO_BENCH_ROAD_OUTPUT set the probe walks on from the data page
+// instead of ending there: it opens the data selection dialog and chooses
+// the row whose folder ends with RENDO_BENCH_DATASET (F12), leaves the
+// period page as it opens, leaves the equity statement out, names the file
+// RENDO_BENCH_ROAD_OUTPUT on the output page and finishes on the summary
+// page; the first message box after the finish ends the timing and is
+// answered, after which the program ends by itself. Two more lines:
+//   finish-pressed  the finish pressed on the summary page
+//   finish-done     the message box after the finish shown
+// A message box on the way there is a failure ("failed message <text>").
 // RENDO_BENCH_PROBE_TRACE set: each window shown is named on stderr.
 // Without RENDO_BENCH_PROBE_OUT the probe does nothing.
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -69,11 +84,17 @@ protected:
             });
         } else if (stage_ == 3 && w->objectName() == QLatin1String("page2")) {
             stage_ = 4;
-            QTimer::singleShot(0, this, [this] {
+            QTimer::singleShot(0, this, [this, w] {
                 Note("page2-shown");
-                Write();
-                QCoreApplication::exit(0);
+                if (road_.empty()) {
+                    Write();
+                    QCoreApplication::exit(0);
+                    return;
+                }
+                OpenSelection(w);
             });
+        } else if (!road_.empty()) {
+            Road(w);
         }
         return false;
     }
@@ -123,9 +144,89 @@ private:
         next->click();
     }
 
+    // The road from the data page to the finish (RENDO_BENCH_ROAD_OUTPUT).
+    void Road(QWidget* w) {
+        const QString name = w->objectName();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (stage_ != 9) {
+                const std::string text = box->text().toStdString();
+                QTimer::singleShot(0, this, [this, box, text] {
+                    Fail(("message " + text).c_str());
+                    box->close();
+                });
+                return;
+            }
+            stage_ = 10;
+            QTimer::singleShot(0, this, [this, box] {
+                Note("finish-done");
+                Write();
+                box->accept();
+            });
+        } else if (stage_ == 4 && w->inherits("rendo::ui::TDataSentakuBox")) {
+            stage_ = 5;
+            QTimer::singleShot(0, this, [this, w] { ChooseDataset(w); });
+        } else if (stage_ == 5 && name == QLatin1String("page3")) {
+            stage_ = 6;
+            QTimer::singleShot(0, this, [this, w] { Next(w->window()); });
+        } else if (stage_ == 6 && name == QLatin1String("page9")) {
+            stage_ = 7;
+            QTimer::singleShot(0, this, [this, w] {
+                auto* make = w->findChild<QCheckBox*>();
+                if (make == nullptr) return Fail("equity statement check");
+                make->setChecked(false);
+                Next(w->window());
+            });
+        } else if (stage_ == 7 && name == QLatin1String("page4")) {
+            stage_ = 8;
+            QTimer::singleShot(0, this, [this, w] {
+                auto* file = w->findChild<QLineEdit*>(QStringLiteral("Edit4a"));
+                if (file == nullptr) return Fail("output file box");
+                file->setText(QString::fromLocal8Bit(road_.c_str()));
+                Next(w->window());
+            });
+        } else if (stage_ == 8 && name == QLatin1String("page5")) {
+            stage_ = 9;
+            QTimer::singleShot(0, this, [this, w] {
+                Note("finish-pressed");
+                Next(w->window());
+            });
+        }
+    }
+
+    void OpenSelection(QWidget* page) {
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (b->text().startsWith(QStringLiteral("データ選択"))) {
+                b->click();  // the dialog runs inside
+                if (stage_ != 5) return Fail("data selection dialog");
+                return Next(page->window());
+            }
+        }
+        Fail("data button");
+    }
+
+    // The row whose folder column ends with the dataset's folder name; F12.
+    void ChooseDataset(QWidget* box) {
+        auto* grid = box->findChild<QTableView*>();
+        const char* dataset = std::getenv("RENDO_BENCH_DATASET");
+        if (grid == nullptr || grid->model() == nullptr || dataset == nullptr) return Fail("data list");
+        const QAbstractItemModel* model = grid->model();
+        constexpr int kFolderColumn = 5;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString folder = model->index(row, kFolderColumn).data().toString();
+            if (folder.endsWith(QString::fromLocal8Bit(dataset))) {
+                grid->setCurrentIndex(model->index(row, 0));
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                QCoreApplication::sendEvent(grid, &press);
+                return;
+            }
+        }
+        Fail("dataset row");
+    }
+
     std::string out_;
     std::string lines_;
     int stage_ = 0;
+    std::string road_ = std::getenv("RENDO_BENCH_ROAD_OUTPUT") != nullptr ? std::getenv("RENDO_BENCH_ROAD_OUTPUT") : "";
     bool trace_ = std::getenv("RENDO_BENCH_PROBE_TRACE") != nullptr;
 };
 

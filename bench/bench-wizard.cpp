@@ -12,10 +12,17 @@
 //   (b) logon: from OK pressed on the filled logon dialog to the data page
 //       shown, Next being pressed as soon as the welcome page is shown;
 //       printed with its two parts (OK to the welcome page, Next to the
-//       data page).
-// Stand-alone books of the small sample corporation, built into the build
-// tree on the first run (build/bench-wizard/) and reused afterwards. The
-// first, untimed run brings the files into the page cache.
+//       data page);
+//   (c) finish: on the large sample corporation, from the finish pressed on
+//       the summary page to the message that the file was written (the
+//       road walked before it: data selection dialog, the period as it
+//       opens, no equity statement, the output file), against the whole run
+//       of rendo-export making the same file, the two taken in turns in the
+//       same run; printed with the ratio (goal: at most 1.2). The two files
+//       must be the same bytes, or the figure is refused.
+// Stand-alone books of the small and the large sample corporation, built
+// into the build tree on the first run (build/bench-wizard/) and reused
+// afterwards. The first, untimed runs bring the files into the page cache.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -111,37 +118,45 @@ struct TRun {
     double ToData = 0;     // (b), Next to the data page
 };
 
-// One start of rendo; false with the reason on stderr when it did not reach
-// the data page.
-bool RunOnce(const fs::path& rendo, std::vector<std::string> env, const fs::path& probeOut, TRun& run) {
-    fs::remove(probeOut);
+// Runs `args` with `env`, stdin and stdout on /dev/null; false with the
+// reason on stderr when it did not end within the limit. `seconds` is the
+// wall time from the start to the end.
+bool Spawn(std::vector<std::string> args, std::vector<std::string> env, int& status, double& seconds,
+           long long& start) {
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::string program = rendo.string();
-    char* argv[] = {program.data(), nullptr};
-    const long long start = Now();
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    start = Now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
         ::dup2(null, 1);
-        ::execve(argv[0], argv, envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    int status = 0;
+    status = 0;
     const auto limit = std::chrono::steady_clock::now() + kRunLimit;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > limit) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
-            std::cerr << "bench-wizard: rendo did not reach the data page within " << kRunLimit.count()
+            std::cerr << "bench-wizard: " << args[0] << " did not end within " << kRunLimit.count()
                       << " s (a message box may be waiting); stopped\n";
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::map<std::string, long long> at;
+    seconds = static_cast<double>(Now() - start) / 1e9;
+    return true;
+}
+
+// The probe's lines: name → time; false with the reason on stderr when the
+// probe reported a failure.
+bool ReadProbe(const fs::path& probeOut, std::map<std::string, long long>& at) {
     std::ifstream in(probeOut);
     std::string name;
     long long value = 0;
@@ -154,6 +169,19 @@ bool RunOnce(const fs::path& rendo, std::vector<std::string> env, const fs::path
         }
         if (words >> value) at[name] = value;
     }
+    return true;
+}
+
+// One start of rendo; false with the reason on stderr when it did not reach
+// the data page.
+bool RunOnce(const fs::path& rendo, std::vector<std::string> env, const fs::path& probeOut, TRun& run) {
+    fs::remove(probeOut);
+    int status = 0;
+    double seconds = 0;
+    long long start = 0;
+    if (!Spawn({rendo.string()}, std::move(env), status, seconds, start)) return false;
+    std::map<std::string, long long> at;
+    if (!ReadProbe(probeOut, at)) return false;
     for (const char* key : {"logon-shown", "ok-pressed", "page1-shown", "page2-shown"}) {
         if (at.count(key) == 0) {
             std::cerr << "bench-wizard: rendo ended (status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
@@ -168,12 +196,65 @@ bool RunOnce(const fs::path& rendo, std::vector<std::string> env, const fs::path
     return true;
 }
 
+// One road on the large books to the finish: the seconds from the finish
+// pressed to the message after it; false with the reason on stderr when
+// the road did not end with the file written.
+bool RunRoad(const fs::path& rendo, std::vector<std::string> env, const fs::path& probeOut, const fs::path& output,
+             double& finish) {
+    fs::remove(probeOut);
+    fs::remove(output);
+    int status = 0;
+    double seconds = 0;
+    long long start = 0;
+    if (!Spawn({rendo.string()}, std::move(env), status, seconds, start)) return false;
+    std::map<std::string, long long> at;
+    if (!ReadProbe(probeOut, at)) return false;
+    if (at.count("finish-pressed") == 0 || at.count("finish-done") == 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || !fs::is_regular_file(output)) {
+        std::cerr << "bench-wizard: rendo ended (status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+                  << ") without the file written\n";
+        return false;
+    }
+    finish = static_cast<double>(at["finish-done"] - at["finish-pressed"]) / 1e9;
+    return true;
+}
+
+bool RunExport(const std::vector<std::string>& args, const std::vector<std::string>& env, double& seconds) {
+    int status = 0;
+    long long start = 0;
+    if (!Spawn(args, env, status, seconds, start)) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "bench-wizard: rendo-export ended with status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+                  << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void EnsureBooks(const fs::path& books, rendo::sample::BooksSize size) {
+    if (fs::exists(books / "data" / "0001" / "xracc.fdb") && fs::exists(books / "data" / "xraccdef.fdb")) return;
+    fs::remove_all(books);
+    rendo::sample::SampleOptions options;
+    options.operatorPassword = std::string(kPassword);
+    options.operatorCode = kOperator;
+    options.books = size;
+    std::cerr << "bench-wizard: building the sample books in " << books << "\n";
+    rendo::sample::BuildSampleBooks(books, {rendo::sample::CompanyKind::Corporation}, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     rendo::bench::TBenchCommandLine line("bench-wizard",
-                                         "Times rendo's start to the logon dialog and the logon to the data page, "
-                                         "on the sample books.",
+                                         "Times rendo's start to the logon dialog, the logon to the data page, "
+                                         "and the finish against rendo-export on the sample books.",
                                          15);
     if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
     const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -183,15 +264,7 @@ int main(int argc, char** argv) {
     const fs::path probe = bin.parent_path() / "lib" / "librendo-wizard-probe.so";
     try {
         const fs::path books = root / "books";
-        if (!fs::exists(books / "data" / "0001" / "xracc.fdb") || !fs::exists(books / "data" / "xraccdef.fdb")) {
-            fs::remove_all(books);
-            rendo::sample::SampleOptions options;
-            options.operatorPassword = std::string(kPassword);
-            options.operatorCode = kOperator;
-            options.books = rendo::sample::BooksSize::Small;
-            std::cerr << "bench-wizard: building the sample books in " << books << "\n";
-            rendo::sample::BuildSampleBooks(books, {rendo::sample::CompanyKind::Corporation}, options);
-        }
+        EnsureBooks(books, rendo::sample::BooksSize::Small);
         const fs::path work = root / "work";
         const fs::path probeOut = work / "probe.txt";
         const std::vector<std::string> env = Prepare(work, books, probe, probeOut);
@@ -210,6 +283,51 @@ int main(int argc, char** argv) {
             "(b) logon to the data page shown: %.1f ms (goal: under 300 ms); OK to the welcome page %.1f ms, "
             "Next to the data page %.1f ms\n",
             Median(b) * 1000, Median(b1) * 1000, Median(b2) * 1000);
+
+        // (c) on the large books: the wizard's finish and rendo-export, in
+        // turns.
+        const fs::path largeBooks = root / "large-books";
+        EnsureBooks(largeBooks, rendo::sample::BooksSize::Large);
+        const fs::path largeWork = root / "large-work";
+        const fs::path roadProbe = largeWork / "probe.txt";
+        const fs::path roadFile = largeWork / "documents" / "wizard.xml";
+        const fs::path exportFile = largeWork / "documents" / "export.xml";
+        std::vector<std::string> roadEnv = Prepare(largeWork, largeBooks, probe, roadProbe);
+        roadEnv.push_back("RENDO_BENCH_ROAD_OUTPUT=" + roadFile.string());
+        roadEnv.push_back("RENDO_BENCH_DATASET=0001");
+        std::vector<std::string> exportEnv;
+        for (const std::string& e : roadEnv) {
+            if (e.rfind("LD_PRELOAD=", 0) != 0 && e.rfind("RENDO_BENCH_", 0) != 0) exportEnv.push_back(e);
+        }
+        exportEnv.push_back(std::string("RENDO_OPERATOR_PASSWORD=") + kPassword);
+        const std::vector<std::string> exportArgs = {(bin / "rendo-export").string(),
+                                                     "--dataset",
+                                                     (largeBooks / "data" / "0001").string(),
+                                                     "--operator",
+                                                     std::to_string(kOperator),
+                                                     "--output",
+                                                     exportFile.string(),
+                                                     "--no-equity",
+                                                     "--quiet"};
+        double finish = 0, whole = 0;
+        // Untimed: the page cache, and the two files compared.
+        if (!RunRoad(rendo, roadEnv, roadProbe, roadFile, finish) || !RunExport(exportArgs, exportEnv, whole)) return 1;
+        if (Bytes(roadFile) != Bytes(exportFile)) {
+            std::cerr << "bench-wizard: the wizard's file " << roadFile << " differs from rendo-export's " << exportFile
+                      << "; the finish is not timed\n";
+            return 1;
+        }
+        std::vector<double> c, e;
+        for (int i = 0; i < line.Runs; ++i) {
+            if (!RunRoad(rendo, roadEnv, roadProbe, roadFile, finish) || !RunExport(exportArgs, exportEnv, whole))
+                return 1;
+            c.push_back(finish);
+            e.push_back(whole);
+        }
+        std::printf(
+            "(c) finish on the summary page to the file written, large books: %.1f ms; rendo-export, the same file: "
+            "%.1f ms; ratio %.2f (goal: at most 1.2)\n",
+            Median(c) * 1000, Median(e) * 1000, Median(c) / Median(e));
         std::printf("medians of %d runs, stand-alone, offscreen platform, rendo as its own process\n", line.Runs);
         return 0;
     } catch (const std::exception& e) {
