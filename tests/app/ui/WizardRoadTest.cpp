@@ -3,7 +3,8 @@
 // page, the period and tax, the equity page with a reason reassigned through
 // its dialog, the output file, the summary and the finish. The file written
 // is the one rendo-export writes with the same choices; a cancelled road
-// ends with 1; a file that cannot be saved keeps the wizard open.
+// ends with 1, a failed export with 2; a file that cannot be saved keeps
+// the wizard open.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "app/ui/pages/SummaryPage.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/hj21.h"
 #include "datasel/DataSentakuRules.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/MessageService.h"
@@ -317,6 +319,32 @@ TEST_F(WizardRoadTest, CancelConfirmedEndsTheRoadWithOne) {
     Wizard().ClickCancel();
     EXPECT_TRUE(form_->Ended());
     EXPECT_EQ(form_->Shell().ResultCode, app::kResultCancelled);
+}
+
+// Books whose summary line of the balance sheet points outside the balance
+// table: the road to the summary page is open, the statements cannot be
+// computed, and the finish reports the failure, writes nothing and ends the
+// road with 2.
+TEST_F(WizardRoadTest, AFailedExportEndsTheRoadWithTwo) {
+    app::testing::RunSql(Dataset(app::testing::kCorporation) + "/xracc.fdb",
+                         "UPDATE ACCTOTALNAME SET ARRAYNUM=-5 WHERE KGROUP='1120'", true);
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
+    ASSERT_NO_FATAL_FAILURE(ReassignTheReason());
+    Wizard().ClickNext();
+    fs::create_directories(WizardFile().parent_path());
+    ASSERT_NO_FATAL_FAILURE(ChooseOutput(WizardFile()));
+    messages_.shown.clear();
+
+    Finish();
+    ASSERT_EQ(messages_.shown.size(), 2u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages_.shown[0].Text.rfind(corptax::hj21msg::kAggregateFailed, 0), 0u) << messages_.shown[0].Text;
+    EXPECT_EQ(messages_.shown.back().Text, app::msg::kExportFailed) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages_.shown.back().Icon, db::MsgIcon::Error);
+    EXPECT_TRUE(form_->Ended());
+    EXPECT_EQ(form_->Shell().ResultCode, app::kResultFailed);
+    EXPECT_FALSE(fs::exists(WizardFile()));
 }
 
 // The output folder taken away after page 4 (a file stands in its place):
