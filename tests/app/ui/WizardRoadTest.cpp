@@ -165,6 +165,7 @@ protected:
         QTest::mouseClick(taxExcluded_ ? period->TaxExcluded() : period->TaxIncluded(), Qt::LeftButton);
         Wizard().ClickNext();
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page9")) << Last();
+        EXPECT_EQ(form_->Choices.Stno, 0);  // the cells rendo-export is given below
         EXPECT_EQ(form_->Choices.Edno, 7);
     }
 
