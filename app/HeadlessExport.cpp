@@ -1,6 +1,5 @@
 #include "app/HeadlessExport.h"
 
-
 #include <iterator>
 #include <exception>
 #include <fstream>

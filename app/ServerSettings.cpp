@@ -1,6 +1,5 @@
 #include "app/ServerSettings.h"
 
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>

@@ -417,7 +417,9 @@ void TRendoShell::TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rul
     progress_.Hide();
     if (rules == TFinishRules::Wizard) {
         const std::string text = warning + "\r\r" + std::string(msg::kTieOutAsk);
-        if (db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::YesNo) == db::MsgAnswer::Yes) return;
+        if (db::Messages().Show(text, db::MsgIcon::Warning, db::MsgButtons::YesNoDefaultNo) == db::MsgAnswer::Yes) {
+            return;
+        }
         throw ETieOutStopped();
     }
     if (StrictTieOut) {

@@ -61,9 +61,7 @@ std::string GetTempFolder(std::string_view def) {
     }
 }
 
-int GetOsMajorVersion() noexcept {
-    return platform::OsMajorVersion();
-}
+int GetOsMajorVersion() noexcept { return platform::OsMajorVersion(); }
 
 std::string GetWinUserName() noexcept {
     try {

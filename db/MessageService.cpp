@@ -59,6 +59,7 @@ public:
                 break;
             case MsgButtons::YesNo:
             case MsgButtons::YesNoCancel:
+            case MsgButtons::YesNoDefaultNo:
                 answer = MsgAnswer::No;
                 out += kAnswerNo;
                 out += '\n';

@@ -11,7 +11,9 @@ namespace rendo::db {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 // Yes: a single "Yes" button, which some failure messages carry instead of OK.
-enum class MsgButtons { Ok, Yes, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question whose safe answer is No, so that a reflexive
+// Enter does not take the risky way.
+enum class MsgButtons { Ok, Yes, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
 class IMessageService {

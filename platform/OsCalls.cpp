@@ -39,15 +39,12 @@ std::optional<TFileIdentity> FileIdentityOf(const std::filesystem::path& file) n
 std::size_t MaxPathLength() noexcept { return PATH_MAX; }
 std::size_t MaxNameLength() noexcept { return NAME_MAX; }
 
-bool FolderWritable(const std::filesystem::path& folder) noexcept {
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
+bool FolderWritable(const std::filesystem::path& folder) noexcept { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
 std::error_code CreatePrivateFile(const std::filesystem::path& file, std::string_view bytes) noexcept {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return {errno, std::generic_category()};
-    const bool written =
-        bytes.empty() || ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool written = bytes.empty() || ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     const int writeError = errno;
     ::close(fd);
     if (written) return {};

@@ -2,7 +2,6 @@
 // are listed by --help (app/ExportCommandLine.cpp); the exit status is in
 // app/HeadlessExport.h.
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

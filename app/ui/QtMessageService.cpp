@@ -70,6 +70,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon 
             first = AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
             escape = AddButton(*box, kButtonNo, QMessageBox::NoRole, db::MsgAnswer::No);
             break;
+        case db::MsgButtons::YesNoDefaultNo:
+            AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
+            first = escape = AddButton(*box, kButtonNo, QMessageBox::NoRole, db::MsgAnswer::No);
+            break;
         case db::MsgButtons::YesNoCancel:
             first = AddButton(*box, kButtonYes, QMessageBox::YesRole, db::MsgAnswer::Yes);
             AddButton(*box, kButtonNo, QMessageBox::NoRole, db::MsgAnswer::No);

@@ -25,7 +25,8 @@ inline constexpr const char* kButtonNo = "いいえ(&N)";
 // A message's text as the box shows it: "\r" (and CR LF) become line breaks.
 QString MessageText(std::string_view text);
 
-// The box for one message, not yet shown: the first button is the default,
+// The box for one message, not yet shown: the first button is the default
+// (No in a YesNoDefaultNo box),
 // Esc gives Cancel or No (OK or Yes in a box with that button alone). Its title is the
 // application's display name.
 std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,

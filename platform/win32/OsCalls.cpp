@@ -23,7 +23,8 @@ int OsMajorVersion() noexcept {
     using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     if (ntdll == nullptr) return 0;
-    const auto get = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
+    const auto get =
+        reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")));
     if (get == nullptr) return 0;
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
@@ -67,8 +68,9 @@ std::error_code CreatePrivateFile(const std::filesystem::path& file, std::string
         return {static_cast<int>(e), std::system_category()};
     }
     DWORD written = 0;
-    const bool ok = bytes.empty() || (::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-                                      written == bytes.size());
+    const bool ok =
+        bytes.empty() || (::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+                          written == bytes.size());
     const DWORD e = ::GetLastError();
     ::CloseHandle(h);
     if (ok) return {};

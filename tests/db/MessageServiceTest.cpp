@@ -23,6 +23,7 @@ TEST(MessageServiceTest, DefaultWritesToStderrAndAnswersNegatively) {
         {MsgButtons::OkCancel, MsgAnswer::Cancel},
         {MsgButtons::YesNo, MsgAnswer::No},
         {MsgButtons::YesNoCancel, MsgAnswer::No},
+        {MsgButtons::YesNoDefaultNo, MsgAnswer::No},
     };
     // clang-format on
     for (const Case& c : cases) {

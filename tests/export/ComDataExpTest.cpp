@@ -1,7 +1,6 @@
-// ctest-os: posix (the machine-wide data folder redirected through RENDO_COMMON_APPDATA; Windows reads the known folder and the registry)
-// The exporter base class: what construction fills in, the installed
-// product it finds, the remembered settings in Miratos.ini for every export
-// kind, and the kind table.
+// ctest-os: posix (the machine-wide data folder redirected through RENDO_COMMON_APPDATA; Windows reads the known folder
+// and the registry) The exporter base class: what construction fills in, the installed product it finds, the remembered
+// settings in Miratos.ini for every export kind, and the kind table.
 #include <filesystem>
 #include <string>
 #include <vector>

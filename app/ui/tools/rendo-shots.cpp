@@ -284,8 +284,8 @@ void SamplePages(Shots& shots, const QString& executable) {
         {
             const std::string text =
                 rendo::corptax::TieOutWarning(shell.TieOutChecks) + "\r\r" + std::string(rendo::app::msg::kTieOutAsk);
-            auto box = rendo::ui::BuildMessageBox(text, rendo::db::MsgIcon::Warning, rendo::db::MsgButtons::YesNo, {},
-                                                  &window);
+            auto box = rendo::ui::BuildMessageBox(text, rendo::db::MsgIcon::Warning,
+                                                  rendo::db::MsgButtons::YesNoDefaultNo, {}, &window);
             box->show();
             shots.Save(*box, QStringLiteral("message-tieout"));
             box->hide();

@@ -57,8 +57,8 @@ const TClientLibrary& ClientLibrary() {
         if (dll == nullptr) error = ::GetLastError();
     }
     if (dll == nullptr) {
-        throw EClientLibraryMissing(std::string(msg::kClientMissing) + " (fbclient.dll: " +
-                                    platform::win32::ErrorText(error) + ")");
+        throw EClientLibraryMissing(std::string(msg::kClientMissing) +
+                                    " (fbclient.dll: " + platform::win32::ErrorText(error) + ")");
     }
     TClientLibrary lib;
     Resolve(dll, "fb_get_master_interface", lib.GetMasterInterface);

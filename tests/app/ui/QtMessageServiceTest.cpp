@@ -46,6 +46,8 @@ TEST(QtMessageServiceTest, IconsAndButtonsAsStated) {
         {MsgIcon::Question, MsgButtons::OkCancel, QMessageBox::Question, "OK|キャンセル", "OK", "キャンセル"},
         {MsgIcon::Information, MsgButtons::YesNo, QMessageBox::Information, "いいえ(&N)|はい(&Y)", "はい(&Y)",
          "いいえ(&N)"},
+        {MsgIcon::Warning, MsgButtons::YesNoDefaultNo, QMessageBox::Warning, "いいえ(&N)|はい(&Y)", "いいえ(&N)",
+         "いいえ(&N)"},
         {MsgIcon::None, MsgButtons::YesNoCancel, QMessageBox::NoIcon, "いいえ(&N)|はい(&Y)|キャンセル", "はい(&Y)",
          "キャンセル"},
     };

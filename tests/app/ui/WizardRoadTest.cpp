@@ -122,8 +122,9 @@ protected:
         WhenShown<TLogonBox>(
             [](TLogonBox& box) {
                 box.OpCode()->setText(QStringLiteral("10"));
-                box.Password()->setText(QString::fromUtf8(app::testing::kOperatorPassword.data(),
-                                                          static_cast<qsizetype>(app::testing::kOperatorPassword.size())));
+                box.Password()->setText(
+                    QString::fromUtf8(app::testing::kOperatorPassword.data(),
+                                      static_cast<qsizetype>(app::testing::kOperatorPassword.size())));
                 QTest::mouseClick(box.OkButton(), Qt::LeftButton);
             },
             &answered);
@@ -296,7 +297,8 @@ TEST_F(WizardRoadTest, AnUnassignedReasonKeepsTheWizardOnTheEquityPage) {
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page9"));
     ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
     EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Warning);
-    EXPECT_EQ(messages_.shown[0].Text.rfind("[変動事由]リストで\"" + std::string(kReason) + "\"の割り当てが行われていません。", 0),
+    EXPECT_EQ(messages_.shown[0].Text.rfind(
+                  "[変動事由]リストで\"" + std::string(kReason) + "\"の割り当てが行われていません。", 0),
               0u)
         << messages_.shown[0].Text;
 
@@ -367,7 +369,8 @@ TEST_F(WizardRoadTest, AFileThatCannotBeSavedKeepsTheWizardOpenForAnotherFolder)
 
     Finish();
     ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
-    EXPECT_EQ(messages_.shown[0].Text.rfind(std::string(exp::xmlmsg::kSaveFailed) + "\r" + WizardFile().string(), 0), 0u)
+    EXPECT_EQ(messages_.shown[0].Text.rfind(std::string(exp::xmlmsg::kSaveFailed) + "\r" + WizardFile().string(), 0),
+              0u)
         << messages_.shown[0].Text;
     EXPECT_FALSE(form_->Ended());
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page5"));
