@@ -154,6 +154,10 @@ inline constexpr std::string_view kExportFailed = "中間ファイルの作成�
 // The tie-out's warning: the window's question, rendo-export --strict's stop.
 inline constexpr std::string_view kTieOutAsk = "このまま中間ファイルを作成しますか？";
 inline constexpr std::string_view kTieOutStrict = "中間ファイルは作成していません。";
+// rendo-export --preview where the build has no file view (Windows): the
+// run is refused before anything is read or written.
+inline constexpr std::string_view kPreviewNotAvailable =
+    "この環境では中間ファイルのプレビュー（--preview）を表示できません。\r中間ファイルは作成していません。";
 
 // Progress dialog: caption and text.
 inline constexpr std::string_view kProgressConnectCaption = "接続中";

@@ -15,7 +15,9 @@
 #include "app/Shell.h"
 #include "app/Summary.h"
 #include "app/TextFormat.h"
+#ifdef RENDO_WITH_FILE_VIEW
 #include "corptax/FileView.h"
+#endif
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/StoredAssignments.h"
 #include "datasel/StateOwner.h"
@@ -90,6 +92,7 @@ int ExitOf(int makeResult) {
 // --preview: the statements of the file as written, read back from it (what
 // went out, not what the engine meant to write). The file stays written
 // whatever becomes of its preview; a preview that cannot be read says why.
+#ifdef RENDO_WITH_FILE_VIEW
 void ShowPreview(const std::filesystem::path& output, std::ostream* out) {
     if (out == nullptr) return;
     try {
@@ -99,8 +102,19 @@ void ShowPreview(const std::filesystem::path& output, std::ostream* out) {
         db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
     }
 }
+#else
+// A build without the file view (the Windows build) refuses --preview at
+// the start of the run (kPreviewNotAvailable) and never gets here.
+void ShowPreview(const std::filesystem::path&, std::ostream*) {}
+#endif
 
 int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
+#ifndef RENDO_WITH_FILE_VIEW
+    if (o.Preview) {
+        db::Messages().Show(msg::kPreviewNotAvailable, db::MsgIcon::Error, db::MsgButtons::Ok);
+        return kExitFailed;
+    }
+#endif
     std::error_code ec;
     const std::filesystem::path output = std::filesystem::absolute(o.Output, ec);
     if (ec || !CheckOutputPath(output)) return kExitFailed;

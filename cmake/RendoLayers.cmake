@@ -23,10 +23,16 @@ function(rendo_choose_os_sources var)
   set(${var} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# rendo_layer(<name> DEPENDS <libs> [EXCLUDE <files>]): the library
+# rendo_<name> of <name>/*.cpp, without the files named in EXCLUDE (relative
+# to <name>/), which are built otherwise.
 function(rendo_layer name)
-  cmake_parse_arguments(L "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  foreach(x IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${name}/${x})
+  endforeach()
   # ui/ holds Qt dialogs, tools/ holds programs with a main of their own.
   list(FILTER srcs EXCLUDE REGEX "/(ui|tools)/")
   rendo_choose_os_sources(srcs)

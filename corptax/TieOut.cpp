@@ -1,6 +1,5 @@
 #include "corptax/TieOut.h"
 
-#include <cstring>
 #include <optional>
 
 #include "platform/Text.h"
@@ -9,6 +8,38 @@ namespace rendo::corptax {
 namespace {
 
 namespace m = tieoutmsg;
+using exp::TXmlElement;
+
+// Reading the tree: a missing element reads as one without attributes,
+// text or children.
+const TXmlElement* ChildOf(const TXmlElement* e, std::string_view name) { return e ? e->Child(name) : nullptr; }
+
+std::vector<const TXmlElement*> ChildrenOf(const TXmlElement* e, std::string_view name) {
+    std::vector<const TXmlElement*> children;
+    if (e == nullptr) return children;
+    for (const auto& c : e->Children) {
+        if (c->Name == name) children.push_back(c.get());
+    }
+    return children;
+}
+
+std::string_view AttrOf(const TXmlElement* e, std::string_view name) {
+    const std::string* value = e ? e->Attr(name) : nullptr;
+    return value ? std::string_view(*value) : std::string_view();
+}
+
+std::string_view TextOf(const TXmlElement* e) { return e ? std::string_view(e->Text) : std::string_view(); }
+
+// The first element below `e` (in document order) called `name` whose
+// attribute Label is `label`, or null.
+const TXmlElement* FindLabelled(const TXmlElement* e, std::string_view name, std::string_view label) {
+    if (e == nullptr) return nullptr;
+    for (const auto& c : e->Children) {
+        if (c->Name == name && AttrOf(c.get(), "Label") == label) return c.get();
+        if (const TXmlElement* found = FindLabelled(c.get(), name, label)) return found;
+    }
+    return nullptr;
+}
 
 // Reads the amounts of one check: "#" texts (an optional "-" and digits,
 // empty for zero). A text that is not one marks the check unreadable.
@@ -28,8 +59,8 @@ public:
         }
         return negative ? -value : value;
     }
-    std::int64_t Attribute(const pugi::xml_node& node) { return Of(node.attribute("Amount").value()); }
-    std::int64_t Text(const pugi::xml_node& node) { return Of(node.text().get()); }
+    std::int64_t Attribute(const TXmlElement* e) { return Of(AttrOf(e, "Amount")); }
+    std::int64_t Text(const TXmlElement* e) { return Of(TextOf(e)); }
     std::int64_t Add(std::int64_t a, std::int64_t b) {
         std::int64_t sum = 0;
         if (__builtin_add_overflow(a, b, &sum)) return Bad();
@@ -72,31 +103,29 @@ TTieOutCheck NotApplicable(std::string name, std::string_view note) {
     return c;
 }
 
-bool HasElements(const pugi::xml_node& node) {
-    return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-}
+bool HasElements(const TXmlElement* e) { return e != nullptr && !e->Children.empty(); }
 
-std::int64_t SectionsTotal(const pugi::xml_node& part, std::initializer_list<const char*> sections, TAmounts& amounts) {
+std::int64_t SectionsTotal(const TXmlElement* part, std::initializer_list<const char*> sections, TAmounts& amounts) {
     std::int64_t total = 0;
     for (const char* section : sections) {
-        for (const pugi::xml_node& s : part.children(section)) total = amounts.Add(total, amounts.Attribute(s));
+        for (const TXmlElement* s : ChildrenOf(part, section)) total = amounts.Add(total, amounts.Attribute(s));
     }
     return total;
 }
 
 TTieOutCheck BalanceSheetCheck(const TTieOutInput& input) {
-    const pugi::xml_node bs = input.Data.child("BalanceSheet");
+    const TXmlElement* bs = ChildOf(input.Data, "BalanceSheet");
     if (!HasElements(bs)) return NotApplicable(std::string(m::kBalanceSheet), m::kNoBalanceSheet);
     TAmounts amounts;
     const std::int64_t assets =
-        SectionsTotal(bs.child("Assets"), {"CurrentAssets", "NoncurrentAssets", "DeferredAssets"}, amounts);
+        SectionsTotal(ChildOf(bs, "Assets"), {"CurrentAssets", "NoncurrentAssets", "DeferredAssets"}, amounts);
     const std::int64_t liabilities =
-        SectionsTotal(bs.child("Liabilities"),
+        SectionsTotal(ChildOf(bs, "Liabilities"),
                       {"CurrentLiabilities", "NoncurrentLiabilities", "ReservesUnderTheSpecialLaws2"}, amounts);
     std::int64_t netAssets = 0;
     std::size_t line = 0;
     bool layoutKnown = true;
-    for (const pugi::xml_node& item : bs.child("NetAssets").children("Item")) {
+    for (const TXmlElement* item : ChildrenOf(ChildOf(bs, "NetAssets"), "Item")) {
         if (line >= input.NetAssetsSubtotals.size()) {
             layoutKnown = false;
             break;
@@ -117,18 +146,18 @@ TTieOutCheck BalanceSheetCheck(const TTieOutInput& input) {
 }
 
 std::int64_t IncomeStatementNetIncome(const TTieOutInput& input, TAmounts& amounts) {
-    return amounts.Attribute(input.Data.child("IncomeStatement").child("NetIncome"));
+    return amounts.Attribute(ChildOf(ChildOf(input.Data, "IncomeStatement"), "NetIncome"));
 }
 
 TTieOutCheck EquityNetIncomeCheck(const TTieOutInput& input) {
-    const pugi::xml_node eq = input.Data.child("StatementChangesNetAssets");
-    if (!eq) return NotApplicable(std::string(m::kEquityNetIncome), m::kNoEquityStatement);
+    const TXmlElement* eq = ChildOf(input.Data, "StatementChangesNetAssets");
+    if (eq == nullptr) return NotApplicable(std::string(m::kEquityNetIncome), m::kNoEquityStatement);
     TAmounts amounts;
     std::int64_t reason = 0;
-    for (const pugi::xml_node& line : eq.children("ChangesNetAssetsItem")) {
-        for (const pugi::xml_node& change : line.child("ChangesItemsDuringPeriod").children("ChangesItem")) {
-            if (std::string_view(change.child("Reason").text().get()) == kNetIncomeReason) {
-                reason = amounts.Add(reason, amounts.Text(change.child("Amount")));
+    for (const TXmlElement* line : ChildrenOf(eq, "ChangesNetAssetsItem")) {
+        for (const TXmlElement* change : ChildrenOf(ChildOf(line, "ChangesItemsDuringPeriod"), "ChangesItem")) {
+            if (TextOf(ChildOf(change, "Reason")) == kNetIncomeReason) {
+                reason = amounts.Add(reason, amounts.Text(ChildOf(change, "Amount")));
             }
         }
     }
@@ -138,34 +167,34 @@ TTieOutCheck EquityNetIncomeCheck(const TTieOutInput& input) {
 }
 
 TTieOutCheck AppropriationNetIncomeCheck(const TTieOutInput& input) {
-    const pugi::xml_node ap = input.Data.child("StatementAppropriationRetainedEarnings");
-    if (!ap) return NotApplicable(std::string(m::kAppropriationNetIncome), m::kNoAppropriation);
+    const TXmlElement* ap = ChildOf(input.Data, "StatementAppropriationRetainedEarnings");
+    if (ap == nullptr) return NotApplicable(std::string(m::kAppropriationNetIncome), m::kNoAppropriation);
     TAmounts amounts;
     const std::int64_t unappropriated =
-        amounts.Attribute(ap.child("AppropriationUnappropriatedRetainedEarningsEndYearAbstract")
-                              .child("UnappropriatedRetainedEarningsEndYear"));
+        amounts.Attribute(ChildOf(ChildOf(ap, "AppropriationUnappropriatedRetainedEarningsEndYearAbstract"),
+                                  "UnappropriatedRetainedEarningsEndYear"));
     const std::int64_t netIncome = IncomeStatementNetIncome(input, amounts);
     return Compared(std::string(m::kAppropriationNetIncome), {std::string(m::kIncomeStatementNetIncome), netIncome},
                     {std::string(m::kUnappropriated), unappropriated}, amounts);
 }
 
 void EquityClosingChecks(const TTieOutInput& input, std::vector<TTieOutCheck>& checks) {
-    const pugi::xml_node eq = input.Data.child("StatementChangesNetAssets");
-    if (!eq) {
+    const TXmlElement* eq = ChildOf(input.Data, "StatementChangesNetAssets");
+    if (eq == nullptr) {
         checks.push_back(NotApplicable(std::string(m::kEquityClosing), m::kNoEquityStatement));
         return;
     }
-    const pugi::xml_node netAssets = input.Data.child("BalanceSheet").child("NetAssets");
-    for (const pugi::xml_node& line : eq.children("ChangesNetAssetsItem")) {
-        const std::string account = line.child("AccountList").text().get();
+    const TXmlElement* netAssets = ChildOf(ChildOf(input.Data, "BalanceSheet"), "NetAssets");
+    for (const TXmlElement* line : ChildrenOf(eq, "ChangesNetAssetsItem")) {
+        const std::string account(TextOf(ChildOf(line, "AccountList")));
         const std::string name = Named(m::kEquityClosing, account);
         TAmounts amounts;
-        const std::int64_t closing = amounts.Text(line.child("BalanceEndCurrentPeriod"));
+        const std::int64_t closing = amounts.Text(ChildOf(line, "BalanceEndCurrentPeriod"));
         // The deduction stands negated on the balance sheet.
         const bool deduction = account == kTreasuryStockAccount;
         std::optional<std::int64_t> found;
-        for (const pugi::xml_node& item : netAssets.children("Item")) {
-            if (account != item.attribute("Label").value()) continue;
+        for (const TXmlElement* item : ChildrenOf(netAssets, "Item")) {
+            if (account != AttrOf(item, "Label")) continue;
             const std::int64_t amount = amounts.Text(item);
             const std::int64_t shown = deduction ? -amount : amount;
             // Of lines of one name, the one that ties counts.
@@ -184,13 +213,11 @@ void EquityClosingChecks(const TTieOutInput& input, std::vector<TTieOutCheck>& c
 }
 
 TTieOutCheck ProductCostCheck(const TTieOutInput& input) {
-    const pugi::xml_node cost = input.Data.child("ScheduleCostGoodsManufactured").child("Item");
-    if (!cost) return NotApplicable(std::string(m::kProductCost), m::kNoProductCost);
-    const std::string label = cost.attribute("Label").value();
-    const pugi::xml_node line = input.Data.child("IncomeStatement").find_node([&label](const pugi::xml_node& n) {
-        return std::strcmp(n.name(), "Item") == 0 && label == n.attribute("Label").value();
-    });
-    if (!line) return NotApplicable(Named(m::kProductCost, label), m::kNoSuchLine);
+    const TXmlElement* cost = ChildOf(ChildOf(input.Data, "ScheduleCostGoodsManufactured"), "Item");
+    if (cost == nullptr) return NotApplicable(std::string(m::kProductCost), m::kNoProductCost);
+    const std::string label(AttrOf(cost, "Label"));
+    const TXmlElement* line = FindLabelled(ChildOf(input.Data, "IncomeStatement"), "Item", label);
+    if (line == nullptr) return NotApplicable(Named(m::kProductCost, label), m::kNoSuchLine);
     TAmounts amounts;
     const std::int64_t reported = amounts.Text(cost);
     const std::int64_t stated = amounts.Text(line);

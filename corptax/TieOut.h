@@ -31,7 +31,7 @@
 // so which lines are subtotals comes with the tree (TTieOutInput); the
 // builder knows them by their group codes.
 //
-//   const auto checks = TieOut({doc.Document().child("REPORT").child("DATA"), subtotals});
+//   const auto checks = TieOut({doc.RootElement()->Child("DATA"), subtotals});
 //   if (AnyNotTied(checks)) ... TieOutWarning(checks) ...
 
 #include <cstdint>
@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
+#include "export/XMLSaveDoc.h"
 
 namespace rendo::corptax {
 
@@ -106,8 +106,8 @@ struct TTieOutCheck {
 };
 
 struct TTieOutInput {
-    // The DATA element about to be written (a null node: nothing to check).
-    pugi::xml_node Data;
+    // The DATA element about to be written (null: nothing to check).
+    const exp::TXmlElement* Data = nullptr;
     // For each Item under BalanceSheet/NetAssets, in document order: true
     // when it is a subtotal of lines above it.
     std::vector<bool> NetAssetsSubtotals;

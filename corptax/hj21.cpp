@@ -127,7 +127,8 @@ void THojinZeiDataExport::SetDataNode(exp::TXmlSaveDoc& doc) {
 }
 
 std::vector<TTieOutCheck> THojinZeiDataExport::TieOutOf(const exp::TXmlSaveDoc& doc) const {
-    return TieOut({doc.Document().document_element().child("DATA"), NetAssetsSubtotals});
+    const exp::TXmlElement* root = doc.RootElement();
+    return TieOut({root ? root->Child("DATA") : nullptr, NetAssetsSubtotals});
 }
 
 std::vector<bool> NetAssetsSubtotalsOf(const THojinZeiItemList& balanceSheet) {

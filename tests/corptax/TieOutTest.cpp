@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "corptax/TieOut.h"
+#include "export/XMLSaveDoc.h"
 #include "platform/Text.h"
 
 namespace rendo::corptax {
@@ -50,8 +50,9 @@ std::string Unescaped(std::string_view text) {
 
 // A golden rendering read back into a tree: one element per line, indented
 // by two spaces a level, "Name [attr=value] ... = text".
-void Parse(const std::string& rendered, pugi::xml_document& doc) {
-    std::vector<pugi::xml_node> parents{doc};
+// `top` holds the top-level elements as its children.
+void Parse(const std::string& rendered, exp::TXmlElement& top) {
+    std::vector<exp::TXmlElement*> parents{&top};
     std::istringstream in(rendered);
     for (std::string line; std::getline(in, line);) {
         const std::size_t indent = line.find_first_not_of(' ');
@@ -65,15 +66,16 @@ void Parse(const std::string& rendered, pugi::xml_document& doc) {
             rest = rest.substr(0, eq);
         }
         const std::size_t nameEnd = rest.find(' ');
-        pugi::xml_node node = parents.back().append_child(std::string(rest.substr(0, nameEnd)).c_str());
+        exp::TXmlElement& node = *parents.back()->Children.emplace_back(std::make_unique<exp::TXmlElement>());
+        node.Name = rest.substr(0, nameEnd);
         for (std::size_t at = rest.find(" ["); at != std::string_view::npos; at = rest.find(" [", at + 1)) {
             const std::size_t eq = rest.find('=', at);
             const std::size_t close = rest.find(']', eq);
-            const std::string name(rest.substr(at + 2, eq - at - 2));
-            node.append_attribute(name.c_str()) = Unescaped(rest.substr(eq + 1, close - eq - 1)).c_str();
+            node.Attrs.push_back({std::string(rest.substr(at + 2, eq - at - 2)),
+                                  Unescaped(rest.substr(eq + 1, close - eq - 1))});
         }
-        if (!text.empty()) node.text() = text.c_str();
-        parents.push_back(node);
+        node.Text = text;
+        parents.push_back(&node);
     }
 }
 
@@ -89,11 +91,15 @@ std::vector<TTieOutCheck> TieOutOf(std::string_view name, const std::set<std::st
         EXPECT_EQ(rendered.find(from, at + 1), std::string::npos) << from << " occurs more than once";
         if (at != std::string::npos) rendered.replace(at, from.size(), to);
     }
-    pugi::xml_document doc;
-    Parse(rendered, doc);
-    TTieOutInput input{doc.child("DATA"), {}};
-    for (const pugi::xml_node& item : input.Data.child("BalanceSheet").child("NetAssets").children("Item")) {
-        input.NetAssetsSubtotals.push_back(subtotals.count(item.attribute("Label").value()) > 0);
+    exp::TXmlElement top;
+    Parse(rendered, top);
+    TTieOutInput input{top.Child("DATA"), {}};
+    const exp::TXmlElement* bs = input.Data ? input.Data->Child("BalanceSheet") : nullptr;
+    if (const exp::TXmlElement* netAssets = bs ? bs->Child("NetAssets") : nullptr) {
+        for (const auto& item : netAssets->Children) {
+            const std::string* label = item->Attr("Label");
+            if (item->Name == "Item") input.NetAssetsSubtotals.push_back(label && subtotals.count(*label) > 0);
+        }
     }
     input.NetAssetsSubtotals.resize(input.NetAssetsSubtotals.size() - flagsLeftOut);
     return TieOut(input);
