@@ -31,9 +31,7 @@ namespace {
 
 using db::fb::TIBSQL;
 
-constexpr std::string_view kColumns =
-    "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,TANTOU,"
-    "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
+constexpr std::string_view kColumns = kDataListColumns;
 
 bool SamePath(std::string_view a, std::string_view b) {
     return platform::AsciiUpper(WithoutTrailingSeparator(a)) == platform::AsciiUpper(WithoutTrailingSeparator(b));
