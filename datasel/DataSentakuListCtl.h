@@ -79,6 +79,8 @@ public:
     // and the list is left empty (false). While suspended nothing happens (false).
     bool Execute(int sharedFilter, int sortKind, std::string_view orderText, bool descending);
     const TDataSentakuRecArray& Parents() const { return parents_; }
+    // The entries read, moved out: Parents is left empty.
+    TDataSentakuRecArray TakeParents() { return std::exchange(parents_, {}); }
     const TDataListArray& Children() const { return children_; }
 
     // Reads the datasets kept on a shared server drive (SERVERDATALIST of

@@ -4,6 +4,8 @@
 #include "db/SystemDef.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
@@ -163,7 +165,16 @@ std::size_t RunLength(std::string_view format, std::size_t at) {
     return n;
 }
 
-std::string Number(int value, int digits) { return digits == 1 ? Print("%d", value) : Print("%0*d", digits, value); }
+// `value` with at least `digits` digits, zeros in front ("%0*d").
+std::string Number(int value, int digits) {
+    if (value < 0) return Print("%0*d", digits, value);
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto length = static_cast<int>(end - buffer);
+    std::string out(static_cast<std::size_t>(std::max(0, digits - length)), '0');
+    out.append(buffer, end);
+    return out;
+}
 
 // The first character (UTF-8) of a text.
 std::string FirstChar(const std::string& text) {
