@@ -16,7 +16,8 @@
 //   (c) N times: the dialog on the 1,000 entries constructed, prepared and
 //       shown until its grid's first paint is done (offscreen platform);
 //   (d) M times (default 3): the refresh of the 100 datasets
-//       (RefreshDataList), reported per dataset;
+//       (RefreshDataList), reported per dataset, the first refresh (which
+//       meets datasets nobody has opened yet) also on its own;
 // and prints each, and, last, "ratio b/a" (goal below 1.5; (c) goal below
 // 300 ms).
 
@@ -332,8 +333,12 @@ int main(int argc, char** argv) {
                     ma * 1000, mb * 1000, runs);
         std::printf("(c) dialog's first paint with %d entries %.1f ms (goal < 300 ms), median of %d\n", kDialogEntries,
                     mc * 1000, runs);
-        std::printf("(d) refresh of %d datasets %.2f s, %.1f ms per dataset, median of %d\n", kRefreshDatasets, md,
-                    md * 1000 / kRefreshDatasets, refreshRuns);
+        // The first refresh describes datasets nobody has opened yet and
+        // rewrites every entry; the later ones find them as it left them.
+        std::printf("(d) refresh of %d datasets: first %.2f s (%.1f ms per dataset); median of %d %.2f s (%.1f ms per "
+                    "dataset)\n",
+                    kRefreshDatasets, d.front(), d.front() * 1000 / kRefreshDatasets, refreshRuns, md,
+                    md * 1000 / kRefreshDatasets);
         std::printf("ratio b/a %.3f (goal < 1.5)\n", mb / ma);
         rendo::db::SetMessageService(nullptr);
         return 0;
