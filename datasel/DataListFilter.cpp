@@ -148,8 +148,11 @@ bool PassesConditions(const TDataListRec& rec, const TDataListConditions& c) {
            PassesCode(rec, c.Code);
 }
 
-TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditions& conditions, int sortKind,
-                              bool descending) {
+namespace {
+
+// The positions in `list` of the entries SelectDataList keeps, in its order.
+std::vector<std::size_t> SelectedPositions(const TDataListArray& list, const TDataListConditions& conditions,
+                                           int sortKind, bool descending) {
     if (sortKind < 0 || sortKind >= kSortKindCount)
         throw std::invalid_argument("データリストの並び順 " + std::to_string(sortKind) + " は 0～7 の範囲外です。");
     std::vector<TKeyed> kept;
@@ -165,9 +168,29 @@ TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditi
         SortPart(unnamed, kept.end(), sortKind, false, descending);
     }
 
+    std::vector<std::size_t> positions;
+    positions.reserve(kept.size());
+    for (const TKeyed& k : kept) positions.push_back(static_cast<std::size_t>(k.rec - list.data()));
+    return positions;
+}
+
+}  // namespace
+
+TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditions& conditions, int sortKind,
+                              bool descending) {
     TDataListArray result;
-    result.reserve(kept.size());
-    for (const TKeyed& k : kept) result.push_back(*k.rec);
+    const std::vector<std::size_t> positions = SelectedPositions(list, conditions, sortKind, descending);
+    result.reserve(positions.size());
+    for (const std::size_t at : positions) result.push_back(list[at]);
+    return result;
+}
+
+TDataListArray SelectDataList(TDataListArray&& list, const TDataListConditions& conditions, int sortKind,
+                              bool descending) {
+    TDataListArray result;
+    const std::vector<std::size_t> positions = SelectedPositions(list, conditions, sortKind, descending);
+    result.reserve(positions.size());
+    for (const std::size_t at : positions) result.push_back(std::move(list[at]));
     return result;
 }
 

@@ -61,6 +61,10 @@ inline constexpr int kSortKindCount = 8;
 // std::invalid_argument.
 TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditions& conditions, int sortKind,
                               bool descending);
+// The same taking the entries out of a list no longer needed (what it held
+// is left unspecified).
+TDataListArray SelectDataList(TDataListArray&& list, const TDataListConditions& conditions, int sortKind,
+                              bool descending);
 
 // True when the entry passes every condition (the list kind included).
 bool PassesConditions(const TDataListRec& rec, const TDataListConditions& conditions);

@@ -31,9 +31,7 @@ namespace {
 
 using db::fb::TIBSQL;
 
-constexpr std::string_view kColumns =
-    "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,TANTOU,"
-    "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
+constexpr std::string_view kColumns = kDataListColumns;
 
 bool SamePath(std::string_view a, std::string_view b) {
     return platform::AsciiUpper(WithoutTrailingSeparator(a)) == platform::AsciiUpper(WithoutTrailingSeparator(b));
@@ -42,39 +40,86 @@ bool SamePath(std::string_view a, std::string_view b) {
 std::int32_t GroupNo() { return db::SystemDef().GroupNo; }
 
 // Every read: the row's columns, then what the list derives from them.
-TDataListRec ReadEntry(const TIBSQL& q) {
-    TDataListRec e;
-    e.REC = q.FieldByName("REC").AsInteger();
-    e.ROWNO = q.FieldByName("ROWNO").AsInteger();
-    e.GROUPID = GroupNo();
-    e.ENTTEXT = q.FieldByName("ENTTEXT").AsString();
-    e.SHOUGOU = q.FieldByName("SHOUGOU").AsString();
-    e.PASNAME = q.FieldByName("PASNAME").AsString();
-    e.NETDRIVE = q.FieldByName("NETDRIVE").AsInteger();
-    e.DATATYPE = q.FieldByName("DATATYPE").AsInteger();
-    e.CODETYPE = q.FieldByName("CODETYPE").AsInteger();
-    e.NENDO = q.FieldByName("NENDO").AsInteger();
-    e.KISHU = q.FieldByName("KISHU").AsDate();
-    e.KIMATU = q.FieldByName("KIMATU").AsDate();
-    e.DATALOCK = q.FieldByName("DATALOCK").AsInteger();
-    e.KYOYULOCK = q.FieldByName("KYOYULOCK").AsInteger();
-    e.TANTOU = db::TColumnValue::Of(q.FieldByName("TANTOU"));
-    e.VER_MAJOR = q.FieldByName("VER_MAJOR").AsInteger();
-    e.VER_MINOR1 = q.FieldByName("VER_MINOR1").AsInteger();
-    e.VER_MINOR2 = q.FieldByName("VER_MINOR2").AsInteger();
-    e.VER_TEXT = q.FieldByName("VER_TEXT").AsString();
-    e.UPDATE_LOCK = q.FieldByName("UPDATE_LOCK").AsInteger();
-    e.GASSAN = q.FieldByName("GASSAN").AsInteger();
-    e.DATACODE = q.FieldByName("DATACODE").AsString();
-    e.DATA_STATUS = q.FieldByName("DATA_STATUS").AsInteger();
-    e.YOBI1 = q.FieldByName("YOBI1").AsString();
-    e.YOBI2 = q.FieldByName("YOBI2").AsString();
-    e.YOBI3 = q.FieldByName("YOBI3").AsString();
-    e.PeriodText = db::PeriodRangeText(e.KISHU, e.KIMATU);
-    ComputeLocalPath(e, db::SystemDef().LocalDataDir);
-    e.DispName = e.ENTTEXT;
-    return e;
-}
+// The columns are looked up by name once per statement, not once per row.
+class TEntryReader {
+public:
+    explicit TEntryReader(const TIBSQL& q)
+        : rec_(q.FieldByName("REC")),
+          rowno_(q.FieldByName("ROWNO")),
+          enttext_(q.FieldByName("ENTTEXT")),
+          shougou_(q.FieldByName("SHOUGOU")),
+          pasname_(q.FieldByName("PASNAME")),
+          netdrive_(q.FieldByName("NETDRIVE")),
+          datatype_(q.FieldByName("DATATYPE")),
+          codetype_(q.FieldByName("CODETYPE")),
+          nendo_(q.FieldByName("NENDO")),
+          kishu_(q.FieldByName("KISHU")),
+          kimatu_(q.FieldByName("KIMATU")),
+          datalock_(q.FieldByName("DATALOCK")),
+          kyoyulock_(q.FieldByName("KYOYULOCK")),
+          tantou_(q.FieldByName("TANTOU")),
+          verMajor_(q.FieldByName("VER_MAJOR")),
+          verMinor1_(q.FieldByName("VER_MINOR1")),
+          verMinor2_(q.FieldByName("VER_MINOR2")),
+          verText_(q.FieldByName("VER_TEXT")),
+          updateLock_(q.FieldByName("UPDATE_LOCK")),
+          gassan_(q.FieldByName("GASSAN")),
+          datacode_(q.FieldByName("DATACODE")),
+          dataStatus_(q.FieldByName("DATA_STATUS")),
+          yobi1_(q.FieldByName("YOBI1")),
+          yobi2_(q.FieldByName("YOBI2")),
+          yobi3_(q.FieldByName("YOBI3")),
+          groupNo_(GroupNo()),
+          localDataDir_(db::SystemDef().LocalDataDir) {}
+
+    // The current row of the statement the reader was made for.
+    TDataListRec Read() const {
+        TDataListRec e;
+        ReadInto(e);
+        return e;
+    }
+    // The same into a cleared entry, where it is to stay.
+    void ReadInto(TDataListRec& e) const {
+        e.REC = rec_.AsInteger();
+        e.ROWNO = rowno_.AsInteger();
+        e.GROUPID = groupNo_;
+        e.ENTTEXT = enttext_.AsString();
+        e.SHOUGOU = shougou_.AsString();
+        e.PASNAME = pasname_.AsString();
+        e.NETDRIVE = netdrive_.AsInteger();
+        e.DATATYPE = datatype_.AsInteger();
+        e.CODETYPE = codetype_.AsInteger();
+        e.NENDO = nendo_.AsInteger();
+        e.KISHU = kishu_.AsDate();
+        e.KIMATU = kimatu_.AsDate();
+        e.DATALOCK = datalock_.AsInteger();
+        e.KYOYULOCK = kyoyulock_.AsInteger();
+        e.TANTOU = db::TColumnValue::Of(tantou_);
+        e.VER_MAJOR = verMajor_.AsInteger();
+        e.VER_MINOR1 = verMinor1_.AsInteger();
+        e.VER_MINOR2 = verMinor2_.AsInteger();
+        e.VER_TEXT = verText_.AsString();
+        e.UPDATE_LOCK = updateLock_.AsInteger();
+        e.GASSAN = gassan_.AsInteger();
+        e.DATACODE = datacode_.AsString();
+        e.DATA_STATUS = dataStatus_.AsInteger();
+        e.YOBI1 = yobi1_.AsString();
+        e.YOBI2 = yobi2_.AsString();
+        e.YOBI3 = yobi3_.AsString();
+        e.PeriodText = db::PeriodRangeText(e.KISHU, e.KIMATU);
+        ComputeLocalPath(e, localDataDir_);
+        e.DispName = e.ENTTEXT;
+    }
+
+private:
+    const db::fb::TIBField &rec_, &rowno_, &enttext_, &shougou_, &pasname_, &netdrive_, &datatype_, &codetype_,
+        &nendo_, &kishu_, &kimatu_, &datalock_, &kyoyulock_, &tantou_, &verMajor_, &verMinor1_, &verMinor2_,
+        &verText_, &updateLock_, &gassan_, &datacode_, &dataStatus_, &yobi1_, &yobi2_, &yobi3_;
+    std::int32_t groupNo_;
+    std::string localDataDir_;
+};
+
+TDataListRec ReadEntry(const TIBSQL& q) { return TEntryReader(q).Read(); }
 
 void SetDate(db::fb::TIBParam& p, db::TDate d) {
     if (d.IsZero()) {
@@ -189,21 +234,13 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        const char* kindLine = listKind_ == TListKind::Named     ? " AND (ENTTEXT<>'')"
-                               : listKind_ == TListKind::Unnamed ? " AND (ENTTEXT='')"
-                                                                 : "";
-        q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" + kindLine + filters);
-        bindFilters(q);
-        q.ExecQuery();
-        parents_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, q.FieldByName("RECCNT").AsInt64())));
-        q.Close();
-
         const auto readParents = [&](const std::string& sql) {
             q.SetSQL(sql);
             bindFilters(q);
             q.ExecQuery();
             std::size_t first = parents_.size();
-            for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{ReadEntry(q), 0, {}});
+            const TEntryReader entries(q);
+            for (; !q.Eof(); q.Next()) entries.ReadInto(parents_.emplace_back().Rec);
             q.Close();
             return first;
         };
@@ -241,7 +278,8 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
                  " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME");
         q.ParamByName("GROUPID").AsInteger(GroupNo());
         q.ExecQuery();
-        for (; !q.Eof(); q.Next()) AttachMember(ReadEntry(q));
+        const TEntryReader members(q);
+        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
         q.Close();
         guard.Commit();
         return true;
@@ -310,14 +348,16 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
                  ServerOrder(sortKind, descending));
         bind();
         q.ExecQuery();
-        for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{ReadEntry(q), 0, {}});
+        const TEntryReader entries(q);
+        for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{entries.Read(), 0, {}});
         q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kServerColumns) +
                  " FROM CHILD_SERVERDATALIST WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) ORDER BY "
                  "REC,PASNAME");
         bind();
         q.ExecQuery();
-        for (; !q.Eof(); q.Next()) AttachMember(ReadEntry(q));
+        const TEntryReader members(q);
+        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
         q.Close();
         guard.Commit();
         return true;

@@ -29,6 +29,12 @@ class EIBError;
 
 namespace rendo::datasel {
 
+// The columns every read of a data-list row takes (DATALIST, CHILD_DATALIST,
+// DATALIST_EX), after REC and ROWNO.
+inline constexpr std::string_view kDataListColumns =
+    "ENTTEXT,SHOUGOU,PASNAME,NETDRIVE,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,KYOYULOCK,TANTOU,"
+    "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,YOBI1,YOBI2,YOBI3";
+
 class TDataSentakuListCtl {
 public:
     // The connection kind is copied from the process's (db::ConnectKind);
@@ -73,6 +79,8 @@ public:
     // and the list is left empty (false). While suspended nothing happens (false).
     bool Execute(int sharedFilter, int sortKind, std::string_view orderText, bool descending);
     const TDataSentakuRecArray& Parents() const { return parents_; }
+    // The entries read, moved out: Parents is left empty.
+    TDataSentakuRecArray TakeParents() { return std::exchange(parents_, {}); }
     const TDataListArray& Children() const { return children_; }
 
     // Reads the datasets kept on a shared server drive (SERVERDATALIST of

@@ -4,6 +4,8 @@
 #include "db/SystemDef.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
@@ -163,7 +165,33 @@ std::size_t RunLength(std::string_view format, std::size_t at) {
     return n;
 }
 
-std::string Number(int value, int digits) { return digits == 1 ? Print("%d", value) : Print("%0*d", digits, value); }
+// Appends `value` with at least `digits` digits, zeros in front ("%0*d").
+void AppendNumber(std::string& out, int value, int digits) {
+    if (value < 0) {
+        out += Print("%0*d", digits, value);
+        return;
+    }
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    const auto length = static_cast<int>(end - buffer);
+    out.append(static_cast<std::size_t>(std::max(0, digits - length)), '0');
+    out.append(buffer, end);
+}
+
+std::string Number(int value, int digits) {
+    std::string out;
+    AppendNumber(out, value, digits);
+    return out;
+}
+
+// Appends the date as FormatDate("yyyy/mm/dd") writes it.
+void AppendSlashDate(std::string& out, TDate date) {
+    AppendNumber(out, date.Year(), 4);
+    out += '/';
+    AppendNumber(out, static_cast<int>(date.Month()), 2);
+    out += '/';
+    AppendNumber(out, static_cast<int>(date.Day()), 2);
+}
 
 // The first character (UTF-8) of a text.
 std::string FirstChar(const std::string& text) {
@@ -237,8 +265,16 @@ std::string FormatDate(std::string_view format, TDate date) {
 }
 
 std::string PeriodRangeText(TDate start, TDate end) {
+    if (!EraDisplayOption()) {
+        // The list's every row: without the format's parsing.
+        std::string out;
+        out.reserve(32);
+        AppendSlashDate(out, start);
+        out += " ～ ";
+        AppendSlashDate(out, end);
+        return out;
+    }
     const auto one = [](TDate date) {
-        if (!EraDisplayOption()) return FormatDate("yyyy/mm/dd", date);
         const TWarekiRec era = ToWareki(date);
         return PrintEra("%s %.2d/%.2d/%.2d", era.sign, era.year, era.month, era.day);
     };

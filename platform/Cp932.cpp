@@ -88,6 +88,12 @@ DecodeResult DecodeCp932(std::string_view cp932) {
     result.text.reserve(cp932.size() + cp932.size() / 2);
     std::size_t pos = 0;
     while (pos < cp932.size()) {
+        // ASCII bytes stand for themselves: copied without the converter,
+        // which costs more than most fields of a data list are long.
+        const std::size_t ascii = pos;
+        while (pos < cp932.size() && static_cast<unsigned char>(cp932[pos]) < 0x80) ++pos;
+        result.text.append(cp932.substr(ascii, pos - ascii));
+        if (pos >= cp932.size()) break;
         pos += detail::Cp932ToUtf8Prefix(cp932.substr(pos), result.text);
         if (pos >= cp932.size()) break;
         // A lead byte with a byte of the trail range is an unassigned code and

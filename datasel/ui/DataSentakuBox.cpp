@@ -169,8 +169,9 @@ TDataListSource ListObjectSource(db::TDM& dm) {
         list.SetDataPlace(place);
         datasel::TDataListArray rows;
         if (!list.Execute(0, sortKind, "", descending)) return rows;
-        rows.reserve(list.Parents().size());
-        for (const datasel::TDataSentakuRec& p : list.Parents()) rows.push_back(p.Rec);
+        datasel::TDataSentakuRecArray parents = list.TakeParents();
+        rows.reserve(parents.size());
+        for (datasel::TDataSentakuRec& p : parents) rows.push_back(std::move(p.Rec));
         return rows;
     };
 }
@@ -352,7 +353,7 @@ void TDataSentakuBox::Prepare(TDataListSource source) {
 void TDataSentakuBox::ReadList() {
     const int sortKind = datasel::SortKindOfColumn(sortColumn_);
     datasel::TDataListArray all = source_ ? source_(dataPlace_, sortKind, descending_) : datasel::TDataListArray{};
-    model_->SetRows(datasel::SelectDataList(all, conditions_, 0, false));
+    model_->SetRows(datasel::SelectDataList(std::move(all), conditions_, 0, false));
     grid_->setEnabled(model_->rowCount() > 0);
     grid_->horizontalHeader()->setSortIndicatorShown(true);
     grid_->horizontalHeader()->setSortIndicator(datasel::ColumnOfSortKind(sortKind),

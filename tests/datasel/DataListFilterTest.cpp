@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rendo::datasel {
@@ -304,6 +305,18 @@ TEST(SelectDataList, EachSortKindBothDirectionsAndListKind) {
         EXPECT_EQ(Recs(SelectDataList(list, cond, c.kind, c.descending)), c.recs)
             << "kind " << c.kind << (c.descending ? " descending" : "") << " list kind "
             << static_cast<int>(c.listKind);
+        // Taking the entries out of a list of its own gives the same entries, whole.
+        TDataListArray taken = list;
+        const TDataListArray moved = SelectDataList(std::move(taken), cond, c.kind, c.descending);
+        ASSERT_EQ(Recs(moved), c.recs) << "kind " << c.kind << " taken";
+        for (const TDataListRec& r : moved) {
+            const auto original = std::find_if(list.begin(), list.end(), [&](const TDataListRec& o) {
+                return o.REC == r.REC;
+            });
+            ASSERT_NE(original, list.end());
+            EXPECT_EQ(r.ENTTEXT, original->ENTTEXT) << r.REC;
+            EXPECT_EQ(r.PASNAME, original->PASNAME) << r.REC;
+        }
     }
 }
 

@@ -43,6 +43,10 @@ void Check(const std::vector<Case>& cases, std::string (*text)(std::string_view,
 
 TEST_F(DateTextTest, PeriodRange) {
     EXPECT_EQ(PeriodRangeText(TDate(2011, 4, 1), TDate(2012, 3, 31)), "2011/04/01 ～ 2012/03/31");
+    // Each date as the picture "yyyy/mm/dd" writes it, the empty date and
+    // years of fewer digits included.
+    for (const TDate d : {TDate(), TDate(999, 1, 2), TDate(1989, 1, 8), TDate(2019, 12, 31), TDate(9999, 12, 31)})
+        EXPECT_EQ(PeriodRangeText(d, TDate(2000, 10, 10)), FormatDate("yyyy/mm/dd", d) + " ～ 2000/10/10");
     SetEraDisplayOption(true);
     EXPECT_EQ(PeriodRangeText(TDate(2011, 4, 1), TDate(2012, 3, 31)), "H 23/04/01 ～ H 24/03/31");
     // A fiscal year across the change of era shows each date in its own era.

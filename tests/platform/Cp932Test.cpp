@@ -139,6 +139,9 @@ TEST(Cp932Test, InvalidSequencesBecomeReplacementCharactersAndAreCounted) {
         {Bytes({0x81, 0x7F}), "\xEF\xBF\xBD\x7F", 1},      // 7F is no trail byte
         {Bytes({0x82, 0xA0, 0xFF, 0x82, 0xA0}), "あ\xEF\xBF\xBDあ", 1},
         {std::string("\0x\0", 3), std::string("\0x\0", 3), 0},  // NUL is a character
+        // ASCII runs around double-byte characters and bad bytes
+        {"C:/DATA/" + Bytes({0x82, 0xA0, 0x83, 0x41}) + "/0001", "C:/DATA/あア/0001", 0},
+        {"ab" + Bytes({0xFF}) + "cd" + Bytes({0x82, 0xA0}) + "e", "ab\xEF\xBF\xBD" "cdあe", 1},
     };
     for (const Case& c : cases) {
         const DecodeResult d = DecodeCp932(c.in);
