@@ -168,9 +168,14 @@ TEST_F(DataSentakuMaintenanceTest, TheDetailsDialogRenamesAnEntry) {
 
 TEST_F(DataSentakuMaintenanceTest, ClearingAStateLeftBehindLetsTheNextChoiceSucceed) {
     const std::string folder = Local(11);
-    // The state as a killed run of this program leaves it.
-    RecordStateOwner(folder, sample::kOtherOperatorCode);
-    ASSERT_TRUE(ReadStateOwner(folder).has_value());
+    // The dataset in use as an abnormal end of this operator's run left it
+    // (a state of another operator is not offered for clearing).
+    {
+        platform::TIniFile ini = IniOf(folder);
+        ASSERT_EQ(ini.ReadInteger("DATASTS", "STATUS", 0), 2);
+        ini.WriteInteger("DATASTS", "OPCODE", kOperatorCode);
+        ini.UpdateFile();
+    }
     const std::string nameBefore = Accdef1(11, "ENTTEXT");
     auto box = Open();
     const int row = MoveTo(*box, folder);
@@ -183,7 +188,11 @@ TEST_F(DataSentakuMaintenanceTest, ClearingAStateLeftBehindLetsTheNextChoiceSucc
     bool ran = false;
     WhenModal<datasel::ui::TDataSyosaiInfoBox>(
         [](datasel::ui::TDataSyosaiInfoBox& d) {
-            ASSERT_TRUE(d.StatusClearBox()->isVisibleTo(&d));
+            if (!d.StatusClearBox()->isVisibleTo(&d)) {
+                ADD_FAILURE() << "the clear box is not offered";
+                d.reject();
+                return;
+            }
             d.ListNameEdit()->setText(QStringLiteral("使われない名前"));
             d.StatusClearBox()->setChecked(true);
             QTest::mouseClick(d.OkButton(), Qt::LeftButton);
@@ -192,7 +201,7 @@ TEST_F(DataSentakuMaintenanceTest, ClearingAStateLeftBehindLetsTheNextChoiceSucc
     box->ToolButton(QStringLiteral("btnDataInfo"))->click();
     ASSERT_TRUE(ran);
     EXPECT_EQ(IniOf(folder).ReadInteger("DATASTS", "STATUS", 0), 1);
-    EXPECT_FALSE(ReadStateOwner(folder).has_value());
+    EXPECT_EQ(IniOf(folder).ReadString("DATASTS", "OPCODE"), "");
     // The state was not free: the name stays.
     EXPECT_EQ(Accdef1(11, "ENTTEXT"), nameBefore);
     EXPECT_EQ(RowRec(*box, row).DATALOCK, 0);
