@@ -16,10 +16,18 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "datasel/DataSentakuCheck.h"
 #include "datasel/DataCheck.h"
+#include "datasel/DataInfomation.h"
+#include "datasel/DataListMaintenance.h"
+#include "datasel/DataSentakuCheck.h"
 #include "datasel/DataSentakuListCtl.h"
+#include "datasel/DataSyosaiInfo.h"
 #include "datasel/DataselMessages.h"
+#include "datasel/ShareButtons.h"
+#include "datasel/StateOwner.h"
+#include "datasel/ui/DataSyosaiInfoBox.h"
+#include "datasel/ui/ListRefresh.h"
+#include "datasel/ui/ShareDataFlows.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -110,6 +118,12 @@ void TDataListModel::SetRows(datasel::TDataListArray rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
+}
+
+void TDataListModel::SetRow(int row, const TDataListRec& rec) {
+    if (row < 0 || row >= rowCount()) return;
+    rows_[static_cast<std::size_t>(row)] = rec;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void TDataListModel::MarkDamaged(int row) {
@@ -391,6 +405,16 @@ void TDataSentakuBox::RefreshKeys() {
         keys_[k]->setText(Q(captions[k]));
         keys_[k]->setEnabled(datasel::KeyHasFunction(captions[k]));
     }
+    // The shared-data buttons follow the current row and the automatic option.
+    const TDataListRec* rec = CurrentRec();
+    datasel::TShareButtons share =
+        datasel::ShareButtonsFor(rec, connectKind_, cboxKyoyuDataAuto_ && cboxKyoyuDataAuto_->isChecked());
+    // Fetching into an unnamed plain slot needs the shared-data selection
+    // dialog (a share folder on a server drive to choose), which this
+    // program does not have: the fetch stays off for a plain folder.
+    if (rec != nullptr && rec->NETDRIVE != 1) share.Fetch = false;
+    if (QPushButton* down = ToolButton(QStringLiteral("btnKyoyuDataDown"))) down->setEnabled(share.Fetch);
+    if (QPushButton* up = ToolButton(QStringLiteral("btnKyoyuDataUp"))) up->setEnabled(share.Store);
 }
 
 void TDataSentakuBox::showEvent(QShowEvent* event) {
@@ -531,12 +555,150 @@ void TDataSentakuBox::FormClose() {
     dm_.fnPutSysDef();
 }
 
-// The details dialog, the list refresh and the shared-data fetch and store
-// are wired here by the list maintenance; until then the buttons do nothing.
-void TDataSentakuBox::DataInfoClick() {}
-void TDataSentakuBox::ListUpdateClick() {}
-void TDataSentakuBox::KyoyuDataDownClick() {}
-void TDataSentakuBox::KyoyuDataUpClick() {}
+// ---- the list maintenance ---------------------------------------------------
+
+namespace {
+
+std::unique_ptr<datasel::TDataSentakuListCtl> ListObject(db::TDM& dm, std::int32_t place) {
+    auto list = std::make_unique<datasel::TDataSentakuListCtl>(dm);
+    list->SetDataPlace(place);
+    return list;
+}
+
+bool IsCombined(const TDataListRec& rec) { return rec.GASSAN == 1 || rec.GASSAN == 2; }
+
+// What a maintenance step threw, told in the system's words.
+void TellFailure(const std::exception& e) { db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok); }
+
+}  // namespace
+
+bool TDataSentakuBox::GridReady() {
+    if (grid_->isEnabled() && CurrentRec() != nullptr) return true;
+    db::Messages().Show(datasel::syosai::kGridNotReady, db::MsgIcon::Information, db::MsgButtons::Ok);
+    return false;
+}
+
+datasel::TDataSentakuRec TDataSentakuBox::CurrentEntry(datasel::TDataSentakuListCtl& list) const {
+    datasel::TDataSentakuRec entry;
+    if (const TDataListRec* rec = CurrentRec()) entry.Rec = *rec;
+    if (IsCombined(entry.Rec)) list.GetDataListChildRecord(entry);
+    return entry;
+}
+
+void TDataSentakuBox::RefreshRow(datasel::TDataSentakuListCtl& list, int row, datasel::TDataSentakuRec& entry) {
+    datasel::RefreshDataListRow(dm_, list, entry);
+    model_->SetRow(row, entry.Rec);
+}
+
+void TDataSentakuBox::DataInfoClick() {
+    if (!GridReady()) return;
+    const int row = CurrentRow();
+    const auto list = ListObject(dm_, dataPlace_);
+    datasel::TDataSentakuRec entry = CurrentEntry(*list);
+    const std::string folder = entry.Rec.LocalPath;
+    try {
+        // A dataset with a period is checked for damage before it is described.
+        const bool hasPeriod = !entry.Rec.KISHU.IsZero() || !entry.Rec.KIMATU.IsZero();
+        if (hasPeriod && entry.Rec.DATA_STATUS != 1 &&
+            dm_.CheckDataDamage(db::SystemDef().ServerHost, folder, false, false) != 1) {
+            entry.Rec.DATA_STATUS = 1;
+            RefreshRow(*list, row, entry);
+            RefreshKeys();
+        }
+        datasel::ui::TDataSyosaiInfoBox box(
+            datasel::BuildSyosaiContent(datasel::LoadSyosaiSource(dm_, entry.Rec)), this);
+        if (box.exec() != QDialog::Accepted) return;
+        const datasel::TSyosaiResult& result = box.Result();
+
+        // The name and the lock go into a dataset that nothing holds; the
+        // clear of a state left behind runs in any case.
+        const std::int32_t state = datasel::CheckDataState(dm_, folder, true, false);
+        datasel::TStoreNameRequest request;
+        request.Name = result.ListName;
+        request.UpdateLock = result.UpdateLock ? 1 : 0;
+        request.StateIsFree = datasel::IsFreeState(state, connectKind_);
+        request.ClearState = result.ClearState;
+        datasel::StoreDataListName(dm_, *list, entry.Rec, request);
+        // Stand-alone: the clear also removes the record of the run that
+        // set the state, so that the state is not taken for this run's.
+        if (result.ClearState && connectKind_ == db::kConnectStandalone) datasel::ClearStateLeftBehind(folder);
+    } catch (const std::exception& e) {
+        TellFailure(e);
+    }
+    model_->SetRow(row, entry.Rec);
+    RefreshKeys();
+}
+
+void TDataSentakuBox::ListUpdateClick() {
+    if (!grid_->isEnabled()) {
+        db::Messages().Show(datasel::syosai::kGridNotReady, db::MsgIcon::Information, db::MsgButtons::Ok);
+        return;
+    }
+    const auto list = ListObject(dm_, dataPlace_);
+    datasel::TDataSentakuRecArray entries;
+    entries.reserve(model_->Rows().size());
+    for (const TDataListRec& rec : model_->Rows()) {
+        datasel::TDataSentakuRec entry;
+        entry.Rec = rec;
+        if (IsCombined(rec)) list->GetDataListChildRecord(entry);
+        entries.push_back(std::move(entry));
+    }
+    datasel::ui::TRefreshSteps steps;
+    steps.RowCount = static_cast<int>(entries.size());
+    if (connectKind_ != db::kConnectStandalone) {
+        // The server kinds renumber the list and read every row again by
+        // its folder before the rows: the list refresh stopped before its
+        // first row does exactly that.
+        steps.BeforeRows = [&] {
+            datasel::RefreshDataList(dm_, *list, entries, [](std::size_t) { return false; });
+            for (std::size_t i = 0; i < entries.size(); ++i) model_->SetRow(static_cast<int>(i), entries[i].Rec);
+        };
+    }
+    steps.RefreshRow = [&](int row) { RefreshRow(*list, row, entries[static_cast<std::size_t>(row)]); };
+    try {
+        datasel::ui::RunListRefresh(this, steps);
+    } catch (const std::exception& e) {
+        TellFailure(e);
+    }
+    activateWindow();
+    RefreshKeys();
+}
+
+void TDataSentakuBox::KyoyuDataDownClick() {
+    const int row = CurrentRow();
+    const TDataListRec* rec = CurrentRec();
+    // A plain folder would be fetched into through the shared-data
+    // selection dialog, which this program lacks (the button stays off).
+    if (rec == nullptr || rec->NETDRIVE != 1) return;
+    const auto list = ListObject(dm_, dataPlace_);
+    datasel::TDataSentakuRec entry = CurrentEntry(*list);
+    datasel::TDataInfomation info(dm_);
+    try {
+        datasel::ui::FetchShared(this, datasel::ui::FetchStepsFor(*list, info, entry, [&] {
+                                     RefreshRow(*list, row, entry);
+                                 }));
+    } catch (const std::exception& e) {
+        TellFailure(e);
+    }
+    model_->SetRow(row, entry.Rec);
+    RefreshKeys();
+}
+
+void TDataSentakuBox::KyoyuDataUpClick() {
+    const int row = CurrentRow();
+    if (CurrentRec() == nullptr) return;
+    const auto list = ListObject(dm_, dataPlace_);
+    datasel::TDataSentakuRec entry = CurrentEntry(*list);
+    try {
+        datasel::ui::StoreShared(this, datasel::ui::StoreStepsFor(dm_, *list, entry, [&] {
+                                     model_->SetRow(row, entry.Rec);
+                                 }));
+    } catch (const std::exception& e) {
+        TellFailure(e);
+    }
+    model_->SetRow(row, entry.Rec);
+    RefreshKeys();
+}
 
 // ---- the process ----------------------------------------------------------
 

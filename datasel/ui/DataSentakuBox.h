@@ -27,6 +27,10 @@ class QWidget;
 namespace rendo::db {
 class TDM;
 }
+namespace rendo::datasel {
+class TDataSentakuListCtl;
+struct TDataSentakuRec;
+}  // namespace rendo::datasel
 
 namespace rendo::ui {
 
@@ -41,6 +45,8 @@ public:
     const datasel::TDataListArray& Rows() const { return rows_; }
     // Marks a row damaged (DATA_STATUS 1) and redraws it.
     void MarkDamaged(int row);
+    // The row takes `rec` (what the list maintenance wrote) and is redrawn.
+    void SetRow(int row, const datasel::TDataListRec& rec);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -108,6 +114,12 @@ private:
     void ListUpdateClick();
     void KyoyuDataDownClick();
     void KyoyuDataUpClick();
+    // The maintenance buttons refuse while the grid does not answer.
+    bool GridReady();
+    // The current row's entry with its members, as the list object keeps it.
+    datasel::TDataSentakuRec CurrentEntry(datasel::TDataSentakuListCtl& list) const;
+    // The row refreshed from its dataset folder and redrawn.
+    void RefreshRow(datasel::TDataSentakuListCtl& list, int row, datasel::TDataSentakuRec& entry);
 
     db::TDM& dm_;
     datasel::TDataSentakuParams params_;
