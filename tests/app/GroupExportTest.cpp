@@ -111,6 +111,20 @@ TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
 }
 
+// The names come from the data list: characters no file name may hold are
+// replaced, a name two companies share is numbered, and a trailing dot goes.
+TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
+    ExecSystem("UPDATE DATALIST SET DATACODE = 'G/1', SHOUGOU = 'A*B:C?<本社>.' WHERE PASNAME IN ('" +
+               Dataset(kCorporation) + "', '" + Dataset(kMedical) + "')");
+    const TRunResult r = Group({"--all"}, {"--no-equity"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{"G_1_A_B_C__本社_.xml", "G_1_A_B_C__本社__2.xml"}));
+    // The same file as a single run's, whatever the name.
+    const std::string medical = SingleRunBytes(kMedical);
+    EXPECT_TRUE(ReadFile(OutDir() / "G_1_A_B_C__本社_.xml") == medical ||
+                ReadFile(OutDir() / "G_1_A_B_C__本社__2.xml") == medical);
+}
+
 // The exit status of a group: 1 when a dataset stopped for a correction and
 // none failed, 2 when one failed; the others are written either way.
 struct GroupCase {
