@@ -5,6 +5,8 @@
 // the report file and the exit status.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <set>
 
 #include "ExportFixture.h"
@@ -123,6 +125,42 @@ TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
     const std::string medical = SingleRunBytes(kMedical);
     EXPECT_TRUE(ReadFile(OutDir() / "G_1_A_B_C__本社_.xml") == medical ||
                 ReadFile(OutDir() / "G_1_A_B_C__本社__2.xml") == medical);
+}
+
+// A termination signal ends the group at once: the files written so far are
+// whole, nothing half-written is left, and no dataset stays "in use".
+TEST_F(GroupExportTest, SignalEndsTheGroupWithWholeFiles) {
+    const std::string medical = SingleRunBytes(kMedical);
+    // The medical corporation many times over, through links to its folder.
+    const fs::path list = Folder() / "datasets.txt";
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        const fs::path link = Folder() / ("link" + std::to_string(i));
+        fs::create_directory_symlink(Dataset(kMedical), link);
+        text += link.string() + "\n";
+    }
+    WriteFile(list, text);
+    fs::create_directories(OutDir());
+    std::vector<std::string> args = {"--datasets",   list.string(),  "--operator",   std::to_string(kOperatorCode),
+                                     "--system-dir", SystemFolder(), "--output-dir", OutDir().string()};
+    const TRunResult r = RunProgramSignalled(
+        program_, args, env_, 120,
+        [this] {
+            // A file in place (a temporary copy being written does not count).
+            for (const std::string& f : FilesIn(OutDir()))
+                if (f.ends_with(".xml") && !f.starts_with(".")) return true;
+            return false;
+        },
+        SIGTERM);
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+    const std::set<std::string> files = FilesIn(OutDir());
+    EXPECT_GE(files.size(), 1u);
+    EXPECT_LT(files.size(), 30u);
+    for (const std::string& f : files) {
+        EXPECT_TRUE(f.ends_with(".xml")) << f;
+        EXPECT_EQ(ReadFile(OutDir() / f), medical) << f;
+    }
+    EXPECT_EQ(ReadFile(fs::path(Dataset(kMedical)) / "xracc.ini").find("STATUS=2"), std::string::npos);
 }
 
 // The exit status of a group: 1 when a dataset stopped for a correction and
