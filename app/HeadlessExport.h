@@ -2,6 +2,8 @@
 // rendo-export: the wizard's road without a window, with the choices given
 // on the command line. The options, their descriptions and the help text
 // come from one table (app/ExportCommandLine.cpp; `rendo-export --help`).
+// With --all or --datasets one run exports a whole group (app/GroupExport.h);
+// what follows is the run of one dataset.
 //
 // Exit status: 0 the file was written; 1 stopped for the user to correct
 // something (an information-class export error, an unassigned equity
