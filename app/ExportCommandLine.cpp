@@ -28,23 +28,38 @@ bool NotEmpty(const std::string& value) { return !value.empty(); }
 // The option table. Values land in `o`; --period and --tax are read into
 // the texts given and checked as they are read.
 void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, std::string& tax, std::string& systemDir,
-                     std::string& assignments) {
-    app.description("Writes the intermediate file of one company dataset, as the wizard does, without a window.");
+                     std::string& assignments, std::string& datasets, std::string& report) {
+    app.description(
+        "Writes the intermediate file of one company dataset, or of every dataset of a group, as the wizard does, "
+        "without a window.");
     // A repeated option takes its last value; a flag takes no value.
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
     app.get_formatter()->column_width(30);
 
     app.add_option("--dataset", o.Dataset, "the company dataset's folder (the folder that holds its xracc.fdb)")
         ->type_name("DIR")
-        ->required()
         ->each(Refuse(NotEmpty, "needs a folder"));
+    app.add_flag(
+        "--all", o.All,
+        "every dataset the data selection offers the operator (corporations and medical corporations of the "
+        "required version); one file each in --output-dir");
+    app.add_option("--datasets", datasets, "a file listing dataset folders, one a line; one file each in --output-dir")
+        ->type_name("FILE")
+        ->each(Refuse(NotEmpty, "needs a file"));
     app.add_option("--operator", o.OperatorCode, "the operator's code, as typed at logon")
         ->type_name("CODE")
         ->required()
         ->each(Refuse(NotEmpty, "needs a code"));
     app.add_option("--output", o.Output, "the intermediate file to write (replaced only when the run succeeds)")
         ->type_name("FILE")
-        ->required()
+        ->each(Refuse(NotEmpty, "needs a file"));
+    app.add_option("--output-dir", o.OutputDir,
+                   "with --all or --datasets: the folder of the files, each named from the dataset code and the "
+                   "company name")
+        ->type_name("DIR")
+        ->each(Refuse(NotEmpty, "needs a folder"));
+    app.add_option("--report", report, "with --all or --datasets: the outcome of each dataset as CSV (UTF-8)")
+        ->type_name("FILE")
         ->each(Refuse(NotEmpty, "needs a file"));
     app.add_option("--system-dir", systemDir,
                    "folder of the system database (xraccdef.fdb); default: the installation's server settings")
@@ -84,7 +99,27 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
         "it is never taken from the command line.\n"
         "Before writing, the statements are tied out; a check that does not tie is a warning on\n"
         "standard error with its figures (with --strict: nothing written, exit status 1).\n"
-        "Exit status: 0 written, 1 stopped for correction, 2 failed, 64 usage error.");
+        "Exit status: 0 written, 1 stopped for correction, 2 failed, 64 usage error; with --all or\n"
+        "--datasets: 0 every file written, 1 some stopped for correction, 2 any failed.");
+}
+
+// What a single or group run needs and refuses, once the options are read;
+// empty when they fit together.
+std::string GroupRuleError(const THeadlessOptions& o, bool dataset, bool output, bool outputDir) {
+    if (static_cast<int>(dataset) + static_cast<int>(o.All) + static_cast<int>(o.DatasetsFile.has_value()) > 1)
+        return "--dataset, --all and --datasets exclude each other";
+    if (output && outputDir) return "--output and --output-dir exclude each other";
+    if (!o.IsGroup()) {
+        if (o.Dataset.empty()) return "--dataset, --all or --datasets is required";
+        if (!output) return "--output is required";
+        if (outputDir || o.ReportFile) return "--output-dir and --report go with --all or --datasets";
+        return {};
+    }
+    if (!outputDir) return "--output-dir is required with --all or --datasets";
+    // Assignments belong to one company; the preview to one file.
+    if (o.AssignmentsFile) return "--assignments goes with --dataset only";
+    if (o.Preview) return "--preview goes with --dataset only";
+    return {};
 }
 
 }  // namespace
@@ -101,9 +136,9 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
         }
     }
     THeadlessOptions o;
-    std::string period, tax, systemDir, assignments;
+    std::string period, tax, systemDir, assignments, datasets, report;
     CLI::App app("", "rendo-export");
-    DescribeOptions(app, o, period, tax, systemDir, assignments);
+    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -118,15 +153,19 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
     if (app.count("--system-dir") > 0) o.SystemDir = systemDir;
     if (app.count("--tax") > 0) o.TaxExcluded = tax == "excluded";
     if (app.count("--assignments") > 0) o.AssignmentsFile = assignments;
+    if (app.count("--datasets") > 0) o.DatasetsFile = datasets;
+    if (app.count("--report") > 0) o.ReportFile = report;
+    result.Error = GroupRuleError(o, app.count("--dataset") > 0, app.count("--output") > 0, app.count("--output-dir") > 0);
+    if (!result.Error.empty()) return result;
     result.Options = std::move(o);
     return result;
 }
 
 std::string ExportUsage() {
     THeadlessOptions o;
-    std::string period, tax, systemDir, assignments;
+    std::string period, tax, systemDir, assignments, datasets, report;
     CLI::App app("", "rendo-export");
-    DescribeOptions(app, o, period, tax, systemDir, assignments);
+    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report);
     return app.help();
 }
 

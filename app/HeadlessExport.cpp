@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/AppMessages.h"
+#include "app/GroupExport.h"
 #include "platform/OsCalls.h"
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
@@ -37,19 +38,6 @@ namespace {
 // memory, but a copy a killed run of those versions left is still removed.
 constexpr const char* kServerSettingsCopy = "rendo-export-server.ini";
 
-// What a killed run may have left: the half-written copy beside the output
-// file and the work files in the private TEMP folder. Never throws.
-void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
-    try {
-        platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
-        const std::filesystem::path temp = platform::PrivateTempFolder();
-        platform::RemoveOwnFile(temp / kServerSettingsCopy);
-        platform::RemoveOwnFile(corptax::EquitySettingsFile().string() + ".tmp");
-    } catch (const std::exception&) {
-        // Nothing of ours can be there when the folder cannot be had.
-    }
-}
-
 // The server settings of the command line for the logon only, held in
 // memory: the installation's settings file stays as it is, and its password
 // is never copied anywhere.
@@ -74,11 +62,11 @@ public:
 
 // The output must not be any file the run reads or writes: the books as
 // opened, the settings, the logs.
-bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const THeadlessOptions& o,
-                            const THeadlessEnvironment& env) {
+bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::string& folder,
+                            const THeadlessOptions& o, const THeadlessEnvironment& env) {
     const db::TSystemDef& sd = db::SystemDef();
     return CheckOutputIsNoFileOfTheRun(
-        output, FilesOfTheRun(env.Executable, sd.LocalDataDir, {o.Dataset, sd.DataPath}, o.AssignmentsFile));
+        output, FilesOfTheRun(env.Executable, sd.LocalDataDir, {folder, sd.DataPath}, o.AssignmentsFile));
 }
 
 int ExitOf(int makeResult) {
@@ -137,9 +125,31 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     RemoveRunTemporaries(output);
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
+    if (!StartAndLogOn(shell, o, env)) return kExitFailed;
+    const int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet);
+    if (status == kExitWritten && o.Preview) ShowPreview(output, o.Quiet ? env.Summary : env.Diagnostics);
+    return status;
+}
+
+}  // namespace
+
+// What a killed run may have left: the half-written copy beside the output
+// file and the work files in the private TEMP folder. Never throws.
+void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
+    try {
+        platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
+        const std::filesystem::path temp = platform::PrivateTempFolder();
+        platform::RemoveOwnFile(temp / kServerSettingsCopy);
+        platform::RemoveOwnFile(corptax::EquitySettingsFile().string() + ".tmp");
+    } catch (const std::exception&) {
+        // Nothing of ours can be there when the folder cannot be had.
+    }
+}
+
+bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadlessEnvironment& env) {
     shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
-    if (!shell.FormCreate(env.Executable)) return kExitFailed;
-    if (!shell.InitApplication()) return kExitFailed;
+    if (!shell.FormCreate(env.Executable)) return false;
+    if (!shell.InitApplication()) return false;
 
     db::TLogonRequest request;
     request.ClientServer = !o.Host.empty();
@@ -153,7 +163,7 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         throw;
     } catch (const std::exception& e) {
         db::TDM::ShowErrorDetail(msg::kUnexpected, e.what(), db::MsgIcon::Error);
-        return kExitFailed;
+        return false;
     }
     // The dialog would stay open for another try; here the run ends, and
     // says why.
@@ -161,12 +171,16 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         db::Messages().Show(FillFields(db::msg::kLogonFailedEnding, {shell.ComponentName}), db::MsgIcon::Error,
                             db::MsgButtons::Ok, msg::kLogonUnanswered);
     }
-    if (logon != db::TLogonResult::LoggedOn) return kExitFailed;
-    if (!OutputIsNoFileOfTheRun(output, o, env)) return kExitFailed;
+    return logon == db::TLogonResult::LoggedOn;
+}
+
+int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadlessEnvironment& env,
+                     const std::string& folder, const std::filesystem::path& output, bool showSummary) {
+    if (!OutputIsNoFileOfTheRun(output, folder, o, env)) return kExitFailed;
 
     // Page 2: the dataset, as the selection dialog hands it over.
-    if (shell.SelectData(o.Dataset) != 1) return kExitFailed;
-    if (!OutputIsNoFileOfTheRun(output, o, env)) return kExitFailed;
+    if (shell.SelectData(folder) != 1) return kExitFailed;
+    if (!OutputIsNoFileOfTheRun(output, folder, o, env)) return kExitFailed;
     if (!shell.LoadRendoSettings()) return kExitFailed;
     if (o.AssignmentsFile) {
         // The given assignments stand where the dataset's stored ones were.
@@ -224,7 +238,7 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     choices.DocumentsDir = shell.DocumentsDir;
     std::vector<std::string> summary;
     if (!shell.LeaveOutputPage(choices, summary)) return kExitFailed;
-    if (!o.Quiet && env.Summary != nullptr) {
+    if (showSummary && env.Summary != nullptr) {
         for (const std::string& line : summary) *env.Summary << line << '\n';
         env.Summary->flush();
     }
@@ -232,12 +246,8 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     // A script's finish: the dataset's stored assignments change only with
     // a written file, and every way out ends with an exit status.
     shell.StrictTieOut = o.Strict;
-    const int status = ExitOf(shell.Finish(TFinishRules::Script).Make);
-    if (status == kExitWritten && o.Preview) ShowPreview(output, o.Quiet ? env.Summary : env.Diagnostics);
-    return status;
+    return ExitOf(shell.Finish(TFinishRules::Script).Make);
 }
-
-}  // namespace
 
 TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept {
     const std::optional<platform::TFileIdentity> id = platform::FileIdentityOf(output);
@@ -250,7 +260,10 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
     try {
         // Files are put in place under the termination hold this runs in,
         // so the output is either wholly the run's or not touched yet.
-        const TOutputBefore now = OutputBeforeRun(options.Output);
+        // A group run ends at once: the files written so far are whole, the
+        // dataset it is on is set back to normal below.
+        const std::filesystem::path current = options.IsGroup() ? GroupCurrentOutput() : std::filesystem::path(options.Output);
+        const TOutputBefore now = options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(options.Output);
         if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
             db::Messages().Show(FillFields(msg::kInterruptedAfterWrite, {name}), db::MsgIcon::Information,
                                 db::MsgButtons::Ok);
@@ -258,8 +271,8 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
         }
         const bool reset = datasel::ResetMarkedStateAndHold();
         std::error_code ec;
-        const std::filesystem::path output = std::filesystem::absolute(options.Output, ec);
-        if (!ec) RemoveRunTemporaries(output);
+        const std::filesystem::path output = current.empty() ? current : std::filesystem::absolute(current, ec);
+        if (!ec && !output.empty()) RemoveRunTemporaries(output);
         std::string text = FillFields(msg::kInterrupted, {name});
         if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
         db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);
@@ -271,7 +284,7 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
 
 int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment) {
     try {
-        return Run(options, environment);
+        return options.IsGroup() ? RunGroupExport(options, environment) : Run(options, environment);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 // rendo-export: the wizard's road without a window, with the choices given
 // on the command line. The options, their descriptions and the help text
 // come from one table (app/ExportCommandLine.cpp; `rendo-export --help`).
+// With --all or --datasets one run exports a whole group (app/GroupExport.h);
+// what follows is the run of one dataset.
 //
 // Exit status: 0 the file was written; 1 stopped for the user to correct
 // something (an information-class export error, an unassigned equity
@@ -56,6 +58,13 @@ struct THeadlessOptions {
     bool ClearState = false;                     // --clear-state: clear a state an abnormal end left
     bool Strict = false;                         // --strict: a tie-out that does not tie stops the run
     bool Preview = false;                        // --preview: the written file's statements as text
+    // A group run (app/GroupExport.h) in place of --dataset and --output:
+    bool All = false;                            // --all: every dataset the selection offers
+    std::optional<std::string> DatasetsFile;     // --datasets: the folders listed in a file
+    std::string OutputDir;                       // --output-dir: one file per dataset
+    std::optional<std::string> ReportFile;       // --report: the outcome of each dataset as CSV
+
+    bool IsGroup() const { return All || DatasetsFile.has_value(); }
 
     friend bool operator==(const THeadlessOptions&, const THeadlessOptions&) = default;
 };
@@ -102,6 +111,20 @@ TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept;
 // says so and gives platform::kCarryOn: the run ends on its own with its
 // file. Runs on the watch's thread while the road may still be running.
 int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore& before) noexcept;
+
+class TRendoShell;
+
+// The steps a single run and a group run share. StartAndLogOn: start-up and
+// the logon with the options' server, operator and the environment's
+// password; false after a refusal (shown). ExportOneDataset: the road from
+// the selection of `folder` to the finish writing `output` (an absolute
+// path), the summary on env.Summary when `showSummary`; gives the exit
+// status. RemoveRunTemporaries: what a killed run may have left beside
+// `output` and in the private TEMP folder. Throw only std::bad_alloc.
+bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& options, const THeadlessEnvironment& environment);
+int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& options, const THeadlessEnvironment& environment,
+                     const std::string& folder, const std::filesystem::path& output, bool showSummary);
+void RemoveRunTemporaries(const std::filesystem::path& output) noexcept;
 
 // Walks the road and gives the exit status. Messages go through the
 // process's message service. Throws only std::bad_alloc.

@@ -22,6 +22,8 @@ std::map<std::string, TProcessFactory>& Registry() {
     return registry;
 }
 
+}  // namespace
+
 // The lines of a "\r"-joined parameter text (a CR LF counts as one break).
 std::vector<std::string> ParameterLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -39,8 +41,6 @@ std::vector<std::string> ParameterLines(const std::string& text) {
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
-
-}  // namespace
 
 bool RegisterProcess(const std::string& name, TProcessFactory factory) {
     return Registry().emplace(name, std::move(factory)).second;

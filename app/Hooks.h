@@ -61,4 +61,7 @@ int ShellProcessLaunch(const std::string& name, int modal, const std::string& pa
 // (which data types it lists and the major data version it requires).
 std::string DataSelectionParameters(const exp::TComDataExport& exporter);
 
+// The lines of a "\r"-joined parameter text (a CR LF counts as one break).
+std::vector<std::string> ParameterLines(const std::string& text);
+
 }  // namespace rendo::app

@@ -27,7 +27,9 @@ std::int64_t ToInt64(const std::string& text) {
 
 }  // namespace
 
-std::unique_lock<std::mutex> LockStateWrites() { return std::unique_lock<std::mutex>(g_stateMutex); }
+TStateWriteLock::TStateWriteLock() : lock_(g_stateMutex) {}
+
+TStateWriteLock LockStateWrites() { return {}; }
 
 void RecordStateOwner(std::string_view folder, std::int32_t opcode) {
     const platform::TProcessIdentity me = platform::CurrentProcess();
@@ -93,7 +95,7 @@ void NoteUnmarked() {
 bool ResetMarkedStateAndHold() noexcept {
     try {
         // Released only by the end of the process.
-        static std::unique_lock<std::mutex> held = LockStateWrites();
+        static const TStateWriteLock held;
         std::string folder;
         {
             const std::lock_guard<std::mutex> lock(g_markMutex);

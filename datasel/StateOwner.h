@@ -18,6 +18,7 @@
 
 #include "datasel/DataInfomation.h"
 #include "platform/ProcessIdentity.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::datasel {
 
@@ -34,8 +35,22 @@ enum class TStateSetter {
     OtherComputer,  // set by a run of this program elsewhere: nothing can be told
 };
 
-// The lock held while a state is written (and by ResetMarkedState).
-std::unique_lock<std::mutex> LockStateWrites();
+// The lock held while a state is written (and by ResetMarkedState). It
+// takes the termination hold first (platform/TerminationSignals.h), the
+// order the end on a signal takes them in: a state write puts its file in
+// place under the hold, and a signal's handler that holds it and waits for
+// the state lock would otherwise wait for ever on a write waiting for it.
+class TStateWriteLock {
+public:
+    TStateWriteLock();
+    TStateWriteLock(const TStateWriteLock&) = delete;
+    TStateWriteLock& operator=(const TStateWriteLock&) = delete;
+
+private:
+    platform::TTerminationHold hold_;
+    std::unique_lock<std::mutex> lock_;
+};
+TStateWriteLock LockStateWrites();
 
 // Writes the calling process as the owner of the state just set for
 // `opcode`. Throws platform::EIniFileError.

@@ -92,7 +92,8 @@ TEST(ExportCommandLineTest, UsageErrorsSayWhatIsWrong) {
         const char* message;  // a part of the error
     };
     const Refused cases[] = {
-        {"nothing", {}, "--dataset is required"},
+        {"nothing", {}, "--operator is required"},
+        {"no dataset", {"--operator", "10", "--output", "o.xml"}, "--dataset, --all or --datasets is required"},
         {"no operator", {"--dataset", "d", "--output", "o.xml"}, "--operator is required"},
         {"no output", {"--dataset", "d", "--operator", "10"}, "--output is required"},
         {"unknown option", Required({"--verbose"}), "--verbose"},
@@ -151,7 +152,8 @@ TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     const std::string usage = ExportUsage();
     for (const char* option :
          {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
-          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict"}) {
+          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict", "--all", "--datasets FILE", "--output-dir DIR",
+          "--report FILE"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

@@ -412,7 +412,11 @@ TEST_P(ExportUsageTest, IsAUsageError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, ExportUsageTest,
-    ::testing::Values(Usage{"NoArguments", {}, "--dataset is required"},
+    ::testing::Values(Usage{"NoArguments", {}, "--operator is required"},
+                      Usage{"NoDataset", {"--operator", "10", "--output", "o.xml"},
+                            "--dataset, --all or --datasets is required"},
+                      Usage{"GroupWithoutOutputFolder", {"--all", "--operator", "10"},
+                            "--output-dir is required with --all or --datasets"},
                       Usage{"PasswordOnTheCommandLine",
                             {"--dataset", "d", "--operator", "10", "--output", "o.xml", "--password", "x"},
                             "never taken from the command line"},

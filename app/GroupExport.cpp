@@ -1,0 +1,374 @@
+#include "app/GroupExport.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/Hooks.h"
+#include "app/InstanceGuard.h"
+#include "app/OutputGuard.h"
+#include "app/Shell.h"
+#include "corptax/FileView.h"
+#include "datasel/DataListFilter.h"
+#include "datasel/DataSentakuListCtl.h"
+#include "datasel/DataSentakuRules.h"
+#include "db/MessageService.h"
+#include "db/SystemDef.h"
+#include "platform/ReplaceFile.h"
+#include "platform/Text.h"
+
+namespace rendo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The operator's data place in the server kinds, as the selection dialog
+// reads it.
+constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
+
+std::mutex currentMutex;
+fs::path currentOutput;
+
+void SetCurrentOutput(const fs::path& output) {
+    const std::lock_guard<std::mutex> lock(currentMutex);
+    currentOutput = output;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return AsciiUpper(c); });
+    return upper;
+}
+
+bool IsForbidden(unsigned char c) {
+    return c < 0x20 || c == 0x7f || std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The device names Windows keeps for itself, whatever follows a dot.
+bool IsReservedName(std::string_view stem) {
+    const std::string base = AsciiUpper(stem.substr(0, stem.find('.')));
+    static constexpr std::array<std::string_view, 4> plain{"CON", "PRN", "AUX", "NUL"};
+    if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
+    return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
+// Trailing dots and blanks (an ideographic space too) go.
+void TrimEnd(std::string& text) {
+    for (;;) {
+        if (!text.empty() && (text.back() == '.' || text.back() == ' ')) {
+            text.pop_back();
+        } else if (text.ends_with("\xE3\x80\x80")) {
+            text.resize(text.size() - 3);
+        } else {
+            return;
+        }
+    }
+}
+
+// At most `bytes` bytes, cut before a character's first byte.
+void CutUtf8(std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+}
+
+std::string SafeStem(std::string_view code, std::string_view company) {
+    std::string stem;
+    const std::string joined = std::string(platform::Trim(code)) + (platform::IsBlank(code) ? "" : "_") +
+                               std::string(platform::Trim(company));
+    for (const char c : joined) stem += IsForbidden(static_cast<unsigned char>(c)) ? '_' : c;
+    CutUtf8(stem, kMaxStemBytes);
+    TrimEnd(stem);
+    if (stem.empty()) stem = "dataset";
+    if (IsReservedName(stem)) stem.insert(0, "_");
+    return stem;
+}
+
+// `fromBooks`: a text of the books or the paths, which a spreadsheet must
+// not take for a formula.
+std::string CsvField(std::string_view text, bool fromBooks = false) {
+    std::string field = "\"";
+    if (fromBooks && !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) field += '\'';
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + "\"";
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    const std::size_t shown = corptax::DisplayWidth(text);
+    return std::string(text) + std::string(shown < width ? width - shown : 0, ' ');
+}
+
+// The datasets of the group as the selection of the export's kind offers
+// them to the operator: the data list of the group and data place, through
+// the conditions the wizard passes to the selection dialog.
+datasel::TDataListArray GroupList(TRendoShell& shell, bool offeredOnly) {
+    db::TDM& dm = *shell.DataModule;
+    datasel::TDataSentakuListCtl list(dm);
+    const std::uint8_t kind = db::ConnectKind();
+    const bool serverKind = kind == db::kConnectClientServer || kind == db::kConnectTerminal;
+    list.SetDataPlace(serverKind ? dm.SysDefRec.SettingInt(kDataPlaceKey) : 0);
+    datasel::TDataListArray rows;
+    if (!list.Execute(0, 1, "", false)) return rows;
+    for (const datasel::TDataSentakuRec& p : list.Parents()) rows.push_back(p.Rec);
+    if (!offeredOnly) return rows;
+    datasel::TDataListConditions conditions;
+    const datasel::TDataSentakuParams params =
+        datasel::ParseSentakuParams(ParameterLines(DataSelectionParameters(*shell.Export)));
+    datasel::ApplyCallerConditions(params, conditions);
+    conditions.GroupId = db::SystemDef().GroupNo;
+    conditions.ListKind = datasel::TListKind::All;
+    return datasel::SelectDataList(rows, conditions, 0, false);
+}
+
+std::string FolderKey(std::string_view folder) {
+    std::string key = fs::path(std::string(platform::Trim(folder))).lexically_normal().generic_string();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+TGroupTieOut TieOutOf(const std::vector<corptax::TTieOutCheck>& checks) {
+    if (checks.empty()) return TGroupTieOut::NotChecked;
+    for (const corptax::TTieOutCheck& c : checks)
+        if (c.Result == corptax::TTieOutResult::NotTied) return TGroupTieOut::NotTied;
+    return TGroupTieOut::Tied;
+}
+
+TGroupResult ResultOf(int status) {
+    switch (status) {
+        case kExitWritten: return TGroupResult::Written;
+        case kExitStopped: return TGroupResult::Stopped;
+        default: return TGroupResult::Failed;
+    }
+}
+
+void Show(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok); }
+
+}  // namespace
+
+std::string GroupFileName(std::string_view code, std::string_view company, std::set<std::string>& taken) {
+    const std::string stem = SafeStem(code, company);
+    std::string name = stem + ".xml";
+    for (int n = 2; taken.contains(AsciiUpper(name)); ++n) name = stem + "_" + std::to_string(n) + ".xml";
+    taken.insert(AsciiUpper(name));
+    return name;
+}
+
+std::vector<std::string> ReadDatasetsFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("データセットの一覧を開けません: " + file.string());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("データセットの一覧を読めません: " + file.string());
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    std::size_t at = 0;
+    while (at <= bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string_view raw = std::string_view(bytes).substr(at, end - at);
+        if (raw.ends_with('\r')) raw.remove_suffix(1);
+        const std::string line(platform::Trim(raw));
+        at = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        if (seen.insert(FolderKey(line)).second) folders.push_back(line);
+    }
+    return folders;
+}
+
+std::string_view ResultText(TGroupResult result) {
+    switch (result) {
+        case TGroupResult::Written: return "作成";
+        case TGroupResult::Stopped: return "要修正";
+        default: return "失敗";
+    }
+}
+
+std::string_view TieOutText(TGroupTieOut tieOut) {
+    switch (tieOut) {
+        case TGroupTieOut::Tied: return "一致";
+        case TGroupTieOut::NotTied: return "不一致";
+        default: return "-";
+    }
+}
+
+std::string GroupTable(const std::vector<TGroupRow>& rows) {
+    const std::array<std::string, 6> header{"コード", "会社名", "結果", "検算", "ファイル", "秒"};
+    std::vector<std::array<std::string, 6>> lines{header};
+    for (const TGroupRow& r : rows) {
+        lines.push_back({r.Code, r.Company.empty() ? r.Folder : r.Company, std::string(ResultText(r.Result)),
+                         std::string(TieOutText(r.TieOut)),
+                         r.File.empty() ? "-" : fs::path(r.File).filename().string(), SecondsText(r.Seconds)});
+    }
+    std::array<std::size_t, 6> width{};
+    for (const auto& line : lines)
+        for (std::size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], corptax::DisplayWidth(line[i]));
+    std::string table;
+    for (const auto& line : lines) {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) text += Padded(line[i], width[i]) + "  ";
+        // The seconds right-aligned.
+        const std::size_t shown = corptax::DisplayWidth(line.back());
+        text += std::string(shown < width.back() ? width.back() - shown : 0, ' ') + line.back();
+        table += text + "\n";
+    }
+    return table;
+}
+
+std::string GroupReportCsv(const std::vector<TGroupRow>& rows) {
+    std::string csv = "\xEF\xBB\xBF";
+    csv += "\"コード\",\"会社名\",\"データフォルダ\",\"結果\",\"検算\",\"ファイル\",\"秒\"\r\n";
+    for (const TGroupRow& r : rows) {
+        csv += CsvField(r.Code, true) + "," + CsvField(r.Company, true) + "," + CsvField(r.Folder, true) + "," +
+               CsvField(ResultText(r.Result)) + "," + CsvField(TieOutText(r.TieOut)) + "," + CsvField(r.File, true) +
+               "," +
+               CsvField(SecondsText(r.Seconds)) + "\r\n";
+    }
+    return csv;
+}
+
+int GroupExitStatus(const std::vector<TGroupRow>& rows) {
+    if (rows.empty()) return kExitFailed;
+    bool stopped = false;
+    for (const TGroupRow& r : rows) {
+        if (r.Result == TGroupResult::Failed) return kExitFailed;
+        stopped = stopped || r.Result == TGroupResult::Stopped;
+    }
+    return stopped ? kExitStopped : kExitWritten;
+}
+
+fs::path GroupCurrentOutput() {
+    const std::lock_guard<std::mutex> lock(currentMutex);
+    return currentOutput;
+}
+
+int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
+    std::error_code ec;
+    const fs::path dir = fs::absolute(o.OutputDir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        Show("出力フォルダがありません: " + o.OutputDir);
+        return kExitFailed;
+    }
+    std::vector<std::string> listed;
+    if (o.DatasetsFile) {
+        try {
+            listed = ReadDatasetsFile(*o.DatasetsFile);
+        } catch (const std::runtime_error& e) {
+            Show(e.what());
+            return kExitFailed;
+        }
+    }
+    std::optional<fs::path> report;
+    if (o.ReportFile) {
+        report = fs::absolute(*o.ReportFile, ec);
+        if (ec || !CheckOutputPath(*report)) return kExitFailed;
+    }
+
+    const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
+    if (!guard) return kExitFailed;
+
+    TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
+    if (!StartAndLogOn(shell, o, env)) return kExitFailed;
+
+    // The datasets, with their code and company from the data list.
+    struct TPlanned {
+        std::string Folder, Code, Company;
+    };
+    std::vector<TPlanned> planned;
+    const datasel::TDataListArray list = GroupList(shell, o.All);
+    if (o.All) {
+        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU});
+    } else {
+        for (const std::string& folder : listed) {
+            TPlanned p{folder, "", ""};
+            for (const datasel::TDataListRec& r : list) {
+                if (FolderKey(r.LocalPath) == FolderKey(folder)) {
+                    p.Code = r.DATACODE;
+                    p.Company = r.SHOUGOU;
+                    break;
+                }
+            }
+            if (p.Code.empty() && p.Company.empty()) p.Company = fs::path(FolderKey(folder)).filename().string();
+            planned.push_back(p);
+        }
+    }
+    if (planned.empty()) {
+        Show(o.All ? "出力できるデータがありません。" : "データセットの一覧にフォルダがありません。");
+        return kExitFailed;
+    }
+
+    std::vector<TGroupRow> rows;
+    std::set<std::string> taken;
+    const std::size_t count = planned.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TPlanned& p = planned[i];
+        TGroupRow row;
+        row.Folder = p.Folder;
+        row.Code = p.Code;
+        row.Company = p.Company;
+        const fs::path output = dir / GroupFileName(p.Code, p.Company, taken);
+        if (env.Diagnostics != nullptr) {
+            *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << p.Folder << "\n";
+            env.Diagnostics->flush();
+        }
+        const auto started = std::chrono::steady_clock::now();
+        // No other run of this user is writing them while the guard is held.
+        RemoveRunTemporaries(output);
+        SetCurrentOutput(output);
+        shell.TieOutChecks.clear();
+        const int status = ExportOneDataset(shell, o, env, p.Folder, output, false);
+        // Closed as a single run closes it: its information file back to
+        // normal before the next is opened.
+        if (shell.DataConnected) {
+            shell.DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
+            shell.DataConnected = false;
+        }
+        SetCurrentOutput({});
+        row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        row.Result = ResultOf(status);
+        row.TieOut = TieOutOf(shell.TieOutChecks);
+        if (row.Result == TGroupResult::Written) row.File = output.string();
+        if (env.Progress != nullptr) {
+            env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
+                                       (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) +
+                                       " s");
+        }
+        rows.push_back(std::move(row));
+    }
+    if (env.Progress != nullptr) env.Progress->Hide();
+
+    if (!o.Quiet && env.Summary != nullptr) {
+        *env.Summary << GroupTable(rows);
+        env.Summary->flush();
+    }
+    int status = GroupExitStatus(rows);
+    if (report) {
+        try {
+            platform::ReplaceFile(*report, GroupReportCsv(rows));
+        } catch (const std::exception& e) {
+            Show(std::string("報告ファイルを書けません: ") + e.what());
+            status = kExitFailed;
+        }
+    }
+    return status;
+}
+
+}  // namespace rendo::app

@@ -1,0 +1,81 @@
+#pragma once
+// rendo-export over a group of companies: --all (every dataset the
+// corporations' data selection offers the operator) or --datasets FILE (the
+// folders listed, one a line), one file per dataset in --output-dir.
+//
+// One logon, one system-database connection and one instance guard serve
+// the whole run; each dataset is opened, exported and closed as the single
+// export does it (its information file, its stored assignments), and
+// Miratos.ini is written once at the end. A dataset that fails or stops is
+// reported and the run goes on with the next; its file is never written in
+// part (files are put in place whole). Exit status: 0 every dataset written,
+// 1 some stopped for a correction and none failed, 2 any failed (or no
+// dataset at all).
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/HeadlessExport.h"
+
+namespace rendo::app {
+
+// A file name from the dataset code and the company name that both Windows
+// and Linux accept: "<code>_<company>.xml". Control characters and
+// < > : " / \ | ? * become "_", trailing dots and blanks go, a reserved
+// device name (CON, PRN, AUX, NUL, COM1..9, LPT1..9, also before a dot)
+// gets a leading "_", and the name before ".xml" is cut to at most
+// kMaxStemBytes bytes of UTF-8 without splitting a character. An empty
+// result is "dataset". `taken` holds the names already given in this run
+// (compared without regard to ASCII case, as Windows does); a name taken
+// is numbered "<stem>_2.xml", "<stem>_3.xml", ... The name given is added
+// to `taken`.
+inline constexpr std::size_t kMaxStemBytes = 120;
+std::string GroupFileName(std::string_view code, std::string_view company, std::set<std::string>& taken);
+
+// The folders of a --datasets file: UTF-8 (a byte-order mark is skipped),
+// one a line, blanks around a folder and empty lines and lines starting
+// with "#" ignored, a folder listed twice taken once. Throws
+// std::runtime_error with the reason when the file cannot be read.
+std::vector<std::string> ReadDatasetsFile(const std::filesystem::path& file);
+
+// The outcome of one dataset.
+enum class TGroupResult { Written, Stopped, Failed };
+enum class TGroupTieOut { NotChecked, Tied, NotTied };
+struct TGroupRow {
+    std::string Folder;
+    std::string Code;
+    std::string Company;
+    TGroupResult Result = TGroupResult::Failed;
+    TGroupTieOut TieOut = TGroupTieOut::NotChecked;
+    std::string File;  // the file written; empty when none was
+    double Seconds = 0;
+};
+
+// The words of the table and the report.
+std::string_view ResultText(TGroupResult result);
+std::string_view TieOutText(TGroupTieOut tieOut);
+
+// The table printed at the end: a header and one line per dataset (the
+// file by its name in the output folder), the columns aligned by their
+// width on a terminal.
+std::string GroupTable(const std::vector<TGroupRow>& rows);
+// The --report file: UTF-8 with a byte-order mark, CRLF lines, every field
+// quoted; a field that a spreadsheet would take for a formula (starting
+// with = + - @) is led by "'".
+std::string GroupReportCsv(const std::vector<TGroupRow>& rows);
+// 0 all written, 2 any failed or no row at all, else 1.
+int GroupExitStatus(const std::vector<TGroupRow>& rows);
+
+// The group run (THeadlessOptions::All or DatasetsFile set). Throws only
+// std::bad_alloc.
+int RunGroupExport(const THeadlessOptions& options, const THeadlessEnvironment& environment);
+
+// The output file of the dataset the group run is on (empty between
+// datasets), for the end on a termination signal.
+std::filesystem::path GroupCurrentOutput();
+
+}  // namespace rendo::app

@@ -1,0 +1,178 @@
+// The rules of a group run that need no database: the file names, the
+// --datasets file, the table, the report and the exit status, and the
+// command line's group options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GroupExport.h"
+#include "app/HeadlessExport.h"
+
+namespace rendo::app {
+namespace {
+
+struct NameCase {
+    const char* code;
+    const char* company;
+    const char* name;
+};
+
+class GroupFileNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(GroupFileNameTest, SafeOnWindowsAndLinux) {
+    std::set<std::string> taken;
+    EXPECT_EQ(GroupFileName(GetParam().code, GetParam().company, taken), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, GroupFileNameTest,
+    ::testing::Values(NameCase{"0001", "株式会社サンプル商事", "0001_株式会社サンプル商事.xml"},
+                      NameCase{" 0001 ", " 株式会社A ", "0001_株式会社A.xml"},
+                      NameCase{"01", "A<B>C:D\"E/F\\G|H?I*J", "01_A_B_C_D_E_F_G_H_I_J.xml"},
+                      NameCase{"01", "tab\there\x01", "01_tab_here_.xml"},
+                      NameCase{"01", "株式会社. . .", "01_株式会社.xml"},
+                      NameCase{"01", "有限会社\xE3\x80\x80", "01_有限会社.xml"},
+                      NameCase{"", "con", "_con.xml"}, NameCase{"", "Com1.data", "_Com1.data.xml"},
+                      NameCase{"", "LPT9", "_LPT9.xml"}, NameCase{"", "COM10", "COM10.xml"},
+                      NameCase{"", "", "dataset.xml"}, NameCase{"", "...", "dataset.xml"},
+                      NameCase{"", "..", "dataset.xml"}));
+
+TEST(GroupFileName, LongNamesAreCutWithoutSplittingACharacter) {
+    std::set<std::string> taken;
+    std::string company;
+    for (int i = 0; i < 100; ++i) company += "漢";  // three bytes each
+    const std::string name = GroupFileName("0001", company, taken);
+    const std::string stem = name.substr(0, name.size() - 4);
+    EXPECT_LE(stem.size(), kMaxStemBytes);
+    EXPECT_EQ(stem, "0001_" + company.substr(0, (kMaxStemBytes - 5) / 3 * 3));
+    EXPECT_TRUE(name.ends_with(".xml"));
+}
+
+TEST(GroupFileName, CollisionsAreNumberedRegardlessOfCase) {
+    std::set<std::string> taken;
+    EXPECT_EQ(GroupFileName("A1", "Co", taken), "A1_Co.xml");
+    EXPECT_EQ(GroupFileName("a1", "co", taken), "a1_co_2.xml");
+    EXPECT_EQ(GroupFileName("A1", "Co", taken), "A1_Co_3.xml");
+    // A forbidden character and its stand-in meet in one name.
+    EXPECT_EQ(GroupFileName("A1", "C?", taken), "A1_C_.xml");
+    EXPECT_EQ(GroupFileName("A1", "C*", taken), "A1_C__2.xml");
+}
+
+TEST(ReadDatasetsFile, FoldersOneALine) {
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "group-datasets.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "\xEF\xBB\xBF# comment\r\n/books/0001\r\n\r\n   \n  /books/0002  \r\n/books/0001/\n/books/データ 3";
+    }
+    EXPECT_EQ(ReadDatasetsFile(file), (std::vector<std::string>{"/books/0001", "/books/0002", "/books/データ 3"}));
+    EXPECT_THROW(ReadDatasetsFile(file.string() + ".missing"), std::runtime_error);
+}
+
+std::vector<TGroupRow> SampleRows() {
+    TGroupRow a;
+    a.Folder = "/d/0001";
+    a.Code = "0001";
+    a.Company = "株式会社\"A\"";
+    a.Result = TGroupResult::Written;
+    a.TieOut = TGroupTieOut::Tied;
+    a.File = "/out/0001_株式会社A.xml";
+    a.Seconds = 0.25;
+    TGroupRow b;
+    b.Folder = "/d/0002";
+    b.Code = "=1+2";
+    b.Company = "B";
+    b.Result = TGroupResult::Failed;
+    return {a, b};
+}
+
+TEST(GroupReport, CsvWithByteOrderMarkAndQuotedFields) {
+    EXPECT_EQ(GroupReportCsv(SampleRows()),
+              "\xEF\xBB\xBF\"コード\",\"会社名\",\"データフォルダ\",\"結果\",\"検算\",\"ファイル\",\"秒\"\r\n"
+              "\"0001\",\"株式会社\"\"A\"\"\",\"/d/0001\",\"作成\",\"一致\",\"/out/0001_株式会社A.xml\",\"0.2\"\r\n"
+              "\"'=1+2\",\"B\",\"/d/0002\",\"失敗\",\"-\",\"\",\"0.0\"\r\n");
+}
+
+TEST(GroupReport, TableAlignsWideCharacters) {
+    const std::string table = GroupTable(SampleRows());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < table.size();) {
+        const std::size_t end = table.find('\n', at);
+        lines.push_back(table.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << table;
+    // Every line ends in the same column; the file shows by its name.
+    EXPECT_EQ(lines[0].substr(0, lines[0].find("会社名")), "コード  ");
+    EXPECT_NE(lines[1].find("  0001_株式会社A.xml  "), std::string::npos) << table;
+    EXPECT_EQ(lines[1].find("/out/"), std::string::npos) << table;
+    EXPECT_TRUE(lines[0].ends_with("秒") && lines[1].ends_with("0.2") && lines[2].ends_with("0.0")) << table;
+}
+
+TEST(GroupReport, ExitStatus) {
+    struct Case {
+        std::vector<TGroupResult> results;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{TGroupResult::Written, TGroupResult::Written}, kExitWritten},
+        {{TGroupResult::Written, TGroupResult::Stopped}, kExitStopped},
+        {{TGroupResult::Stopped, TGroupResult::Failed, TGroupResult::Written}, kExitFailed},
+        {{}, kExitFailed},
+    };
+    for (const Case& c : cases) {
+        std::vector<TGroupRow> rows;
+        for (const TGroupResult r : c.results) {
+            rows.emplace_back();
+            rows.back().Result = r;
+        }
+        EXPECT_EQ(GroupExitStatus(rows), c.status) << rows.size();
+    }
+}
+
+struct ArgsCase {
+    std::vector<std::string> args;
+    const char* error;  // empty: accepted
+};
+
+TEST(GroupCommandLine, OptionsFitTogether) {
+    const std::vector<std::string> base = {"--operator", "10"};
+    const std::vector<ArgsCase> cases = {
+        {{"--all", "--output-dir", "out"}, ""},
+        {{"--datasets", "list.txt", "--output-dir", "out", "--report", "r.csv"}, ""},
+        {{"--all"}, "--output-dir is required with --all or --datasets"},
+        {{"--all", "--output", "x.xml", "--output-dir", "out"}, "exclude each other"},
+        {{"--all", "--datasets", "l.txt", "--output-dir", "out"}, "exclude each other"},
+        {{"--dataset", "d", "--all", "--output-dir", "out"}, "exclude each other"},
+        {{"--all", "--output-dir", "out", "--assignments", "a.ini"}, "--assignments goes with --dataset only"},
+        {{"--all", "--output-dir", "out", "--preview"}, "--preview goes with --dataset only"},
+        {{"--dataset", "d", "--output", "x.xml", "--report", "r.csv"}, "go with --all or --datasets"},
+        {{"--output", "x.xml"}, "--dataset, --all or --datasets is required"},
+        {{"--dataset", "d"}, "--output is required"},
+    };
+    for (const ArgsCase& c : cases) {
+        std::vector<std::string> args = base;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const TParsedArguments parsed = ParseExportArguments(args);
+        if (std::string(c.error).empty()) {
+            ASSERT_TRUE(parsed.Options) << parsed.Error;
+            EXPECT_TRUE(parsed.Options->IsGroup());
+            EXPECT_EQ(parsed.Options->OutputDir, "out");
+        } else {
+            EXPECT_FALSE(parsed.Options) << c.error;
+            EXPECT_NE(parsed.Error.find(c.error), std::string::npos) << parsed.Error;
+        }
+    }
+    const TParsedArguments listed =
+        ParseExportArguments({"--operator", "10", "--datasets", "list.txt", "--output-dir", "out", "--report", "r.csv"});
+    ASSERT_TRUE(listed.Options);
+    EXPECT_EQ(listed.Options->DatasetsFile, "list.txt");
+    EXPECT_EQ(listed.Options->ReportFile, "r.csv");
+    EXPECT_FALSE(listed.Options->All);
+}
+
+}  // namespace
+}  // namespace rendo::app

@@ -1,0 +1,207 @@
+// ctest-labels: e2e db
+// rendo-export over a group (--all, --datasets, --output-dir, --report) on
+// the sample books: one file per dataset byte for byte as a single run
+// writes it, one dataset's failure reported while the others are written,
+// the report file and the exit status.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <set>
+
+#include "ExportFixture.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GroupExportTest : public ExportFixture {
+protected:
+    fs::path OutDir() const { return Folder() / "group"; }
+
+    TRunResult Group(const std::vector<std::string>& selection, const std::vector<std::string>& extra = {}) {
+        fs::create_directories(OutDir());
+        std::vector<std::string> args = selection;
+        for (const std::string& a : {std::string("--operator"), std::to_string(kOperatorCode), std::string("--system-dir"),
+                                     SystemFolder(), std::string("--output-dir"), OutDir().string()})
+            args.push_back(a);
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args, 120);
+    }
+
+    std::set<std::string> FilesIn(const fs::path& dir) const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    // The file a single run writes for dataset `n`.
+    std::string SingleRunBytes(std::size_t n) {
+        const TRunResult r = Export(n, {"--quiet"});
+        EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+        return ReadFile(Output());
+    }
+
+    std::string Code(std::size_t n) {
+        const auto rows = QuerySystem("SELECT DATACODE FROM DATALIST WHERE PASNAME = '" + Dataset(n) + "'");
+        return rows.empty() ? std::string() : rows.at(0).at(0);
+    }
+    std::string Company(std::size_t n) { return QueryCompany(n, "SELECT SHOUGOU FROM ACCDEF1").at(0).at(0); }
+};
+
+TEST_F(GroupExportTest, AllWritesEveryOfferedDatasetAsASingleRunWould) {
+    // The corporation's assignments stored in it by a single run, as an
+    // accountant's first run through the wizard leaves them.
+    const TRunResult first = Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string()});
+    ASSERT_EQ(first.ExitStatus, 0) << first.Stderr;
+    const std::string corporation = SingleRunBytes(kCorporation);
+    const std::string medical = SingleRunBytes(kMedical);
+
+    const fs::path report = Folder() / "report.csv";
+    const TRunResult r = Group({"--all"}, {"--report", report.string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+
+    // The individual's books are not offered by the corporations' selection.
+    const std::string corporationFile = Code(kCorporation) + "_" + Company(kCorporation) + ".xml";
+    const std::string medicalFile = Code(kMedical) + "_" + Company(kMedical) + ".xml";
+    EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{corporationFile, medicalFile}));
+    EXPECT_EQ(ReadFile(OutDir() / corporationFile), corporation);
+    EXPECT_EQ(ReadFile(OutDir() / medicalFile), medical);
+
+    // The table names each company with its result, tie-out and file.
+    for (const std::string& company : {Company(kCorporation), Company(kMedical)}) {
+        const auto line = r.Stdout.find(company);
+        ASSERT_NE(line, std::string::npos) << r.Stdout;
+        const std::string text = r.Stdout.substr(line, r.Stdout.find('\n', line) - line);
+        EXPECT_NE(text.find("作成"), std::string::npos) << text;
+        EXPECT_NE(text.find("一致"), std::string::npos) << text;
+        EXPECT_NE(text.find(".xml"), std::string::npos) << text;
+    }
+
+    // The report: UTF-8 with a byte-order mark, a header and one row each.
+    const std::string csv = ReadFile(report);
+    ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF\"コード\",\"会社名\",")) << csv;
+    EXPECT_NE(csv.find("\"" + Code(kCorporation) + "\",\"" + Company(kCorporation) + "\",\"" + Dataset(kCorporation) +
+                       "\",\"作成\",\"一致\",\"" + (OutDir() / corporationFile).string() + "\","),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\"" + Code(kMedical) + "\",\"" + Company(kMedical) + "\","), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+
+    // Every dataset is back to normal and the system's logon record is gone:
+    // a single run after the group run goes through.
+    EXPECT_EQ(Export(kMedical, {"--quiet"}).ExitStatus, 0);
+}
+
+TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
+    // The corporation's books gone from its folder: it fails, the medical
+    // corporation's file is written all the same.
+    fs::remove(fs::path(Dataset(kCorporation)) / "xracc.fdb");
+    const fs::path list = Folder() / "datasets.txt";
+    WriteFile(list, "\xEF\xBB\xBF# the group\r\n" + Dataset(kCorporation) + "\r\n\r\n  " + Dataset(kMedical) + "  \r\n" +
+                        Dataset(kMedical) + "\n");
+    const fs::path report = Folder() / "report.csv";
+    const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string()});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+    const std::string medicalFile = Code(kMedical) + "_" + Company(kMedical) + ".xml";
+    EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{medicalFile})) << r.Stderr;
+    const std::string csv = ReadFile(report);
+    EXPECT_NE(csv.find("\"" + Dataset(kCorporation) + "\",\"失敗\",\"-\",\"\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"" + Dataset(kMedical) + "\",\"作成\",\"一致\","), std::string::npos) << csv;
+    // The medical corporation is listed twice and exported once.
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+}
+
+// The names come from the data list: characters no file name may hold are
+// replaced, a name two companies share is numbered, and a trailing dot goes.
+TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
+    ExecSystem("UPDATE DATALIST SET DATACODE = 'G/1', SHOUGOU = 'A*B:C?<本社>.' WHERE PASNAME IN ('" +
+               Dataset(kCorporation) + "', '" + Dataset(kMedical) + "')");
+    const TRunResult r = Group({"--all"}, {"--no-equity"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{"G_1_A_B_C__本社_.xml", "G_1_A_B_C__本社__2.xml"}));
+    // The same file as a single run's, whatever the name.
+    const std::string medical = SingleRunBytes(kMedical);
+    EXPECT_TRUE(ReadFile(OutDir() / "G_1_A_B_C__本社_.xml") == medical ||
+                ReadFile(OutDir() / "G_1_A_B_C__本社__2.xml") == medical);
+}
+
+// A termination signal ends the group at once: the files written so far are
+// whole, nothing half-written is left, and no dataset stays "in use".
+TEST_F(GroupExportTest, SignalEndsTheGroupWithWholeFiles) {
+    const std::string medical = SingleRunBytes(kMedical);
+    // The medical corporation many times over, through links to its folder.
+    const fs::path list = Folder() / "datasets.txt";
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        const fs::path link = Folder() / ("link" + std::to_string(i));
+        fs::create_directory_symlink(Dataset(kMedical), link);
+        text += link.string() + "\n";
+    }
+    WriteFile(list, text);
+    fs::create_directories(OutDir());
+    std::vector<std::string> args = {"--datasets",   list.string(),  "--operator",   std::to_string(kOperatorCode),
+                                     "--system-dir", SystemFolder(), "--output-dir", OutDir().string()};
+    const TRunResult r = RunProgramSignalled(
+        program_, args, env_, 120,
+        [this] {
+            // A file in place (a temporary copy being written does not count).
+            for (const std::string& f : FilesIn(OutDir()))
+                if (f.ends_with(".xml") && !f.starts_with(".")) return true;
+            return false;
+        },
+        SIGTERM);
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+    const std::set<std::string> files = FilesIn(OutDir());
+    EXPECT_GE(files.size(), 1u);
+    EXPECT_LT(files.size(), 30u);
+    for (const std::string& f : files) {
+        EXPECT_TRUE(f.ends_with(".xml")) << f;
+        EXPECT_EQ(ReadFile(OutDir() / f), medical) << f;
+    }
+    EXPECT_EQ(ReadFile(fs::path(Dataset(kMedical)) / "xracc.ini").find("STATUS=2"), std::string::npos);
+}
+
+// The exit status of a group: 1 when a dataset stopped for a correction and
+// none failed, 2 when one failed; the others are written either way.
+struct GroupCase {
+    const char* name;
+    bool medicalInUse;
+    int status;
+    const char* corporationResult;
+    const char* medicalResult;
+};
+class GroupExitTest : public GroupExportTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupExitTest, StatusAndFiles) {
+    const GroupCase& c = GetParam();
+    // The corporation has no equity assignments stored: it stops for them.
+    const fs::path medicalInfo = fs::path(Dataset(kMedical)) / "xracc.ini";
+    const std::string medical = SingleRunBytes(kMedical);
+    if (c.medicalInUse) WriteFile(medicalInfo, "[DATASTS]\r\nSTATUS=2\r\nOPCODE=10010\r\nOPERATOR=管理者\r\n");
+    const fs::path report = Folder() / "report.csv";
+    const TRunResult r = Group({"--all"}, {"--report", report.string()});
+    EXPECT_EQ(r.ExitStatus, c.status) << r.Stdout << r.Stderr;
+    const std::string csv = ReadFile(report);
+    EXPECT_NE(csv.find("\"" + Dataset(kCorporation) + "\",\"" + c.corporationResult + "\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"" + Dataset(kMedical) + "\",\"" + c.medicalResult + "\""), std::string::npos) << csv;
+    const std::string medicalFile = Code(kMedical) + "_" + Company(kMedical) + ".xml";
+    if (c.medicalInUse) {
+        EXPECT_TRUE(FilesIn(OutDir()).empty());
+        EXPECT_NE(r.Stderr.find("このデータは使用中のため処理が行えません。"), std::string::npos) << r.Stderr;
+        // Another's state is left as it was.
+        EXPECT_NE(ReadFile(medicalInfo).find("STATUS=2"), std::string::npos);
+    } else {
+        EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{medicalFile}));
+        EXPECT_EQ(ReadFile(OutDir() / medicalFile), medical);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Group, GroupExitTest,
+                         ::testing::Values(GroupCase{"StoppedForCorrection", false, 1, "要修正", "作成"},
+                                           GroupCase{"InUseFails", true, 2, "要修正", "失敗"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rendo::app::testing
