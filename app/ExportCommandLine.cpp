@@ -39,10 +39,9 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_option("--dataset", o.Dataset, "the company dataset's folder (the folder that holds its xracc.fdb)")
         ->type_name("DIR")
         ->each(Refuse(NotEmpty, "needs a folder"));
-    app.add_flag(
-        "--all", o.All,
-        "every dataset the data selection offers the operator (corporations and medical corporations of the "
-        "required version); one file each in --output-dir");
+    app.add_flag("--all", o.All,
+                 "every dataset the data selection offers the operator (corporations and medical corporations of the "
+                 "required version); one file each in --output-dir");
     app.add_option("--datasets", datasets, "a file listing dataset folders, one a line; one file each in --output-dir")
         ->type_name("FILE")
         ->each(Refuse(NotEmpty, "needs a file"));
@@ -155,7 +154,8 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
     if (app.count("--assignments") > 0) o.AssignmentsFile = assignments;
     if (app.count("--datasets") > 0) o.DatasetsFile = datasets;
     if (app.count("--report") > 0) o.ReportFile = report;
-    result.Error = GroupRuleError(o, app.count("--dataset") > 0, app.count("--output") > 0, app.count("--output-dir") > 0);
+    result.Error =
+        GroupRuleError(o, app.count("--dataset") > 0, app.count("--output") > 0, app.count("--output-dir") > 0);
     if (!result.Error.empty()) return result;
     result.Options = std::move(o);
     return result;

@@ -50,7 +50,8 @@ std::string AsciiUpper(std::string_view text) {
 }
 
 bool IsForbidden(unsigned char c) {
-    return c < 0x20 || c == 0x7f || std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos;
+    return c < 0x20 || c == 0x7f ||
+           std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // The device names Windows keeps for itself, whatever follows a dot.
@@ -84,8 +85,8 @@ void CutUtf8(std::string& text, std::size_t bytes) {
 
 std::string SafeStem(std::string_view code, std::string_view company) {
     std::string stem;
-    const std::string joined = std::string(platform::Trim(code)) + (platform::IsBlank(code) ? "" : "_") +
-                               std::string(platform::Trim(company));
+    const std::string joined =
+        std::string(platform::Trim(code)) + (platform::IsBlank(code) ? "" : "_") + std::string(platform::Trim(company));
     for (const char c : joined) stem += IsForbidden(static_cast<unsigned char>(c)) ? '_' : c;
     CutUtf8(stem, kMaxStemBytes);
     TrimEnd(stem);
@@ -98,7 +99,8 @@ std::string SafeStem(std::string_view code, std::string_view company) {
 // not take for a formula.
 std::string CsvField(std::string_view text, bool fromBooks = false) {
     std::string field = "\"";
-    if (fromBooks && !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) field += '\'';
+    if (fromBooks && !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+        field += '\'';
     for (const char c : text) {
         if (c == '"') field += '"';
         field += c;
@@ -215,8 +217,8 @@ std::string GroupTable(const std::vector<TGroupRow>& rows) {
     std::vector<std::array<std::string, 6>> lines{header};
     for (const TGroupRow& r : rows) {
         lines.push_back({r.Code, r.Company.empty() ? r.Folder : r.Company, std::string(ResultText(r.Result)),
-                         std::string(TieOutText(r.TieOut)),
-                         r.File.empty() ? "-" : fs::path(r.File).filename().string(), SecondsText(r.Seconds)});
+                         std::string(TieOutText(r.TieOut)), r.File.empty() ? "-" : fs::path(r.File).filename().string(),
+                         SecondsText(r.Seconds)});
     }
     std::array<std::size_t, 6> width{};
     for (const auto& line : lines)
@@ -239,8 +241,7 @@ std::string GroupReportCsv(const std::vector<TGroupRow>& rows) {
     for (const TGroupRow& r : rows) {
         csv += CsvField(r.Code, true) + "," + CsvField(r.Company, true) + "," + CsvField(r.Folder, true) + "," +
                CsvField(ResultText(r.Result)) + "," + CsvField(TieOutText(r.TieOut)) + "," + CsvField(r.File, true) +
-               "," +
-               CsvField(SecondsText(r.Seconds)) + "\r\n";
+               "," + CsvField(SecondsText(r.Seconds)) + "\r\n";
     }
     return csv;
 }

@@ -62,8 +62,8 @@ public:
 
 // The output must not be any file the run reads or writes: the books as
 // opened, the settings, the logs.
-bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::string& folder,
-                            const THeadlessOptions& o, const THeadlessEnvironment& env) {
+bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::string& folder, const THeadlessOptions& o,
+                            const THeadlessEnvironment& env) {
     const db::TSystemDef& sd = db::SystemDef();
     return CheckOutputIsNoFileOfTheRun(
         output, FilesOfTheRun(env.Executable, sd.LocalDataDir, {folder, sd.DataPath}, o.AssignmentsFile));
@@ -262,7 +262,8 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
         // so the output is either wholly the run's or not touched yet.
         // A group run ends at once: the files written so far are whole, the
         // dataset it is on is set back to normal below.
-        const std::filesystem::path current = options.IsGroup() ? GroupCurrentOutput() : std::filesystem::path(options.Output);
+        const std::filesystem::path current =
+            options.IsGroup() ? GroupCurrentOutput() : std::filesystem::path(options.Output);
         const TOutputBefore now = options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(options.Output);
         if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
             db::Messages().Show(FillFields(msg::kInterruptedAfterWrite, {name}), db::MsgIcon::Information,

@@ -59,10 +59,10 @@ struct THeadlessOptions {
     bool Strict = false;                         // --strict: a tie-out that does not tie stops the run
     bool Preview = false;                        // --preview: the written file's statements as text
     // A group run (app/GroupExport.h) in place of --dataset and --output:
-    bool All = false;                            // --all: every dataset the selection offers
-    std::optional<std::string> DatasetsFile;     // --datasets: the folders listed in a file
-    std::string OutputDir;                       // --output-dir: one file per dataset
-    std::optional<std::string> ReportFile;       // --report: the outcome of each dataset as CSV
+    bool All = false;                         // --all: every dataset the selection offers
+    std::optional<std::string> DatasetsFile;  // --datasets: the folders listed in a file
+    std::string OutputDir;                    // --output-dir: one file per dataset
+    std::optional<std::string> ReportFile;    // --report: the outcome of each dataset as CSV
 
     bool IsGroup() const { return All || DatasetsFile.has_value(); }
 

@@ -125,11 +125,10 @@ std::size_t BareFetch(rendo::db::TDM& dm) {
     rendo::db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
     TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
     std::size_t rows = 0;
-    for (const std::string& sql :
-         {"SELECT REC,0 AS ROWNO," + std::string(rendo::datasel::kDataListColumns) +
-              " FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC",
-          "SELECT REC,ROWNO," + std::string(rendo::datasel::kDataListColumns) +
-              " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME"}) {
+    for (const std::string& sql : {"SELECT REC,0 AS ROWNO," + std::string(rendo::datasel::kDataListColumns) +
+                                       " FROM DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC",
+                                   "SELECT REC,ROWNO," + std::string(rendo::datasel::kDataListColumns) +
+                                       " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME"}) {
         q.SetSQL(sql);
         q.ParamByName("GROUPID").AsInteger(kGroupNo);
         for (q.ExecQuery(); !q.Eof(); q.Next()) ++rows;
@@ -232,8 +231,7 @@ double Seconds(F&& f) {
 
 class TempFolder {
 public:
-    TempFolder()
-        : path_(fs::temp_directory_path() / ("bench-datalist-" + std::to_string(::getpid()))) {
+    TempFolder() : path_(fs::temp_directory_path() / ("bench-datalist-" + std::to_string(::getpid()))) {
         fs::create_directories(path_ / "log");
     }
     ~TempFolder() {
@@ -335,10 +333,11 @@ int main(int argc, char** argv) {
                     mc * 1000, runs);
         // The first refresh describes datasets nobody has opened yet and
         // rewrites every entry; the later ones find them as it left them.
-        std::printf("(d) refresh of %d datasets: first %.2f s (%.1f ms per dataset); median of %d %.2f s (%.1f ms per "
-                    "dataset)\n",
-                    kRefreshDatasets, d.front(), d.front() * 1000 / kRefreshDatasets, refreshRuns, md,
-                    md * 1000 / kRefreshDatasets);
+        std::printf(
+            "(d) refresh of %d datasets: first %.2f s (%.1f ms per dataset); median of %d %.2f s (%.1f ms per "
+            "dataset)\n",
+            kRefreshDatasets, d.front(), d.front() * 1000 / kRefreshDatasets, refreshRuns, md,
+            md * 1000 / kRefreshDatasets);
         std::printf("ratio b/a %.3f (goal < 1.5)\n", mb / ma);
         rendo::db::SetMessageService(nullptr);
         return 0;

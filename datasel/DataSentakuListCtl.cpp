@@ -112,9 +112,9 @@ public:
     }
 
 private:
-    const db::fb::TIBField &rec_, &rowno_, &enttext_, &shougou_, &pasname_, &netdrive_, &datatype_, &codetype_,
-        &nendo_, &kishu_, &kimatu_, &datalock_, &kyoyulock_, &tantou_, &verMajor_, &verMinor1_, &verMinor2_,
-        &verText_, &updateLock_, &gassan_, &datacode_, &dataStatus_, &yobi1_, &yobi2_, &yobi3_;
+    const db::fb::TIBField &rec_, &rowno_, &enttext_, &shougou_, &pasname_, &netdrive_, &datatype_, &codetype_, &nendo_,
+        &kishu_, &kimatu_, &datalock_, &kyoyulock_, &tantou_, &verMajor_, &verMinor1_, &verMinor2_, &verText_,
+        &updateLock_, &gassan_, &datacode_, &dataStatus_, &yobi1_, &yobi2_, &yobi3_;
     std::int32_t groupNo_;
     std::string localDataDir_;
 };

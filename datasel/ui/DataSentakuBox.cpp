@@ -605,8 +605,8 @@ void TDataSentakuBox::DataInfoClick() {
             RefreshRow(*list, row, entry);
             RefreshKeys();
         }
-        datasel::ui::TDataSyosaiInfoBox box(
-            datasel::BuildSyosaiContent(datasel::LoadSyosaiSource(dm_, entry.Rec)), this);
+        datasel::ui::TDataSyosaiInfoBox box(datasel::BuildSyosaiContent(datasel::LoadSyosaiSource(dm_, entry.Rec)),
+                                            this);
         if (box.exec() != QDialog::Accepted) return;
         const datasel::TSyosaiResult& result = box.Result();
 
@@ -674,9 +674,8 @@ void TDataSentakuBox::KyoyuDataDownClick() {
     datasel::TDataSentakuRec entry = CurrentEntry(*list);
     datasel::TDataInfomation info(dm_);
     try {
-        datasel::ui::FetchShared(this, datasel::ui::FetchStepsFor(*list, info, entry, [&] {
-                                     RefreshRow(*list, row, entry);
-                                 }));
+        datasel::ui::FetchShared(
+            this, datasel::ui::FetchStepsFor(*list, info, entry, [&] { RefreshRow(*list, row, entry); }));
     } catch (const std::exception& e) {
         TellFailure(e);
     }
@@ -690,9 +689,8 @@ void TDataSentakuBox::KyoyuDataUpClick() {
     const auto list = ListObject(dm_, dataPlace_);
     datasel::TDataSentakuRec entry = CurrentEntry(*list);
     try {
-        datasel::ui::StoreShared(this, datasel::ui::StoreStepsFor(dm_, *list, entry, [&] {
-                                     model_->SetRow(row, entry.Rec);
-                                 }));
+        datasel::ui::StoreShared(
+            this, datasel::ui::StoreStepsFor(dm_, *list, entry, [&] { model_->SetRow(row, entry.Rec); }));
     } catch (const std::exception& e) {
         TellFailure(e);
     }

@@ -152,8 +152,8 @@ TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     const std::string usage = ExportUsage();
     for (const char* option :
          {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
-          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict", "--all", "--datasets FILE", "--output-dir DIR",
-          "--report FILE"}) {
+          "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict",
+          "--all", "--datasets FILE", "--output-dir DIR", "--report FILE"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

@@ -28,18 +28,17 @@ TEST_P(GroupFileNameTest, SafeOnWindowsAndLinux) {
     EXPECT_EQ(GroupFileName(GetParam().code, GetParam().company, taken), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, GroupFileNameTest,
-    ::testing::Values(NameCase{"0001", "株式会社サンプル商事", "0001_株式会社サンプル商事.xml"},
-                      NameCase{" 0001 ", " 株式会社A ", "0001_株式会社A.xml"},
-                      NameCase{"01", "A<B>C:D\"E/F\\G|H?I*J", "01_A_B_C_D_E_F_G_H_I_J.xml"},
-                      NameCase{"01", "tab\there\x01", "01_tab_here_.xml"},
-                      NameCase{"01", "株式会社. . .", "01_株式会社.xml"},
-                      NameCase{"01", "有限会社\xE3\x80\x80", "01_有限会社.xml"},
-                      NameCase{"", "con", "_con.xml"}, NameCase{"", "Com1.data", "_Com1.data.xml"},
-                      NameCase{"", "LPT9", "_LPT9.xml"}, NameCase{"", "COM10", "COM10.xml"},
-                      NameCase{"", "", "dataset.xml"}, NameCase{"", "...", "dataset.xml"},
-                      NameCase{"", "..", "dataset.xml"}));
+INSTANTIATE_TEST_SUITE_P(Names, GroupFileNameTest,
+                         ::testing::Values(NameCase{"0001", "株式会社サンプル商事", "0001_株式会社サンプル商事.xml"},
+                                           NameCase{" 0001 ", " 株式会社A ", "0001_株式会社A.xml"},
+                                           NameCase{"01", "A<B>C:D\"E/F\\G|H?I*J", "01_A_B_C_D_E_F_G_H_I_J.xml"},
+                                           NameCase{"01", "tab\there\x01", "01_tab_here_.xml"},
+                                           NameCase{"01", "株式会社. . .", "01_株式会社.xml"},
+                                           NameCase{"01", "有限会社\xE3\x80\x80", "01_有限会社.xml"},
+                                           NameCase{"", "con", "_con.xml"}, NameCase{"", "Com1.data", "_Com1.data.xml"},
+                                           NameCase{"", "LPT9", "_LPT9.xml"}, NameCase{"", "COM10", "COM10.xml"},
+                                           NameCase{"", "", "dataset.xml"}, NameCase{"", "...", "dataset.xml"},
+                                           NameCase{"", "..", "dataset.xml"}));
 
 TEST(GroupFileName, LongNamesAreCutWithoutSplittingACharacter) {
     std::set<std::string> taken;
@@ -166,8 +165,8 @@ TEST(GroupCommandLine, OptionsFitTogether) {
             EXPECT_NE(parsed.Error.find(c.error), std::string::npos) << parsed.Error;
         }
     }
-    const TParsedArguments listed =
-        ParseExportArguments({"--operator", "10", "--datasets", "list.txt", "--output-dir", "out", "--report", "r.csv"});
+    const TParsedArguments listed = ParseExportArguments(
+        {"--operator", "10", "--datasets", "list.txt", "--output-dir", "out", "--report", "r.csv"});
     ASSERT_TRUE(listed.Options);
     EXPECT_EQ(listed.Options->DatasetsFile, "list.txt");
     EXPECT_EQ(listed.Options->ReportFile, "r.csv");

@@ -23,8 +23,9 @@ protected:
     TRunResult Group(const std::vector<std::string>& selection, const std::vector<std::string>& extra = {}) {
         fs::create_directories(OutDir());
         std::vector<std::string> args = selection;
-        for (const std::string& a : {std::string("--operator"), std::to_string(kOperatorCode), std::string("--system-dir"),
-                                     SystemFolder(), std::string("--output-dir"), OutDir().string()})
+        for (const std::string& a :
+             {std::string("--operator"), std::to_string(kOperatorCode), std::string("--system-dir"), SystemFolder(),
+              std::string("--output-dir"), OutDir().string()})
             args.push_back(a);
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args, 120);
@@ -99,8 +100,8 @@ TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
     // corporation's file is written all the same.
     fs::remove(fs::path(Dataset(kCorporation)) / "xracc.fdb");
     const fs::path list = Folder() / "datasets.txt";
-    WriteFile(list, "\xEF\xBB\xBF# the group\r\n" + Dataset(kCorporation) + "\r\n\r\n  " + Dataset(kMedical) + "  \r\n" +
-                        Dataset(kMedical) + "\n");
+    WriteFile(list, "\xEF\xBB\xBF# the group\r\n" + Dataset(kCorporation) + "\r\n\r\n  " + Dataset(kMedical) +
+                        "  \r\n" + Dataset(kMedical) + "\n");
     const fs::path report = Folder() / "report.csv";
     const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string()});
     EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;

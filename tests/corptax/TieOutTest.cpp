@@ -71,8 +71,8 @@ void Parse(const std::string& rendered, exp::TXmlElement& top) {
         for (std::size_t at = rest.find(" ["); at != std::string_view::npos; at = rest.find(" [", at + 1)) {
             const std::size_t eq = rest.find('=', at);
             const std::size_t close = rest.find(']', eq);
-            node.Attrs.push_back({std::string(rest.substr(at + 2, eq - at - 2)),
-                                  Unescaped(rest.substr(eq + 1, close - eq - 1))});
+            node.Attrs.push_back(
+                {std::string(rest.substr(at + 2, eq - at - 2)), Unescaped(rest.substr(eq + 1, close - eq - 1))});
         }
         node.Text = text;
         parents.push_back(&node);

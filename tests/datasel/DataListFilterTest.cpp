@@ -310,9 +310,8 @@ TEST(SelectDataList, EachSortKindBothDirectionsAndListKind) {
         const TDataListArray moved = SelectDataList(std::move(taken), cond, c.kind, c.descending);
         ASSERT_EQ(Recs(moved), c.recs) << "kind " << c.kind << " taken";
         for (const TDataListRec& r : moved) {
-            const auto original = std::find_if(list.begin(), list.end(), [&](const TDataListRec& o) {
-                return o.REC == r.REC;
-            });
+            const auto original =
+                std::find_if(list.begin(), list.end(), [&](const TDataListRec& o) { return o.REC == r.REC; });
             ASSERT_NE(original, list.end());
             EXPECT_EQ(r.ENTTEXT, original->ENTTEXT) << r.REC;
             EXPECT_EQ(r.PASNAME, original->PASNAME) << r.REC;

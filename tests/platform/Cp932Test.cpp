@@ -141,7 +141,10 @@ TEST(Cp932Test, InvalidSequencesBecomeReplacementCharactersAndAreCounted) {
         {std::string("\0x\0", 3), std::string("\0x\0", 3), 0},  // NUL is a character
         // ASCII runs around double-byte characters and bad bytes
         {"C:/DATA/" + Bytes({0x82, 0xA0, 0x83, 0x41}) + "/0001", "C:/DATA/あア/0001", 0},
-        {"ab" + Bytes({0xFF}) + "cd" + Bytes({0x82, 0xA0}) + "e", "ab\xEF\xBF\xBD" "cdあe", 1},
+        {"ab" + Bytes({0xFF}) + "cd" + Bytes({0x82, 0xA0}) + "e",
+         "ab\xEF\xBF\xBD"
+         "cdあe",
+         1},
     };
     for (const Case& c : cases) {
         const DecodeResult d = DecodeCp932(c.in);

@@ -31,10 +31,8 @@ TEST(PreviewUnavailable, PreviewIsRefusedBeforeTheRunWithExitStatus2) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rendo-preview-unavailable";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::vector<std::string> args = {"--dataset",      (folder / "books").string(),
-                                           "--operator",     "1",
-                                           "--output",       (folder / "out.xml").string(),
-                                           "--preview"};
+    const std::vector<std::string> args = {"--dataset", (folder / "books").string(),   "--operator", "1",
+                                           "--output",  (folder / "out.xml").string(), "--preview"};
     const TParsedArguments parsed = ParseExportArguments(args);
     ASSERT_TRUE(parsed.Options) << parsed.Error;
     ASSERT_TRUE(parsed.Options->Preview);

@@ -38,7 +38,7 @@ public:
     db::MsgAnswer Show(std::string_view text, db::MsgIcon, db::MsgButtons buttons, std::string_view) override {
         shown.emplace_back(text);
         return buttons == db::MsgButtons::YesNo || buttons == db::MsgButtons::YesNoCancel ? db::MsgAnswer::Yes
-                                                                                           : db::MsgAnswer::Ok;
+                                                                                          : db::MsgAnswer::Ok;
     }
     std::vector<std::string> shown;
 };
@@ -80,8 +80,7 @@ protected:
     }
 
     std::unique_ptr<TDataSentakuBox> Open() {
-        auto box = std::make_unique<TDataSentakuBox>(
-            *dm_, ParseSentakuParams({"SyoriType=3"}));
+        auto box = std::make_unique<TDataSentakuBox>(*dm_, ParseSentakuParams({"SyoriType=3"}));
         box->Prepare(rendo::ui::ListObjectSource(*dm_));
         box->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
