@@ -15,7 +15,6 @@
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
 #include "app/Shell.h"
-#include "corptax/FileView.h"
 #include "datasel/DataListFilter.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSentakuRules.h"
@@ -115,7 +114,7 @@ std::string SecondsText(double seconds) {
 }
 
 std::string Padded(std::string_view text, std::size_t width) {
-    const std::size_t shown = corptax::DisplayWidth(text);
+    const std::size_t shown = platform::DisplayWidth(text);
     return std::string(text) + std::string(shown < width ? width - shown : 0, ' ');
 }
 
@@ -222,13 +221,13 @@ std::string GroupTable(const std::vector<TGroupRow>& rows) {
     }
     std::array<std::size_t, 6> width{};
     for (const auto& line : lines)
-        for (std::size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], corptax::DisplayWidth(line[i]));
+        for (std::size_t i = 0; i < line.size(); ++i) width[i] = std::max(width[i], platform::DisplayWidth(line[i]));
     std::string table;
     for (const auto& line : lines) {
         std::string text;
         for (std::size_t i = 0; i + 1 < line.size(); ++i) text += Padded(line[i], width[i]) + "  ";
         // The seconds right-aligned.
-        const std::size_t shown = corptax::DisplayWidth(line.back());
+        const std::size_t shown = platform::DisplayWidth(line.back());
         text += std::string(shown < width.back() ? width.back() - shown : 0, ' ') + line.back();
         table += text + "\n";
     }

@@ -166,35 +166,6 @@ void WalkNotes(const pugi::xml_node& node, int depth, std::vector<TViewNote>& no
     }
 }
 
-// ---------------------------------------------------------------- widths
-
-bool IsWide(char32_t c) {
-    // Wide and full-width characters of the East Asian width property.
-    static constexpr std::pair<char32_t, char32_t> kWide[] = {
-        {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
-        {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
-        {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
-        {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F3},   {0x26F5, 0x26F5},
-        {0x26FA, 0x26FA},   {0x26FD, 0x26FD},   {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},
-        {0x274C, 0x274C},   {0x274E, 0x274E},   {0x2753, 0x2755},   {0x2757, 0x2757},   {0x2795, 0x2797},
-        {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},   {0x2B50, 0x2B50},   {0x2B55, 0x2B55},
-        {0x2E80, 0x303E},   {0x3041, 0x3247},   {0x3250, 0x4DBF},   {0x4E00, 0xA4CF},   {0xA960, 0xA97F},
-        {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
-        {0xFFE0, 0xFFE6},   {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E}, {0x1F191, 0x1F19A},
-        {0x1F200, 0x1F251}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
-    };
-    for (const auto& [first, last] : kWide) {
-        if (c < first) return false;
-        if (c <= last) return true;
-    }
-    return false;
-}
-
-bool IsZeroWidth(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x3099 && c <= 0x309A) ||
-           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xE0100 && c <= 0xE01EF);
-}
-
 // ---------------------------------------------------------------- text form
 
 std::string PadRight(const std::string& text, std::size_t width) {
@@ -501,22 +472,6 @@ TFileView ReadFileView(const std::filesystem::path& path) {
     } catch (const EFileViewError& e) {
         throw EFileViewError(e.Fault(), std::string(e.what()) + "\n" + path.string());
     }
-}
-
-std::size_t DisplayWidth(std::string_view text) {
-    std::size_t width = 0;
-    while (!text.empty()) {
-        const platform::Utf8Char c = platform::DecodeUtf8(text);
-        if (c.length == 0) {
-            ++width;
-            text.remove_prefix(1);
-            continue;
-        }
-        text.remove_prefix(c.length);
-        if (IsZeroWidth(c.codePoint)) continue;
-        width += IsWide(c.codePoint) ? 2 : 1;
-    }
-    return width;
 }
 
 std::string ShownAmount(std::string_view amount) {

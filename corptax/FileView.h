@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/Text.h"
 
 namespace rendo::corptax {
 
@@ -129,10 +130,8 @@ inline constexpr std::uintmax_t kMaxFileBytes = 256U * 1024U * 1024U;
 // followed), at most kMaxFileBytes. Throws EFileViewError naming the path.
 TFileView ReadFileView(const std::filesystem::path& path);
 
-// The columns a terminal gives the UTF-8 text: 2 for a wide or full-width
-// character, 0 for a combining mark or a zero-width character, 1 otherwise
-// (an undecodable byte counts as one).
-std::size_t DisplayWidth(std::string_view text);
+// The columns a terminal gives the text (platform/Text.h).
+using platform::DisplayWidth;
 
 // An amount as shown: "-1234567" → "-1,234,567"; anything that is not a
 // whole number as it stands.

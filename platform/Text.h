@@ -60,4 +60,9 @@ std::string GroupThousands(std::string_view number);
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// The columns a terminal gives the UTF-8 text: 2 for a wide or full-width
+// character (East Asian width), 0 for a combining mark or a zero-width
+// character, 1 otherwise (an undecodable byte counts as one).
+std::size_t DisplayWidth(std::string_view text);
+
 }  // namespace rendo::platform
