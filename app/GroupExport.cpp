@@ -20,6 +20,7 @@
 #include "datasel/DataSentakuRules.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
@@ -141,7 +142,8 @@ datasel::TDataListArray GroupList(TRendoShell& shell, bool offeredOnly) {
 }
 
 std::string FolderKey(std::string_view folder) {
-    std::string key = fs::path(std::string(platform::Trim(folder))).lexically_normal().generic_string();
+    const std::u8string normal = platform::PathFromUtf8(platform::Trim(folder)).lexically_normal().generic_u8string();
+    std::string key(normal.begin(), normal.end());
     while (key.size() > 1 && key.back() == '/') key.pop_back();
     return key;
 }
@@ -175,9 +177,9 @@ std::string GroupFileName(std::string_view code, std::string_view company, std::
 
 std::vector<std::string> ReadDatasetsFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("データセットの一覧を開けません: " + file.string());
+    if (!in) throw std::runtime_error("データセットの一覧を開けません: " + platform::Utf8FromPath(file));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("データセットの一覧を読めません: " + file.string());
+    if (in.bad()) throw std::runtime_error("データセットの一覧を読めません: " + platform::Utf8FromPath(file));
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     std::vector<std::string> folders;
     std::set<std::string> seen;
@@ -216,7 +218,8 @@ std::string GroupTable(const std::vector<TGroupRow>& rows) {
     std::vector<std::array<std::string, 6>> lines{header};
     for (const TGroupRow& r : rows) {
         lines.push_back({r.Code, r.Company.empty() ? r.Folder : r.Company, std::string(ResultText(r.Result)),
-                         std::string(TieOutText(r.TieOut)), r.File.empty() ? "-" : fs::path(r.File).filename().string(),
+                         std::string(TieOutText(r.TieOut)),
+                         r.File.empty() ? "-" : platform::Utf8FromPath(platform::PathFromUtf8(r.File).filename()),
                          SecondsText(r.Seconds)});
     }
     std::array<std::size_t, 6> width{};
@@ -306,7 +309,8 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
                     break;
                 }
             }
-            if (p.Code.empty() && p.Company.empty()) p.Company = fs::path(FolderKey(folder)).filename().string();
+            if (p.Code.empty() && p.Company.empty())
+                p.Company = platform::Utf8FromPath(platform::PathFromUtf8(FolderKey(folder)).filename());
             planned.push_back(p);
         }
     }
@@ -324,7 +328,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         row.Folder = p.Folder;
         row.Code = p.Code;
         row.Company = p.Company;
-        const fs::path output = dir / GroupFileName(p.Code, p.Company, taken);
+        const fs::path output = dir / platform::PathFromUtf8(GroupFileName(p.Code, p.Company, taken));
         if (env.Diagnostics != nullptr) {
             *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << p.Folder << "\n";
             env.Diagnostics->flush();
@@ -345,7 +349,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);
         row.TieOut = TieOutOf(shell.TieOutChecks);
-        if (row.Result == TGroupResult::Written) row.File = output.string();
+        if (row.Result == TGroupResult::Written) row.File = platform::Utf8FromPath(output);
         if (env.Progress != nullptr) {
             env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
                                        (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) +
