@@ -32,6 +32,7 @@
 #include "balance/ComRendo.h"
 #include "balance/DatasetBalanceSource.h"
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchTiming.h"
 #include "db/DataModule.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -39,6 +40,9 @@
 #include "sample/SampleBooks.h"
 
 namespace {
+
+using rendo::bench::Median;
+using rendo::bench::Seconds;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -99,18 +103,6 @@ std::size_t Load(rendo::balance::IZaimuDataSource& source) {
         items += data.Balances[i].KMK.GROUPM2.empty() ? 0 : 1;
     }
     return items;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchTiming.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
@@ -26,12 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using rendo::bench::Median;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Timing {
     double first = 0, again = 0, query = 0;

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchTiming.h"
 #include "datasel/DataInfoLink.h"
 #include "datasel/DataListMaintenance.h"
 #include "datasel/DataSentakuListCtl.h"
@@ -52,6 +53,9 @@
 #include "sample/SampleDataList.h"
 
 namespace {
+
+using rendo::bench::Median;
+using rendo::bench::Seconds;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -215,18 +219,6 @@ fs::path BuildRefreshList(const fs::path& root) {
     }
     rendo::sample::BuildSampleSystem(system, Options(), entries);
     return system;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <typename F>
-double Seconds(F&& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 class TempFolder {

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchTiming.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
@@ -48,6 +49,8 @@
 extern char** environ;
 
 namespace {
+
+using rendo::bench::Median;
 
 namespace fs = std::filesystem;
 
@@ -128,11 +131,6 @@ TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<s
     r.PeakKb = usage.ru_maxrss;
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::map<std::string, std::string> Environment(const fs::path& work) {

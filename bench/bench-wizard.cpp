@@ -45,11 +45,14 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchTiming.h"
 #include "sample/SampleBooks.h"
 
 extern char** environ;
 
 namespace {
+
+using rendo::bench::Median;
 
 namespace fs = std::filesystem;
 
@@ -61,11 +64,6 @@ long long Now() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void WriteText(const fs::path& file, const std::string& text) {
