@@ -74,6 +74,11 @@ std::optional<std::string> ReadLineUnechoed() {
 std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesystem::path(std::string(utf8)); }
 std::string Utf8FromPath(const std::filesystem::path& path) { return path.string(); }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    if (argc <= 0 || argv == nullptr) return {std::string()};
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 const char* SignalName(int signal) noexcept {
     return signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
 }

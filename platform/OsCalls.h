@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace rendo::platform {
 
@@ -56,6 +57,14 @@ std::optional<std::string> ReadLineUnechoed();
 // ANSI code page instead.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The program's command line as UTF-8 texts, the program's name first (an
+// empty name when the system gave none, so there is always one). On
+// POSIX that is `argv` as it is; on Windows the narrow `argv` holds the ANSI
+// code page, which loses every character outside it (a Japanese folder name),
+// so the wide command line of the process is read instead (`argv` only when
+// that cannot be had).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
 // The name of a termination signal for messages ("SIGTERM", ...).
 const char* SignalName(int signal) noexcept;

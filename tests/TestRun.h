@@ -5,3 +5,8 @@
 // suite whose set-up failed, since GoogleTest then skips its tests too.
 
 int RunTestsForCTest(int& argc, char** argv);
+
+// The arguments of the test program as its main received them, before
+// GoogleTest took its own options out (empty before RunTestsForCTest).
+int TestProgramArgc();
+char** TestProgramArgv();

@@ -57,7 +57,9 @@ std::optional<std::string> AskPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // Folder and file names arrive whole whatever the system's code page.
+    const std::vector<std::string> all = rendo::platform::Utf8Arguments(argc, argv);
+    const std::vector<std::string> args(all.begin() + 1, all.end());
     const rendo::app::TParsedArguments parsed = rendo::app::ParseExportArguments(args);
     if (parsed.Help) {
         std::cout << rendo::app::ExportUsage();

@@ -8,9 +8,11 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessExport.h"
 #include "corptax/FileView.h"
+#include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
         "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
         "not written, 64 usage error.");
     try {
-        app.parse(argc, argv);
+        // UTF-8 whatever the system's code page; CLI11 takes them last first.
+        const std::vector<std::string> args = rendo::platform::Utf8Arguments(argc, argv);
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend() - 1));
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -39,7 +43,7 @@ int main(int argc, char** argv) {
 
     rendo::corptax::TFileView view;
     try {
-        view = rendo::corptax::ReadFileView(std::filesystem::path(file));
+        view = rendo::corptax::ReadFileView(rendo::platform::PathFromUtf8(file));
     } catch (const rendo::corptax::EFileViewError& e) {
         std::cerr << "rendo-view: " << e.what() << "\n";
         // A wrong name or a file of another kind is the user's to correct.
@@ -52,11 +56,11 @@ int main(int argc, char** argv) {
         return std::cout ? rendo::app::kExitWritten : rendo::app::kExitFailed;
     }
     try {
-        rendo::platform::ReplaceFile(html, rendo::corptax::FileViewHtml(view));
+        rendo::platform::ReplaceFile(rendo::platform::PathFromUtf8(html), rendo::corptax::FileViewHtml(view));
     } catch (const rendo::platform::EReplaceFileError& e) {
         std::cerr << "rendo-view: "
                   << "HTMLファイルを書き込めません。\n"
-                  << e.Path().string() << "\n"
+                  << rendo::platform::Utf8FromPath(e.Path()) << "\n"
                   << e.what() << "\n";
         return rendo::app::kExitFailed;
     }

@@ -4,6 +4,7 @@
 #include "platform/win32/Wide.h"
 
 #include <io.h>
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdio>
@@ -109,6 +110,21 @@ std::optional<std::string> ReadLineUnechoed() {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) { return std::filesystem::path(win32::Widen(utf8)); }
 std::string Utf8FromPath(const std::filesystem::path& path) { return win32::Narrow(path.native()); }
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        if (argc <= 0 || argv == nullptr) return {std::string()};
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) args.push_back(win32::Narrow(wide[i]));
+    ::LocalFree(wide);
+    if (args.empty()) args.emplace_back();
+    return args;
+}
 
 const char* SignalName(int signal) noexcept {
     return signal == SIGINT ? "SIGINT" : signal == SIGBREAK ? "SIGBREAK" : "SIGTERM";

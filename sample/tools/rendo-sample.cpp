@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "db/fb/EIBError.h"
+#include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
 #include "sample/SampleBooks.h"
 #include "sample/SampleDataList.h"
@@ -62,15 +63,15 @@ int UsageError(std::string_view problem) {
 
 int main(int argc, char** argv) {
     rendo::sample::SampleOptions options;
-    std::filesystem::path out;
-    std::filesystem::path productRecord;
+    std::string outText;
+    std::string productRecordText;
     std::vector<std::string> kindNames;
     std::string booksName = "small";
     bool passwordFromStdin = false;
 
     CLI::App app("Writes the sample books of the accounting product into a folder.", "rendo-sample");
     app.get_formatter()->column_width(34);
-    app.add_option("--out", out, "folder to write into: the books go to OUT/data")->type_name("DIR")->required();
+    app.add_option("--out", outText, "folder to write into: the books go to OUT/data")->type_name("DIR")->required();
     app.add_option("--kind", kindNames, "a company dataset to make, once per dataset, in order (default: one corp)")
         ->type_name("corp|medical|individual|realestate|agriculture")
         ->check([](const std::string& v) {
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     app.add_option("--server", options.server,
                    "database server that creates the books, HOST or HOST/PORT (default: the embedded engine)")
         ->type_name("HOST[/PORT]");
-    app.add_option("--product-record", productRecord,
+    app.add_option("--product-record", productRecordText,
                    "also write DIR/registry.ini, the installed accounting product's record")
         ->type_name("DIR");
     std::string listName;
@@ -129,7 +130,9 @@ int main(int argc, char** argv) {
         "with --server the database user's password from RENDO_SAMPLE_DB_PASSWORD.\n"
         "Prints the system folder, then each dataset's folder. Exit status: 0 written, 1 failed, 2 usage error.");
     try {
-        app.parse(argc, argv);
+        // UTF-8 whatever the system's code page; CLI11 takes them last first.
+        const std::vector<std::string> args = rendo::platform::Utf8Arguments(argc, argv);
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend() - 1));
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return kExitWritten;
@@ -137,6 +140,8 @@ int main(int argc, char** argv) {
         return UsageError(e.what());
     }
 
+    const std::filesystem::path out = rendo::platform::PathFromUtf8(outText);
+    const std::filesystem::path productRecord = rendo::platform::PathFromUtf8(productRecordText);
     if (!listName.empty() + (listEntries > 0) + !kindNames.empty() > 1)
         return UsageError("--list, --list-entries and --kind exclude each other");
     std::vector<CompanyKind> kinds;
@@ -169,18 +174,18 @@ int main(int argc, char** argv) {
             const std::filesystem::path system =
                 (options.server.empty() ? std::filesystem::absolute(out) : out) / "data";
             rendo::sample::BuildListEntries(system, listEntries, options);
-            std::cout << system.string() << "\n";
+            std::cout << rendo::platform::Utf8FromPath(system) << "\n";
             return kExitWritten;
         }
         if (!listName.empty()) {
             const rendo::sample::RealisticList list = rendo::sample::BuildRealisticList(out, options);
-            std::cout << list.systemFolder.string() << "\n";
-            for (const auto& d : list.databases) std::cout << d.folder.string() << "\n";
+            std::cout << rendo::platform::Utf8FromPath(list.systemFolder) << "\n";
+            for (const auto& d : list.databases) std::cout << rendo::platform::Utf8FromPath(d.folder) << "\n";
             return kExitWritten;
         }
         const rendo::sample::SampleBooks books = rendo::sample::BuildSampleBooks(out, kinds, options);
-        std::cout << books.systemFolder.string() << "\n";
-        for (const auto& d : books.datasets) std::cout << d.folder.string() << "\n";
+        std::cout << rendo::platform::Utf8FromPath(books.systemFolder) << "\n";
+        for (const auto& d : books.datasets) std::cout << rendo::platform::Utf8FromPath(d.folder) << "\n";
         return kExitWritten;
     } catch (const rendo::db::fb::EIBError& e) {
         // The layer separates message lines with "\r"; a terminal wants "\n".

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "TestChild.h"
 
 namespace rendo::platform {
 namespace {
@@ -85,6 +89,47 @@ TEST(OsCalls, LimitsAndVersionAreThoseOfARealSystem) {
     EXPECT_GT(OsMajorVersion(), 0);
     const std::tm t = LocalTime(86400 * 365);
     EXPECT_TRUE(t.tm_year == 70 || t.tm_year == 71);
+}
+
+// What a program of ours is started with: names outside any single-byte or
+// Japanese code page, blanks, quotes and backslashes that the command line's
+// quoting rules treat specially, and an empty argument.
+const std::vector<std::string> kArguments = {
+    "D:\\会計データ\\株式会社ソニック 2024年度.xml",  // ソ: a CP932 trail byte 0x5C
+    "𠮷野家 ☃ é",                                     // outside CP932 and the BMP
+    "a \"quoted\" word",
+    "C:\\folder with blanks\\",
+    "\\\\server\\share",
+    "",
+    "--output=日本語",
+};
+
+// Runs only as the child of the test below: the command line arrives as the
+// very UTF-8 bytes the parent gave, in order.
+TEST(Utf8ArgumentsChild, ReceivesTheParentsArguments) {
+    const std::optional<std::vector<std::string>> args = test::TestChildArguments();
+    if (!args) GTEST_SKIP() << "runs as the child of Utf8Arguments.JapaneseFolderNamesArriveWhole";
+    EXPECT_EQ(*args, kArguments);
+}
+
+TEST(Utf8Arguments, JapaneseFolderNamesArriveWhole) {
+    if (test::TestChildArguments()) GTEST_SKIP() << "the child process";
+    EXPECT_EQ(test::RunTestChild("Utf8ArgumentsChild.ReceivesTheParentsArguments", kArguments), 0);
+}
+
+TEST(Utf8Arguments, ProgramNameComesFirstAndIsNeverMissing) {
+    const std::vector<std::string> none = Utf8Arguments(0, nullptr);
+#ifdef _WIN32
+    // The process's own command line, whatever argv says.
+    ASSERT_FALSE(none.empty());
+    EXPECT_NE(none.front().find("OsCallsTest"), std::string::npos) << none.front();
+#else
+    EXPECT_EQ(none, std::vector<std::string>{""});
+    char name[] = "rendo-export";
+    char arg[] = "\xE6\x97\xA5";
+    char* argv[] = {name, arg, nullptr};
+    EXPECT_EQ(Utf8Arguments(2, argv), (std::vector<std::string>{"rendo-export", "日"}));
+#endif
 }
 
 }  // namespace
