@@ -8,8 +8,8 @@
 namespace rendo::db {
 
 // False for a blank path, for the system folder ("/usr", with or without a
-// trailing "/") and for the root ("/", "//", "/."); true otherwise. Never
-// throws.
+// trailing "/") and for the root ("/", "//", "/."; a drive's root such as
+// "C:\" on Windows); true otherwise. Never throws.
 bool IsFreePath(std::string_view path) noexcept;
 
 inline constexpr int kFolderMove = 1;
@@ -18,8 +18,8 @@ inline constexpr int kFolderDelete = 3;
 inline constexpr int kFolderRename = 4;
 
 // Mode kFolderDelete removes the folder with everything in it; with `undo`
-// it is moved into the user's trash instead ($XDG_DATA_HOME/Trash, as the
-// desktop's file managers keep it), so that it can be restored.
+// it is moved into the user's trash instead (platform::MoveToTrash: the
+// desktop's trash, the recycle bin on Windows), so that it can be restored.
 // Mode kFolderRename renames it to `renameTo` (a full path); the target must
 // not exist.
 // A path that is not free shows "ルート・システムディレクトリは、削除できません。<path> "
