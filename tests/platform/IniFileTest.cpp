@@ -1,12 +1,12 @@
 // ctest-labels: unit
-// ctest-os: posix (the POSIX stand-in; Windows has tests/platform/win32/)
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +15,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "TestChild.h"
+#include "platform/OsCalls.h"
 
 namespace fs = std::filesystem;
 using rendo::platform::EIniFileError;
@@ -40,6 +44,11 @@ protected:
         folder_ = fs::path(RENDO_TEST_TMP) / "IniFileTest" / info->name();
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+    }
+    // A file left read-only could not be removed on Windows next time.
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(File(), fs::perms::owner_write, fs::perm_options::add, ec);
     }
 
     fs::path File(const std::string& name = "test.ini") const { return folder_ / name; }
@@ -296,6 +305,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError) {
     EXPECT_THROW(TIniFile{folder_}, EIniFileError);
+#ifndef _WIN32
     // Opened without waiting for a writer: refused at once, not hung.
     ASSERT_EQ(::mkfifo(File("fifo.ini").c_str(), 0600), 0);
     try {
@@ -304,8 +314,14 @@ TEST_F(IniFileTest, FolderOrUnreadableFileIsAnError) {
     } catch (const EIniFileError& e) {
         EXPECT_NE(std::string(e.what()).find(File("fifo.ini").string()), std::string::npos) << e.what();
     }
+#else
+    // A device is not a file: refused, never read.
+    EXPECT_THROW(TIniFile{fs::path(L"\\\\.\\NUL")}, EIniFileError);
+#endif
 }
 
+// Windows has no mode bits, and its links need a privilege of their own.
+#ifndef _WIN32
 TEST_F(IniFileTest, KeepsModeAndWritesThroughALink) {
     Put(File("real.ini"), "[S]\nK=1\n");
     ::chmod(File("real.ini").c_str(), 0640);
@@ -319,42 +335,46 @@ TEST_F(IniFileTest, KeepsModeAndWritesThroughALink) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+#endif
+
+#ifndef _WIN32
+// Permissions do not bind root, so as root the write is tried as another
+// user who owns the folder and the read-only file.
+constexpr uid_t kOtherUser = 65534;
+#endif
+
+// Runs only as the child of IniFileTest.ReadOnlyFileIsNotReplaced: the write
+// of the file named by the argument, as another user when this is root.
+TEST(IniFileChild, ReadOnlyFileIsRefused) {
+    const std::optional<std::vector<std::string>> args = rendo::test::TestChildArguments();
+    if (!args) GTEST_SKIP() << "runs as the child of IniFileTest.ReadOnlyFileIsNotReplaced";
+    ASSERT_EQ(args->size(), 1u);
+#ifndef _WIN32
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0) << "could not change user";
+    }
+#endif
+    TIniFile ini(rendo::platform::PathFromUtf8(args->front()));
+    ini.WriteString("S", "K", "2");
+    EXPECT_THROW(ini.UpdateFile(), EIniFileError);
+}
+
 TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
-    // Permissions do not bind root, so the write is tried as another user
-    // who owns the folder and the read-only file.
-    constexpr uid_t kUser = 65534;
+    if (rendo::test::TestChildArguments()) GTEST_SKIP() << "the child process";
     const std::string before = "[S]\nK=1\n";
     Put(File(), before);
-    ::chmod(File().c_str(), 0444);
-    const bool root = ::geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(::chown(folder_.c_str(), kUser, kUser), 0);
-        ASSERT_EQ(::chown(File().c_str(), kUser, kUser), 0);
+    // Read-only: mode 0444 here, the read-only attribute on Windows (which
+    // binds every user).
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#ifndef _WIN32
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder_.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(File().c_str(), kOtherUser, kOtherUser), 0);
     }
-    const auto attempt = [&]() -> int {
-        try {
-            TIniFile ini(File());
-            ini.WriteString("S", "K", "2");
-            ini.UpdateFile();
-            return 1;
-        } catch (const EIniFileError&) {
-            return 0;
-        }
-    };
-    if (root) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = ::setgid(kUser) == 0 && ::setuid(kUser) == 0;
-            ::_exit(dropped ? attempt() : 2);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced, 2: could not change user";
-    } else {
-        EXPECT_EQ(attempt(), 0);
-    }
+#endif
+    // In a process of its own, where the user can change.
+    EXPECT_EQ(rendo::test::RunTestChild("IniFileChild.ReadOnlyFileIsRefused", {rendo::platform::Utf8FromPath(File())}),
+              0);
     EXPECT_EQ(Get(File()), before);
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
