@@ -265,7 +265,7 @@ fs::path GroupCurrentOutput() {
 
 int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::error_code ec;
-    const fs::path dir = fs::absolute(o.OutputDir, ec);
+    const fs::path dir = fs::absolute(platform::PathFromUtf8(o.OutputDir), ec);
     if (ec || !fs::is_directory(dir, ec)) {
         Show("出力フォルダがありません: " + o.OutputDir);
         return kExitFailed;
@@ -273,7 +273,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::vector<std::string> listed;
     if (o.DatasetsFile) {
         try {
-            listed = ReadDatasetsFile(*o.DatasetsFile);
+            listed = ReadDatasetsFile(platform::PathFromUtf8(*o.DatasetsFile));
         } catch (const std::runtime_error& e) {
             Show(e.what());
             return kExitFailed;
@@ -281,7 +281,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     }
     std::optional<fs::path> report;
     if (o.ReportFile) {
-        report = fs::absolute(*o.ReportFile, ec);
+        report = fs::absolute(platform::PathFromUtf8(*o.ReportFile), ec);
         if (ec || !CheckOutputPath(*report)) return kExitFailed;
     }
 

@@ -48,7 +48,7 @@ public:
         db::TSystemDef& sd = db::SystemDef();
         const char* section = host.empty() ? "LOCAL" : "SERVER";
         // The usual case: the installation's file says so already.
-        const TServerSection stored = ReadServerSection(sd.ServerIniFile, section);
+        const TServerSection stored = ReadServerSection(platform::PathFromUtf8(sd.ServerIniFile), section);
         if ((host.empty() || stored.HostName == host) && (!sysDir || stored.SysDir == *sysDir)) return;
         db::TServerSettingsOverride given;
         if (!host.empty()) given.HostName = host;
@@ -104,15 +104,15 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     }
 #endif
     std::error_code ec;
-    const std::filesystem::path output = std::filesystem::absolute(o.Output, ec);
+    const std::filesystem::path output = std::filesystem::absolute(platform::PathFromUtf8(o.Output), ec);
     if (ec || !CheckOutputPath(output)) return kExitFailed;
-    if (o.AssignmentsFile && !std::filesystem::is_regular_file(*o.AssignmentsFile, ec)) {
+    if (o.AssignmentsFile && !std::filesystem::is_regular_file(platform::PathFromUtf8(*o.AssignmentsFile), ec)) {
         db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
         return kExitFailed;
     }
     if (o.AssignmentsFile) {
         try {
-            corptax::CheckAssignmentsFileSize(*o.AssignmentsFile);
+            corptax::CheckAssignmentsFileSize(platform::PathFromUtf8(*o.AssignmentsFile));
         } catch (const corptax::EAssignmentsFileTooLarge& e) {
             db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
             return kExitFailed;
@@ -137,10 +137,10 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 // file and the work files in the private TEMP folder. Never throws.
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
     try {
-        platform::RemoveLeftTemporaries(output.parent_path(), output.filename().string());
+        platform::RemoveLeftTemporaries(output.parent_path(), platform::Utf8FromPath(output.filename()));
         const std::filesystem::path temp = platform::PrivateTempFolder();
         platform::RemoveOwnFile(temp / kServerSettingsCopy);
-        platform::RemoveOwnFile(corptax::EquitySettingsFile().string() + ".tmp");
+        platform::RemoveOwnFile(platform::PathFromUtf8(platform::Utf8FromPath(corptax::EquitySettingsFile()) + ".tmp"));
     } catch (const std::exception&) {
         // Nothing of ours can be there when the folder cannot be had.
     }
@@ -185,7 +185,7 @@ int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadl
     if (o.AssignmentsFile) {
         // The given assignments stand where the dataset's stored ones were.
         try {
-            std::ifstream in(*o.AssignmentsFile, std::ios::binary);
+            std::ifstream in(platform::PathFromUtf8(*o.AssignmentsFile), std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (!in.good() && !in.eof()) throw std::runtime_error(*o.AssignmentsFile);
             platform::ReplaceFile(corptax::EquitySettingsFile(), bytes);
@@ -234,7 +234,7 @@ int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadl
     choices.Edno = edno;
     choices.LastCell = a.DataEndCell;
     choices.TaxIncluded = !taxExcluded;
-    choices.FileName = output.string();
+    choices.FileName = platform::Utf8FromPath(output);
     choices.DocumentsDir = shell.DocumentsDir;
     std::vector<std::string> summary;
     if (!shell.LeaveOutputPage(choices, summary)) return kExitFailed;
@@ -263,8 +263,9 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
         // A group run ends at once: the files written so far are whole, the
         // dataset it is on is set back to normal below.
         const std::filesystem::path current =
-            options.IsGroup() ? GroupCurrentOutput() : std::filesystem::path(options.Output);
-        const TOutputBefore now = options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(options.Output);
+            options.IsGroup() ? GroupCurrentOutput() : platform::PathFromUtf8(options.Output);
+        const TOutputBefore now =
+            options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(platform::PathFromUtf8(options.Output));
         if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
             db::Messages().Show(FillFields(msg::kInterruptedAfterWrite, {name}), db::MsgIcon::Information,
                                 db::MsgButtons::Ok);

@@ -58,21 +58,22 @@ std::vector<fs::path> FilesOfTheRun(const fs::path& executable, const std::strin
     const db::TProductConstants& pc = db::ProductConstants();
     const db::TSystemDef& sd = db::SystemDef();
     std::vector<fs::path> files;
-    if (!systemFolder.empty()) files.push_back(fs::path(systemFolder) / pc.DataDefFile);
+    if (!systemFolder.empty())
+        files.push_back(platform::PathFromUtf8(systemFolder) / platform::PathFromUtf8(pc.DataDefFile));
     for (const std::string& folder : datasetFolders) {
         if (folder.empty()) continue;
-        files.push_back(fs::path(folder) / pc.DataFile);
-        files.push_back(fs::path(folder) / pc.DataIniFile);
+        files.push_back(platform::PathFromUtf8(folder) / platform::PathFromUtf8(pc.DataFile));
+        files.push_back(platform::PathFromUtf8(folder) / platform::PathFromUtf8(pc.DataIniFile));
     }
-    if (assignmentsFile) files.emplace_back(*assignmentsFile);
+    if (assignmentsFile) files.push_back(platform::PathFromUtf8(*assignmentsFile));
     files.push_back(corptax::EquitySettingsFile());
-    if (!sd.IniDir.empty()) files.push_back(fs::path(sd.IniDir) / std::string(exp::kIniFileName));
-    if (!sd.ServerIniFile.empty()) files.emplace_back(sd.ServerIniFile);
+    if (!sd.IniDir.empty()) files.push_back(platform::PathFromUtf8(sd.IniDir) / std::string(exp::kIniFileName));
+    if (!sd.ServerIniFile.empty()) files.push_back(platform::PathFromUtf8(sd.ServerIniFile));
     files.push_back(executable.parent_path() / "AppInfo.ini");
     files.push_back(platform::TProductRegistry::DefaultFile());
     for (const std::string& folder : {sd.LogDir, sd.ProgramParentDir}) {
         if (folder.empty()) continue;
-        const fs::path dir(folder);
+        const fs::path dir = platform::PathFromUtf8(folder);
         files.push_back(dir / (std::string(db::msg::kErrLogBase) + ".log"));
         files.push_back(dir / (std::string(db::msg::kErrLogBase) + ".txt"));
         files.push_back(dir / db::msg::kFbErrorTxt);
@@ -83,23 +84,25 @@ std::vector<fs::path> FilesOfTheRun(const fs::path& executable, const std::strin
 
 bool CheckOutputPath(const fs::path& output) {
     if (BeyondSystemLimits(output)) {
-        ShowError(msg::kOutputPathTooLong, output.string());
+        ShowError(msg::kOutputPathTooLong, platform::Utf8FromPath(output));
         return false;
     }
     const fs::path folder = output.parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok,
+                            platform::Utf8FromPath(folder));
         return false;
     }
     if (!platform::FolderWritable(folder)) {
-        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok, folder.string());
+        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok,
+                            platform::Utf8FromPath(folder));
         return false;
     }
     try {
         platform::ReplaceTarget(output);
     } catch (const platform::EReplaceFileError& e) {
-        ShowError(msg::kOutputNotReplaceable, output.string() + "\r" + e.what());
+        ShowError(msg::kOutputNotReplaceable, platform::Utf8FromPath(output) + "\r" + e.what());
         return false;
     }
     return true;
@@ -108,7 +111,7 @@ bool CheckOutputPath(const fs::path& output) {
 bool CheckOutputIsNoFileOfTheRun(const fs::path& output, const std::vector<fs::path>& files) {
     const std::optional<fs::path> same = SameFileAmong(output, files);
     if (!same) return true;
-    ShowError(msg::kOutputIsFileOfTheRun, output.string() + "\r" + same->string());
+    ShowError(msg::kOutputIsFileOfTheRun, platform::Utf8FromPath(output) + "\r" + platform::Utf8FromPath(*same));
     return false;
 }
 

@@ -23,8 +23,8 @@ bool IsYes(std::string value) {
 void CreatePrivateFile(const std::filesystem::path& file) {
     const std::error_code ec = platform::CreatePrivateFile(file, {});
     if (!ec || ec == std::errc::file_exists) return;
-    throw platform::EIniFileError(std::string(platform::msg::kIniCannotWrite) + " " + file.string() + " (" +
-                                  ec.message() + ")");
+    throw platform::EIniFileError(std::string(platform::msg::kIniCannotWrite) + " " + platform::Utf8FromPath(file) +
+                                  " (" + ec.message() + ")");
 }
 
 }  // namespace

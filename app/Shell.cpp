@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -106,8 +108,8 @@ bool TRendoShell::FormCreate(const std::filesystem::path& executable) {
         ShowError(msg::kStartInfoFailed, e.what());
         return false;
     }
-    Export =
-        std::make_unique<corptax::THojinZeiDataExport>(AppInfo, executable.string(), CallerExportFile, CallerParam);
+    Export = std::make_unique<corptax::THojinZeiDataExport>(AppInfo, platform::Utf8FromPath(executable),
+                                                            CallerExportFile, CallerParam);
     Export->CreateEquityStatement();
     Export->BalanceSource = [](db::TDM& dm) -> std::unique_ptr<balance::IZaimuDataSource> {
         return std::make_unique<balance::TDatasetBalanceSource>(dm);
@@ -158,9 +160,10 @@ void TRendoShell::SetupEnvironment() {
     sd.WinUserName = db::GetWinUserName();
     sd.ComputerName = platform::ComputerName();
     if (sd.ComputerName.empty()) sd.ComputerName = std::string(kComputerNameError);
-    const std::filesystem::path exe = db::GetSpecialFolder("");
-    sd.ProgramDir = db::ExcludePathDelimiter(exe.string());
-    sd.ProgramParentDir = db::ExcludePathDelimiter(std::filesystem::path(sd.ProgramDir).parent_path().string());
+    const std::filesystem::path exe = platform::PathFromUtf8(db::GetSpecialFolder(""));
+    sd.ProgramDir = db::ExcludePathDelimiter(platform::Utf8FromPath(exe));
+    sd.ProgramParentDir =
+        db::ExcludePathDelimiter(platform::Utf8FromPath(platform::PathFromUtf8(sd.ProgramDir).parent_path()));
     sd.PrintDir = Join(sd.ProgramParentDir, "print");
     sd.HelpDir = Join(sd.ProgramParentDir, "help");
     sd.SqlDir = Join(sd.ProgramParentDir, "sql");
@@ -174,7 +177,7 @@ void TRendoShell::SetupEnvironment() {
     sd.TempDir = Join(sd.DataRootDir, "temp");
     // The fixed-name work files (MiratosRendo.ini) go into a folder nobody
     // else may write to.
-    sd.WinTempDir = platform::PrivateTempFolder().string();
+    sd.WinTempDir = platform::Utf8FromPath(platform::PrivateTempFolder());
     sd.SystemDir = db::GetSystemFolder();
     sd.UserDocDir = Join(DocumentsDir.empty() ? db::GetDocumentsFolder() : DocumentsDir, home);
     sd.ViewerTempDir = Join(sd.WinTempDir, NativeSubFolder(AppInfo.EChoboDataDir));
@@ -201,7 +204,7 @@ void TRendoShell::SetupEnvironment() {
 void TRendoShell::ReadServerSettings() {
     db::TSystemDef& sd = db::SystemDef();
     const std::string notSetUp = FillFields(msg::kNotSetUp, {ComponentName});
-    const std::filesystem::path file(sd.ServerIniFile);
+    const std::filesystem::path file = platform::PathFromUtf8(sd.ServerIniFile);
     if (!std::filesystem::exists(file) && !RunServerSetup()) throw EStartUpError(notSetUp);
     std::string text = ServerSectionText(file, "LOCAL");
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -220,7 +223,8 @@ void TRendoShell::ReadServerSettings() {
 bool TRendoShell::RunServerSetup() noexcept {
     try {
         const db::TSystemDef& sd = db::SystemDef();
-        WriteDefaultServerSettings(sd.ServerIniFile, sd.LocalDataDir, AppInfo.DbDefaultUser, AppInfo.DbDefaultPassword);
+        WriteDefaultServerSettings(platform::PathFromUtf8(sd.ServerIniFile), sd.LocalDataDir, AppInfo.DbDefaultUser,
+                                   AppInfo.DbDefaultPassword);
         return true;
     } catch (const std::exception& e) {
         try {

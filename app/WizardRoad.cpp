@@ -2,6 +2,8 @@
 // rendo-export.
 
 #include <exception>
+
+#include "platform/OsCalls.h"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -189,7 +191,8 @@ int TRendoShell::ReceiveSharedData(bool automatic) {
     }
     std::error_code ec;
     if (fetched == 1 &&
-        std::filesystem::is_regular_file(platform::JoinRemotePath(sd.DataPath, db::ProductConstants().DataFile), ec)) {
+        std::filesystem::is_regular_file(
+            platform::PathFromUtf8(platform::JoinRemotePath(sd.DataPath, db::ProductConstants().DataFile)), ec)) {
         return 1;
     }
     if (fetched != 0 && fetched != 1) return fetched;
@@ -394,8 +397,8 @@ bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<st
         Warn(msg::kNoExportFile);
         return false;
     }
-    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
-    if (!folder.empty() && folder == std::filesystem::path(db::SystemDriveRoot())) {
+    const std::filesystem::path folder = platform::PathFromUtf8(file).parent_path();
+    if (!folder.empty() && folder == platform::PathFromUtf8(db::SystemDriveRoot())) {
         const std::string root = db::SystemDriveRoot();
         Warn(FillFields(msg::kSystemDriveRoot, {root}) + "\r" + std::string(msg::kSystemDriveRootHint) + "\r");
         return false;

@@ -1,5 +1,7 @@
 #include "corptax/FileView.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -446,12 +448,13 @@ TFileView ReadFileView(std::string_view bytes) {
 TFileView ReadFileView(const std::filesystem::path& path) {
     const auto unreadable = [&path](const std::string& reason) {
         return EFileViewError(EFileViewError::TFault::Unreadable,
-                              std::string(viewmsg::kUnreadable) + "\n" + path.string() + "\n" + reason);
+                              std::string(viewmsg::kUnreadable) + "\n" + platform::Utf8FromPath(path) + "\n" + reason);
     };
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
-        throw EFileViewError(EFileViewError::TFault::NotFound, std::string(viewmsg::kNoFile) + "\n" + path.string());
+        throw EFileViewError(EFileViewError::TFault::NotFound,
+                             std::string(viewmsg::kNoFile) + "\n" + platform::Utf8FromPath(path));
     }
     if (ec) throw unreadable(ec.message());
     // Never opened unless it is a file: a FIFO or a device would make the
@@ -461,7 +464,7 @@ TFileView ReadFileView(const std::filesystem::path& path) {
     if (ec) throw unreadable(ec.message());
     if (size > kMaxFileBytes) {
         throw EFileViewError(EFileViewError::TFault::NotIntermediate,
-                             std::string(viewmsg::kTooLarge) + "\n" + path.string());
+                             std::string(viewmsg::kTooLarge) + "\n" + platform::Utf8FromPath(path));
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw unreadable(std::strerror(errno));
@@ -470,7 +473,7 @@ TFileView ReadFileView(const std::filesystem::path& path) {
     try {
         return ReadFileView(std::string_view(bytes));
     } catch (const EFileViewError& e) {
-        throw EFileViewError(e.Fault(), std::string(e.what()) + "\n" + path.string());
+        throw EFileViewError(e.Fault(), std::string(e.what()) + "\n" + platform::Utf8FromPath(path));
     }
 }
 

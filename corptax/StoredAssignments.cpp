@@ -1,5 +1,7 @@
 #include "corptax/StoredAssignments.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <system_error>
 #include <vector>
@@ -36,7 +38,7 @@ void CheckAssignmentsFileSize(const std::filesystem::path& file) {
     throw EAssignmentsFileTooLarge(std::string(equitymsg::kAssignmentsTooLarge1) + std::to_string(size) +
                                    std::string(equitymsg::kAssignmentsTooLarge2) +
                                    std::to_string(kMaxAssignmentsFileBytes) +
-                                   std::string(equitymsg::kAssignmentsTooLarge3) + file.string());
+                                   std::string(equitymsg::kAssignmentsTooLarge3) + platform::Utf8FromPath(file));
 }
 
 std::string KnownAssignmentsText(const std::filesystem::path& file,

@@ -1,5 +1,7 @@
 #include "datasel/DataInfoLink.h"
 
+#include "platform/OsCalls.h"
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -26,8 +28,8 @@ TDataInfomationRec CurrentInfo(const std::string& folder) {
     TDataInfomationRec rec;
     const std::string name = TDataInfomation::IniFileName(folder);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return rec;
-    const platform::TIniFile ini(name);
+    if (!std::filesystem::is_regular_file(platform::PathFromUtf8(name), ec)) return rec;
+    const platform::TIniFile ini(platform::PathFromUtf8(name));
     // A file without the key has no list name of its own; the reader's
     // fallback to the company name must not be written back as one.
     TDataInfomation::ReadRecordFrom(ini, rec);

@@ -1,5 +1,7 @@
 #include "datasel/DataInfomation.h"
 
+#include "platform/OsCalls.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -91,7 +93,7 @@ void ReadRecord(const platform::TIniFile& ini, TDataInfomationRec& rec) {
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(platform::PathFromUtf8(path), ec);
 }
 
 // The server names a data-place folder without a "DATA" segment.
@@ -129,7 +131,7 @@ bool TDataInfomation::ReadIniFile(std::string_view host, std::string_view folder
     if (hasDatabase && !FileExists(iniName) && !dm_.IBDatabaseDAT.Connected()) {
         if (dm_.fnAccDatConnected(host, folder, true)) dm_.AccDatDisconnect(folder, true, false);
     }
-    const platform::TIniFile ini(iniName);
+    const platform::TIniFile ini(platform::PathFromUtf8(iniName));
     ReadRecord(ini, rec);
     return true;
 }
@@ -258,7 +260,7 @@ void TDataInfomation::DescribeEntry(const TDataInfomationRec& rec, TDataListRec&
 }
 
 void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomationRec& rec) {
-    platform::TIniFile ini(IniFileName(folder));
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
     ini.WriteInteger(kSts, "STATUS", rec.STATUS);
     ini.WriteInteger(kSts, "OPCODE", rec.OPCODE);
     ini.WriteString(kSts, "OPERATOR", rec.OPERATOR);
@@ -291,7 +293,7 @@ void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomatio
 
 void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status) {
     if (connectKind_ != db::kConnectStandalone) return;
-    platform::TIniFile ini(IniFileName(folder));
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
     ini.WriteInteger(kSts, "STATUS", status);
     if (status == kStatusNormal) {
         ini.DeleteKey(kSts, "OPCODE");
@@ -305,7 +307,7 @@ void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status
 
 void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t status) {
     if (connectKind_ != db::kConnectStandalone) return;
-    platform::TIniFile ini(IniFileName(folder));
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
     ini.WriteInteger(kSts, "SHARE_STATUS", status);
     if (status == kShareFree) {
         ini.DeleteKey(kSts, "SHARE_OPCODE");

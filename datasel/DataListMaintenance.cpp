@@ -1,5 +1,7 @@
 #include "datasel/DataListMaintenance.h"
 
+#include "platform/OsCalls.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -22,7 +24,8 @@ bool IsSlotName(std::string_view name) { return name == msg::kFreeSlotName || na
 
 bool HoldsDatabase(std::string_view folder) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
+    return std::filesystem::is_regular_file(
+        platform::PathFromUtf8(platform::JoinRemotePath(folder, db::ProductConstants().DataFile)), ec);
 }
 
 // The information of a dataset folder refreshed from the dataset itself,
@@ -72,8 +75,9 @@ void RebuildMembers(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec& row
         member.GROUPID = parent.GROUPID;
         member.GASSAN = kGassanMember;
         member.NETDRIVE = parent.NETDRIVE;
-        member.PASNAME = parent.NETDRIVE == 1 ? platform::JoinRemotePath(parent.PASNAME, folder.filename().string())
-                                              : folder.string();
+        member.PASNAME = parent.NETDRIVE == 1
+                             ? platform::JoinRemotePath(parent.PASNAME, platform::Utf8FromPath(folder.filename()))
+                             : platform::Utf8FromPath(folder);
         ComputeLocalPath(member, db::SystemDef().LocalDataDir);
         member.NETDRIVE = parent.NETDRIVE;
         for (const TDataListRec& before : old) {
@@ -151,7 +155,7 @@ void RefreshDataListRow(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec&
     if (!HoldsDatabase(folder)) {
         if (entry.NETDRIVE != 1 && !platform::IsBlank(folder)) {
             std::error_code ec;
-            std::filesystem::remove(TDataInfomation::IniFileName(folder), ec);
+            std::filesystem::remove(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)), ec);
         }
         if (entry.ENTTEXT.empty()) return;
         if (entry.IsMember()) {
@@ -220,7 +224,7 @@ bool StoreDataListName(db::TDM& dm, TDataSentakuListCtl& list, TDataListRec& ent
             entry.UPDATE_LOCK = request.UpdateLock;
             list.UpdateDataListRecord(entry, true);
             if (list.ConnectKind() == db::kConnectStandalone) {
-                platform::TIniFile ini(TDataInfomation::IniFileName(folder));
+                platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
                 ini.WriteString("DATAINFO", "DATALISTNAME", name);
                 ini.WriteInteger("DATASTS", "UPDATE_LOCK", request.UpdateLock);
                 ini.UpdateFile();

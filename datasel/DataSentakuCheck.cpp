@@ -1,5 +1,7 @@
 #include "datasel/DataSentakuCheck.h"
 
+#include "platform/OsCalls.h"
+
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -88,8 +90,8 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
         if (!Acceptable(state, kind)) return DamagedDataFlag() ? TFolderCheck::Damaged : TFolderCheck::Rejected;
         if (kind == db::kConnectStandalone) {
             std::error_code ec;
-            return std::filesystem::exists(std::filesystem::path(DataFileOf(folder)), ec) ? TFolderCheck::Accepted
-                                                                                          : TFolderCheck::NoData;
+            return std::filesystem::exists(platform::PathFromUtf8(DataFileOf(folder)), ec) ? TFolderCheck::Accepted
+                                                                                           : TFolderCheck::NoData;
         }
         if (!dm.ServerFileOperation("FEXIST", DataFileOf(folder), "")) {
             db::Messages().Show(msg::kNoAccountingData, db::MsgIcon::Warning, db::MsgButtons::Yes);

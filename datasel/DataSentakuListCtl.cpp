@@ -1,5 +1,7 @@
 #include "datasel/DataSentakuListCtl.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -844,7 +846,8 @@ namespace {
 
 bool HoldsDatabase(std::string_view folder) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(platform::JoinRemotePath(folder, db::ProductConstants().DataFile), ec);
+    return std::filesystem::is_regular_file(
+        platform::PathFromUtf8(platform::JoinRemotePath(folder, db::ProductConstants().DataFile)), ec);
 }
 
 // Copies every file of `from` named as the data file with any extension
@@ -852,25 +855,29 @@ bool HoldsDatabase(std::string_view folder) {
 // failed.
 bool CopyDatabaseFiles(std::string_view from, std::string_view to) {
     if (!db::IsFreePath(from) || !db::IsFreePath(to)) return false;
-    const std::string stem = std::filesystem::path(db::ProductConstants().DataFile).stem().string() + ".";
+    const std::string stem =
+        platform::Utf8FromPath(platform::PathFromUtf8(db::ProductConstants().DataFile).stem()) + ".";
     std::error_code ec;
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(from), ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(platform::PathFromUtf8(from), ec), end; !ec && it != end;
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::Utf8FromPath(it->path().filename());
         std::error_code e2;
         if (name.rfind(stem, 0) == 0 && it->is_regular_file(e2)) files.push_back(it->path());
     }
     if (ec || files.empty()) return false;
     for (const std::filesystem::path& f : files)
-        if (!db::CopyOneFile(f.string(), (std::filesystem::path(to) / f.filename()).string())) return false;
+        if (!db::CopyOneFile(platform::Utf8FromPath(f),
+                             platform::Utf8FromPath(platform::PathFromUtf8(to) / f.filename())))
+            return false;
     return true;
 }
 
 // The information file of a folder as it stands (defaults when missing).
 TDataInfomationRec InformationOf(std::string_view folder) {
     TDataInfomationRec rec;
-    TDataInfomation::ReadRecordFrom(platform::TIniFile(TDataInfomation::IniFileName(folder)), rec);
+    TDataInfomation::ReadRecordFrom(platform::TIniFile(platform::PathFromUtf8(TDataInfomation::IniFileName(folder))),
+                                    rec);
     return rec;
 }
 
@@ -884,8 +891,9 @@ void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
 
 int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_view local, bool silent) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(local), ec);
-    if (!std::filesystem::is_directory(std::filesystem::path(local), ec)) {
+    const std::filesystem::path localFolder = platform::PathFromUtf8(local);
+    std::filesystem::create_directories(localFolder, ec);
+    if (!std::filesystem::is_directory(localFolder, ec)) {
         if (!silent) {
             db::Messages().Show("\"" + std::string(local) + "\"" + std::string(msg::kFolderNotCreated),
                                 db::MsgIcon::Warning, db::MsgButtons::Ok);
@@ -899,7 +907,7 @@ int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_vi
         if (silent) return -1;
         throw std::runtime_error(std::string(msg::kShareDamaged));
     }
-    const bool present = std::filesystem::is_directory(std::filesystem::path(share), ec);
+    const bool present = std::filesystem::is_directory(platform::PathFromUtf8(share), ec);
     if (!present) {
         if (!silent) throw std::runtime_error(std::string(msg::kShareUnreachableStop));
         return 0;
@@ -972,7 +980,7 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
             member.GASSAN = kGassanMember;
             member.NETDRIVE = rec.NETDRIVE;
             member.UPDATE_LOCK = rec.UPDATE_LOCK;
-            member.PASNAME = folder.string();
+            member.PASNAME = platform::Utf8FromPath(folder);
             TDataInfomationRec memberInfo;
             try {
                 info.ReadIniFile("", member.PASNAME, memberInfo);
@@ -1014,7 +1022,7 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     UpdateDataListRecord(rec, false);
     if (combined) {
         for (const std::filesystem::path& folder : DatabaseSubfolders(rec.LocalPath))
-            db::ShellDeleteFolder(folder.string(), db::kFolderDelete, false, !silent);
+            db::ShellDeleteFolder(platform::Utf8FromPath(folder), db::kFolderDelete, false, !silent);
         for (TDataListRec& member : entry.Children) {
             if (!HoldsDatabase(member.PASNAME)) continue;
             if (CopyShareToLocal(member.PASNAME, member.LocalPath, silent) == 0) break;
@@ -1029,7 +1037,7 @@ int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_vi
     TDataInfomation info(dm_);
     info.SetConnectKind(db::kConnectStandalone);
     std::error_code ec;
-    const std::filesystem::path shareFolder(share);
+    const std::filesystem::path shareFolder = platform::PathFromUtf8(share);
     if (!std::filesystem::is_directory(shareFolder, ec)) {
         if (!silent) db::Messages().Show(msg::kShareFolderGone, db::MsgIcon::Information, db::MsgButtons::Ok);
         std::filesystem::create_directories(shareFolder, ec);
@@ -1051,7 +1059,7 @@ int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
     rec.KYOYULOCK = 0;
     UpdateDataListRecord(rec, false);
     for (const std::filesystem::path& member : DatabaseSubfolders(rec.PASNAME)) {
-        db::ShellDeleteFolder(member.string(), db::kFolderDelete, false, !silent);
+        db::ShellDeleteFolder(platform::Utf8FromPath(member), db::kFolderDelete, false, !silent);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     if (rec.GASSAN == 1 || rec.GASSAN == 2) {
@@ -1157,10 +1165,11 @@ void TDataSentakuListCtl::UpdateDataListChildRecord(const TDataListRec& entry) {
 std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
     std::vector<std::filesystem::path> found;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(std::filesystem::path(folder), ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(platform::PathFromUtf8(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::error_code e2;
-        if (it->is_directory(e2) && std::filesystem::is_regular_file(it->path() / db::ProductConstants().DataFile, e2))
+        if (it->is_directory(e2) &&
+            std::filesystem::is_regular_file(it->path() / platform::PathFromUtf8(db::ProductConstants().DataFile), e2))
             found.push_back(it->path());
     }
     std::sort(found.begin(), found.end());

@@ -1,5 +1,7 @@
 #include "datasel/StateOwner.h"
 
+#include "platform/OsCalls.h"
+
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -33,7 +35,7 @@ TStateWriteLock LockStateWrites() { return {}; }
 
 void RecordStateOwner(std::string_view folder, std::int32_t opcode) {
     const platform::TProcessIdentity me = platform::CurrentProcess();
-    platform::TIniFile ini(TDataInfomation::IniFileName(folder));
+    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
     ini.WriteString(kOwner, "HOST", me.Host);
     ini.WriteString(kOwner, "PID", std::to_string(me.Pid));
     ini.WriteString(kOwner, "STARTED", me.Started);
@@ -45,8 +47,8 @@ std::optional<TStateOwner> ReadStateOwner(std::string_view folder) {
     try {
         const std::string name = TDataInfomation::IniFileName(folder);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
-        const platform::TIniFile ini(name);
+        if (!std::filesystem::is_regular_file(platform::PathFromUtf8(name), ec)) return std::nullopt;
+        const platform::TIniFile ini(platform::PathFromUtf8(name));
         if (!ini.SectionExists(kOwner)) return std::nullopt;
         TStateOwner owner;
         owner.Process.Host = ini.ReadString(kOwner, "HOST");
@@ -74,7 +76,7 @@ TStateSetter StateSetter(std::string_view folder, const TDataInfomationRec& rec)
 }
 
 void ClearStateLeftBehind(std::string_view folder) {
-    platform::TIniFile ini(TDataInfomation::IniFileName(folder));
+    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
     ini.WriteInteger(kSts, "STATUS", kStatusNormal);
     ini.DeleteKey(kSts, "OPCODE");
     ini.DeleteKey(kSts, "OPERATOR");

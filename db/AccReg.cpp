@@ -1,5 +1,7 @@
 #include "db/AccReg.h"
 
+#include "platform/OsCalls.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -87,7 +89,7 @@ std::filesystem::path NewPictureFile(std::string_view extension) {
         std::string name = std::string("accreg-") + stamp;
         if (n > 0) name += "-" + std::to_string(n);
         name += extension;
-        std::filesystem::path p = folder / name;
+        std::filesystem::path p = folder / platform::PathFromUtf8(name);
         if (!std::filesystem::exists(p)) return p;
     }
 }
@@ -230,7 +232,7 @@ bool GetAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         } catch (const platform::EReplaceFileError& e) {
             throw std::filesystem::filesystem_error("画像ファイルを書き込めません。", file, e.Code());
         }
-        value = file.string();
+        value = platform::Utf8FromPath(file);
     } else if (type == kRegTypeMemo) {
         std::string joined;
         const std::vector<std::string> lines = SplitLines(platform::ToUtf8(bytes));
@@ -249,7 +251,7 @@ void PutAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
                    std::string_view value) {
     std::optional<std::string> blob;
     if (IsPictureType(type)) {
-        const std::filesystem::path file{std::string(value)};
+        const std::filesystem::path file = platform::PathFromUtf8(value);
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             throw std::filesystem::filesystem_error("画像ファイルを読み込めません。", file,

@@ -1,5 +1,7 @@
 #include "db/DataModule.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -202,7 +204,7 @@ bool TDM::fnFileManConnected(std::string_view host) {
     const std::string file = "xrfileman.fdb";
     std::error_code ec;
     if (ConnectKind() == kConnectStandalone &&
-        !std::filesystem::exists(platform::JoinRemotePath(sd.LocalDataDir, file), ec)) {
+        !std::filesystem::exists(platform::PathFromUtf8(platform::JoinRemotePath(sd.LocalDataDir, file)), ec)) {
         return false;
     }
     try {
@@ -276,7 +278,7 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
         } else {
             std::error_code ec;
             // A file that is not there is attached by nobody.
-            if (!std::filesystem::exists(path, ec)) return false;
+            if (!std::filesystem::exists(platform::PathFromUtf8(path), ec)) return false;
             target = platform::AsciiLower(ToShortPath(path));
         }
         if (!keepConnection && db.Connected()) {
@@ -353,8 +355,8 @@ void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::
         const std::string& logDir = SystemDef().LogDir;
         if (!logDir.empty()) {
             // A log that cannot be written is not reported on its own.
-            WriteText(std::filesystem::path(logDir) / (std::string(msg::kErrLogBase) + ".log"), lines, true);
-            WriteText(std::filesystem::path(logDir) / (std::string(msg::kErrLogBase) + ".txt"), lines, false);
+            WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".log"), lines, true);
+            WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".txt"), lines, false);
         }
 
         std::string text(message);
@@ -398,7 +400,7 @@ void TDM::ShowIBError(const fb::EIBError& error, std::string_view caption) {
     // then the log folder keeps the report.
     for (const std::string& folder : {sd.ProgramParentDir, sd.LogDir}) {
         if (folder.empty()) continue;
-        const std::filesystem::path dir(folder);
+        const std::filesystem::path dir = platform::PathFromUtf8(folder);
         if (WriteText(dir / msg::kFbErrorTxt, text, false)) {
             WriteText(dir / msg::kFbErrorLog, text, true);
             break;

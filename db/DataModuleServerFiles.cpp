@@ -1,4 +1,5 @@
 #include "db/DataModule.h"
+#include "platform/OsCalls.h"
 
 #include <filesystem>
 #include <system_error>
@@ -35,10 +36,10 @@ bool TDM::ServerFileOperation(std::string_view mode, std::string_view path1, std
     if (ConnectKind() == kConnectStandalone) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        const fs::path p1{std::string(path1)};
+        const fs::path p1 = platform::PathFromUtf8(path1);
         if (mode == "FEXIST") return fs::is_regular_file(p1, ec);
         if (mode == "FDEL") return fs::is_regular_file(p1, ec) && fs::remove(p1, ec);
-        return fs::copy_file(p1, fs::path{std::string(path2)}, fs::copy_options::overwrite_existing, ec) && !ec;
+        return fs::copy_file(p1, platform::PathFromUtf8(path2), fs::copy_options::overwrite_existing, ec) && !ec;
     }
     return ServerFlag("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)",
                       {{"MODE", mode}, {"FILEPATH1", path1}, {"FILEPATH2", path2}});
@@ -51,7 +52,7 @@ bool TDM::ServerDirectoryTest(std::string_view mode, std::string_view path) {
     if (ConnectKind() == kConnectStandalone) {
         namespace fs = std::filesystem;
         std::error_code ec;
-        const fs::path p{std::string(path)};
+        const fs::path p = platform::PathFromUtf8(path);
         if (mode == "DEXIST") return fs::is_directory(p, ec);
         if (mode == "MKDIR") {
             fs::create_directories(p, ec);

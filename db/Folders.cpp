@@ -33,18 +33,20 @@ bool IsRoot(std::string_view path) { return !path.empty() && path.find_first_not
 
 std::string GetSystemFolder() noexcept {
     try {
-        return ExcludePathDelimiter(platform::SystemFolder().string());
+        return ExcludePathDelimiter(platform::Utf8FromPath(platform::SystemFolder()));
     } catch (...) {
         return {};
     }
 }
 
-std::string GetDocumentsFolder() { return ExcludePathDelimiter(platform::DocumentsFolder().string()); }
+std::string GetDocumentsFolder() { return ExcludePathDelimiter(platform::Utf8FromPath(platform::DocumentsFolder())); }
 
-std::string GetAppDataFolder(bool common) { return ExcludePathDelimiter(platform::AppDataFolder(common).string()); }
+std::string GetAppDataFolder(bool common) {
+    return ExcludePathDelimiter(platform::Utf8FromPath(platform::AppDataFolder(common)));
+}
 
 std::string GetSpecialFolder(std::string_view name) {
-    return ExcludePathDelimiter(platform::SpecialFolder(name).string());
+    return ExcludePathDelimiter(platform::Utf8FromPath(platform::SpecialFolder(name)));
 }
 
 std::string GetTempFolder(std::string_view def) {
@@ -87,12 +89,13 @@ std::string ExcludePathDelimiter(std::string_view path) {
 bool EnsureFolder(std::string_view path) noexcept {
     try {
         if (path.empty()) return false;
-        if (IsFolder(fs::path(path))) return true;
+        const fs::path folder = platform::PathFromUtf8(path);
+        if (IsFolder(folder)) return true;
         // The root is the drive: it is there or not, never made.
         if (IsRoot(path)) return false;
         std::error_code ec;
-        fs::create_directories(fs::path(path), ec);
-        return !ec && IsFolder(fs::path(path));
+        fs::create_directories(folder, ec);
+        return !ec && IsFolder(folder);
     } catch (...) {
         return false;
     }
@@ -102,7 +105,7 @@ std::string ToUniversalPath(std::string_view path) { return std::string(path); }
 
 std::string ToShortPath(std::string_view path) {
     std::error_code ec;
-    if (path.empty() || !fs::exists(fs::path(path), ec)) {
+    if (path.empty() || !fs::exists(platform::PathFromUtf8(path), ec)) {
         throw EPathNotFound(std::string(msg::kFileNotFound));
     }
     return std::string(path);
@@ -111,14 +114,14 @@ std::string ToShortPath(std::string_view path) {
 std::vector<std::string> ListSubFolders(std::string_view folder, bool namesOnly) {
     std::vector<std::string> found;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(folder), ec);
+    fs::directory_iterator it(platform::PathFromUtf8(folder), ec);
     if (ec) return found;
     const std::string base = IncludePathDelimiter(folder);
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         std::error_code typeEc;
         if (!it->is_directory(typeEc)) continue;
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::Utf8FromPath(it->path().filename());
         found.push_back(namesOnly ? name : base + name);
     }
     std::sort(found.begin(), found.end());

@@ -1,5 +1,7 @@
 #include "db/LogonCheck.h"
 
+#include "platform/OsCalls.h"
+
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -55,7 +57,7 @@ const char* SectionOf(int kind) {
 // C.1: the settings of the chosen kind.
 void ReadConnectionSettings(int kind, const TAppInfoRec& appInfo) {
     TSystemDef& sd = SystemDef();
-    const platform::TIniFile ini(sd.ServerIniFile);
+    const platform::TIniFile ini(platform::PathFromUtf8(sd.ServerIniFile));
     const char* section = SectionOf(kind);
     const TServerSettingsOverride given = sd.ServerIniOverride.value_or(TServerSettingsOverride{});
     // The host as written: the settings dialog lower-cases it when it stores
@@ -226,7 +228,8 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         // The kind last used is the installation's own choice; a run with
         // values of its own does not record it.
         if (!sd.ServerIniOverride) {
-            WriteIniValue(sd.ServerIniFile, "APPLICATION", "CONNECT", false, std::to_string(kind));
+            WriteIniValue(platform::PathFromUtf8(sd.ServerIniFile), "APPLICATION", "CONNECT", false,
+                          std::to_string(kind));
         }
         return {TLogonResult::LoggedOn, false};
     } catch (const fb::EIBError& e) {

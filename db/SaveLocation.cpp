@@ -3,6 +3,7 @@
 #include "db/AppInfoMessages.h"
 #include "db/Folders.h"
 #include "db/MessageService.h"
+#include "platform/OsCalls.h"
 #include "platform/SpecialFolders.h"
 
 #include <atomic>
@@ -42,12 +43,12 @@ void OverrideUacEnabled(std::optional<bool> value) noexcept {
     g_uacOverride.store(value.has_value() ? (*value ? 1 : 0) : -1);
 }
 
-std::string SystemDriveRoot() { return IncludePathDelimiter(platform::SystemDrive().string()); }
+std::string SystemDriveRoot() { return IncludePathDelimiter(platform::Utf8FromPath(platform::SystemDrive())); }
 
 bool IsProtectedSaveFolder(std::string_view folder) {
     if (!UacEnabled() || folder.empty()) return false;
     // "/", "//", "/./" all name the root.
-    const std::string normal = std::filesystem::path(folder).lexically_normal().string();
+    const std::string normal = platform::Utf8FromPath(platform::PathFromUtf8(folder).lexically_normal());
     return ExcludePathDelimiter(normal) == ExcludePathDelimiter(SystemDriveRoot());
 }
 

@@ -1,5 +1,7 @@
 #include "export/ComDataExp.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -38,7 +40,7 @@ std::string JoinFolder(std::string_view base, std::string_view sub) {
 std::filesystem::path RunningExecutable(std::string_view fallback) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) exe = std::filesystem::path(std::string(fallback));
+    if (ec || exe.empty()) exe = platform::PathFromUtf8(fallback);
     return exe;
 }
 
@@ -143,9 +145,9 @@ TComDataExport::TComDataExport(const db::TAppInfoRec& appInfo, std::string_view 
     : makerRegKey_(appInfo.RegKey), productRegKey_(appInfo.ZaimuRegKey) {
     // 1. The executable.
     const std::filesystem::path exe = RunningExecutable(exeName);
-    ExeName = platform::AsciiUpper(exe.filename().string());
-    ExeDir = db::ExcludePathDelimiter(exe.parent_path().string());
-    ExeDrive = platform::SystemDrive().string();
+    ExeName = platform::AsciiUpper(platform::Utf8FromPath(exe.filename()));
+    ExeDir = db::ExcludePathDelimiter(platform::Utf8FromPath(exe.parent_path()));
+    ExeDrive = platform::Utf8FromPath(platform::SystemDrive());
 
     // 2. Folders. The machine-wide data folder falls back on the program's.
     std::string appData;
@@ -218,7 +220,7 @@ std::string TComDataExport::GetProductRegValue(std::string_view valueName) const
 }
 
 std::filesystem::path TComDataExport::SettingsFile() const {
-    return std::filesystem::path(IniDir) / std::string(kIniFileName);
+    return platform::PathFromUtf8(IniDir) / std::string(kIniFileName);
 }
 
 void TComDataExport::LoadSettings() {

@@ -1,5 +1,7 @@
 #include "export/XMLSaveDoc.h"
 
+#include "platform/OsCalls.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -401,14 +403,15 @@ std::string TXmlSaveDoc::SaveToBytes() const {
 
 void TXmlSaveDoc::SaveToFile(const std::filesystem::path& fileName) const {
     if (fileName.empty() || !fileName.has_filename()) {
-        throw EXmlSaveDocError(Join(xmlmsg::kNoFileName, fileName.string()), fileName,
+        throw EXmlSaveDocError(Join(xmlmsg::kNoFileName, platform::Utf8FromPath(fileName)), fileName,
                                std::make_error_code(std::errc::invalid_argument));
     }
     const std::string bytes = SaveToBytes();
     try {
         platform::ReplaceFile(fileName, bytes);
     } catch (const platform::EReplaceFileError& e) {
-        throw EXmlSaveDocError(Join(Join(xmlmsg::kSaveFailed, fileName.string()), e.what()), fileName, e.Code());
+        throw EXmlSaveDocError(Join(Join(xmlmsg::kSaveFailed, platform::Utf8FromPath(fileName)), e.what()), fileName,
+                               e.Code());
     }
 }
 

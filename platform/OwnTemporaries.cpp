@@ -1,5 +1,7 @@
 #include "platform/OwnTemporaries.h"
 
+#include "platform/OsCalls.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -55,7 +57,7 @@ std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::stri
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = Utf8FromPath(it->path().filename());
         if (IsOwnTemporaryName(name, fileName) && RemoveOwnFile(it->path())) ++removed;
     }
     return removed;

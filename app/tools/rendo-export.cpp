@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     // Before any other thread starts (the database client starts its own).
     const rendo::app::THeadlessOptions& options = *parsed.Options;
     std::optional<rendo::platform::TTerminationWatch> watch;
-    const rendo::app::TOutputBefore before = rendo::app::OutputBeforeRun(options.Output);
+    const rendo::app::TOutputBefore before = rendo::app::OutputBeforeRun(rendo::platform::PathFromUtf8(options.Output));
     try {
         watch.emplace([&options, before](int signal) { return rendo::app::EndOnSignal(signal, options, before); });
     } catch (const std::exception& e) {
