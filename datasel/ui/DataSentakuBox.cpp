@@ -1,5 +1,7 @@
 #include "datasel/ui/DataSentakuBox.h"
 
+#include "platform/OsCalls.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -497,7 +499,7 @@ void TDataSentakuBox::Choose() {
             return;
         case datasel::TFolderCheck::NoData: {
             std::error_code ec;
-            std::filesystem::create_directories(std::filesystem::path(folder), ec);
+            std::filesystem::create_directories(platform::PathFromUtf8(folder), ec);
             if (db::Messages().Show(datasel::msg::kNoDataCreate, db::MsgIcon::Question, db::MsgButtons::YesNo) !=
                 db::MsgAnswer::Yes) {
                 return;

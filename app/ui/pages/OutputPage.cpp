@@ -1,5 +1,7 @@
 #include "app/ui/pages/OutputPage.h"
 
+#include "platform/OsCalls.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -86,8 +88,10 @@ bool TOutputPage::Leave() {
     c.WithCaller = false;
     c.DocumentsDir = shell_.DocumentsDir;
     // A bare name is written where the summary shows it.
-    const fs::path given(typed);
-    c.FileName = !typed.empty() && !given.has_parent_path() ? (fs::path(shell_.DocumentsDir) / given).string() : typed;
+    const fs::path given = platform::PathFromUtf8(typed);
+    c.FileName = !typed.empty() && !given.has_parent_path()
+                     ? platform::Utf8FromPath(platform::PathFromUtf8(shell_.DocumentsDir) / given)
+                     : typed;
     std::vector<std::string> summary;
     if (!shell_.LeaveOutputPage(c, summary)) return false;
     choices_.FileName = c.FileName;
