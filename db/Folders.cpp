@@ -51,12 +51,12 @@ std::string GetSpecialFolder(std::string_view name) {
 
 std::string GetTempFolder(std::string_view def) {
     try {
-        const char* temp = std::getenv("TEMP");
+        const std::optional<std::string> temp = platform::EnvironmentVariable("TEMP");
+        if (!temp || temp->empty()) return std::string(def);
         // The product's work files have fixed names, so a folder that others
         // may write to is not taken even when TEMP names it.
-        if (temp != nullptr && temp[0] == '/' && platform::IsPrivateFolder(temp)) {
-            return ExcludePathDelimiter(temp);
-        }
+        const std::filesystem::path folder = platform::PathFromUtf8(*temp);
+        if (folder.is_absolute() && platform::IsPrivateFolder(folder)) return ExcludePathDelimiter(*temp);
         return std::string(def);
     } catch (...) {
         return std::string(def);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 namespace rendo::platform {
@@ -77,6 +78,12 @@ std::string Utf8FromPath(const std::filesystem::path& path) { return path.string
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     if (argc <= 0 || argv == nullptr) return {std::string()};
     return std::vector<std::string>(argv, argv + argc);
+}
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
 }
 
 const char* SignalName(int signal) noexcept {

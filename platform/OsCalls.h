@@ -66,6 +66,11 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // that cannot be had).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
+// The value of an environment variable as UTF-8; nothing when it is not set.
+// On Windows the narrow environment holds the ANSI code page (a user folder
+// with a Japanese name would be lost), so the wide one is read.
+std::optional<std::string> EnvironmentVariable(const char* name);
+
 // The name of a termination signal for messages ("SIGTERM", ...).
 const char* SignalName(int signal) noexcept;
 

@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     }
 
     rendo::app::THeadlessEnvironment env;
-    if (const char* password = std::getenv(rendo::app::kPasswordVariable)) {
-        env.Password = password;
+    if (std::optional<std::string> password = rendo::platform::EnvironmentVariable(rendo::app::kPasswordVariable)) {
+        env.Password = std::move(*password);
     } else if (std::optional<std::string> typed = AskPassword()) {
         env.Password = std::move(*typed);
     } else {

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 
@@ -124,6 +125,13 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     ::LocalFree(wide);
     if (args.empty()) args.emplace_back();
     return args;
+}
+
+std::optional<std::string> EnvironmentVariable(const char* name) {
+    const std::wstring wide = win32::Widen(name);
+    const wchar_t* value = ::_wgetenv(wide.c_str());
+    if (value == nullptr) return std::nullopt;
+    return win32::Narrow(value);
 }
 
 const char* SignalName(int signal) noexcept {

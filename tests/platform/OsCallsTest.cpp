@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,21 @@ TEST(Utf8Arguments, ProgramNameComesFirstAndIsNeverMissing) {
     char* argv[] = {name, arg, nullptr};
     EXPECT_EQ(Utf8Arguments(2, argv), (std::vector<std::string>{"rendo-export", "日"}));
 #endif
+}
+
+// A folder with a Japanese name in the environment (a user's TEMP under a
+// Japanese user name) arrives as UTF-8; Windows' narrow environment would
+// have turned it into the ANSI code page.
+TEST(EnvironmentVariable, JapaneseValueArrivesAsUtf8AndUnsetIsNothing) {
+#ifdef _WIN32
+    ASSERT_EQ(::_wputenv_s(L"RENDO_TEST_VALUE", L"C:\\Users\\山田\\一時"), 0);
+    const std::string expected = "C:\\Users\\山田\\一時";
+#else
+    ASSERT_EQ(::setenv("RENDO_TEST_VALUE", "/home/山田/一時", 1), 0);
+    const std::string expected = "/home/山田/一時";
+#endif
+    EXPECT_EQ(EnvironmentVariable("RENDO_TEST_VALUE"), expected);
+    EXPECT_EQ(EnvironmentVariable("RENDO_TEST_VALUE_NOT_SET"), std::nullopt);
 }
 
 }  // namespace
