@@ -26,8 +26,9 @@ struct TProcessResult {
 };
 
 // args[0] run with `env` as its whole environment, stdin and stdout on
-// /dev/null, stderr kept.
-inline TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+// /dev/null, stderr kept or, with `errors`, appended to that file.
+inline TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                                 const std::filesystem::path& errors = {}) {
     std::vector<std::string> a = args;
     std::vector<char*> argv;
     for (std::string& s : a) argv.push_back(s.data());
@@ -43,6 +44,10 @@ inline TProcessResult RunProcess(const std::vector<std::string>& args, const std
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
         ::dup2(null, 1);
+        if (!errors.empty()) {
+            const int log = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (log >= 0) ::dup2(log, 2);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

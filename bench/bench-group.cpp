@@ -143,6 +143,7 @@ void EnsureBooks(const TTarget& t, const fs::path& exporter) {
               << "\n";
     const fs::path sourceSystem = source / "data";
     if (!fs::exists(sourceSystem / "xraccdef.fdb")) {
+        fs::create_directories(sourceSystem / "0001");  // a server creates files, not folders
         rendo::sample::BuildSampleBooks(source, {rendo::sample::CompanyKind::Corporation}, options);
         const fs::path work = t.Root / "work-template";
         const TProcessResult stored =
@@ -150,7 +151,7 @@ void EnsureBooks(const TTarget& t, const fs::path& exporter) {
                                   {"--dataset", (sourceSystem / "0001").string(), "--system-dir",
                                    sourceSystem.string(), "--output", (work / "rc.xml").string(), "--assignments",
                                    (work / "assignments.ini").string()}),
-                       Installation(t, work));
+                       Installation(t, work), work / "messages.log");
         if (stored.Status != 0) {
             fs::remove(sourceSystem / "xraccdef.fdb");  // built again on the next run
             throw std::runtime_error("the equity assignments could not be stored in the sample corporation");
@@ -245,28 +246,32 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
     const auto single = [&](const fs::path& folder, const fs::path& output) {
         return ExportArgs(exporter, t, {"--dataset", folder.string(), "--output", output.string()});
     };
+    // The programs' messages (one "written" line per file) go to a log,
+    // named when something fails.
+    const fs::path log = work / "messages.log";
+    fs::remove(log);
+    const auto run = [&](const std::vector<std::string>& args) { return RunProcess(args, env, log); };
     const auto fail = [&](const std::string& what) {
-        std::cerr << "bench-group: " << label << ": " << what << "\n";
+        std::cerr << "bench-group: " << label << ": " << what << " (messages in " << log.string() << ")\n";
         return false;
     };
 
     // Untimed: the fetch brings every dataset into the page cache, the
     // single run of the last dataset writes the file (b) is held to.
-    if (RunProcess(fetchArgs, env).Status != 0) return fail("the first fetch failed");
-    if (RunProcess(single(last, work / "single.xml"), env).Status != 0) return fail("the single run failed");
+    if (run(fetchArgs).Status != 0) return fail("the first fetch failed");
+    if (run(single(last, work / "single.xml")).Status != 0) return fail("the single run failed");
     const std::string reference = ReadBytes(work / "single.xml");
 
     std::vector<double> a, b, c;
     for (int i = 0; i < runs; ++i) {
-        const TProcessResult fa = RunProcess(fetchArgs, env);
+        const TProcessResult fa = run(fetchArgs);
         if (fa.Status != 0) return fail("the fetch failed (" + std::to_string(fa.Status) + ")");
         a.push_back(fa.Seconds);
 
         Fresh(work / "all");
-        const TProcessResult fb = RunProcess(
+        const TProcessResult fb = run(
             ExportArgs(exporter, t,
-                       {"--all", "--output-dir", (work / "all").string(), "--report", (work / "all.csv").string()}),
-            env);
+                       {"--all", "--output-dir", (work / "all").string(), "--report", (work / "all.csv").string()}));
         if (fb.Status != 0) return fail("rendo-export --all failed (" + std::to_string(fb.Status) + ")");
         if (const std::string wrong = CheckGroup(work / "all", kDatasets, work / "all.csv", last, reference);
             !wrong.empty())
@@ -275,16 +280,15 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
         figures.PeakKb = std::max(figures.PeakKb, fb.PeakKb);
 
         Fresh(work / "ten");
-        const TProcessResult small = RunProcess(
-            ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string()}),
-            env);
+        const TProcessResult small = run(
+            ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string()}));
         if (small.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup)
             return fail("rendo-export --datasets over " + std::to_string(kSmallGroup) + " datasets failed");
         figures.PeakSmallKb = std::max(figures.PeakSmallKb, small.PeakKb);
 
         double each = 0;
         for (int n = 1; n <= kDatasets; ++n) {
-            const TProcessResult fc = RunProcess(single(DatasetFolder(t, n), work / "rc.xml"), env);
+            const TProcessResult fc = run(single(DatasetFolder(t, n), work / "rc.xml"));
             if (fc.Status != 0) return fail("the single run of dataset " + std::to_string(n) + " failed");
             each += fc.Seconds;
         }
@@ -351,8 +355,9 @@ int main(int argc, char** argv) {
         if (standAloneOnly) {
             std::printf("client/server: not measured (--stand-alone)\n");
         } else if (host != nullptr && user != nullptr && password != nullptr) {
-            TTarget server{host, user, password,
-                           root / ("server-" + std::string(host).substr(std::string(host).find('/') + 1))};
+            // The same books for every server on this machine: the files
+            // are the machine's, whichever port serves them.
+            TTarget server{host, user, password, root / "client-server"};
             TFigures serverFigures;
             ok = Measure("client/server", server, self, line.Runs, serverFigures) && ok;
         } else {
