@@ -24,10 +24,13 @@ struct TFetchLogin {
     std::string Password;
 };
 
-inline constexpr std::array<const char*, 7> kExportReads = {
-    "SELECT * FROM SP_SISANHYO_KESSAN(0, 0)", "SELECT * FROM ACCTOTALNAME",     "SELECT * FROM KAMOKUMST",
-    "SELECT * FROM EXTERKS",                  "SELECT * FROM KES_HENDOUKEISAN", "SELECT * FROM KES_HENDOUKAMOKU",
-    "SELECT * FROM KESSAN_CHUKIHYO_RENDO"};
+inline constexpr std::array<const char*, 7> kExportReads = {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)",
+                                                            "SELECT * FROM ACCTOTALNAME",
+                                                            "SELECT * FROM KAMOKUMST",
+                                                            "SELECT * FROM EXTERKS",
+                                                            "SELECT * FROM KES_HENDOUKEISAN",
+                                                            "SELECT * FROM KES_HENDOUKAMOKU",
+                                                            "SELECT * FROM KESSAN_CHUKIHYO_RENDO"};
 
 // `file` attached as `login` says (not yet open).
 inline void Point(db::fb::TIBDatabase& database, const TFetchLogin& login, const std::filesystem::path& file) {

@@ -106,8 +106,8 @@ std::map<std::string, std::string> Installation(const TTarget& t, const fs::path
     WriteText(work / "assignments.ini", kAssignments);
     std::string settings = "[LOCAL]\r\nSYSDIR=" + SystemFolder(t).string() + "\r\n";
     if (!t.Host.empty()) {
-        settings += "[SERVER]\r\nHOSTNAME=" + t.Host + "\r\nSYSDIR=" + SystemFolder(t).string() +
-                    "\r\nUSER=" + t.User + "\r\nPASSWORD=" + t.Password + "\r\n";
+        settings += "[SERVER]\r\nHOSTNAME=" + t.Host + "\r\nSYSDIR=" + SystemFolder(t).string() + "\r\nUSER=" + t.User +
+                    "\r\nPASSWORD=" + t.Password + "\r\n";
     }
     WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini", settings);
     auto env = rendo::bench::InstallationEnvironment(work, kPassword);
@@ -146,12 +146,11 @@ void EnsureBooks(const TTarget& t, const fs::path& exporter) {
         fs::create_directories(sourceSystem / "0001");  // a server creates files, not folders
         rendo::sample::BuildSampleBooks(source, {rendo::sample::CompanyKind::Corporation}, options);
         const fs::path work = t.Root / "work-template";
-        const TProcessResult stored =
-            RunProcess(ExportArgs(exporter, t,
-                                  {"--dataset", (sourceSystem / "0001").string(), "--system-dir",
-                                   sourceSystem.string(), "--output", (work / "rc.xml").string(), "--assignments",
-                                   (work / "assignments.ini").string()}),
-                       Installation(t, work), work / "messages.log");
+        const TProcessResult stored = RunProcess(
+            ExportArgs(exporter, t,
+                       {"--dataset", (sourceSystem / "0001").string(), "--system-dir", sourceSystem.string(),
+                        "--output", (work / "rc.xml").string(), "--assignments", (work / "assignments.ini").string()}),
+            Installation(t, work), work / "messages.log");
         if (stored.Status != 0) {
             fs::remove(sourceSystem / "xraccdef.fdb");  // built again on the next run
             throw std::runtime_error("the equity assignments could not be stored in the sample corporation");
@@ -204,8 +203,7 @@ std::size_t XmlFilesIn(const fs::path& dir) {
 std::string CheckGroup(const fs::path& dir, std::size_t expected, const fs::path& report, const fs::path& folder,
                        const std::string& single) {
     const std::size_t files = XmlFilesIn(dir);
-    if (files != expected)
-        return std::to_string(files) + " files written, " + std::to_string(expected) + " expected";
+    if (files != expected) return std::to_string(files) + " files written, " + std::to_string(expected) + " expected";
     std::ifstream in(report, std::ios::binary);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = CsvFields(line);
@@ -240,8 +238,8 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
     }
     rendo::bench::WriteText(work / "all.txt", all);
     rendo::bench::WriteText(work / "ten.txt", ten);
-    const std::vector<std::string> fetchArgs = {self.string(), "--fetch", t.Host, t.User, SystemFolder(t).string(),
-                                                (work / "all.txt").string()};
+    const std::vector<std::string> fetchArgs = {
+        self.string(), "--fetch", t.Host, t.User, SystemFolder(t).string(), (work / "all.txt").string()};
     const fs::path last = DatasetFolder(t, kDatasets);
     const auto single = [&](const fs::path& folder, const fs::path& output) {
         return ExportArgs(exporter, t, {"--dataset", folder.string(), "--output", output.string()});
@@ -269,9 +267,8 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
         a.push_back(fa.Seconds);
 
         Fresh(work / "all");
-        const TProcessResult fb = run(
-            ExportArgs(exporter, t,
-                       {"--all", "--output-dir", (work / "all").string(), "--report", (work / "all.csv").string()}));
+        const TProcessResult fb = run(ExportArgs(
+            exporter, t, {"--all", "--output-dir", (work / "all").string(), "--report", (work / "all.csv").string()}));
         if (fb.Status != 0) return fail("rendo-export --all failed (" + std::to_string(fb.Status) + ")");
         if (const std::string wrong = CheckGroup(work / "all", kDatasets, work / "all.csv", last, reference);
             !wrong.empty())
@@ -280,8 +277,8 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
         figures.PeakKb = std::max(figures.PeakKb, fb.PeakKb);
 
         Fresh(work / "ten");
-        const TProcessResult small = run(
-            ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string()}));
+        const TProcessResult small = run(ExportArgs(
+            exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string()}));
         if (small.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup)
             return fail("rendo-export --datasets over " + std::to_string(kSmallGroup) + " datasets failed");
         figures.PeakSmallKb = std::max(figures.PeakSmallKb, small.PeakKb);

@@ -119,46 +119,47 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas) {
          std::errc::file_too_large, false, 4096},
     };
     // A scratch write skips the syncs only: it refuses and fails alike.
-    for (const TDurability durability : {TDurability::Durable, TDurability::Scratch})
-    for (const Fault& f : faults) {
-        const std::string name = std::string(f.name) + (durability == TDurability::Scratch ? ", scratch" : "");
-        const fs::path dir = folder_ / name;
-        fs::create_directory(dir);
-        fs::permissions(dir, fs::perms::all);
-        Put(dir / "old.txt", "previous");
-        const fs::path target = f.prepare(dir);
-        const std::set<std::string> before = Names(dir);
-        const std::string targetBefore = fs::is_regular_file(target) ? Get(target) : "";
+    for (const TDurability durability : {TDurability::Durable, TDurability::Scratch}) {
+        for (const Fault& f : faults) {
+            const std::string name = std::string(f.name) + (durability == TDurability::Scratch ? ", scratch" : "");
+            const fs::path dir = folder_ / name;
+            fs::create_directory(dir);
+            fs::permissions(dir, fs::perms::all);
+            Put(dir / "old.txt", "previous");
+            const fs::path target = f.prepare(dir);
+            const std::set<std::string> before = Names(dir);
+            const std::string targetBefore = fs::is_regular_file(target) ? Get(target) : "";
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(10);
-            if (f.asAnotherUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                ::_exit(254);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::alarm(10);
+                if (f.asAnotherUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                    ::_exit(254);
+                }
+                if (f.sizeLimit != RLIM_INFINITY) {
+                    ::signal(SIGXFSZ, SIG_IGN);
+                    const struct rlimit limit { f.sizeLimit, f.sizeLimit };
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                try {
+                    ReplaceFile(target, big, TNewFileMode::FromUmask, durability);
+                } catch (const EReplaceFileError& e) {
+                    const bool named = e.Path() == target && std::string(e.what()).size() > 0;
+                    ::_exit(named ? e.Code().value() : 253);
+                }
+                ::_exit(0);
             }
-            if (f.sizeLimit != RLIM_INFINITY) {
-                ::signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit { f.sizeLimit, f.sizeLimit };
-                ::setrlimit(RLIMIT_FSIZE, &limit);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_FALSE(WIFSIGNALED(status)) << name << ": hung or crashed";
+            EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(f.reason)) << name;
+            fs::permissions(dir, fs::perms::all);
+            EXPECT_EQ(Names(dir), before) << name << ": a temporary was left, or something replaced";
+            EXPECT_EQ(Get(dir / "old.txt"), "previous") << name;
+            if (!targetBefore.empty()) {
+                EXPECT_EQ(Get(target), targetBefore) << name;
             }
-            try {
-                ReplaceFile(target, big, TNewFileMode::FromUmask, durability);
-            } catch (const EReplaceFileError& e) {
-                const bool named = e.Path() == target && std::string(e.what()).size() > 0;
-                ::_exit(named ? e.Code().value() : 253);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_FALSE(WIFSIGNALED(status)) << name << ": hung or crashed";
-        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(f.reason)) << name;
-        fs::permissions(dir, fs::perms::all);
-        EXPECT_EQ(Names(dir), before) << name << ": a temporary was left, or something replaced";
-        EXPECT_EQ(Get(dir / "old.txt"), "previous") << name;
-        if (!targetBefore.empty()) {
-            EXPECT_EQ(Get(target), targetBefore) << name;
         }
     }
     // The FIFO is still one.
