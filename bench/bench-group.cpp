@@ -311,8 +311,9 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
 int main(int argc, char** argv) {
     rendo::bench::TBenchCommandLine line(
         "bench-group",
-        "Times rendo-export --all over 50 copies of the large sample corporation against the bare reading of their "
-        "books and against 50 single runs. (c) starts 50 programs per run, hence the small default.",
+        "On 50 copies of the large sample corporation, times (a) the bare fetch of what rendo-export reads from "
+        "them, in one process, (b) rendo-export --all over them and (c) 50 single rendo-export runs. The default "
+        "of 3 runs is small because (c) alone starts 50 programs per run.",
         3);
     bool standAloneOnly = false;
     line.App.add_flag("--stand-alone", standAloneOnly, "measure stand-alone only, even when a server is named");
