@@ -117,22 +117,26 @@ TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
 
 // One export object serves every dataset of a group: nothing of the first
 // corporation may reach the second one's file. The second corporation's
-// books differ from the first's in every figure (another journal), in the
-// month its data entry began (other period cells) and in its name; each
+// books differ from the first's in every figure (another journal), in its
+// fiscal year (nine months, data entry from the fourth: other period
+// cells), in its name, and it has no statement of changes in equity; each
 // corporation comes second once.
 TEST_F(GroupExportTest, CorporationsInARowEachAsASingleRunWould) {
     sample::SampleOptions other = options_;
     other.seed = 7;
     other.kaisiNo = 4;
+    other.fiscalMonths = 9;
     const fs::path second = fs::path(SystemFolder()) / "0004";
     sample::BuildSampleCompany(second, sample::CompanyKind::Corporation, other);
     books_.datasets.push_back({4, second, sample::CompanyKind::Corporation});
     const std::size_t kSecond = books_.datasets.size() - 1;
     ExecCompany(kSecond, "UPDATE ACCDEF1 SET SHOUGOU = '株式会社第二商事'");
+    const fs::path noStatement = Folder() / "no-statement.ini";
+    WriteFile(noStatement, "[HJ_株主資本等変動計算書]\nSakuseiKubun=0\n");
 
     std::map<std::size_t, std::string> single;
-    for (const std::size_t n : {kCorporation, kSecond}) {
-        const TRunResult stored = Export(n, {"--quiet", "--assignments", GoodAssignments().string()});
+    for (const auto& [n, assignments] : {std::pair{kCorporation, GoodAssignments()}, std::pair{kSecond, noStatement}}) {
+        const TRunResult stored = Export(n, {"--quiet", "--assignments", assignments.string()});
         ASSERT_EQ(stored.ExitStatus, 0) << stored.Stderr;
         single[n] = SingleRunBytes(n);
     }
