@@ -58,10 +58,12 @@ std::string UnassignedText(std::string_view listWord, const std::string& name) {
 
 // The work file is an ini file: CP932 as every new ini file, unless the
 // text holds a character CP932 cannot, which then keeps it UTF-8 rather
-// than lose it. Replaced whole, so that a reader never sees half of it.
+// than lose it. Replaced whole, so that a reader never sees half of it, and
+// not synced: every run writes it from the dataset before reading it.
 void WriteWorkFile(const std::filesystem::path& file, const std::string& text) {
     const platform::EncodeResult cp932 = platform::EncodeCp932(text);
-    platform::ReplaceFile(file, cp932.unmappable == 0 ? cp932.bytes : text);
+    platform::ReplaceFile(file, cp932.unmappable == 0 ? cp932.bytes : text, platform::TNewFileMode::FromUmask,
+                          platform::TDurability::Scratch);
 }
 
 // The data types the selection dialog lists for the export's selection

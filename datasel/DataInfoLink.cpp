@@ -48,11 +48,13 @@ void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
     rec.OPCODE = db::SystemDef().OperatorCode;
     rec.OPERATOR = db::SystemDef().OperatorName;
     const auto lock = LockStateWrites();
-    // The owner first: a run killed between the two writes leaves a normal
-    // state with a record that names nobody's state.
-    RecordStateOwner(folder, rec.OPCODE);
+    // The state and its owner in one write: they appear together or not at
+    // all, and a group run pays one disk flush per dataset instead of two.
+    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
+    RecordStateOwner(ini, rec.OPCODE);
+    TDataInfomation::WriteRecordTo(ini, rec);
     NoteMarked(folder);
-    info.WriteIniFile(folder, rec);
+    ini.UpdateFile();
 }
 
 void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool writeInfo, bool updateList) {
@@ -73,9 +75,13 @@ void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool 
     rec.OPERATOR.clear();
     if (writeFile) {
         const auto lock = LockStateWrites();
-        info.WriteIniFile(folder, rec);
+        // The information, the normal state and the owner record gone, in
+        // one write.
+        platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
+        TDataInfomation::WriteRecordTo(ini, rec);
+        ClearStateIn(ini);
+        ini.UpdateFile();
         NoteUnmarked();
-        ClearStateLeftBehind(folder);
     }
     if (failure) std::rethrow_exception(failure);
 

@@ -104,6 +104,9 @@ public:
     // Writes every key of the record into the folder's information file.
     // Throws platform::EIniFileError (the old file is then untouched).
     void WriteIniFile(std::string_view folder, const TDataInfomationRec& rec);
+    // The same keys into a loaded file, written by the caller's UpdateFile
+    // together with its own changes. Throws platform::EIniFileError.
+    static void WriteRecordTo(platform::TIniFile& ini, const TDataInfomationRec& rec);
 
     // Stand-alone kind only (other kinds do nothing): STATUS := status; 1
     // removes OPCODE and OPERATOR, any other status writes the logged-on

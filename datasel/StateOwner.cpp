@@ -33,14 +33,12 @@ TStateWriteLock::TStateWriteLock() : lock_(g_stateMutex) {}
 
 TStateWriteLock LockStateWrites() { return {}; }
 
-void RecordStateOwner(std::string_view folder, std::int32_t opcode) {
+void RecordStateOwner(platform::TIniFile& ini, std::int32_t opcode) {
     const platform::TProcessIdentity me = platform::CurrentProcess();
-    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
     ini.WriteString(kOwner, "HOST", me.Host);
     ini.WriteString(kOwner, "PID", std::to_string(me.Pid));
     ini.WriteString(kOwner, "STARTED", me.Started);
     ini.WriteInteger(kOwner, "OPCODE", opcode);
-    ini.UpdateFile();
 }
 
 std::optional<TStateOwner> ReadStateOwner(std::string_view folder) {
@@ -77,11 +75,15 @@ TStateSetter StateSetter(std::string_view folder, const TDataInfomationRec& rec)
 
 void ClearStateLeftBehind(std::string_view folder) {
     platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(folder)));
+    ClearStateIn(ini);
+    ini.UpdateFile();
+}
+
+void ClearStateIn(platform::TIniFile& ini) {
     ini.WriteInteger(kSts, "STATUS", kStatusNormal);
     ini.DeleteKey(kSts, "OPCODE");
     ini.DeleteKey(kSts, "OPERATOR");
     ini.EraseSection(kOwner);
-    ini.UpdateFile();
 }
 
 void NoteMarked(std::string folder) {

@@ -52,9 +52,10 @@ private:
 };
 TStateWriteLock LockStateWrites();
 
-// Writes the calling process as the owner of the state just set for
-// `opcode`. Throws platform::EIniFileError.
-void RecordStateOwner(std::string_view folder, std::int32_t opcode);
+// The calling process as the owner of the state set for `opcode`, into a
+// loaded information file: the caller's UpdateFile puts the state and its
+// owner in place together.
+void RecordStateOwner(platform::TIniFile& ini, std::int32_t opcode);
 // The owner recorded in the folder's information file; nullopt when there
 // is none or the file cannot be read. Never throws apart from std::bad_alloc.
 std::optional<TStateOwner> ReadStateOwner(std::string_view folder);
@@ -67,6 +68,8 @@ TStateSetter StateSetter(std::string_view folder, const TDataInfomationRec& rec)
 // gone, in one write: what the details dialog's "clear the state" writes.
 // Throws platform::EIniFileError.
 void ClearStateLeftBehind(std::string_view folder);
+// The same into a loaded information file.
+void ClearStateIn(platform::TIniFile& ini);
 
 // The folder whose state this process set to "in use" (empty: none).
 void NoteMarked(std::string folder);

@@ -141,7 +141,7 @@ fs::path ReplaceTarget(const fs::path& target) {
     return resolved;
 }
 
-void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode newMode) {
+void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode newMode, TDurability durability) {
     const fs::path file = ReplaceTarget(target);
     struct stat old {};
     const bool exists = ExistingRegular(file, target, old);
@@ -160,7 +160,8 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode ne
         (void)::fchmod(tmp.Fd(), UmaskMode());
     }
     WriteAll(tmp.Fd(), bytes, target);
-    if (::fsync(tmp.Fd()) != 0) Fail(target, errno);
+    const bool durable = durability == TDurability::Durable;
+    if (durable && ::fsync(tmp.Fd()) != 0) Fail(target, errno);
     if (const int err = tmp.Close(); err != 0) Fail(target, err);
     {
         // A stop request is handled before the rename or after it, never
@@ -169,6 +170,7 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode ne
         if (::rename(tmp.Path().c_str(), file.c_str()) != 0) Fail(target, errno);
         tmp.Renamed();
     }
+    if (!durable) return;
     // The new file is in place whatever the folder's sync returns, so its
     // failure is not reported as a failed write.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -24,6 +24,11 @@
 //   A failure on the way removes the temporary; only a process killed
 //   outright (SIGKILL, power loss) can leave one behind, and the old file is
 //   whole then too.
+// - A scratch file (a work file the program writes again from its source
+//   before it reads it, in every run) is replaced the same way but not
+//   synced: a reader still sees the old file or the new one, and only a
+//   crash of the machine could leave it short, which the next run's write
+//   mends. Each sync costs a disk flush, milliseconds on a slow disk.
 
 #include <filesystem>
 #include <stdexcept>
@@ -59,9 +64,14 @@ enum class TNewFileMode {
 // caller refuse before any work.
 std::filesystem::path ReplaceTarget(const std::filesystem::path& target);
 
+enum class TDurability {
+    Durable,  // the data and the rename synced: the file survives a crash
+    Scratch,  // whole for a reader, not synced (see above)
+};
+
 // Replaces `target` with `bytes` as described above. Throws
 // EReplaceFileError; the old file is untouched then.
 void ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                 TNewFileMode newMode = TNewFileMode::FromUmask);
+                 TNewFileMode newMode = TNewFileMode::FromUmask, TDurability durability = TDurability::Durable);
 
 }  // namespace rendo::platform

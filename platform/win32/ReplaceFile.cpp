@@ -2,7 +2,8 @@
 // header) with the system's own calls. The temporary is created with
 // CREATE_NEW beside the final target, written and flushed, and moved over
 // the target with MoveFileEx (MOVEFILE_REPLACE_EXISTING |
-// MOVEFILE_WRITE_THROUGH), which the system performs as one rename. A new
+// MOVEFILE_WRITE_THROUGH), which the system performs as one rename; a
+// scratch file is neither flushed nor written through. A new
 // file takes the access list of its folder (TNewFileMode has no further
 // meaning there); a read-only target is refused.
 #include "platform/ReplaceFile.h"
@@ -97,7 +98,7 @@ fs::path ReplaceTarget(const fs::path& target) {
     return file;
 }
 
-void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode) {
+void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode, TDurability durability) {
     const fs::path file = ReplaceTarget(target);
     TTemporary tmp(file);
     if (!tmp.Open()) Fail(target, ::GetLastError());
@@ -108,10 +109,12 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode) {
         if (!::WriteFile(tmp.Handle(), bytes.data() + done, chunk, &written, nullptr)) Fail(target, ::GetLastError());
         done += written;
     }
-    if (!::FlushFileBuffers(tmp.Handle())) Fail(target, ::GetLastError());
+    const bool durable = durability == TDurability::Durable;
+    if (durable && !::FlushFileBuffers(tmp.Handle())) Fail(target, ::GetLastError());
     if (!tmp.Close()) Fail(target, ::GetLastError());
     const TTerminationHold hold;
-    if (!::MoveFileExW(tmp.Path().c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(tmp.Path().c_str(), file.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
         Fail(target, ::GetLastError());
     }
     tmp.Moved();

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <map>
 #include <set>
 
 #include "ExportFixture.h"
@@ -112,6 +113,54 @@ TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
     EXPECT_NE(csv.find("\"" + Dataset(kMedical) + "\",\"作成\",\"一致\","), std::string::npos) << csv;
     // The medical corporation is listed twice and exported once.
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+}
+
+// One export object serves every dataset of a group: nothing of the first
+// corporation may reach the second one's file. The second corporation's
+// books differ from the first's in every figure (another journal), in its
+// fiscal year (nine months, data entry from the fourth: other period
+// cells), in its name, and it has no statement of changes in equity; each
+// corporation comes second once.
+TEST_F(GroupExportTest, CorporationsInARowEachAsASingleRunWould) {
+    sample::SampleOptions other = options_;
+    other.seed = 7;
+    other.kaisiNo = 4;
+    other.fiscalMonths = 9;
+    const fs::path second = fs::path(SystemFolder()) / "0004";
+    sample::BuildSampleCompany(second, sample::CompanyKind::Corporation, other);
+    books_.datasets.push_back({4, second, sample::CompanyKind::Corporation});
+    const std::size_t kSecond = books_.datasets.size() - 1;
+    ExecCompany(kSecond, "UPDATE ACCDEF1 SET SHOUGOU = '株式会社第二商事'");
+    const fs::path noStatement = Folder() / "no-statement.ini";
+    WriteFile(noStatement, "[HJ_株主資本等変動計算書]\nSakuseiKubun=0\n");
+
+    std::map<std::size_t, std::string> single;
+    for (const auto& [n, assignments] : {std::pair{kCorporation, GoodAssignments()}, std::pair{kSecond, noStatement}}) {
+        const TRunResult stored = Export(n, {"--quiet", "--assignments", assignments.string()});
+        ASSERT_EQ(stored.ExitStatus, 0) << stored.Stderr;
+        single[n] = SingleRunBytes(n);
+    }
+    ASSERT_NE(single[kCorporation], single[kSecond]);
+
+    for (const auto& order : {std::vector<std::size_t>{kCorporation, kSecond}, {kSecond, kCorporation}}) {
+        fs::remove_all(OutDir());
+        const fs::path list = Folder() / "datasets.txt";
+        WriteFile(list, Dataset(order[0]) + "\n" + Dataset(order[1]) + "\n");
+        const fs::path report = Folder() / "report.csv";
+        const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string()});
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+        EXPECT_EQ(FilesIn(OutDir()).size(), 2u);
+        // The file of each dataset, as the report names it.
+        const std::string csv = ReadFile(report);
+        for (const std::size_t n : order) {
+            const std::string row = "\"" + Dataset(n) + "\",\"作成\",\"一致\",\"";
+            const auto at = csv.find(row);
+            ASSERT_NE(at, std::string::npos) << csv;
+            const auto from = at + row.size();
+            const std::string file = csv.substr(from, csv.find('"', from) - from);
+            EXPECT_EQ(ReadFile(file), single[n]) << "dataset " << n << " after " << order[0];
+        }
+    }
 }
 
 // The names come from the data list: characters no file name may hold are

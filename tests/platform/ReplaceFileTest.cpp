@@ -118,48 +118,53 @@ TEST_F(ReplaceFileTest, FaultsLeaveEverythingAsItWas) {
          },
          std::errc::file_too_large, false, 4096},
     };
-    for (const Fault& f : faults) {
-        const fs::path dir = folder_ / f.name;
-        fs::create_directory(dir);
-        fs::permissions(dir, fs::perms::all);
-        Put(dir / "old.txt", "previous");
-        const fs::path target = f.prepare(dir);
-        const std::set<std::string> before = Names(dir);
-        const std::string targetBefore = fs::is_regular_file(target) ? Get(target) : "";
+    // A scratch write skips the syncs only: it refuses and fails alike.
+    for (const TDurability durability : {TDurability::Durable, TDurability::Scratch}) {
+        for (const Fault& f : faults) {
+            const std::string name = std::string(f.name) + (durability == TDurability::Scratch ? ", scratch" : "");
+            const fs::path dir = folder_ / name;
+            fs::create_directory(dir);
+            fs::permissions(dir, fs::perms::all);
+            Put(dir / "old.txt", "previous");
+            const fs::path target = f.prepare(dir);
+            const std::set<std::string> before = Names(dir);
+            const std::string targetBefore = fs::is_regular_file(target) ? Get(target) : "";
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(10);
-            if (f.asAnotherUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                ::_exit(254);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::alarm(10);
+                if (f.asAnotherUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                    ::_exit(254);
+                }
+                if (f.sizeLimit != RLIM_INFINITY) {
+                    ::signal(SIGXFSZ, SIG_IGN);
+                    const struct rlimit limit { f.sizeLimit, f.sizeLimit };
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                try {
+                    ReplaceFile(target, big, TNewFileMode::FromUmask, durability);
+                } catch (const EReplaceFileError& e) {
+                    const bool named = e.Path() == target && std::string(e.what()).size() > 0;
+                    ::_exit(named ? e.Code().value() : 253);
+                }
+                ::_exit(0);
             }
-            if (f.sizeLimit != RLIM_INFINITY) {
-                ::signal(SIGXFSZ, SIG_IGN);
-                const struct rlimit limit { f.sizeLimit, f.sizeLimit };
-                ::setrlimit(RLIMIT_FSIZE, &limit);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_FALSE(WIFSIGNALED(status)) << name << ": hung or crashed";
+            EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(f.reason)) << name;
+            fs::permissions(dir, fs::perms::all);
+            EXPECT_EQ(Names(dir), before) << name << ": a temporary was left, or something replaced";
+            EXPECT_EQ(Get(dir / "old.txt"), "previous") << name;
+            if (!targetBefore.empty()) {
+                EXPECT_EQ(Get(target), targetBefore) << name;
             }
-            try {
-                ReplaceFile(target, big);
-            } catch (const EReplaceFileError& e) {
-                const bool named = e.Path() == target && std::string(e.what()).size() > 0;
-                ::_exit(named ? e.Code().value() : 253);
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_FALSE(WIFSIGNALED(status)) << f.name << ": hung or crashed";
-        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(f.reason)) << f.name;
-        fs::permissions(dir, fs::perms::all);
-        EXPECT_EQ(Names(dir), before) << f.name << ": a temporary was left, or something replaced";
-        EXPECT_EQ(Get(dir / "old.txt"), "previous") << f.name;
-        if (!targetBefore.empty()) {
-            EXPECT_EQ(Get(target), targetBefore) << f.name;
         }
     }
     // The FIFO is still one.
     EXPECT_TRUE(fs::is_fifo(folder_ / "target is a FIFO" / "out"));
+    EXPECT_TRUE(fs::is_fifo(folder_ / "target is a FIFO, scratch" / "out"));
 }
 
 TEST_F(ReplaceFileTest, ALinkKeepsPointingAtTheReplacedFile) {
@@ -186,12 +191,15 @@ TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile) {
         std::optional<mode_t> existing;
         TNewFileMode newMode;
         mode_t expected;
+        TDurability durability = TDurability::Durable;
     };
     const Case cases[] = {
         {"new, umask", std::nullopt, TNewFileMode::FromUmask, 0640},
         {"new, private", std::nullopt, TNewFileMode::Private, 0600},
         {"replaced keeps its mode", 0604, TNewFileMode::Private, 0604},
         {"replaced keeps its mode, umask", 0666, TNewFileMode::FromUmask, 0666},
+        {"scratch, new, private", std::nullopt, TNewFileMode::Private, 0600, TDurability::Scratch},
+        {"scratch, replaced keeps its mode", 0604, TNewFileMode::FromUmask, 0604, TDurability::Scratch},
     };
     for (const Case& c : cases) {
         const fs::path file = folder_ / c.name;
@@ -199,10 +207,12 @@ TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile) {
             Put(file, "old");
             ::chmod(file.c_str(), *c.existing);
         }
-        ReplaceFile(file, "content", c.newMode);
+        ReplaceFile(file, "content", c.newMode, c.durability);
         EXPECT_EQ(Mode(file), c.expected) << c.name;
         EXPECT_EQ(Get(file), "content") << c.name;
     }
+    // Every temporary was renamed into place.
+    EXPECT_EQ(Names(folder_).size(), std::size(cases));
     ::umask(mask);
 }
 
