@@ -8,6 +8,7 @@
 
 #include "datasel/DataInfomation.h"
 #include "datasel/StateOwner.h"
+#include "platform/IniFile.h"
 #include "platform/OsCalls.h"
 #include "platform/ProcessIdentity.h"
 
@@ -22,13 +23,24 @@ TEST(Utf8FolderNames, StateOwnerIsWrittenAndReadInAJapaneseFolder) {
     const std::string folder = platform::Utf8FromPath(root) + "/株式会社ソニック 第10期";
     fs::create_directories(platform::PathFromUtf8(folder));
 
-    RecordStateOwner(folder, 7);
-    // The file is where the folder's name says, not under a lookalike.
-    EXPECT_TRUE(fs::is_regular_file(platform::PathFromUtf8(TDataInfomation::IniFileName(folder))));
+    const fs::path file = platform::PathFromUtf8(TDataInfomation::IniFileName(folder));
+    {
+        platform::TIniFile ini(file);
+        TDataInfomationRec rec;
+        rec.STATUS = 2;
+        TDataInfomation::WriteRecordTo(ini, rec);
+        RecordStateOwner(ini, 7);
+        ini.UpdateFile();
+    }
     const std::optional<TStateOwner> owner = ReadStateOwner(folder);
     ASSERT_TRUE(owner);
     EXPECT_EQ(owner->OPCODE, 7);
     EXPECT_EQ(owner->Process.Pid, platform::CurrentProcess().Pid);
+
+    // Cleared through the folder's name: the file written is the one read.
+    ClearStateLeftBehind(folder);
+    EXPECT_FALSE(ReadStateOwner(folder));
+    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 }  // namespace
