@@ -145,8 +145,7 @@ struct TParamCodec {
                     out = "date:" + std::to_string(v.Serial());
                 } else if constexpr (std::is_same_v<T, TDateTime>) {
                     out = "timestamp:" + std::to_string(v.date.Serial()) + ":" + std::to_string(v.hour) + ":" +
-                          std::to_string(v.minute) + ":" + std::to_string(v.second) + ":" +
-                          std::to_string(v.fraction);
+                          std::to_string(v.minute) + ":" + std::to_string(v.second) + ":" + std::to_string(v.fraction);
                 }
             },
             p.value_);

@@ -208,12 +208,9 @@ TEST_F(SqlTraceTest, UnwritableTraceFileStopsTheStatement) {
 // Lines that are not statements are refused with the file and line named.
 TEST_F(SqlTraceTest, MalformedTraceIsRefusedWithItsLine) {
     const std::vector<std::string> lines = {
-        "sql\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE\tint32:x",
-        "sql\tmaybe\tdb\t\tSELECT 1 FROM RDB$DATABASE",
-        "sql\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE\tbytes:abc",
-        "immediate\tok\tdb\t\tDELETE FROM T\tint32:1",
-        "sql\tok\tdb\t\tSELECT '\\q' FROM RDB$DATABASE",
-        "select\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE",
+        "sql\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE\tint32:x",   "sql\tmaybe\tdb\t\tSELECT 1 FROM RDB$DATABASE",
+        "sql\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE\tbytes:abc", "immediate\tok\tdb\t\tDELETE FROM T\tint32:1",
+        "sql\tok\tdb\t\tSELECT '\\q' FROM RDB$DATABASE",        "select\tok\tdb\t\tSELECT 1 FROM RDB$DATABASE",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
