@@ -46,11 +46,13 @@ void TDataInfoLink::DatasetOpened(db::TDM& dm, const std::string& folder) {
     rec.OPCODE = db::SystemDef().OperatorCode;
     rec.OPERATOR = db::SystemDef().OperatorName;
     const auto lock = LockStateWrites();
-    // The owner first: a run killed between the two writes leaves a normal
-    // state with a record that names nobody's state.
-    RecordStateOwner(folder, rec.OPCODE);
+    // The state and its owner in one write: no run, however it ends, leaves
+    // one without the other.
+    platform::TIniFile file(TDataInfomation::IniFileName(folder));
+    RecordStateOwner(file, rec.OPCODE);
+    TDataInfomation::WriteIniKeys(file, rec);
+    file.UpdateFile();
     NoteMarked(folder);
-    info.WriteIniFile(folder, rec);
 }
 
 void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool writeInfo, bool updateList) {

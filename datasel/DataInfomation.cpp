@@ -259,6 +259,11 @@ void TDataInfomation::DescribeEntry(const TDataInfomationRec& rec, TDataListRec&
 
 void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomationRec& rec) {
     platform::TIniFile ini(IniFileName(folder));
+    WriteIniKeys(ini, rec);
+    ini.UpdateFile();
+}
+
+void TDataInfomation::WriteIniKeys(platform::TIniFile& ini, const TDataInfomationRec& rec) {
     ini.WriteInteger(kSts, "STATUS", rec.STATUS);
     ini.WriteInteger(kSts, "OPCODE", rec.OPCODE);
     ini.WriteString(kSts, "OPERATOR", rec.OPERATOR);
@@ -286,7 +291,6 @@ void TDataInfomation::WriteIniFile(std::string_view folder, const TDataInfomatio
     ini.WriteString(kInfo, "VERSION2", rec.VERSION2);
     ini.WriteInteger(kInfo, "GASSANKBN", rec.GASSANKBN);
     ini.WriteInteger(kInfo, "USEMYNUMBER", rec.USEMYNUMBER);
-    ini.UpdateFile();
 }
 
 void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status) {

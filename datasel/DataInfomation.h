@@ -104,6 +104,8 @@ public:
     // Writes every key of the record into the folder's information file.
     // Throws platform::EIniFileError (the old file is then untouched).
     void WriteIniFile(std::string_view folder, const TDataInfomationRec& rec);
+    // The same keys into the file as read (UpdateFile is the caller's).
+    static void WriteIniKeys(platform::TIniFile& ini, const TDataInfomationRec& rec);
 
     // Stand-alone kind only (other kinds do nothing): STATUS := status; 1
     // removes OPCODE and OPERATOR, any other status writes the logged-on

@@ -32,13 +32,17 @@ TStateWriteLock::TStateWriteLock() : lock_(g_stateMutex) {}
 TStateWriteLock LockStateWrites() { return {}; }
 
 void RecordStateOwner(std::string_view folder, std::int32_t opcode) {
-    const platform::TProcessIdentity me = platform::CurrentProcess();
     platform::TIniFile ini(TDataInfomation::IniFileName(folder));
-    ini.WriteString(kOwner, "HOST", me.Host);
-    ini.WriteString(kOwner, "PID", std::to_string(me.Pid));
-    ini.WriteString(kOwner, "STARTED", me.Started);
-    ini.WriteInteger(kOwner, "OPCODE", opcode);
+    RecordStateOwner(ini, opcode);
     ini.UpdateFile();
+}
+
+void RecordStateOwner(platform::TIniFile& info, std::int32_t opcode) {
+    const platform::TProcessIdentity me = platform::CurrentProcess();
+    info.WriteString(kOwner, "HOST", me.Host);
+    info.WriteString(kOwner, "PID", std::to_string(me.Pid));
+    info.WriteString(kOwner, "STARTED", me.Started);
+    info.WriteInteger(kOwner, "OPCODE", opcode);
 }
 
 std::optional<TStateOwner> ReadStateOwner(std::string_view folder) {

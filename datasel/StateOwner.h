@@ -55,6 +55,9 @@ TStateWriteLock LockStateWrites();
 // Writes the calling process as the owner of the state just set for
 // `opcode`. Throws platform::EIniFileError.
 void RecordStateOwner(std::string_view folder, std::int32_t opcode);
+// The same into the folder's information file as read, to be written with
+// the state it records (UpdateFile is the caller's).
+void RecordStateOwner(platform::TIniFile& info, std::int32_t opcode);
 // The owner recorded in the folder's information file; nullopt when there
 // is none or the file cannot be read. Never throws apart from std::bad_alloc.
 std::optional<TStateOwner> ReadStateOwner(std::string_view folder);
