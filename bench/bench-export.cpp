@@ -161,6 +161,7 @@ std::string ReadText(const fs::path& file) {
 
 struct TProcessResult {
     double Seconds = 0;
+    double CpuSeconds = 0;  // user and system time of the process
     long PeakKb = 0;
     int Status = -1;
 };
@@ -190,6 +191,8 @@ TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<s
     TProcessResult r;
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.PeakKb = usage.ru_maxrss;
+    r.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -304,7 +307,7 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     }
     const std::vector<std::string> replayArgs = {self.string(), "--replay", trace.string(), target.User};
 
-    std::vector<double> a, b, d;
+    std::vector<double> a, b, d, ca, cb, cd;
     long peak = 0;
     for (int i = 0; i < runs; ++i) {
         const TProcessResult fa = RunProcess(fetchArgs, env);
@@ -318,6 +321,9 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
         a.push_back(fa.Seconds);
         b.push_back(fb.Seconds);
         d.push_back(fd.Seconds);
+        ca.push_back(fa.CpuSeconds);
+        cb.push_back(fb.CpuSeconds);
+        cd.push_back(fd.CpuSeconds);
         peak = std::max(peak, fb.PeakKb);
     }
     const double ma = Median(a), mb = Median(b), md = Median(d);
@@ -327,6 +333,9 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
         "peak RSS of rendo-export %.1f MB, ratio %.2f, replay %.2f, over-replay %.2f\n",
         label.c_str(), ma * 1000, mb * 1000, md * 1000, static_cast<double>(peak) / 1024.0, ratios.Ratio, ratios.Replay,
         ratios.OverReplay);
+    // Processor time is what other work on a shared machine disturbs least.
+    std::printf("%s: processor time (a) %.1f ms, (b) %.1f ms, (d) %.1f ms, over-replay %.2f\n", label.c_str(),
+                Median(ca) * 1000, Median(cb) * 1000, Median(cd) * 1000, Median(cb) / Median(cd));
     return 0;
 }
 
