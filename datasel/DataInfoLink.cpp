@@ -73,9 +73,13 @@ void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool 
     rec.OPERATOR.clear();
     if (writeFile) {
         const auto lock = LockStateWrites();
-        info.WriteIniFile(folder, rec);
+        // The normal state without an operator and without an owner record,
+        // in one write.
+        platform::TIniFile file(TDataInfomation::IniFileName(folder));
+        TDataInfomation::WriteIniKeys(file, rec);
+        ClearStateLeftBehind(file);
+        file.UpdateFile();
         NoteUnmarked();
-        ClearStateLeftBehind(folder);
     }
     if (failure) std::rethrow_exception(failure);
 

@@ -79,11 +79,15 @@ TStateSetter StateSetter(std::string_view folder, const TDataInfomationRec& rec)
 
 void ClearStateLeftBehind(std::string_view folder) {
     platform::TIniFile ini(TDataInfomation::IniFileName(folder));
-    ini.WriteInteger(kSts, "STATUS", kStatusNormal);
-    ini.DeleteKey(kSts, "OPCODE");
-    ini.DeleteKey(kSts, "OPERATOR");
-    ini.EraseSection(kOwner);
+    ClearStateLeftBehind(ini);
     ini.UpdateFile();
+}
+
+void ClearStateLeftBehind(platform::TIniFile& info) {
+    info.WriteInteger(kSts, "STATUS", kStatusNormal);
+    info.DeleteKey(kSts, "OPCODE");
+    info.DeleteKey(kSts, "OPERATOR");
+    info.EraseSection(kOwner);
 }
 
 void NoteMarked(std::string folder) {

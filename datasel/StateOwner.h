@@ -70,6 +70,9 @@ TStateSetter StateSetter(std::string_view folder, const TDataInfomationRec& rec)
 // gone, in one write: what the details dialog's "clear the state" writes.
 // Throws platform::EIniFileError.
 void ClearStateLeftBehind(std::string_view folder);
+// The same into the folder's information file as read (UpdateFile is the
+// caller's).
+void ClearStateLeftBehind(platform::TIniFile& info);
 
 // The folder whose state this process set to "in use" (empty: none).
 void NoteMarked(std::string folder);
