@@ -21,8 +21,9 @@
 //       the statement trace of one untimed run of rendo-export; the
 //       operator's password, which the trace never holds, comes from
 //       RENDO_OPERATOR_PASSWORD);
-// and prints (a), (b), (d), the peak resident memory of rendo-export,
-// "replay <d/a>", "over-replay <b/d>" and, last, "ratio <b/a>".
+// and prints (a), (b), (d) and their processor times, the peak resident
+// memory of rendo-export, "replay <d/a>", "over-replay <b/d>" and, last,
+// "ratio <b/a>".
 // Stand-alone always; client/server as well when
 // RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server (as
 // scripts/test and scripts/fbserver set them).
