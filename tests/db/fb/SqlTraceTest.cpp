@@ -16,6 +16,11 @@
 #include "platform/EnvGuard.h"
 
 namespace rendo::db::fb::testing {
+
+// The core cases run in the layer's own programs; this one uses only their
+// helpers.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FbCoreTest);
+
 namespace {
 
 const TRoad kEmbedded{"embedded", "", "RENDO", "unused"};
