@@ -1,6 +1,7 @@
 // The steps of the wizard's pages and its finish, shared by the window and
 // rendo-export.
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/OsCalls.h"
@@ -284,9 +285,18 @@ bool TRendoShell::LoadRendoSettings() {
         std::string text;
         db::GetAccRegBlob(dm, msg::kRendoGroup, msg::kRendoKey, text);
         const std::filesystem::path file = corptax::EquitySettingsFile();
-        WriteWorkFile(file, text);
-        // Whatever else an earlier store let in goes now and is not stored again.
-        WriteWorkFile(file, corptax::KnownAssignmentsText(file, nullptr));
+        // The stored lines with the work file's line ends.
+        std::string lines;
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            lines.append(text, start, end - start).append("\r\n");
+            start = end + 1;
+        }
+        WriteWorkFile(file, lines);
+        // Whatever else an earlier store let in goes now and is not stored
+        // again; a text that holds nothing else is not written twice.
+        const std::string known = corptax::KnownAssignmentsText(file, nullptr);
+        if (known != lines) WriteWorkFile(file, known);
         return true;
     } catch (const db::fb::EIBError& e) {
         dm.ReportDbError(e, kWhereLoadRendoSettings, "");

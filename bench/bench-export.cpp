@@ -14,8 +14,17 @@
 //   (b) rendo-export from start to exit on the same books, called as a
 //       scheduled export would call it (dataset, operator, output file;
 //       the installation's server settings and the stored assignments);
-// and prints (a), (b), the peak resident memory of rendo-export and, last,
-// "ratio <b/a>". Stand-alone always; client/server as well when
+//   (d) the floor of (b): a process that attaches the same databases with
+//       the same client library and executes exactly the statements one
+//       run of rendo-export executes, each in its own transaction, rows
+//       fetched and dropped (this program started again with --replay on
+//       the statement trace of one untimed run of rendo-export; the
+//       operator's password, which the trace never holds, comes from
+//       RENDO_OPERATOR_PASSWORD);
+// and prints (a), (b), (d) and their processor times, the peak resident
+// memory of rendo-export, "replay <d/a>", "over-replay <b/d>" and, last,
+// "ratio <b/a>".
+// Stand-alone always; client/server as well when
 // RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server (as
 // scripts/test and scripts/fbserver set them).
 //
@@ -35,7 +44,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +55,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "db/fb/SqlTrace.h"
 #include "sample/SampleBooks.h"
 
 extern char** environ;
@@ -98,8 +110,59 @@ int Fetch(const std::string& host, const std::string& user, const std::string& p
     return cells > 0 ? 0 : 1;
 }
 
+// (d): the statements of one export run, each in its own transaction of
+// the kind it ran in. Writes are replayed too: the export's own (the logon
+// row it adds and removes, the stored assignments it writes back unchanged).
+// A statement that failed in the export may fail here.
+int Replay(const fs::path& trace, const std::string& user, const std::string& password, const std::string& secret) {
+    using namespace rendo::db::fb;
+    const std::vector<TTracedStatement> statements = ReadSqlTrace(trace);
+    std::vector<std::unique_ptr<TIBDatabase>> databases;  // in order of first use
+    std::size_t rows = 0;
+    for (const TTracedStatement& s : statements) {
+        auto db = std::find_if(databases.begin(), databases.end(),
+                               [&](const auto& d) { return d->DatabaseName() == s.Database; });
+        if (db == databases.end()) {
+            auto added = std::make_unique<TIBDatabase>();
+            added->SetDatabaseName(s.Database);
+            added->Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+            added->Open();
+            databases.push_back(std::move(added));
+            db = databases.end() - 1;
+        }
+        TIBTransaction tr(db->get());
+        tr.Params() = s.Transaction;
+        tr.StartTransaction();
+        try {
+            if (s.Immediate) {
+                (*db)->ExecuteImmediate(tr, s.Text);
+            } else {
+                TIBSQL q(**db, tr);
+                LoadTracedStatement(q, s, secret);
+                q.ExecQuery();
+                for (; !q.Eof(); q.Next(), ++rows)
+                    for (std::size_t i = 0; i < q.FieldCount(); ++i)
+                        if (!q.Fields(i).IsNull()) q.Fields(i).AsString();
+                q.Close();
+            }
+            tr.Commit();
+        } catch (const EIBError&) {
+            if (!s.Failed) throw;
+            tr.Rollback();
+        }
+    }
+    for (auto d = databases.rbegin(); d != databases.rend(); ++d) (*d)->Close();
+    return rows > 0 ? 0 : 1;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 struct TProcessResult {
     double Seconds = 0;
+    double CpuSeconds = 0;  // user and system time of the process
     long PeakKb = 0;
     int Status = -1;
 };
@@ -129,6 +192,8 @@ TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<s
     TProcessResult r;
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.PeakKb = usage.ru_maxrss;
+    r.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -171,8 +236,14 @@ void EnsureBooks(const TTarget& target, const fs::path& folder) {
     rendo::sample::BuildSampleBooks(folder, {rendo::sample::CompanyKind::Corporation}, options);
 }
 
+struct TRatios {
+    double Ratio = 0;       // b/a
+    double Replay = 0;      // d/a
+    double OverReplay = 0;  // b/d
+};
+
 int Measure(const std::string& label, const TTarget& target, const fs::path& self, const fs::path& work, int runs,
-            double& ratio) {
+            TRatios& ratios) {
     fs::create_directories(work / "out");
     fs::create_directories(work / "documents");
     fs::create_directories(work / "temp");
@@ -219,25 +290,53 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
         std::cerr << "bench-export: " << label << ": the first run failed\n";
         return 1;
     }
+    // A second untimed run, the plain call as the timed ones, leaves the
+    // trace of its statements for the replay.
+    const fs::path trace = work / "statements.trace";
+    auto traceEnv = env;
+    traceEnv[rendo::db::fb::kSqlTraceVariable] = trace.string();
+    if (RunProcess(exportArgs, traceEnv).Status != 0) {
+        std::cerr << "bench-export: " << label << ": the traced run failed\n";
+        return 1;
+    }
+    const std::string traced = ReadText(trace);
+    for (const std::string& secret : {std::string(kPassword), target.Password}) {
+        if (traced.find(secret) != std::string::npos) {
+            std::cerr << "bench-export: " << label << ": the statement trace holds a password\n";
+            return 1;
+        }
+    }
+    const std::vector<std::string> replayArgs = {self.string(), "--replay", trace.string(), target.User};
 
-    std::vector<double> a, b;
+    std::vector<double> a, b, d, ca, cb, cd;
     long peak = 0;
     for (int i = 0; i < runs; ++i) {
         const TProcessResult fa = RunProcess(fetchArgs, env);
         const TProcessResult fb = RunProcess(exportArgs, env);
-        if (fa.Status != 0 || fb.Status != 0) {
+        const TProcessResult fd = RunProcess(replayArgs, env);
+        if (fa.Status != 0 || fb.Status != 0 || fd.Status != 0) {
             std::cerr << "bench-export: " << label << ": a run failed (fetch " << fa.Status << ", export " << fb.Status
-                      << ")\n";
+                      << ", replay " << fd.Status << ")\n";
             return 1;
         }
         a.push_back(fa.Seconds);
         b.push_back(fb.Seconds);
+        d.push_back(fd.Seconds);
+        ca.push_back(fa.CpuSeconds);
+        cb.push_back(fb.CpuSeconds);
+        cd.push_back(fd.CpuSeconds);
         peak = std::max(peak, fb.PeakKb);
     }
-    const double ma = Median(a), mb = Median(b);
-    ratio = mb / ma;
-    std::printf("%s: (a) fetch only %.1f ms, (b) rendo-export %.1f ms, peak RSS of rendo-export %.1f MB, ratio %.2f\n",
-                label.c_str(), ma * 1000, mb * 1000, static_cast<double>(peak) / 1024.0, ratio);
+    const double ma = Median(a), mb = Median(b), md = Median(d);
+    ratios = {mb / ma, md / ma, mb / md};
+    std::printf(
+        "%s: (a) fetch only %.1f ms, (b) rendo-export %.1f ms, (d) replay of its statements %.1f ms, "
+        "peak RSS of rendo-export %.1f MB, ratio %.2f, replay %.2f, over-replay %.2f\n",
+        label.c_str(), ma * 1000, mb * 1000, md * 1000, static_cast<double>(peak) / 1024.0, ratios.Ratio, ratios.Replay,
+        ratios.OverReplay);
+    // Processor time is what other work on a shared machine disturbs least.
+    std::printf("%s: processor time (a) %.1f ms, (b) %.1f ms, (d) %.1f ms, over-replay %.2f\n", label.c_str(),
+                Median(ca) * 1000, Median(cb) * 1000, Median(cd) * 1000, Median(cb) / Median(cd));
     return 0;
 }
 
@@ -250,7 +349,21 @@ int main(int argc, char** argv) {
     line.App.add_option("--fetch", fetch, "only fetch what the export reads: HOST (empty: embedded) USER BOOKS")
         ->expected(3)
         ->group("");
+    std::vector<std::string> replay;
+    line.App.add_option("--replay", replay, "only execute the statements of a trace: TRACE USER")
+        ->expected(2)
+        ->group("");
     if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
+    if (!replay.empty()) {
+        try {
+            const char* password = std::getenv("RENDO_FB_PASSWORD");
+            const char* secret = std::getenv("RENDO_OPERATOR_PASSWORD");
+            return Replay(replay[0], replay[1], password != nullptr ? password : "", secret != nullptr ? secret : "");
+        } catch (const std::exception& e) {
+            std::cerr << "bench-export --replay: " << e.what() << "\n";
+            return 2;
+        }
+    }
     if (!fetch.empty()) {
         try {
             const char* password = std::getenv("RENDO_FB_PASSWORD");
@@ -267,8 +380,8 @@ int main(int argc, char** argv) {
         TTarget local;
         local.Books = root / "books";
         EnsureBooks(local, local.Books);
-        double ratio = 0;
-        int rc = Measure("stand-alone", local, self, root / "work-sa", runs, ratio);
+        TRatios ratios;
+        int rc = Measure("stand-alone", local, self, root / "work-sa", runs, ratios);
 
         const char* host = std::getenv("RENDO_FB_SERVER");
         const char* user = std::getenv("RENDO_FB_USER");
@@ -277,13 +390,14 @@ int main(int argc, char** argv) {
             TTarget server{host, user, password,
                            root / ("books-" + std::string(host).substr(std::string(host).find('/') + 1))};
             EnsureBooks(server, server.Books);
-            double csRatio = 0;
-            rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatio);
+            TRatios csRatios;
+            rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatios);
         } else {
             std::printf("client/server: not measured (RENDO_FB_SERVER is not set)\n");
         }
-        // The stand-alone figure is the one the goal is set for.
-        std::printf("ratio %.2f\n", ratio);
+        // The stand-alone figures are the ones the goals are set for.
+        std::printf("replay %.2f\nover-replay %.2f\n", ratios.Replay, ratios.OverReplay);
+        std::printf("ratio %.2f\n", ratios.Ratio);
         return rc;
     } catch (const std::exception& e) {
         std::cerr << "bench-export: " << e.what() << "\n";

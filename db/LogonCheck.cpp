@@ -177,7 +177,7 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
             q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
             q.ParamByName("OPCODE").AsInteger(opCode);
             q.ParamByName("APPVERSION").AsInteger(kAppVersion);
-            q.ParamByName("PASWORD").AsString(request.Password);
+            q.ParamByName("PASWORD").AsSecretString(request.Password);
             q.ExecQuery();
             // No row, or a row without NUM, is no answer.
             if (!q.Eof() && !q.FieldByName("NUM").IsNull()) {

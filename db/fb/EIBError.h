@@ -39,6 +39,7 @@ enum class TIBClientError : int {
     TextNotEncodable,
     WrongDatabase,
     ValueTooLong,
+    SqlTraceFailed,
 };
 
 class EIBError : public std::runtime_error {

@@ -31,6 +31,9 @@ inline constexpr const char* kUnknownDatabaseParameter = "接続パラメータ 
 inline constexpr const char* kUnknownTransactionParameter = "トランザクションパラメータ %s は使用できません。";
 inline constexpr const char* kTextNotEncodable = "SJIS(CP932)で表せない文字が含まれています: %s";
 inline constexpr const char* kValueTooLong = "パラメータ %s の値が長すぎます(%d バイト)。";
+inline constexpr const char* kSqlTraceNotWritable = "SQLの記録ファイル %s に書き込めません: %s";
+inline constexpr const char* kSqlTraceNotReadable = "SQLの記録ファイル %s を読み取れません。";
+inline constexpr const char* kSqlTraceBadLine = "SQLの記録ファイル %s の %d 行目はSQL文の記録ではありません。";
 inline constexpr const char* kDecodeWarning = "データベースの文字列";
 
 }  // namespace rendo::db::fb::msg

@@ -9,6 +9,7 @@
 #include "db/fb/FbText.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "db/fb/SqlTrace.h"
 #include "platform/Text.h"
 
 namespace rendo::db::fb {
@@ -190,14 +191,27 @@ void TIBDatabase::ExecuteImmediate(TIBTransaction& tr, std::string_view sql) {
     if (!attachment_) throw ClientError(TIBClientError::NotConnected, msg::kNotConnected);
     if (tr.DefaultDatabase() != this) throw ClientError(TIBClientError::WrongDatabase, msg::kWrongDatabase);
     if (!tr.InTransaction()) throw ClientError(TIBClientError::NotInTransaction, msg::kNotInTransaction);
-    const std::string text = EncodeSqlText(sql);
-    // A script line may change the schema: no kept statement may hold a
-    // table it alters or drops, nor answer later with the old columns.
-    FreeKeptStatements();
-    FbStatus st;
-    attachment_->execute(&st, tr.Handle(), static_cast<unsigned>(text.size()), text.c_str(),
-                         static_cast<unsigned>(dialect_), nullptr, nullptr, nullptr, nullptr);
-    st.Check();
+    auto run = [&] {
+        const std::string text = EncodeSqlText(sql);
+        // A script line may change the schema: no kept statement may hold a
+        // table it alters or drops, nor answer later with the old columns.
+        FreeKeptStatements();
+        FbStatus st;
+        attachment_->execute(&st, tr.Handle(), static_cast<unsigned>(text.size()), text.c_str(),
+                             static_cast<unsigned>(dialect_), nullptr, nullptr, nullptr, nullptr);
+        st.Check();
+    };
+    if (!detail::SqlTraceWanted()) {
+        run();
+        return;
+    }
+    try {
+        run();
+    } catch (const EIBError& e) {
+        detail::TraceStatement(true, databaseName_, tr.Params(), sql, {}, &e);
+        throw;
+    }
+    detail::TraceStatement(true, databaseName_, tr.Params(), sql, {}, nullptr);
 }
 
 void TIBDatabase::Register(TIBTransaction* tr) { transactions_.push_back(tr); }

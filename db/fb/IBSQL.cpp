@@ -15,6 +15,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBTransaction.h"
 #include "db/fb/SqlParams.h"
+#include "db/fb/SqlTrace.h"
 #include "platform/Cp932.h"
 #include "platform/Text.h"
 
@@ -462,7 +463,7 @@ void TIBSQL::Bind(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::monostate>) {
                     s.null = true;
-                } else if constexpr (std::is_same_v<T, TIBParam::Text>) {
+                } else if constexpr (std::is_same_v<T, TIBParam::Text> || std::is_same_v<T, TIBParam::Secret>) {
                     const bool binary = (origType == SQL_BLOB && origSub != 1) || origCharSet == kCharsetOctets ||
                                         origCharSet == kCharsetUtf8;
                     blobOrText(binary ? v.value : EncodeSqlText(v.value));
@@ -534,6 +535,23 @@ void TIBSQL::Bind(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata
 
 void TIBSQL::ExecQuery() {
     TIBTransaction& tr = ActiveTransaction();
+    if (!detail::SqlTraceWanted()) {
+        Execute(tr);
+        return;
+    }
+    Translate();
+    std::vector<const TIBParam*> values;
+    for (const std::size_t i : positions_) values.push_back(&params_[i]);
+    try {
+        Execute(tr);
+    } catch (const EIBError& e) {
+        detail::TraceStatement(false, database_->DatabaseName(), tr.Params(), serverSql_, values, &e);
+        throw;
+    }
+    detail::TraceStatement(false, database_->DatabaseName(), tr.Params(), serverSql_, values, nullptr);
+}
+
+void TIBSQL::Execute(TIBTransaction& tr) {
     Close();
     Prepare();
     std::vector<unsigned char> inBuffer;

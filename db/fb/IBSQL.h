@@ -55,6 +55,9 @@ namespace rendo::db::fb {
 class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
+namespace detail {
+struct TParamCodec;
+}
 
 // The kind of value a column or a parameter is declared to hold. Integer
 // is SMALLINT, INTEGER and BIGINT without a scale; Scaled the same with
@@ -71,6 +74,10 @@ public:
 
     void Clear() { value_ = std::monostate{}; }  // NULL
     void AsString(std::string_view utf8) { value_ = Text{std::string(utf8)}; }
+    // Text that must never be shown or recorded (an operator's password):
+    // sent as AsString sends it, written to a statement trace as "secret".
+    void AsSecretString(std::string_view utf8) { value_ = Secret{std::string(utf8)}; }
+    bool IsSecret() const { return std::holds_alternative<Secret>(value_); }
     void AsInteger(std::int32_t v) { value_ = v; }
     void AsInt64(std::int64_t v) { value_ = v; }
     void AsCurrency(Currency v) { value_ = v; }
@@ -81,14 +88,18 @@ public:
 
 private:
     friend class TIBSQL;
+    friend struct detail::TParamCodec;
     struct Text {
+        std::string value;
+    };
+    struct Secret {
         std::string value;
     };
     struct Bytes {
         std::string value;
     };
-    using Value =
-        std::variant<std::monostate, Text, std::int32_t, std::int64_t, Currency, double, TDate, TDateTime, Bytes>;
+    using Value = std::variant<std::monostate, Text, std::int32_t, std::int64_t, Currency, double, TDate, TDateTime,
+                               Bytes, Secret>;
     std::string name_;
     Value value_;
 };
@@ -196,6 +207,7 @@ private:
     struct State;
     void Translate();
     TIBTransaction& ActiveTransaction() const;
+    void Execute(TIBTransaction& tr);
     void Bind(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata*& meta);
     void LoadColumns();
     void FetchRow();

@@ -103,6 +103,34 @@ TEST_F(ExportEndToEndTest, TheStoredAssignmentsServeTheNextRun) {
     EXPECT_EQ(ReadFile(Output()), first);
 }
 
+// The export reads the stored assignments through its work file: the stored
+// lines with CR LF, written once when they hold only assignments; lines an
+// earlier store let in (other keys, other sections) are left out of it.
+TEST_F(ExportEndToEndTest, TheWorkFileHoldsTheStoredAssignmentsOnly) {
+    ASSERT_EQ(Export(kCorporation, {"--assignments", GoodAssignments().string(), "--quiet"}).ExitStatus, 0);
+    const auto stored = [&] {
+        return QueryCompany(kCorporation,
+                            "SELECT FVALUE FROM ACCREG_BLOB_BINARY WHERE FGROUP='ミラトス連動' AND FKEY='設定情報'")
+            .at(0)
+            .at(0);
+    };
+    const std::string clean = stored();
+    ASSERT_NE(clean.find("\r\n"), std::string::npos);
+    const fs::path work = WorkFolder() / "MiratosRendo.ini";
+    const TRunResult again = Export(kCorporation, {"--quiet"});
+    ASSERT_EQ(again.ExitStatus, 0) << again.Stderr;
+    EXPECT_EQ(ReadFile(work), clean);
+
+    ExecCompany(kCorporation,
+                "UPDATE ACCREG_BLOB_BINARY SET FVALUE = FVALUE || 'Foreign=1' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                "'[Other]' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'SakuseiKubun=0' || ASCII_CHAR(13) || "
+                "ASCII_CHAR(10) WHERE FGROUP='ミラトス連動' AND FKEY='設定情報'");
+    ASSERT_NE(stored().find("Foreign=1"), std::string::npos);
+    const TRunResult foreign = Export(kCorporation, {"--quiet"});
+    ASSERT_EQ(foreign.ExitStatus, 0) << foreign.Stderr;
+    EXPECT_EQ(ReadFile(work), clean);
+}
+
 TEST_F(ExportEndToEndTest, CorporationDataMatchesTheCorporateTaxGolden) {
     if (!fs::exists(CorporateGolden())) GTEST_SKIP() << "no golden file " << CorporateGolden();
     // The golden file was made without the equity statement, over the

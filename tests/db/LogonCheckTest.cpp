@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "DbFixture.h"
 #include "db/DataModuleMessages.h"
 #include "db/SystemDef.h"
+#include "db/fb/SqlTrace.h"
+#include "platform/EnvGuard.h"
 #include "platform/IniFile.h"
 
 namespace rendo::db::testing {
@@ -77,6 +80,25 @@ TEST_F(LogonCheckTest, StandAloneLogonFillsTheOperatorAndRemembersTheKind) {
     EXPECT_EQ(QuerySystem("SELECT OPCODE,PCNAME,APPVERSION FROM LOGONUSERLIST"), (Rows{{"100000010", "TESTPC", "2"}}));
     EXPECT_EQ(platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT"), "0");
     EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The statement trace of a logon holds the system database's check of the
+// operator, but neither the operator's password nor the database account's.
+TEST_F(LogonCheckTest, StatementTraceOfALogonHoldsNoPassword) {
+    const std::filesystem::path trace = Folder() / "logon.trace";
+    {
+        test::EnvGuard env;
+        env.Set(fb::kSqlTraceVariable, trace.string());
+        ASSERT_EQ(Logon("10", std::string(kOperatorPassword)).Result, TLogonResult::LoggedOn) << LastMessage();
+    }
+    std::ifstream in(trace, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LOGONUSERTEST(?,?,?,?,?)\ttext:TESTPC\tint32:10000\tint32:10\tint32:2\tsecret\n"),
+              std::string::npos)
+        << text;
+    for (const std::string_view secret :
+         {kOperatorPassword, std::string_view("default-pw"), std::string_view("Default-Pw")})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(LogonCheckTest, WrongPasswordAndOperatorLoggedOnElsewhereAreRefused) {
