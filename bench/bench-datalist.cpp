@@ -153,7 +153,7 @@ rendo::datasel::TDataListConditions WizardConditions() {
 // (b): read, filtered and in the model. Returns the rows the model holds.
 std::size_t ListIntoModel(rendo::db::TDM& dm, const rendo::datasel::TDataListConditions& conditions) {
     rendo::ui::TDataListModel model(rendo::db::ConnectKind(), 9, rendo::db::SystemDef().DataRootDir);
-    rendo::datasel::TDataListArray all = rendo::ui::ListObjectSource(dm)(0, 1, false);
+    rendo::datasel::TDataSentakuRecArray all = rendo::ui::ListObjectSource(dm)(0, 1, false);
     model.SetRows(rendo::datasel::SelectDataList(std::move(all), conditions, 0, false));
     return static_cast<std::size_t>(model.rowCount());
 }

@@ -65,6 +65,10 @@ TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditi
 // is left unspecified).
 TDataListArray SelectDataList(TDataListArray&& list, const TDataListConditions& conditions, int sortKind,
                               bool descending);
+// The same over the list object's top-level entries as it read them (their
+// members left behind), each kept entry moved out.
+TDataListArray SelectDataList(TDataSentakuRecArray&& parents, const TDataListConditions& conditions, int sortKind,
+                              bool descending);
 
 // True when the entry passes every condition (the list kind included).
 bool PassesConditions(const TDataListRec& rec, const TDataListConditions& conditions);

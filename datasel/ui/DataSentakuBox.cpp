@@ -181,12 +181,8 @@ TDataListSource ListObjectSource(db::TDM& dm) {
     return [&dm](std::int32_t place, int sortKind, bool descending) {
         datasel::TDataSentakuListCtl list(dm);
         list.SetDataPlace(place);
-        datasel::TDataListArray rows;
-        if (!list.Execute(0, sortKind, "", descending)) return rows;
-        datasel::TDataSentakuRecArray parents = list.TakeParents();
-        rows.reserve(parents.size());
-        for (datasel::TDataSentakuRec& p : parents) rows.push_back(std::move(p.Rec));
-        return rows;
+        if (!list.Execute(0, sortKind, "", descending)) return datasel::TDataSentakuRecArray{};
+        return list.TakeParents();
     };
 }
 
@@ -366,7 +362,8 @@ void TDataSentakuBox::Prepare(TDataListSource source) {
 
 void TDataSentakuBox::ReadList() {
     const int sortKind = datasel::SortKindOfColumn(sortColumn_);
-    datasel::TDataListArray all = source_ ? source_(dataPlace_, sortKind, descending_) : datasel::TDataListArray{};
+    datasel::TDataSentakuRecArray all =
+        source_ ? source_(dataPlace_, sortKind, descending_) : datasel::TDataSentakuRecArray{};
     model_->SetRows(datasel::SelectDataList(std::move(all), conditions_, 0, false));
     grid_->setEnabled(model_->rowCount() > 0);
     grid_->horizontalHeader()->setSortIndicatorShown(true);

@@ -61,9 +61,10 @@ private:
 };
 
 // Where the dialog's entries come from: (data place, sort kind, descending)
-// → the list of the current group, before the display conditions. The
-// dialog's own reads the list object (TDataSentakuListCtl::Execute).
-using TDataListSource = std::function<datasel::TDataListArray(std::int32_t place, int sortKind, bool descending)>;
+// → the top-level entries of the current group, before the display
+// conditions. The dialog's own reads the list object
+// (TDataSentakuListCtl::Execute) and hands on what it read.
+using TDataListSource = std::function<datasel::TDataSentakuRecArray(std::int32_t place, int sortKind, bool descending)>;
 TDataListSource ListObjectSource(db::TDM& dm);
 
 class TDataSentakuBox final : public QDialog {

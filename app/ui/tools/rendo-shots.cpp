@@ -424,7 +424,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
 // The data selection dialog on a list of every kind of row (stand-alone
 // with the sharing icons, client/server with the lock icons), and the state
 // box. No database: the dialog is not closed, so nothing is written.
-rendo::datasel::TDataListArray ShotList() {
+rendo::datasel::TDataSentakuRecArray ShotList() {
     struct Row {
         int rec;
         const char* code;
@@ -445,7 +445,7 @@ rendo::datasel::TDataListArray ShotList() {
         {8, "", "", 1, "", "", 0, 0, 0, 0, 0, 0},
         {9, "0009", "一般社団法人ひまわり会", 5, "2024/04/01 ～ 2025/03/31", "10.1.0", 10, 0, 0, 0, 0, 0},
     };
-    rendo::datasel::TDataListArray list;
+    rendo::datasel::TDataSentakuRecArray list;
     for (const Row& r : rows) {
         rendo::datasel::TDataListRec e;
         e.REC = r.rec;
@@ -463,7 +463,7 @@ rendo::datasel::TDataListArray ShotList() {
         e.DATALOCK = r.dataLock;
         e.PASNAME = "/srv/quorvel/data/" + std::string(4 - std::to_string(r.rec).size(), '0') + std::to_string(r.rec);
         e.LocalPath = e.PASNAME;
-        list.push_back(std::move(e));
+        list.push_back({std::move(e), 0, {}});
     }
     return list;
 }
