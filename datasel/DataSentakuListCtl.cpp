@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "datasel/DataInfomation.h"
@@ -273,14 +274,10 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
             readParents(select + " AND (ENTTEXT='')" + filters + " " + unnamedOrder);
         }
 
-        // The members, each also attached to the first parent of its number.
         q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
                  " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME");
         q.ParamByName("GROUPID").AsInteger(GroupNo());
-        q.ExecQuery();
-        const TEntryReader members(q);
-        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
-        q.Close();
+        ReadMembers(q);
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
@@ -349,16 +346,13 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
         bind();
         q.ExecQuery();
         const TEntryReader entries(q);
-        for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{entries.Read(), 0, {}});
+        for (; !q.Eof(); q.Next()) entries.ReadInto(parents_.emplace_back().Rec);
         q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kServerColumns) +
                  " FROM CHILD_SERVERDATALIST WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) ORDER BY "
                  "REC,PASNAME");
         bind();
-        q.ExecQuery();
-        const TEntryReader members(q);
-        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
-        q.Close();
+        ReadMembers(q);
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
@@ -373,15 +367,24 @@ bool TDataSentakuListCtl::ReadFailed(const db::fb::EIBError& error, std::string_
     return false;
 }
 
-void TDataSentakuListCtl::AttachMember(TDataListRec member) {
-    const auto parent = std::find_if(parents_.begin(), parents_.end(),
-                                     [&](const TDataSentakuRec& p) { return p.Rec.REC == member.REC; });
-    if (parent != parents_.end()) {
-        member.DispName = MemberDispName(static_cast<int>(parent->Children.size()) + 1, member.ENTTEXT);
-        parent->Children.push_back(member);
-        parent->ChildCount = static_cast<std::int32_t>(parent->Children.size());
+void TDataSentakuListCtl::ReadMembers(db::fb::TIBSQL& q) {
+    // The first parent of each number, found once for all the members.
+    std::unordered_map<std::int32_t, std::size_t> parentOf;
+    parentOf.reserve(parents_.size());
+    for (std::size_t at = 0; at < parents_.size(); ++at) parentOf.try_emplace(parents_[at].Rec.REC, at);
+    q.ExecQuery();
+    const TEntryReader members(q);
+    for (; !q.Eof(); q.Next()) {
+        TDataListRec& member = children_.emplace_back();
+        members.ReadInto(member);
+        const auto found = parentOf.find(member.REC);
+        if (found == parentOf.end()) continue;
+        TDataSentakuRec& parent = parents_[found->second];
+        member.DispName = MemberDispName(static_cast<int>(parent.Children.size()) + 1, member.ENTTEXT);
+        parent.Children.push_back(member);
+        parent.ChildCount = static_cast<std::int32_t>(parent.Children.size());
     }
-    children_.push_back(std::move(member));
+    q.Close();
 }
 
 bool TDataSentakuListCtl::GetDataListChildRecord(TDataSentakuRec& entry) {
@@ -391,21 +394,16 @@ bool TDataSentakuListCtl::GetDataListChildRecord(TDataSentakuRec& entry) {
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
-        q.ParamByName("REC").AsInteger(entry.Rec.REC);
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        q.ExecQuery();
-        entry.Children.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, q.FieldByName("RECCNT").AsInt64())));
-        q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
                  " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) ORDER BY PASNAME");
         q.ParamByName("REC").AsInteger(entry.Rec.REC);
         q.ParamByName("GROUPID").AsInteger(GroupNo());
         q.ExecQuery();
+        const TEntryReader members(q);
         for (; !q.Eof(); q.Next()) {
-            TDataListRec member = ReadEntry(q);
-            member.DispName = MemberDispName(static_cast<int>(entry.Children.size()) + 1, member.ENTTEXT);
-            entry.Children.push_back(std::move(member));
+            TDataListRec& member = entry.Children.emplace_back();
+            members.ReadInto(member);
+            member.DispName = MemberDispName(static_cast<int>(entry.Children.size()), member.ENTTEXT);
         }
         q.Close();
         guard.Commit();

@@ -24,7 +24,8 @@ namespace rendo::db {
 class TDM;
 namespace fb {
 class EIBError;
-}
+class TIBSQL;
+}  // namespace fb
 }  // namespace rendo::db
 
 namespace rendo::datasel {
@@ -229,8 +230,10 @@ public:
     void UpdateDataListChildRecord(const TDataListRec& entry);
 
 private:
-    // Appends a member read to Children and to the first parent of its REC.
-    void AttachMember(TDataListRec member);
+    // Runs the members' statement prepared and bound in `q` and appends
+    // every member it reads to Children and, numbered, to the first parent
+    // of its REC.
+    void ReadMembers(db::fb::TIBSQL& q);
     void WriteServerRow(std::string_view table, const TDataListRec& entry);
     // A list read that failed: reported, the list left empty; false.
     bool ReadFailed(const db::fb::EIBError& error, std::string_view where);
