@@ -71,6 +71,9 @@ TDataListArray SelectDataList(TDataSentakuRecArray&& parents, const TDataListCon
                               bool descending);
 
 // True when the entry passes every condition (the list kind included).
+// The list object decides with it before an entry's other texts are read
+// (TDataSentakuListCtl::SetKeepOnly): a condition on a column it does not
+// look at yet must be read there among the keys too.
 bool PassesConditions(const TDataListRec& rec, const TDataListConditions& conditions);
 
 }  // namespace rendo::datasel

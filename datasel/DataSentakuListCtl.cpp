@@ -81,12 +81,17 @@ public:
     }
     // The same into a cleared entry, where it is to stay.
     void ReadInto(TDataListRec& e) const {
+        ReadKeys(e);
+        ReadRest(e);
+    }
+    // The numbers, dates and the texts the display conditions look at
+    // (PassesConditions): enough to decide whether an entry is shown.
+    void ReadKeys(TDataListRec& e) const {
         e.REC = rec_.AsInteger();
         e.ROWNO = rowno_.AsInteger();
         e.GROUPID = groupNo_;
         e.ENTTEXT = enttext_.AsString();
         e.SHOUGOU = shougou_.AsString();
-        e.PASNAME = pasname_.AsString();
         e.NETDRIVE = netdrive_.AsInteger();
         e.DATATYPE = datatype_.AsInteger();
         e.CODETYPE = codetype_.AsInteger();
@@ -99,11 +104,15 @@ public:
         e.VER_MAJOR = verMajor_.AsInteger();
         e.VER_MINOR1 = verMinor1_.AsInteger();
         e.VER_MINOR2 = verMinor2_.AsInteger();
-        e.VER_TEXT = verText_.AsString();
         e.UPDATE_LOCK = updateLock_.AsInteger();
         e.GASSAN = gassan_.AsInteger();
         e.DATACODE = datacode_.AsString();
         e.DATA_STATUS = dataStatus_.AsInteger();
+    }
+    // The other texts and what the list derives from the columns.
+    void ReadRest(TDataListRec& e) const {
+        e.PASNAME = pasname_.AsString();
+        e.VER_TEXT = verText_.AsString();
         e.YOBI1 = yobi1_.AsString();
         e.YOBI2 = yobi2_.AsString();
         e.YOBI3 = yobi3_.AsString();
@@ -121,6 +130,22 @@ private:
 };
 
 TDataListRec ReadEntry(const TIBSQL& q) { return TEntryReader(q).Read(); }
+
+// Every row of the open statement `q` appended to `into` as top-level
+// entries, each read in place; with `keepOnly` only the entries that pass
+// those conditions, the others left as soon as their keys are read.
+void ReadParents(TIBSQL& q, TDataSentakuRecArray& into, const std::optional<TDataListConditions>& keepOnly) {
+    const TEntryReader entries(q);
+    for (; !q.Eof(); q.Next()) {
+        TDataListRec& e = into.emplace_back().Rec;
+        entries.ReadKeys(e);
+        if (keepOnly && !PassesConditions(e, *keepOnly)) {
+            into.pop_back();
+            continue;
+        }
+        entries.ReadRest(e);
+    }
+}
 
 void SetDate(db::fb::TIBParam& p, db::TDate d) {
     if (d.IsZero()) {
@@ -239,9 +264,8 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
             q.SetSQL(sql);
             bindFilters(q);
             q.ExecQuery();
-            std::size_t first = parents_.size();
-            const TEntryReader entries(q);
-            for (; !q.Eof(); q.Next()) entries.ReadInto(parents_.emplace_back().Rec);
+            const std::size_t first = parents_.size();
+            ReadParents(q, parents_, keepOnly_);
             q.Close();
             return first;
         };
@@ -345,8 +369,7 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
                  ServerOrder(sortKind, descending));
         bind();
         q.ExecQuery();
-        const TEntryReader entries(q);
-        for (; !q.Eof(); q.Next()) entries.ReadInto(parents_.emplace_back().Rec);
+        ReadParents(q, parents_, std::nullopt);
         q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kServerColumns) +
                  " FROM CHILD_SERVERDATALIST WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) ORDER BY "

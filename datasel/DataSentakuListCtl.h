@@ -62,6 +62,10 @@ public:
     TListKind ListKind() const { return listKind_; }
     void SetNendoFilter(std::int32_t nendo) { nendoFilter_ = nendo; }
     void SetShougouFilter(std::string shougou) { shougouFilter_ = std::move(shougou); }
+    // Execute keeps only the top-level entries that pass `conditions`
+    // (PassesConditions); those that do not are dropped as soon as the
+    // columns the conditions look at are read. Members are read all the same.
+    void SetKeepOnly(std::optional<TDataListConditions> conditions) { keepOnly_ = std::move(conditions); }
 
     // Reads the list of the current group (and data place) into Parents
     // and Children. `sharedFilter` 1 leaves out the shared datasets taken
@@ -246,6 +250,7 @@ private:
     TListKind listKind_ = TListKind::All;
     std::int32_t nendoFilter_ = 0;
     std::string shougouFilter_;
+    std::optional<TDataListConditions> keepOnly_;
     TDataSentakuRecArray parents_;
     TDataListArray children_;
 };

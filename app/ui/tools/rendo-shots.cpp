@@ -478,7 +478,7 @@ void DataSentakuShots(Shots& shots) {
     // Without "JyokenSet" the version is no condition, but still what a
     // locked row's version is compared with: the old version shows grey.
     const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
-    const auto source = [](std::int32_t, int, bool) { return ShotList(); };
+    const auto source = [](std::int32_t, int, bool, const rendo::datasel::TDataListConditions&) { return ShotList(); };
     for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
         rendo::db::SetConnectKind(kind);
         rendo::ui::TDataSentakuBox box(dm, params);
