@@ -16,6 +16,7 @@
 #include "DataselFixture.h"
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListFilter.h"
+#include "datasel/DataListMaintenance.h"
 #include "datasel/DataListRec.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "db/SystemDef.h"
@@ -349,6 +350,88 @@ TEST_F(DataListSampleTest, AListReadWithItsConditionsKeepsWhatTheConditionsSelec
     }
     // Every condition but "none" and the other group narrows the list.
     EXPECT_EQ(narrowed, 2 * (static_cast<int>(cases.size()) - 2));
+}
+
+// A realistic list of its own, which the refresh rewrites.
+class RealisticListRefreshTest : public DataselFixture {
+protected:
+    void SetUp() override {
+        DataselFixture::SetUp();
+        folder_ = fs::path(RENDO_TEST_TMP) / ("samplelist-refresh-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        sample::SampleOptions options;
+        options.operatorPassword = std::string("datasel-test-pw");
+        options.groupId = kGroupNo;
+        options.operatorCode = kOperatorLoginCode;
+        options.operatorName = std::string(kOperatorName);
+        list_ = sample::BuildRealisticList(folder_, options);
+        db::TSystemDef& sd = db::SystemDef();
+        sd.LocalDataDir = list_.systemFolder.string();
+        sd.DataPath = (list_.systemFolder / "0001").string();
+        ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    }
+    void TearDown() override {
+        DataselFixture::TearDown();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string SystemDatabase() const { return (list_.systemFolder / "xraccdef.fdb").string(); }
+
+    fs::path folder_;
+    sample::RealisticList list_;
+};
+
+// The shared server's list names the shared datasets by their share
+// folders. Refreshing the list on this computer rewrites each working
+// copy's row there with what its dataset says, except the sharing state the
+// server's list does not keep; a row no working copy names stays as it was.
+TEST_F(RealisticListRefreshTest, TheRefreshKeepsTheSharedServersRowsOfItsWorkingCopiesInStep) {
+    TDataSentakuListCtl list(*dm_);
+    ASSERT_TRUE(list.Execute(0, 1, "", false));
+    std::vector<TDataListRec> copies;
+    for (const TDataSentakuRec& p : list.Parents())
+        if (p.Rec.NETDRIVE == 1 && fs::exists(fs::path(p.Rec.LocalPath) / "xracc.fdb")) copies.push_back(p.Rec);
+    ASSERT_GE(copies.size(), 2u);
+    const std::string elsewhere = (list_.shareFolder / "0099").string();
+    std::int32_t rec = 0;
+    for (const TDataListRec& c : copies) {
+        Exec(SystemDatabase(),
+             "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
+             "VALUES (" +
+                 std::to_string(++rec) + ", 10000, '', '" + c.PASNAME + "', '古い名前', '古い会社', 0, 'X')");
+    }
+    Exec(SystemDatabase(),
+         "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
+         "VALUES (99, 10000, '', '" +
+             elsewhere + "', '古い名前', '古い会社', 0, 'X')");
+
+    TDataSentakuRecArray rows = list.Parents();
+    ASSERT_TRUE(RefreshDataList(*dm_, list, rows, nullptr));
+    for (const TDataListRec& c : copies) {
+        SCOPED_TRACE(c.PASNAME);
+        const auto entry = Query(SystemDatabase(),
+                                 "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE, VER_TEXT FROM DATALIST "
+                                 "WHERE GROUPID=10000 AND REC=" +
+                                     std::to_string(c.REC));
+        const auto server = Query(SystemDatabase(),
+                                  "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE, VER_TEXT FROM "
+                                  "SERVERDATALIST WHERE PASNAME='" +
+                                      c.PASNAME + "'");
+        ASSERT_EQ(entry.size(), 1u);
+        EXPECT_EQ(server, entry);
+        EXPECT_NE(entry[0][1], "古い会社");
+        TDataInfomationRec info;
+        ASSERT_TRUE(TDataInfomation(*dm_).ReadIniFile("", c.LocalPath, info));
+        EXPECT_EQ(entry[0][1], info.SHOUGOU);
+        // Still this computer's working copy, as it was.
+        EXPECT_EQ(Query(SystemDatabase(), "SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE GROUPID=10000 AND REC=" +
+                                              std::to_string(c.REC)),
+                  (std::vector<std::vector<std::string>>{{"1", std::to_string(c.KYOYULOCK)}}));
+    }
+    EXPECT_EQ(Query(SystemDatabase(),
+                    "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE FROM SERVERDATALIST WHERE PASNAME='" + elsewhere + "'"),
+              (std::vector<std::vector<std::string>>{{"古い名前", "古い会社", "0", "X"}}));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text << messages_.shown.front().detail;
 }
 
 }  // namespace
