@@ -10,9 +10,11 @@
 //   (a) N times: the SELECT of the list's columns on the 10,000 entries and
 //       of their members, every row fetched and dropped, on the attachment
 //       and transaction the list object uses;
-//   (b) N times: the same list read by TDataSentakuListCtl::Execute (sort by
-//       entry number), filtered by the wizard's conditions (corporations of
-//       major version 9) and put into the dialog's table model, unpainted;
+//   (b) N times: the same list read as the dialog reads it: every row
+//       fetched by TDataSentakuListCtl::Execute (sort by entry number), the
+//       wizard's conditions (corporations of major version 9) applied as the
+//       rows come, the entries kept read whole and put into the dialog's
+//       table model, unpainted;
 //   (c) N times: the dialog on the 1,000 entries constructed, prepared and
 //       shown until its grid's first paint is done (offscreen platform);
 //   (d) M times (default 3): the refresh of the 100 datasets
@@ -153,7 +155,7 @@ rendo::datasel::TDataListConditions WizardConditions() {
 // (b): read, filtered and in the model. Returns the rows the model holds.
 std::size_t ListIntoModel(rendo::db::TDM& dm, const rendo::datasel::TDataListConditions& conditions) {
     rendo::ui::TDataListModel model(rendo::db::ConnectKind(), 9, rendo::db::SystemDef().DataRootDir);
-    rendo::datasel::TDataListArray all = rendo::ui::ListObjectSource(dm)(0, 1, false);
+    rendo::datasel::TDataSentakuRecArray all = rendo::ui::ListObjectSource(dm)(0, 1, false, conditions);
     model.SetRows(rendo::datasel::SelectDataList(std::move(all), conditions, 0, false));
     return static_cast<std::size_t>(model.rowCount());
 }

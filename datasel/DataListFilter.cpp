@@ -83,7 +83,8 @@ std::string SortText(std::string_view utf8) { return platform::EncodeCp932(utf8)
 
 struct TKeyed {
     const TDataListRec* rec;
-    std::string text;  // the text key of the sort kind, CP932
+    std::string text;      // the text key of the sort kind, CP932
+    std::size_t position;  // where the entry stands in the list
 };
 
 std::string TextKey(const TDataListRec& rec, int sortKind, bool named) {
@@ -150,14 +151,20 @@ bool PassesConditions(const TDataListRec& rec, const TDataListConditions& c) {
 
 namespace {
 
-// The positions in `list` of the entries SelectDataList keeps, in its order.
-std::vector<std::size_t> SelectedPositions(const TDataListArray& list, const TDataListConditions& conditions,
+// The positions in `list` (entries reached through `recOf`) of the entries
+// SelectDataList keeps, in its order.
+template <typename Rows, typename RecOf>
+std::vector<std::size_t> SelectedPositions(const Rows& list, RecOf recOf, const TDataListConditions& conditions,
                                            int sortKind, bool descending) {
     if (sortKind < 0 || sortKind >= kSortKindCount)
         throw std::invalid_argument("データリストの並び順 " + std::to_string(sortKind) + " は 0～7 の範囲外です。");
     std::vector<TKeyed> kept;
-    for (const TDataListRec& rec : list)
-        if (PassesConditions(rec, conditions)) kept.push_back({&rec, {}});
+    std::vector<std::size_t> positions;
+    for (std::size_t at = 0; at < list.size(); ++at) {
+        const TDataListRec& rec = recOf(list[at]);
+        if (!PassesConditions(rec, conditions)) continue;
+        kept.push_back({&rec, {}, at});
+    }
 
     if (sortKind == 1) {
         SortPart(kept.begin(), kept.end(), sortKind, true, descending);
@@ -168,18 +175,20 @@ std::vector<std::size_t> SelectedPositions(const TDataListArray& list, const TDa
         SortPart(unnamed, kept.end(), sortKind, false, descending);
     }
 
-    std::vector<std::size_t> positions;
     positions.reserve(kept.size());
-    for (const TKeyed& k : kept) positions.push_back(static_cast<std::size_t>(k.rec - list.data()));
+    for (const TKeyed& k : kept) positions.push_back(k.position);
     return positions;
 }
+
+const TDataListRec& Itself(const TDataListRec& rec) { return rec; }
+const TDataListRec& RecOfParent(const TDataSentakuRec& parent) { return parent.Rec; }
 
 }  // namespace
 
 TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditions& conditions, int sortKind,
                               bool descending) {
     TDataListArray result;
-    const std::vector<std::size_t> positions = SelectedPositions(list, conditions, sortKind, descending);
+    const std::vector<std::size_t> positions = SelectedPositions(list, Itself, conditions, sortKind, descending);
     result.reserve(positions.size());
     for (const std::size_t at : positions) result.push_back(list[at]);
     return result;
@@ -188,9 +197,19 @@ TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditi
 TDataListArray SelectDataList(TDataListArray&& list, const TDataListConditions& conditions, int sortKind,
                               bool descending) {
     TDataListArray result;
-    const std::vector<std::size_t> positions = SelectedPositions(list, conditions, sortKind, descending);
+    const std::vector<std::size_t> positions = SelectedPositions(list, Itself, conditions, sortKind, descending);
     result.reserve(positions.size());
     for (const std::size_t at : positions) result.push_back(std::move(list[at]));
+    return result;
+}
+
+TDataListArray SelectDataList(TDataSentakuRecArray&& parents, const TDataListConditions& conditions, int sortKind,
+                              bool descending) {
+    TDataListArray result;
+    const std::vector<std::size_t> positions =
+        SelectedPositions(parents, RecOfParent, conditions, sortKind, descending);
+    result.reserve(positions.size());
+    for (const std::size_t at : positions) result.push_back(std::move(parents[at].Rec));
     return result;
 }
 

@@ -65,8 +65,15 @@ TDataListArray SelectDataList(const TDataListArray& list, const TDataListConditi
 // is left unspecified).
 TDataListArray SelectDataList(TDataListArray&& list, const TDataListConditions& conditions, int sortKind,
                               bool descending);
+// The same over the list object's top-level entries as it read them (their
+// members left behind), each kept entry moved out.
+TDataListArray SelectDataList(TDataSentakuRecArray&& parents, const TDataListConditions& conditions, int sortKind,
+                              bool descending);
 
 // True when the entry passes every condition (the list kind included).
+// The list object decides with it before an entry's other texts are read
+// (TDataSentakuListCtl::SetKeepOnly): a condition on a column it does not
+// look at yet must be read there among the keys too.
 bool PassesConditions(const TDataListRec& rec, const TDataListConditions& conditions);
 
 }  // namespace rendo::datasel

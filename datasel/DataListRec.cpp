@@ -60,11 +60,14 @@ std::int32_t WholeNumberOr0(std::string_view text) {
 
 void ComputeLocalPath(TDataListRec& rec, std::string_view localDataDir) {
     rec.LocalPath = WithoutTrailingSeparator(rec.PASNAME);
-    if (rec.NETDRIVE == 1 && !rec.PASNAME.empty()) {
-        const std::string slot = platform::JoinRemotePath(localDataDir, FourDigits(rec.REC));
-        rec.LocalPath = rec.IsMember() ? platform::JoinRemotePath(slot, LastSegment(rec.PASNAME)) : slot;
+    if (rec.NETDRIVE != 1 || rec.PASNAME.empty()) {
+        rec.NETDRIVE = 0;
+        return;
     }
-    if (rec.LocalPath == WithoutTrailingSeparator(rec.PASNAME)) rec.NETDRIVE = 0;
+    std::string registered = std::move(rec.LocalPath);
+    const std::string slot = platform::JoinRemotePath(localDataDir, FourDigits(rec.REC));
+    rec.LocalPath = rec.IsMember() ? platform::JoinRemotePath(slot, LastSegment(rec.PASNAME)) : slot;
+    if (rec.LocalPath == registered) rec.NETDRIVE = 0;
 }
 
 std::string MemberDispName(int position, std::string_view enttext) {

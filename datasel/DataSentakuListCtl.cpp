@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "datasel/DataInfomation.h"
@@ -82,12 +83,17 @@ public:
     }
     // The same into a cleared entry, where it is to stay.
     void ReadInto(TDataListRec& e) const {
+        ReadKeys(e);
+        ReadRest(e);
+    }
+    // The numbers, dates and the texts the display conditions look at
+    // (PassesConditions): enough to decide whether an entry is shown.
+    void ReadKeys(TDataListRec& e) const {
         e.REC = rec_.AsInteger();
         e.ROWNO = rowno_.AsInteger();
         e.GROUPID = groupNo_;
         e.ENTTEXT = enttext_.AsString();
         e.SHOUGOU = shougou_.AsString();
-        e.PASNAME = pasname_.AsString();
         e.NETDRIVE = netdrive_.AsInteger();
         e.DATATYPE = datatype_.AsInteger();
         e.CODETYPE = codetype_.AsInteger();
@@ -100,11 +106,15 @@ public:
         e.VER_MAJOR = verMajor_.AsInteger();
         e.VER_MINOR1 = verMinor1_.AsInteger();
         e.VER_MINOR2 = verMinor2_.AsInteger();
-        e.VER_TEXT = verText_.AsString();
         e.UPDATE_LOCK = updateLock_.AsInteger();
         e.GASSAN = gassan_.AsInteger();
         e.DATACODE = datacode_.AsString();
         e.DATA_STATUS = dataStatus_.AsInteger();
+    }
+    // The other texts and what the list derives from the columns.
+    void ReadRest(TDataListRec& e) const {
+        e.PASNAME = pasname_.AsString();
+        e.VER_TEXT = verText_.AsString();
         e.YOBI1 = yobi1_.AsString();
         e.YOBI2 = yobi2_.AsString();
         e.YOBI3 = yobi3_.AsString();
@@ -122,6 +132,22 @@ private:
 };
 
 TDataListRec ReadEntry(const TIBSQL& q) { return TEntryReader(q).Read(); }
+
+// Every row of the open statement `q` appended to `into` as top-level
+// entries, each read in place; with `keepOnly` only the entries that pass
+// those conditions, the others left as soon as their keys are read.
+void ReadParents(TIBSQL& q, TDataSentakuRecArray& into, const std::optional<TDataListConditions>& keepOnly) {
+    const TEntryReader entries(q);
+    for (; !q.Eof(); q.Next()) {
+        TDataListRec& e = into.emplace_back().Rec;
+        entries.ReadKeys(e);
+        if (keepOnly && !PassesConditions(e, *keepOnly)) {
+            into.pop_back();
+            continue;
+        }
+        entries.ReadRest(e);
+    }
+}
 
 void SetDate(db::fb::TIBParam& p, db::TDate d) {
     if (d.IsZero()) {
@@ -240,9 +266,8 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
             q.SetSQL(sql);
             bindFilters(q);
             q.ExecQuery();
-            std::size_t first = parents_.size();
-            const TEntryReader entries(q);
-            for (; !q.Eof(); q.Next()) entries.ReadInto(parents_.emplace_back().Rec);
+            const std::size_t first = parents_.size();
+            ReadParents(q, parents_, keepOnly_);
             q.Close();
             return first;
         };
@@ -275,14 +300,10 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
             readParents(select + " AND (ENTTEXT='')" + filters + " " + unnamedOrder);
         }
 
-        // The members, each also attached to the first parent of its number.
         q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
                  " FROM CHILD_DATALIST WHERE (GROUPID=:GROUPID) ORDER BY REC,PASNAME");
         q.ParamByName("GROUPID").AsInteger(GroupNo());
-        q.ExecQuery();
-        const TEntryReader members(q);
-        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
-        q.Close();
+        ReadMembers(q);
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
@@ -350,17 +371,13 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
                  ServerOrder(sortKind, descending));
         bind();
         q.ExecQuery();
-        const TEntryReader entries(q);
-        for (; !q.Eof(); q.Next()) parents_.push_back(TDataSentakuRec{entries.Read(), 0, {}});
+        ReadParents(q, parents_, std::nullopt);
         q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kServerColumns) +
                  " FROM CHILD_SERVERDATALIST WHERE (DRIVELETTER=:DRIVELETTER) AND (GROUPID=:GROUPID) ORDER BY "
                  "REC,PASNAME");
         bind();
-        q.ExecQuery();
-        const TEntryReader members(q);
-        for (; !q.Eof(); q.Next()) AttachMember(members.Read());
-        q.Close();
+        ReadMembers(q);
         guard.Commit();
         return true;
     } catch (const db::fb::EIBError& e) {
@@ -375,15 +392,24 @@ bool TDataSentakuListCtl::ReadFailed(const db::fb::EIBError& error, std::string_
     return false;
 }
 
-void TDataSentakuListCtl::AttachMember(TDataListRec member) {
-    const auto parent = std::find_if(parents_.begin(), parents_.end(),
-                                     [&](const TDataSentakuRec& p) { return p.Rec.REC == member.REC; });
-    if (parent != parents_.end()) {
-        member.DispName = MemberDispName(static_cast<int>(parent->Children.size()) + 1, member.ENTTEXT);
-        parent->Children.push_back(member);
-        parent->ChildCount = static_cast<std::int32_t>(parent->Children.size());
+void TDataSentakuListCtl::ReadMembers(db::fb::TIBSQL& q) {
+    // The first parent of each number, found once for all the members.
+    std::unordered_map<std::int32_t, std::size_t> parentOf;
+    parentOf.reserve(parents_.size());
+    for (std::size_t at = 0; at < parents_.size(); ++at) parentOf.try_emplace(parents_[at].Rec.REC, at);
+    q.ExecQuery();
+    const TEntryReader members(q);
+    for (; !q.Eof(); q.Next()) {
+        TDataListRec& member = children_.emplace_back();
+        members.ReadInto(member);
+        const auto found = parentOf.find(member.REC);
+        if (found == parentOf.end()) continue;
+        TDataSentakuRec& parent = parents_[found->second];
+        member.DispName = MemberDispName(static_cast<int>(parent.Children.size()) + 1, member.ENTTEXT);
+        parent.Children.push_back(member);
+        parent.ChildCount = static_cast<std::int32_t>(parent.Children.size());
     }
-    children_.push_back(std::move(member));
+    q.Close();
 }
 
 bool TDataSentakuListCtl::GetDataListChildRecord(TDataSentakuRec& entry) {
@@ -393,21 +419,16 @@ bool TDataSentakuListCtl::GetDataListChildRecord(TDataSentakuRec& entry) {
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
-        q.ParamByName("REC").AsInteger(entry.Rec.REC);
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        q.ExecQuery();
-        entry.Children.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, q.FieldByName("RECCNT").AsInt64())));
-        q.Close();
         q.SetSQL("SELECT REC,ROWNO," + std::string(kColumns) +
                  " FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID) ORDER BY PASNAME");
         q.ParamByName("REC").AsInteger(entry.Rec.REC);
         q.ParamByName("GROUPID").AsInteger(GroupNo());
         q.ExecQuery();
+        const TEntryReader members(q);
         for (; !q.Eof(); q.Next()) {
-            TDataListRec member = ReadEntry(q);
-            member.DispName = MemberDispName(static_cast<int>(entry.Children.size()) + 1, member.ENTTEXT);
-            entry.Children.push_back(std::move(member));
+            TDataListRec& member = entry.Children.emplace_back();
+            members.ReadInto(member);
+            member.DispName = MemberDispName(static_cast<int>(entry.Children.size()), member.ENTTEXT);
         }
         q.Close();
         guard.Commit();

@@ -24,7 +24,8 @@ namespace rendo::db {
 class TDM;
 namespace fb {
 class EIBError;
-}
+class TIBSQL;
+}  // namespace fb
 }  // namespace rendo::db
 
 namespace rendo::datasel {
@@ -61,6 +62,10 @@ public:
     TListKind ListKind() const { return listKind_; }
     void SetNendoFilter(std::int32_t nendo) { nendoFilter_ = nendo; }
     void SetShougouFilter(std::string shougou) { shougouFilter_ = std::move(shougou); }
+    // Execute keeps only the top-level entries that pass `conditions`
+    // (PassesConditions); those that do not are dropped as soon as the
+    // columns the conditions look at are read. Members are read all the same.
+    void SetKeepOnly(std::optional<TDataListConditions> conditions) { keepOnly_ = std::move(conditions); }
 
     // Reads the list of the current group (and data place) into Parents
     // and Children. `sharedFilter` 1 leaves out the shared datasets taken
@@ -229,8 +234,10 @@ public:
     void UpdateDataListChildRecord(const TDataListRec& entry);
 
 private:
-    // Appends a member read to Children and to the first parent of its REC.
-    void AttachMember(TDataListRec member);
+    // Runs the members' statement prepared and bound in `q` and appends
+    // every member it reads to Children and, numbered, to the first parent
+    // of its REC.
+    void ReadMembers(db::fb::TIBSQL& q);
     void WriteServerRow(std::string_view table, const TDataListRec& entry);
     // A list read that failed: reported, the list left empty; false.
     bool ReadFailed(const db::fb::EIBError& error, std::string_view where);
@@ -243,6 +250,7 @@ private:
     TListKind listKind_ = TListKind::All;
     std::int32_t nendoFilter_ = 0;
     std::string shougouFilter_;
+    std::optional<TDataListConditions> keepOnly_;
     TDataSentakuRecArray parents_;
     TDataListArray children_;
 };

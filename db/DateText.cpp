@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
@@ -186,11 +187,12 @@ std::string Number(int value, int digits) {
 
 // Appends the date as FormatDate("yyyy/mm/dd") writes it.
 void AppendSlashDate(std::string& out, TDate date) {
-    AppendNumber(out, date.Year(), 4);
+    const std::chrono::year_month_day ymd = date.Ymd();
+    AppendNumber(out, static_cast<int>(ymd.year()), 4);
     out += '/';
-    AppendNumber(out, static_cast<int>(date.Month()), 2);
+    AppendNumber(out, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
     out += '/';
-    AppendNumber(out, static_cast<int>(date.Day()), 2);
+    AppendNumber(out, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
 }
 
 // The first character (UTF-8) of a text.

@@ -3,9 +3,11 @@
 #include "platform/Cp932Converter.h"
 #include "platform/Text.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace rendo::platform {
@@ -81,6 +83,90 @@ void DefaultWarningSink(std::string_view what, std::size_t count) {
 
 std::atomic<DecodeWarningSink> g_sink{&DefaultWarningSink};
 
+// What the system's converter makes of each code that is not ASCII, asked
+// once per code and kept: a call of the converter costs more than most
+// fields of a data list are long. A row holds the codes of one first byte
+// (the single bytes 80-FF form row 0); it is filled the first time a code
+// of it is met.
+class TDecodeTable {
+public:
+    struct TCode {
+        std::uint8_t length = 0;  // UTF-8 bytes; 0: not a character
+        char utf8[3] = {};
+    };
+
+    // The character of the single byte `b` (80-FF, no lead byte), or of the
+    // pair `lead` `trail`.
+    const TCode& Single(unsigned char b) { return Row(0)[b]; }
+    const TCode& Pair(unsigned char lead, unsigned char trail) { return Row(lead)[trail]; }
+
+private:
+    using TRow = std::array<TCode, 256>;
+
+    static std::size_t RowIndex(unsigned char lead) {
+        return lead == 0 ? 0 : lead <= 0x9F ? lead - 0x81 + 1 : lead - 0xE0 + 1 + (0x9F - 0x81 + 1);
+    }
+
+    const TRow& Row(unsigned char lead) {
+        const std::size_t at = RowIndex(lead);
+        std::call_once(filled_[at], [&] { Fill(lead, rows_[at]); });
+        return rows_[at];
+    }
+
+    static void Fill(unsigned char lead, TRow& row) {
+        for (unsigned b = 0x80; b <= 0xFF; ++b) {
+            if (lead == 0 && IsLeadByte(static_cast<unsigned char>(b))) continue;
+            if (lead != 0 && !IsTrailByte(static_cast<unsigned char>(b))) continue;
+            std::string code;
+            if (lead != 0) code += static_cast<char>(lead);
+            code += static_cast<char>(b);
+            Keep(code, row[b]);
+        }
+        if (lead != 0) {
+            for (unsigned b = 0x40; b < 0x80; ++b) {
+                if (IsTrailByte(static_cast<unsigned char>(b)))
+                    Keep(std::string{static_cast<char>(lead), static_cast<char>(b)}, row[b]);
+            }
+        }
+    }
+
+    // The converter's character for `code`, when it takes the whole code as
+    // one character of at most three UTF-8 bytes (every character of the
+    // table is in the first plane).
+    static void Keep(const std::string& code, TCode& into) {
+        std::string utf8;
+        if (detail::Cp932ToUtf8Prefix(code, utf8) != code.size() || utf8.empty() || utf8.size() > 3) return;
+        into.length = static_cast<std::uint8_t>(utf8.size());
+        utf8.copy(into.utf8, utf8.size());
+    }
+
+    static constexpr std::size_t kRows = 1 + (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
+    std::array<TRow, kRows> rows_{};
+    std::array<std::once_flag, kRows> filled_;
+};
+
+TDecodeTable& DecodeTable() {
+    static TDecodeTable table;
+    return table;
+}
+
+// The character at `pos` (not ASCII) appended to `out`; the bytes it took,
+// or 0 when the bytes there are no character.
+std::size_t DecodeOne(std::string_view cp932, std::size_t pos, std::string& out) {
+    const auto b = static_cast<unsigned char>(cp932[pos]);
+    const TDecodeTable::TCode* code = nullptr;
+    std::size_t taken = 1;
+    if (!IsLeadByte(b)) {
+        code = &DecodeTable().Single(b);
+    } else if (pos + 1 < cp932.size() && IsTrailByte(static_cast<unsigned char>(cp932[pos + 1]))) {
+        code = &DecodeTable().Pair(b, static_cast<unsigned char>(cp932[pos + 1]));
+        taken = 2;
+    }
+    if (code == nullptr || code->length == 0) return 0;
+    out.append(code->utf8, code->length);
+    return taken;
+}
+
 }  // namespace
 
 DecodeResult DecodeCp932(std::string_view cp932) {
@@ -88,12 +174,16 @@ DecodeResult DecodeCp932(std::string_view cp932) {
     result.text.reserve(cp932.size() + cp932.size() / 2);
     std::size_t pos = 0;
     while (pos < cp932.size()) {
-        // ASCII bytes stand for themselves: copied without the converter,
-        // which costs more than most fields of a data list are long.
+        // ASCII bytes stand for themselves.
         const std::size_t ascii = pos;
         while (pos < cp932.size() && static_cast<unsigned char>(cp932[pos]) < 0x80) ++pos;
         result.text.append(cp932.substr(ascii, pos - ascii));
         if (pos >= cp932.size()) break;
+        if (const std::size_t taken = DecodeOne(cp932, pos, result.text); taken > 0) {
+            pos += taken;
+            continue;
+        }
+        // Not in the table: the converter has the last word.
         pos += detail::Cp932ToUtf8Prefix(cp932.substr(pos), result.text);
         if (pos >= cp932.size()) break;
         // A lead byte with a byte of the trail range is an unassigned code and

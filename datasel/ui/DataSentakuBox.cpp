@@ -180,15 +180,12 @@ QVariant TDataListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 TDataListSource ListObjectSource(db::TDM& dm) {
-    return [&dm](std::int32_t place, int sortKind, bool descending) {
+    return [&dm](std::int32_t place, int sortKind, bool descending, const datasel::TDataListConditions& shown) {
         datasel::TDataSentakuListCtl list(dm);
         list.SetDataPlace(place);
-        datasel::TDataListArray rows;
-        if (!list.Execute(0, sortKind, "", descending)) return rows;
-        datasel::TDataSentakuRecArray parents = list.TakeParents();
-        rows.reserve(parents.size());
-        for (datasel::TDataSentakuRec& p : parents) rows.push_back(std::move(p.Rec));
-        return rows;
+        list.SetKeepOnly(shown);
+        if (!list.Execute(0, sortKind, "", descending)) return datasel::TDataSentakuRecArray{};
+        return list.TakeParents();
     };
 }
 
@@ -368,7 +365,8 @@ void TDataSentakuBox::Prepare(TDataListSource source) {
 
 void TDataSentakuBox::ReadList() {
     const int sortKind = datasel::SortKindOfColumn(sortColumn_);
-    datasel::TDataListArray all = source_ ? source_(dataPlace_, sortKind, descending_) : datasel::TDataListArray{};
+    datasel::TDataSentakuRecArray all =
+        source_ ? source_(dataPlace_, sortKind, descending_, conditions_) : datasel::TDataSentakuRecArray{};
     model_->SetRows(datasel::SelectDataList(std::move(all), conditions_, 0, false));
     grid_->setEnabled(model_->rowCount() > 0);
     grid_->horizontalHeader()->setSortIndicatorShown(true);

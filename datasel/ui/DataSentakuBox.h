@@ -60,10 +60,13 @@ private:
     std::string dataRootDir_;
 };
 
-// Where the dialog's entries come from: (data place, sort kind, descending)
-// → the list of the current group, before the display conditions. The
-// dialog's own reads the list object (TDataSentakuListCtl::Execute).
-using TDataListSource = std::function<datasel::TDataListArray(std::int32_t place, int sortKind, bool descending)>;
+// Where the dialog's entries come from: (data place, sort kind, descending,
+// the display conditions) → the top-level entries of the current group. A
+// source may leave out the entries the conditions do not show; the dialog
+// applies them either way. The dialog's own reads the list object
+// (TDataSentakuListCtl::Execute) and hands on what it read.
+using TDataListSource = std::function<datasel::TDataSentakuRecArray(std::int32_t place, int sortKind, bool descending,
+                                                                    const datasel::TDataListConditions& shown)>;
 TDataListSource ListObjectSource(db::TDM& dm);
 
 class TDataSentakuBox final : public QDialog {

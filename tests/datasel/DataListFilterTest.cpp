@@ -309,12 +309,19 @@ TEST(SelectDataList, EachSortKindBothDirectionsAndListKind) {
         TDataListArray taken = list;
         const TDataListArray moved = SelectDataList(std::move(taken), cond, c.kind, c.descending);
         ASSERT_EQ(Recs(moved), c.recs) << "kind " << c.kind << " taken";
-        for (const TDataListRec& r : moved) {
-            const auto original =
-                std::find_if(list.begin(), list.end(), [&](const TDataListRec& o) { return o.REC == r.REC; });
-            ASSERT_NE(original, list.end());
-            EXPECT_EQ(r.ENTTEXT, original->ENTTEXT) << r.REC;
-            EXPECT_EQ(r.PASNAME, original->PASNAME) << r.REC;
+        // So does taking them out of the list object's top-level entries.
+        TDataSentakuRecArray parents;
+        for (const TDataListRec& r : list) parents.push_back({r, 0, {}});
+        const TDataListArray fromParents = SelectDataList(std::move(parents), cond, c.kind, c.descending);
+        ASSERT_EQ(Recs(fromParents), c.recs) << "kind " << c.kind << " from the parents";
+        for (const TDataListArray* out : {&moved, &fromParents}) {
+            for (const TDataListRec& r : *out) {
+                const auto original =
+                    std::find_if(list.begin(), list.end(), [&](const TDataListRec& o) { return o.REC == r.REC; });
+                ASSERT_NE(original, list.end());
+                EXPECT_EQ(r.ENTTEXT, original->ENTTEXT) << r.REC;
+                EXPECT_EQ(r.PASNAME, original->PASNAME) << r.REC;
+            }
         }
     }
 }

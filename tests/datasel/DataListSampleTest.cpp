@@ -10,9 +10,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "DataselFixture.h"
 #include "datasel/DataInfomation.h"
+#include "datasel/DataListFilter.h"
+#include "datasel/DataListMaintenance.h"
 #include "datasel/DataListRec.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "db/SystemDef.h"
@@ -269,6 +273,165 @@ TEST_F(DataListSampleTest, AnotherGroupsRowsNeverShow) {
         EXPECT_NE(m->PASNAME, row[2]);
         EXPECT_TRUE(fs::exists(fs::path(m->PASNAME) / "xracc.fdb"));
     }
+}
+
+auto Fields(const TDataListRec& e) {
+    return std::tie(e.REC, e.ROWNO, e.GROUPID, e.DATACODE, e.ENTTEXT, e.SHOUGOU, e.NENDO, e.PeriodText, e.KISHU,
+                    e.KIMATU, e.NETDRIVE, e.PASNAME, e.LocalPath, e.DATATYPE, e.CODETYPE, e.DATALOCK, e.KYOYULOCK,
+                    e.TANTOU, e.VER_MAJOR, e.VER_MINOR1, e.VER_MINOR2, e.VER_TEXT, e.UPDATE_LOCK, e.GASSAN, e.DispName,
+                    e.DATA_STATUS, e.YOBI1, e.YOBI2, e.YOBI3);
+}
+
+// A list read with the display conditions as its keep-only rule holds
+// exactly the entries the conditions select from the whole list, each
+// read whole, for every kind of condition and with the folder sort, which
+// sorts what was kept.
+TEST_F(DataListSampleTest, AListReadWithItsConditionsKeepsWhatTheConditionsSelectWhole) {
+    const auto read = [&](const std::optional<TDataListConditions>& keepOnly, int sortKind) {
+        TDataSentakuListCtl list(*dm_);
+        list.SetKeepOnly(keepOnly);
+        EXPECT_TRUE(list.Execute(0, sortKind, "", false));
+        return list.TakeParents();
+    };
+    const TDataSentakuRecArray whole = read(std::nullopt, 1);
+    // Values of the conditions taken from a named entry with a person in
+    // charge, so that each condition keeps some entries and leaves others.
+    const auto model = std::find_if(whole.begin(), whole.end(),
+                                    [](const TDataSentakuRec& p) { return Named(p.Rec) && !p.Rec.TANTOU.IsNull(); });
+    ASSERT_NE(model, whole.end());
+    const TDataListRec& m = model->Rec;
+    const auto base = [] {
+        TDataListConditions c;
+        c.GroupId = kGroupNo;
+        return c;
+    };
+    std::vector<std::pair<std::string, TDataListConditions>> cases;
+    const auto add = [&](std::string what, auto change) {
+        TDataListConditions c = base();
+        change(c);
+        cases.emplace_back(std::move(what), std::move(c));
+    };
+    add("none", [](TDataListConditions&) {});
+    add("named", [](TDataListConditions& c) { c.ListKind = TListKind::Named; });
+    add("unnamed", [](TDataListConditions& c) { c.ListKind = TListKind::Unnamed; });
+    add("taken out hidden", [](TDataListConditions& c) { c.HideTakenOut = true; });
+    add("fiscal term", [&](TDataListConditions& c) { c.Nendo = m.NENDO; });
+    add("company", [&](TDataListConditions& c) { c.Shougou = m.SHOUGOU; });
+    add("corporations", [](TDataListConditions& c) { c.DataType = kDataTypeCorporations; });
+    add("type and code type", [](TDataListConditions& c) {
+        c.DataType = 2;
+        c.CodeType = 3;
+    });
+    add("name", [&](TDataListConditions& c) { c.Name = m.ENTTEXT.substr(0, 6); });
+    add("person in charge", [&](TDataListConditions& c) { c.Tantou = m.TANTOU.IntegerOr(0); });
+    add("version at least", [&](TDataListConditions& c) {
+        c.VersionRule = TVersionRule::AtLeast;
+        c.VersionText = std::to_string(m.VER_MAJOR) + "." + std::to_string(m.VER_MINOR1);
+    });
+    add("major version", [&](TDataListConditions& c) {
+        c.VersionRule = TVersionRule::Major;
+        c.VersionText = std::to_string(m.VER_MAJOR);
+    });
+    add("code", [&](TDataListConditions& c) { c.Code = m.DATACODE.substr(0, 2); });
+    add("another group", [](TDataListConditions& c) { c.GroupId = kGroupNo + 1; });
+
+    int narrowed = 0;
+    for (const int sortKind : {1, 5}) {
+        const TDataSentakuRecArray all = sortKind == 1 ? whole : read(std::nullopt, sortKind);
+        for (const auto& [what, conditions] : cases) {
+            SCOPED_TRACE(what + ", sort kind " + std::to_string(sortKind));
+            const TDataListArray selected = SelectDataList(TDataSentakuRecArray(all), conditions, 0, false);
+            const TDataSentakuRecArray kept = read(conditions, sortKind);
+            ASSERT_EQ(kept.size(), selected.size());
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                EXPECT_TRUE(Fields(kept[i].Rec) == Fields(selected[i])) << "REC " << selected[i].REC;
+            if (!selected.empty() && selected.size() < all.size()) ++narrowed;
+        }
+    }
+    // Every condition but "none" and the other group narrows the list.
+    EXPECT_EQ(narrowed, 2 * (static_cast<int>(cases.size()) - 2));
+}
+
+// A realistic list of its own, which the refresh rewrites.
+class RealisticListRefreshTest : public DataselFixture {
+protected:
+    void SetUp() override {
+        DataselFixture::SetUp();
+        folder_ = fs::path(RENDO_TEST_TMP) / ("samplelist-refresh-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        sample::SampleOptions options;
+        options.operatorPassword = std::string("datasel-test-pw");
+        options.groupId = kGroupNo;
+        options.operatorCode = kOperatorLoginCode;
+        options.operatorName = std::string(kOperatorName);
+        list_ = sample::BuildRealisticList(folder_, options);
+        db::TSystemDef& sd = db::SystemDef();
+        sd.LocalDataDir = list_.systemFolder.string();
+        sd.DataPath = (list_.systemFolder / "0001").string();
+        ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    }
+    void TearDown() override {
+        DataselFixture::TearDown();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::string SystemDatabase() const { return (list_.systemFolder / "xraccdef.fdb").string(); }
+
+    fs::path folder_;
+    sample::RealisticList list_;
+};
+
+// The shared server's list names the shared datasets by their share
+// folders. Refreshing the list on this computer rewrites each working
+// copy's row there with what its dataset says, except the sharing state the
+// server's list does not keep; a row no working copy names stays as it was.
+TEST_F(RealisticListRefreshTest, TheRefreshKeepsTheSharedServersRowsOfItsWorkingCopiesInStep) {
+    TDataSentakuListCtl list(*dm_);
+    ASSERT_TRUE(list.Execute(0, 1, "", false));
+    std::vector<TDataListRec> copies;
+    for (const TDataSentakuRec& p : list.Parents())
+        if (p.Rec.NETDRIVE == 1 && fs::exists(fs::path(p.Rec.LocalPath) / "xracc.fdb")) copies.push_back(p.Rec);
+    ASSERT_GE(copies.size(), 2u);
+    const std::string elsewhere = (list_.shareFolder / "0099").string();
+    std::int32_t rec = 0;
+    for (const TDataListRec& c : copies) {
+        Exec(SystemDatabase(),
+             "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
+             "VALUES (" +
+                 std::to_string(++rec) + ", 10000, '', '" + c.PASNAME + "', '古い名前', '古い会社', 0, 'X')");
+    }
+    Exec(SystemDatabase(),
+         "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
+         "VALUES (99, 10000, '', '" +
+             elsewhere + "', '古い名前', '古い会社', 0, 'X')");
+
+    TDataSentakuRecArray rows = list.Parents();
+    ASSERT_TRUE(RefreshDataList(*dm_, list, rows, nullptr));
+    for (const TDataListRec& c : copies) {
+        SCOPED_TRACE(c.PASNAME);
+        const auto entry = Query(SystemDatabase(),
+                                 "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE, VER_TEXT FROM DATALIST "
+                                 "WHERE GROUPID=10000 AND REC=" +
+                                     std::to_string(c.REC));
+        const auto server = Query(SystemDatabase(),
+                                  "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE, VER_TEXT FROM "
+                                  "SERVERDATALIST WHERE PASNAME='" +
+                                      c.PASNAME + "'");
+        ASSERT_EQ(entry.size(), 1u);
+        EXPECT_EQ(server, entry);
+        EXPECT_NE(entry[0][1], "古い会社");
+        TDataInfomationRec info;
+        ASSERT_TRUE(TDataInfomation(*dm_).ReadIniFile("", c.LocalPath, info));
+        EXPECT_EQ(entry[0][1], info.SHOUGOU);
+        // Still this computer's working copy, as it was.
+        EXPECT_EQ(Query(SystemDatabase(), "SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE GROUPID=10000 AND REC=" +
+                                              std::to_string(c.REC)),
+                  (std::vector<std::vector<std::string>>{{"1", std::to_string(c.KYOYULOCK)}}));
+    }
+    EXPECT_EQ(Query(SystemDatabase(),
+                    "SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE FROM SERVERDATALIST WHERE PASNAME='" + elsewhere + "'"),
+              (std::vector<std::vector<std::string>>{{"古い名前", "古い会社", "0", "X"}}));
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text << messages_.shown.front().detail;
 }
 
 }  // namespace

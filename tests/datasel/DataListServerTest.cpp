@@ -183,5 +183,50 @@ TEST_F(DataListServerTest, TheListIsReadRenumberedRefreshedAndRenamedOverTheServ
     EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
 }
 
+// Over the server the refresh takes what the server describes; it cannot
+// tell a dataset that is gone from one it may not open, so such a row stays
+// as it was (on this computer it would become an empty slot) and the failure
+// is said; a damage mark stays too. No information file is written.
+TEST_F(DataListServerTest, ARefreshOverTheServerKeepsARowWhoseDatasetItCannotOpen) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
+    const std::string gone = (folder_ / "books" / "data" / "0002").string();
+    SystemRow("UPDATE DATALIST SET SHOUGOU='old', NENDO=0, DATA_STATUS=1 WHERE REC=1");
+    SystemRow("INSERT INTO DATALIST (REC, GROUPID, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) VALUES (2, 10000, '" +
+              gone + "', '消えた会社', '消えた会社', 7, '0002')");
+
+    TDataSentakuListCtl list(*dm_);
+    ASSERT_TRUE(list.Execute(0, 1, "", false));
+    TDataSentakuRecArray rows = list.Parents();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(RefreshDataList(*dm_, list, rows, nullptr));
+
+    const std::vector<std::string> refreshed =
+        SystemRow("SELECT SHOUGOU, DATA_STATUS, NENDO FROM DATALIST WHERE REC=1");
+    ASSERT_EQ(refreshed.size(), 3u);
+    EXPECT_EQ(refreshed[0], p.shougou);
+    EXPECT_EQ(refreshed[1], "1");
+    EXPECT_NE(refreshed[2], "0");
+    EXPECT_EQ(rows[0].Rec.SHOUGOU, p.shougou);
+    EXPECT_EQ(SystemRow("SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE FROM DATALIST WHERE REC=2"),
+              (std::vector<std::string>{"消えた会社", "消えた会社", "7", "0002"}));
+    EXPECT_EQ(rows[1].Rec.ENTTEXT, "消えた会社");
+    EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    // The dataset the server could not open was said, naming its file;
+    // besides, only the refusal of the usage information may be said (see
+    // above).
+    int notOpened = 0;
+    for (const auto& m : messages_.shown) {
+        if (m.text.rfind("ユーザーデータベースの接続処理に失敗しました。", 0) == 0) {
+            ++notOpened;
+            EXPECT_NE(m.detail.find(gone), std::string::npos) << m.detail;
+        } else {
+            EXPECT_EQ(m.text.rfind("データベースの使用情報の取得に失敗しました。", 0), 0u) << m.text;
+        }
+    }
+    EXPECT_EQ(notOpened, 1);
+}
+
 }  // namespace
 }  // namespace rendo::datasel::testing

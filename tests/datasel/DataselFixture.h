@@ -57,6 +57,7 @@ protected:
         return Run(database, sql, false);
     }
     void ExecSystem(std::string_view sql);
+    void Exec(const std::string& database, std::string_view sql) { Run(database, sql, true); }
     void ExecCompany(std::string_view sql, std::size_t n = 0);
     std::vector<std::vector<std::string>> QueryCompany(std::string_view sql, std::size_t n = 0);
 

@@ -56,6 +56,8 @@
 #include "datasel/ui/DataSyosaiInfoBox.h"
 #include "datasel/ui/ListRefresh.h"
 #include "datasel/ui/ShareDataFlows.h"
+#include "datasel/DataInfoLink.h"
+#include "sample/SampleDataList.h"
 
 namespace {
 
@@ -424,7 +426,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
 // The data selection dialog on a list of every kind of row (stand-alone
 // with the sharing icons, client/server with the lock icons), and the state
 // box. No database: the dialog is not closed, so nothing is written.
-rendo::datasel::TDataListArray ShotList() {
+rendo::datasel::TDataSentakuRecArray ShotList() {
     struct Row {
         int rec;
         const char* code;
@@ -445,7 +447,7 @@ rendo::datasel::TDataListArray ShotList() {
         {8, "", "", 1, "", "", 0, 0, 0, 0, 0, 0},
         {9, "0009", "一般社団法人ひまわり会", 5, "2024/04/01 ～ 2025/03/31", "10.1.0", 10, 0, 0, 0, 0, 0},
     };
-    rendo::datasel::TDataListArray list;
+    rendo::datasel::TDataSentakuRecArray list;
     for (const Row& r : rows) {
         rendo::datasel::TDataListRec e;
         e.REC = r.rec;
@@ -463,7 +465,7 @@ rendo::datasel::TDataListArray ShotList() {
         e.DATALOCK = r.dataLock;
         e.PASNAME = "/srv/quorvel/data/" + std::string(4 - std::to_string(r.rec).size(), '0') + std::to_string(r.rec);
         e.LocalPath = e.PASNAME;
-        list.push_back(std::move(e));
+        list.push_back({std::move(e), 0, {}});
     }
     return list;
 }
@@ -478,7 +480,7 @@ void DataSentakuShots(Shots& shots) {
     // Without "JyokenSet" the version is no condition, but still what a
     // locked row's version is compared with: the old version shows grey.
     const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
-    const auto source = [](std::int32_t, int, bool) { return ShotList(); };
+    const auto source = [](std::int32_t, int, bool, const rendo::datasel::TDataListConditions&) { return ShotList(); };
     for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
         rendo::db::SetConnectKind(kind);
         rendo::ui::TDataSentakuBox box(dm, params);
@@ -507,6 +509,82 @@ void DataSentakuShots(Shots& shots) {
     }
     sd.DataRootDir = savedRoot;
     sd.DataPath = savedPath;
+}
+
+// Messages of the list code while a shot is taken: written to stderr, never
+// shown (a modal box would stop the run), and counted.
+class TShotMessages final : public rendo::db::IMessageService {
+public:
+    rendo::db::MsgAnswer Show(std::string_view text, rendo::db::MsgIcon, rendo::db::MsgButtons,
+                              std::string_view detail) override {
+        std::fprintf(stderr, "rendo-shots: message: %.*s %.*s\n", static_cast<int>(text.size()), text.data(),
+                     static_cast<int>(detail.size()), detail.data());
+        ++shown;
+        return rendo::db::MsgAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+// The dialog on the realistic sample list (what "rendo-sample --list
+// realistic" writes), read from its system database by the dialog's own
+// source: stand-alone, where the working copies show their sharing icons,
+// and on a server, where the locks show theirs. Built in a temporary folder,
+// removed afterwards.
+bool RealisticListShots(Shots& shots) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("rendo-shots-list-" + std::to_string(::getpid()));
+    rendo::db::TSystemDef& sd = rendo::db::SystemDef();
+    const rendo::db::TSystemDef saved = sd;
+    TShotMessages messages;
+    rendo::db::SetMessageService(&messages);
+    bool ok = false;
+    try {
+        rendo::sample::SampleOptions options;
+        options.operatorPassword = "shots-operator";
+        options.operatorName = "経理 花子";
+        const rendo::sample::RealisticList list = rendo::sample::BuildRealisticList(folder, options);
+        sd.GroupNo = options.groupId;
+        sd.LocalDataDir = list.systemFolder.string();
+        sd.DataRootDir = list.systemFolder.string();
+        sd.DataPath = (list.systemFolder / "0001").string();
+        sd.ServerHost = "";
+        sd.DbUser = "QUORVEL";
+        sd.DbPassword = "embedded";
+        sd.LogDir = folder.string();
+        sd.ComputerName = "SHOTSPC";
+        sd.OperatorCode = options.groupId * 10000 + options.operatorCode;
+        sd.OperatorName = options.operatorName;
+        rendo::db::SetConnectKind(rendo::db::kConnectStandalone);
+        {
+            rendo::db::TDM dm;
+            rendo::datasel::InstallDataListLinks(dm);
+            if (dm.fnAccDefConnected("", true) && dm.fnGetSysDef()) {
+                const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
+                for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
+                    rendo::db::SetConnectKind(kind);
+                    rendo::ui::TDataSentakuBox box(dm, params);
+                    box.Prepare(rendo::ui::ListObjectSource(dm));
+                    box.show();
+                    shots.Save(box, kind == rendo::db::kConnectStandalone
+                                        ? QStringLiteral("data-sentaku-realistic")
+                                        : QStringLiteral("data-sentaku-realistic-server"));
+                    box.hide();
+                }
+                ok = messages.shown == 0;
+            } else {
+                std::fprintf(stderr, "rendo-shots: the realistic list's system database could not be opened\n");
+            }
+            rendo::datasel::RemoveDataListLinks(dm);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rendo-shots: the realistic list: %s\n", e.what());
+    }
+    rendo::db::SetConnectKind(rendo::db::kConnectStandalone);
+    rendo::db::SetMessageService(nullptr);
+    sd = saved;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return ok;
 }
 
 }  // namespace
@@ -711,6 +789,7 @@ int main(int argc, char** argv) {
         }
     }
     DataSentakuShots(shots);
+    const bool realistic = RealisticListShots(shots);
     SamplePages(shots, QCoreApplication::applicationFilePath());
-    return shots.Ok() ? 0 : 1;
+    return shots.Ok() && realistic ? 0 : 1;
 }
