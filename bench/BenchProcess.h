@@ -21,8 +21,9 @@ namespace rendo::bench {
 
 struct TProcessResult {
     double Seconds = 0;
-    long PeakKb = 0;  // the child's peak resident memory
-    int Status = -1;  // -1: did not exit by itself
+    double CpuSeconds = 0;  // user and system time of the child
+    long PeakKb = 0;        // the child's peak resident memory
+    int Status = -1;        // -1: did not exit by itself
 };
 
 // args[0] run with `env` as its whole environment, stdin and stdout on
@@ -58,6 +59,8 @@ inline TProcessResult RunProcess(const std::vector<std::string>& args, const std
     ::wait4(pid, &status, 0, &usage);
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.PeakKb = usage.ru_maxrss;
+    r.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }

@@ -31,12 +31,6 @@
 // The books are built into the build tree on the first run
 // (build/bench-export/) and reused afterwards.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +45,8 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchFetch.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -58,11 +54,12 @@
 #include "db/fb/SqlTrace.h"
 #include "sample/SampleBooks.h"
 
-extern char** environ;
-
 namespace {
 
 using rendo::bench::Median;
+using rendo::bench::RunProcess;
+using rendo::bench::TProcessResult;
+using rendo::bench::WriteText;
 
 namespace fs = std::filesystem;
 
@@ -78,36 +75,10 @@ struct TTarget {
     fs::path Books;
 };
 
-// (a): everything the export reads, fetched and dropped.
+// (a): everything the export reads, fetched and dropped, with the system
+// database attached as the export keeps it.
 int Fetch(const std::string& host, const std::string& user, const std::string& password, const fs::path& books) {
-    const auto name = [&](const fs::path& file) { return host.empty() ? file.string() : host + ":" + file.string(); };
-    const std::vector<std::string> params = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
-    rendo::db::fb::TIBDatabase system;
-    system.SetDatabaseName(name(books / "data" / "xraccdef.fdb"));
-    system.Params() = params;
-    system.Open();
-    rendo::db::fb::TIBDatabase data;
-    data.SetDatabaseName(name(books / "data" / "0001" / "xracc.fdb"));
-    data.Params() = params;
-    data.Open();
-    rendo::db::fb::TIBTransaction tr(data, rendo::db::fb::TTransactionKind::Snapshot);
-    tr.StartTransaction();
-    std::size_t cells = 0;
-    for (const char* sql : {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)", "SELECT * FROM ACCTOTALNAME",
-                            "SELECT * FROM KAMOKUMST", "SELECT * FROM EXTERKS", "SELECT * FROM KES_HENDOUKEISAN",
-                            "SELECT * FROM KES_HENDOUKAMOKU", "SELECT * FROM KESSAN_CHUKIHYO_RENDO"}) {
-        rendo::db::fb::TIBSQL q(data, tr);
-        q.SetSQL(sql);
-        q.ExecQuery();
-        for (; !q.Eof(); q.Next())
-            for (std::size_t i = 0; i < q.FieldCount(); ++i)
-                if (!q.Fields(i).IsNull()) cells += q.Fields(i).AsString().size() > 0 ? 1 : 0;
-        q.Close();
-    }
-    tr.Commit();
-    data.Close();
-    system.Close();
-    return cells > 0 ? 0 : 1;
+    return rendo::bench::FetchDatasets({host, user, password}, books / "data", {books / "data" / "0001"});
 }
 
 // (d): the statements of one export run, each in its own transaction of
@@ -160,64 +131,6 @@ std::string ReadText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct TProcessResult {
-    double Seconds = 0;
-    double CpuSeconds = 0;  // user and system time of the process
-    long PeakKb = 0;
-    int Status = -1;
-};
-
-TProcessResult RunProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-    std::vector<std::string> a = args;
-    std::vector<char*> argv;
-    for (std::string& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> e;
-    for (const auto& [k, v] : env) e.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& s : e) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    TProcessResult r;
-    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.PeakKb = usage.ru_maxrss;
-    r.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::map<std::string, std::string> Environment(const fs::path& work) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string s(*e);
-        const auto eq = s.find('=');
-        if (eq != std::string::npos) env[s.substr(0, eq)] = s.substr(eq + 1);
-    }
-    env["RENDO_COMMON_APPDATA"] = (work / "appdata").string();
-    env["XDG_DOCUMENTS_DIR"] = (work / "documents").string();
-    env["TEMP"] = (work / "temp").string();
-    env["XDG_RUNTIME_DIR"] = (work / "run").string();
-    env["RENDO_OPERATOR_PASSWORD"] = kPassword;
-    return env;
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
 // The large corporation, built once into `folder` (by the server when
 // `target` names one).
 void EnsureBooks(const TTarget& target, const fs::path& folder) {
@@ -245,11 +158,6 @@ struct TRatios {
 int Measure(const std::string& label, const TTarget& target, const fs::path& self, const fs::path& work, int runs,
             TRatios& ratios) {
     fs::create_directories(work / "out");
-    fs::create_directories(work / "documents");
-    fs::create_directories(work / "temp");
-    fs::create_directories(work / "run");
-    ::chmod((work / "temp").c_str(), 0700);
-    ::chmod((work / "run").c_str(), 0700);
     WriteText(work / "appdata" / "registry.ini",
               "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
     WriteText(work / "assignments.ini", kAssignments);
@@ -262,7 +170,7 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
                     "\r\nUSER=" + target.User + "\r\nPASSWORD=" + target.Password + "\r\n";
     }
     WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini", settings);
-    auto env = Environment(work);
+    auto env = rendo::bench::InstallationEnvironment(work, kPassword);
     env["RENDO_FB_PASSWORD"] = target.Password;  // for the fetching process
     const fs::path exporter = self.parent_path() / "rendo-export";
     // The timed runs are the plain call of a scheduled export: the dataset,
