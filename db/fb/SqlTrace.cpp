@@ -214,20 +214,20 @@ struct TParamCodec {
 };
 
 bool SqlTraceWanted() {
-    const char* wanted = std::getenv(kSqlTraceVariable);
+    const std::optional<std::string> wanted = platform::EnvironmentVariable(kSqlTraceVariable);
     TTraceFile& trace = Trace();
     const std::lock_guard lock(trace.Mutex);
-    if (wanted == nullptr || *wanted == '\0') {
+    if (!wanted || wanted->empty()) {
         if (!trace.Name.empty()) {
             trace.Out.close();
             trace.Name.clear();
         }
         return false;
     }
-    if (trace.Name == wanted) return true;
+    if (trace.Name == *wanted) return true;
     trace.Out.close();
     trace.Name.clear();
-    const std::filesystem::path file = platform::PathFromUtf8(wanted);
+    const std::filesystem::path file = platform::PathFromUtf8(*wanted);
     // Replaced, never written through a link; readable by its owner only.
     std::error_code ec;
     if (std::filesystem::is_symlink(file, ec) || std::filesystem::is_regular_file(file, ec))
@@ -237,8 +237,8 @@ bool SqlTraceWanted() {
         trace.Out.open(file, std::ios::binary | std::ios::app);
         if (!trace.Out) ec = std::make_error_code(std::errc::io_error);
     }
-    if (ec) throw TraceError(msg::kSqlTraceNotWritable, {wanted, ec.message()});
-    trace.Name = wanted;
+    if (ec) throw TraceError(msg::kSqlTraceNotWritable, {*wanted, ec.message()});
+    trace.Name = *wanted;
     return true;
 }
 
