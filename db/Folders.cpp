@@ -27,7 +27,12 @@ bool IsFolder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
-bool IsRoot(std::string_view path) { return !path.empty() && path.find_first_not_of('/') == std::string_view::npos; }
+// "/" (any number of them); on Windows also a drive's root ("C:\\") and "\\".
+bool IsRoot(std::string_view path) {
+    if (path.empty()) return false;
+    const fs::path p = platform::PathFromUtf8(path);
+    return p.has_root_directory() && !p.has_relative_path();
+}
 
 }  // namespace
 
@@ -75,14 +80,14 @@ std::string GetWinUserName() noexcept {
 
 std::string IncludePathDelimiter(std::string_view path) {
     std::string out(path);
-    if (!out.empty() && out.back() != '/') out += '/';
+    if (!out.empty() && !platform::IsPathSeparator(out.back())) out += platform::PathSeparator();
     return out;
 }
 
 std::string ExcludePathDelimiter(std::string_view path) {
-    if (IsRoot(path)) return "/";
+    if (IsRoot(path)) return platform::Utf8FromPath(platform::PathFromUtf8(path).root_path());
     std::string out(path);
-    while (!out.empty() && out.back() == '/') out.pop_back();
+    while (!out.empty() && platform::IsPathSeparator(out.back())) out.pop_back();
     return out;
 }
 

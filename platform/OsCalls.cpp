@@ -80,6 +80,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
+char PathSeparator() noexcept { return '/'; }
+
+bool IsPathSeparator(char c) noexcept { return c == '/'; }
+
 std::optional<std::string> EnvironmentVariable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;

@@ -71,6 +71,12 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // with a Japanese name would be lost), so the wide one is read.
 std::optional<std::string> EnvironmentVariable(const char* name);
 
+// The separator a folder name is given in paths of this system ('/'; '\\' on
+// Windows), and whether a character separates folder names ('/' only; on
+// Windows '\\' and '/').
+char PathSeparator() noexcept;
+bool IsPathSeparator(char c) noexcept;
+
 // The name of a termination signal for messages ("SIGTERM", ...).
 const char* SignalName(int signal) noexcept;
 

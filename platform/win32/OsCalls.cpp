@@ -127,6 +127,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return args;
 }
 
+char PathSeparator() noexcept { return '\\'; }
+
+bool IsPathSeparator(char c) noexcept { return c == '\\' || c == '/'; }
+
 std::optional<std::string> EnvironmentVariable(const char* name) {
     const std::wstring wide = win32::Widen(name);
     const wchar_t* value = ::_wgetenv(wide.c_str());

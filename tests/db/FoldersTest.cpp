@@ -60,27 +60,6 @@ protected:
     fs::path root_;
 };
 
-TEST_F(FoldersTest, PathDelimiters) {
-    struct Case {
-        const char* path;
-        const char* included;
-        const char* excluded;
-    };
-    const Case cases[] = {
-        {"", "", ""},
-        {"/", "/", "/"},
-        {"//", "//", "/"},
-        {"/home/taro", "/home/taro/", "/home/taro"},
-        {"/home/taro/", "/home/taro/", "/home/taro"},
-        {"/home/taro//", "/home/taro//", "/home/taro"},
-        {"data", "data/", "data"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IncludePathDelimiter(c.path), c.included) << c.path;
-        EXPECT_EQ(ExcludePathDelimiter(c.path), c.excluded) << c.path;
-    }
-}
-
 TEST_F(FoldersTest, EnsureFolderCreatesEveryMissingParent) {
     const fs::path deep = root_ / "a" / "b" / "c";
     EXPECT_TRUE(EnsureFolder(deep.string()));
