@@ -80,7 +80,7 @@ TEST_F(DataModuleTest, SystemDatabaseConnectsOnceAndStaysConnected) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(DataModuleTest, FailedConnectionLogsTwoLinesAndShowsThePartMessage) {
+TEST_F(DataModuleTest, FailedConnectionLogsTwoLinesAndShowsTheConnectionFailureWithItsDetail) {
     SystemDef().LocalDataDir = (Folder() / "missing").string();
     SystemDef().DbPassword = "Secret-Pw-77";
     SystemDef().SerialText = "S-123";
@@ -287,7 +287,7 @@ TEST_F(DataModuleTest, FirstSystemDefinitionIsCreatedWithDefaultsAndWrittenBack)
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(DataModuleTest, SystemDefinitionWithoutConnectionIsReportedAsThePartSays) {
+TEST_F(DataModuleTest, SystemDefinitionWithoutConnectionIsReportedAndLogged) {
     EXPECT_FALSE(dm_->fnGetSysDef());
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, std::string(msg::kGetSysDefFailed) + "\r\r[詳細情報]");
