@@ -12,6 +12,7 @@
 #include "db/Folders.h"
 #include "db/MessageService.h"
 #include "platform/IniFile.h"
+#include "platform/PlatformError.h"
 #include "platform/ProductRegistry.h"
 #include "platform/SpecialFolders.h"
 #include "export/ExportMessages.h"
@@ -38,10 +39,11 @@ std::string JoinFolder(std::string_view base, std::string_view sub) {
 
 // The running executable; `fallback` when it cannot be read.
 std::filesystem::path RunningExecutable(std::string_view fallback) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) exe = platform::PathFromUtf8(fallback);
-    return exe;
+    try {
+        return platform::ProgramFile();
+    } catch (const platform::EPlatformError&) {
+        return platform::PathFromUtf8(fallback);
+    }
 }
 
 // Shows a failure of the settings or the record; a failure of the report

@@ -51,14 +51,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-fs::path ProgramFolder() {
+fs::path ProgramFile() {
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.has_parent_path()) {
         throw EPlatformError(std::string(msg::kNoProgramFolder) + " (" + ec.message() + ")");
     }
-    return exe.parent_path();
+    return exe;
 }
+
+fs::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 fs::path HomeFolder() {
     if (fs::path p = FromEnv("HOME"); !p.empty()) return p;

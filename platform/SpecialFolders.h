@@ -20,8 +20,9 @@
 
 namespace rendo::platform {
 
-// The folder of the running executable (/proc/self/exe).
-// Throws EPlatformError when it cannot be read.
+// The running executable (/proc/self/exe; GetModuleFileName on Windows)
+// and its folder. Throw EPlatformError when it cannot be read.
+std::filesystem::path ProgramFile();
 std::filesystem::path ProgramFolder();
 
 // Machine-wide (`common`) or the user's application-data folder.

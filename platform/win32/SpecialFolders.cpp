@@ -40,7 +40,7 @@ fs::path KnownFolderOrProgramFolder(REFKNOWNFOLDERID id) {
 
 }  // namespace
 
-fs::path ProgramFolder() {
+fs::path ProgramFile() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -53,8 +53,10 @@ fs::path ProgramFolder() {
         }
         buffer.resize(buffer.size() * 2);  // cut: the path is longer than the buffer
     }
-    return fs::path(buffer).parent_path();
+    return fs::path(buffer);
 }
+
+fs::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 fs::path HomeFolder() { return KnownFolder(FOLDERID_Profile); }
 

@@ -126,6 +126,7 @@ TEST(Win32PlatformTest, FoldersAreAbsoluteExistingAndWithoutTrailingSeparator) {
     EXPECT_EQ(drive[1], L':');
     EXPECT_EQ(SystemFolder().wstring().substr(0, 2), drive);
     EXPECT_TRUE(fs::exists(ProgramFolder() / "test_platform_Win32PlatformTest.exe"));
+    EXPECT_EQ(ProgramFile(), ProgramFolder() / "test_platform_Win32PlatformTest.exe");
     EXPECT_EQ(SpecialFolder("MyDocument"), DocumentsFolder());
     EXPECT_EQ(SpecialFolder("DESKTOP"), DesktopFolder());
     EXPECT_EQ(SpecialFolder("other"), ProgramFolder());
