@@ -34,6 +34,17 @@ constexpr const char* kUnderXvfb = "RENDO_CALLER_TEST_UNDER_XVFB";
 constexpr std::uint32_t kMessage = 32770;
 constexpr std::int32_t kParam = 41;
 
+// A window of the program may go between listing the windows and asking
+// about one of them (a dialog closing): Xlib's default handler would end
+// the test on that BadWindow, so it is taken as "not there" instead.
+int IgnoreVanishedWindows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error: " << text << " (request " << static_cast<int>(e->request_code) << ")";
+    return 0;
+}
+
 // The viewable top-level windows of the display with their titles.
 struct TShown {
     Window Id;
@@ -130,6 +141,7 @@ protected:
         ExportFixture::SetUp();
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr) << "no X server under xvfb-run";
+        XSetErrorHandler(IgnoreVanishedWindows);
         caller_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
         XSync(display_, False);
         // The installation's server settings name the books' system folder.
