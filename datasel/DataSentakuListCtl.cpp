@@ -249,12 +249,11 @@ bool TDataSentakuListCtl::Execute(int sharedFilter, int sortKind, std::string_vi
     if (sharedFilter == 1) filters += " AND (KYOYULOCK<>1)";
     if (nendoFilter_ != 0) filters += " AND (NENDO=:NENDO)";
     if (!shougouFilter_.empty()) filters += " AND (SHOUGOU=:SHOUGOU)";
-    if (dataPlace_ > 0) filters += " AND (DATAPLACEREC=:DATAPLACEREC)";
+    filters += PlaceCondition();
     const auto bindFilters = [&](TIBSQL& q) {
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
+        BindGroup(q);
         if (nendoFilter_ != 0) q.ParamByName("NENDO").AsInteger(nendoFilter_);
         if (!shougouFilter_.empty()) q.ParamByName("SHOUGOU").AsString(shougouFilter_);
-        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
     };
     const std::string select =
         "SELECT REC,0 AS ROWNO," + std::string(kColumns) + " FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)";
@@ -385,6 +384,15 @@ bool TDataSentakuListCtl::ServerExecute(std::string_view driveLetter, int sortKi
     }
 }
 
+std::string TDataSentakuListCtl::PlaceCondition() const {
+    return dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+}
+
+void TDataSentakuListCtl::BindGroup(TIBSQL& q) const {
+    q.ParamByName("GROUPID").AsInteger(GroupNo());
+    if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+}
+
 bool TDataSentakuListCtl::ReadFailed(const db::fb::EIBError& error, std::string_view where) {
     parents_.clear();
     children_.clear();
@@ -457,8 +465,7 @@ bool TDataSentakuListCtl::InsertDataListRecord(TDataListRec& entry, bool reportE
                  ":DATA_STATUS,:YOBI1,:YOBI2,:YOBI3)");
         BindColumns(q, entry);
         q.ParamByName("REC").AsInteger(rec);
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        if (place) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        BindGroup(q);
         q.ExecQuery();
         guard.Commit();
         entry.REC = rec;
@@ -477,11 +484,9 @@ bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& entry) {
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        q.SetSQL("DELETE FROM " + tableName_ + " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" +
-                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
+        q.SetSQL("DELETE FROM " + tableName_ + " WHERE (REC=:REC) AND (GROUPID=:GROUPID)" + PlaceCondition());
         q.ParamByName("REC").AsInteger(entry.REC);
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        BindGroup(q);
         q.ExecQuery();
         if (dataPlace_ == 0) {
             q.SetSQL("DELETE FROM CHILD_DATALIST WHERE (REC=:REC) AND (GROUPID=:GROUPID)");
@@ -520,10 +525,8 @@ std::int32_t TDataSentakuListCtl::GetDataFolderName(std::int32_t n) {
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-        q.SetSQL("SELECT MAX(REC) AS RECMAX FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" +
-                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.SetSQL("SELECT MAX(REC) AS RECMAX FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" + PlaceCondition());
+        BindGroup(q);
         q.ExecQuery();
         const std::int32_t highest = q.FieldByName("RECMAX").AsInteger();
         q.Close();
@@ -541,10 +544,8 @@ std::optional<bool> TDataSentakuListCtl::IsDataPathToroku(std::string_view path)
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
         // Compared here rather than with the server's UPPER, which fails on
         // rows holding the vendor characters of CP932.
-        q.SetSQL("SELECT PASNAME FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" +
-                 (dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : ""));
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+        q.SetSQL("SELECT PASNAME FROM " + tableName_ + " WHERE (GROUPID=:GROUPID)" + PlaceCondition());
+        BindGroup(q);
         q.ExecQuery();
         const std::string wanted = platform::AsciiUpper(path);
         bool found = false;
@@ -562,16 +563,12 @@ std::optional<bool> TDataSentakuListCtl::IsDataPathToroku(std::string_view path)
 void TDataSentakuListCtl::RenumberDataList() {
     if (suspended_ || connectKind_ == db::kConnectStandalone) return;
     const std::int32_t capacity = db::ProductConstants().DataListCnt > 0 ? db::ProductConstants().DataListCnt : 120;
-    const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+    const std::string place = PlaceCondition();
     db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
     TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
-    const auto bindGroup = [&] {
-        q.ParamByName("GROUPID").AsInteger(GroupNo());
-        if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
-    };
     q.SetSQL("SELECT REC FROM " + tableName_ + " WHERE (GROUPID=:GROUPID) AND (REC>:CAPACITY)" + place +
              " ORDER BY REC");
-    bindGroup();
+    BindGroup(q);
     q.ParamByName("CAPACITY").AsInteger(capacity);
     q.ExecQuery();
     std::vector<std::int32_t> above;
@@ -586,7 +583,7 @@ void TDataSentakuListCtl::RenumberDataList() {
         q.SetSQL("UPDATE " + tableName_ + " SET REC=:NEWREC WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)" + place);
         q.ParamByName("NEWREC").AsInteger(next);
         q.ParamByName("OLDREC").AsInteger(old);
-        bindGroup();
+        BindGroup(q);
         q.ExecQuery();
         if (dataPlace_ == 0) {
             q.SetSQL("UPDATE CHILD_DATALIST SET REC=:NEWREC WHERE (REC=:OLDREC) AND (GROUPID=:GROUPID)");
@@ -678,7 +675,7 @@ bool TDataSentakuListCtl::GetDataListRecord(TFind mode, TDataListRec& entry, boo
         ComputeLocalPath(entry, db::SystemDef().LocalDataDir);
         return false;
     }
-    const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+    const std::string place = PlaceCondition();
     try {
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
@@ -1105,13 +1102,12 @@ bool TDataSentakuListCtl::UpdateDataListRecord(TDataListRec& entry, bool reportE
             if (entry.NETDRIVE == 1) UpdateServerDataListChildRecord(entry);
             return true;
         }
-        const std::string place = dataPlace_ > 0 ? " AND (DATAPLACEREC=:DATAPLACEREC)" : "";
+        const std::string place = PlaceCondition();
         db::fb::TIBTransactionGuard guard(dm_.IBTransactionDEF);
         TIBSQL q(dm_.IBDatabaseDEF, dm_.IBTransactionDEF);
         const auto bindKey = [&] {
             q.ParamByName("REC").AsInteger(entry.REC);
-            q.ParamByName("GROUPID").AsInteger(GroupNo());
-            if (dataPlace_ > 0) q.ParamByName("DATAPLACEREC").AsInteger(dataPlace_);
+            BindGroup(q);
         };
         if (connectKind_ != db::kConnectStandalone) {
             // Another computer may have put another folder into this slot.

@@ -239,6 +239,10 @@ private:
     // of its REC.
     void ReadMembers(db::fb::TIBSQL& q);
     void WriteServerRow(std::string_view table, const TDataListRec& entry);
+    // " AND (DATAPLACEREC=:DATAPLACEREC)" for a list of one data place, else
+    // nothing; BindGroup binds GROUPID and, for such a list, DATAPLACEREC.
+    std::string PlaceCondition() const;
+    void BindGroup(db::fb::TIBSQL& q) const;
     // A list read that failed: reported, the list left empty; false.
     bool ReadFailed(const db::fb::EIBError& error, std::string_view where);
 
