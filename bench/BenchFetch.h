@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,17 @@ inline constexpr std::array<const char*, 7> kExportReads = {"SELECT * FROM SP_SI
                                                             "SELECT * FROM KES_HENDOUKEISAN",
                                                             "SELECT * FROM KES_HENDOUKAMOKU",
                                                             "SELECT * FROM KESSAN_CHUKIHYO_RENDO"};
+
+// The test server that RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD
+// name (as scripts/test and scripts/fbserver set them); nothing when one is
+// missing.
+inline std::optional<TFetchLogin> ServerFromEnvironment() {
+    const char* host = std::getenv("RENDO_FB_SERVER");
+    const char* user = std::getenv("RENDO_FB_USER");
+    const char* password = std::getenv("RENDO_FB_PASSWORD");
+    if (host == nullptr || user == nullptr || password == nullptr) return std::nullopt;
+    return TFetchLogin{host, user, password};
+}
 
 // `file` attached as `login` says (not yet open).
 inline void Point(db::fb::TIBDatabase& database, const TFetchLogin& login, const std::filesystem::path& file) {

@@ -19,6 +19,14 @@ extern char** environ;
 
 namespace rendo::bench {
 
+// The operator password of the benchmarks' sample books (not a secret: the
+// books are made by the benchmarks for themselves), and the equity
+// assignments a wizard's equity page would store for the large corporation.
+inline constexpr const char* kPassword = "bench-operator";
+inline constexpr const char* kAssignments =
+    "[HJ_株主資本等変動計算書]\nSakuseiKubun=1\n"
+    "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\n";
+
 struct TProcessResult {
     double Seconds = 0;
     double CpuSeconds = 0;  // user and system time of the child

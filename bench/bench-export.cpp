@@ -63,10 +63,8 @@ using rendo::bench::WriteText;
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPassword = "bench-operator";
-constexpr const char* kAssignments =
-    "[HJ_株主資本等変動計算書]\nSakuseiKubun=1\n"
-    "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\n";
+using rendo::bench::kAssignments;
+using rendo::bench::kPassword;
 
 struct TTarget {
     std::string Host;  // empty: the engine in the process
@@ -291,12 +289,9 @@ int main(int argc, char** argv) {
         TRatios ratios;
         int rc = Measure("stand-alone", local, self, root / "work-sa", runs, ratios);
 
-        const char* host = std::getenv("RENDO_FB_SERVER");
-        const char* user = std::getenv("RENDO_FB_USER");
-        const char* password = std::getenv("RENDO_FB_PASSWORD");
-        if (host != nullptr && user != nullptr && password != nullptr) {
-            TTarget server{host, user, password,
-                           root / ("books-" + std::string(host).substr(std::string(host).find('/') + 1))};
+        if (const std::optional<rendo::bench::TFetchLogin> login = rendo::bench::ServerFromEnvironment()) {
+            const std::string& host = login->Host;
+            TTarget server{host, login->User, login->Password, root / ("books-" + host.substr(host.find('/') + 1))};
             EnsureBooks(server, server.Books);
             TRatios csRatios;
             rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatios);

@@ -58,10 +58,8 @@ namespace fs = std::filesystem;
 constexpr int kDatasets = 50;
 constexpr int kSmallGroup = 10;
 constexpr const char* kOperator = "10";
-constexpr const char* kPassword = "bench-operator";
-constexpr const char* kAssignments =
-    "[HJ_株主資本等変動計算書]\nSakuseiKubun=1\n"
-    "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\n";
+using rendo::bench::kAssignments;
+using rendo::bench::kPassword;
 
 struct TTarget {
     std::string Host;  // empty: the engine in the process
@@ -347,15 +345,13 @@ int main(int argc, char** argv) {
         TFigures figures;
         bool ok = Measure("stand-alone", local, self, line.Runs, figures);
 
-        const char* host = std::getenv("RENDO_FB_SERVER");
-        const char* user = std::getenv("RENDO_FB_USER");
-        const char* password = std::getenv("RENDO_FB_PASSWORD");
+        const std::optional<rendo::bench::TFetchLogin> login = rendo::bench::ServerFromEnvironment();
         if (standAloneOnly) {
             std::printf("client/server: not measured (--stand-alone)\n");
-        } else if (host != nullptr && user != nullptr && password != nullptr) {
+        } else if (login) {
             // The same books for every server on this machine: the files
             // are the machine's, whichever port serves them.
-            TTarget server{host, user, password, root / "client-server"};
+            TTarget server{login->Host, login->User, login->Password, root / "client-server"};
             TFigures serverFigures;
             ok = Measure("client/server", server, self, line.Runs, serverFigures) && ok;
         } else {
