@@ -40,14 +40,18 @@ bool BeyondSystemLimits(const fs::path& path) {
 
 std::optional<fs::path> SameFileAmong(const fs::path& output, const std::vector<fs::path>& files) {
     const std::optional<platform::TFileIdentity> out = platform::FileIdentityOf(output);
-    const fs::path outputPath = Resolved(output);
+    std::optional<fs::path> outputPath;  // resolved when first needed
     for (const fs::path& file : files) {
-        std::optional<platform::TFileIdentity> st;
-        if (out && (st = platform::FileIdentityOf(file))) {
+        const std::optional<platform::TFileIdentity> st = platform::FileIdentityOf(file);
+        if (out && st) {
             if (*st == *out) return file;
-        } else if (Resolved(file) == outputPath) {
-            return file;
+            continue;
         }
+        // A file that is there is not an output that is not there yet; two
+        // paths that are not there resolve alike only with the same name.
+        if (!out && (st || file.lexically_normal().filename() != output.lexically_normal().filename())) continue;
+        if (!outputPath) outputPath = Resolved(output);
+        if (Resolved(file) == *outputPath) return file;
     }
     return std::nullopt;
 }

@@ -13,7 +13,8 @@ namespace rendo::app {
 
 // The first of `files` that is the same file as `output` after symbolic
 // links: the same device and inode when both exist, else the same path once
-// made absolute and resolved as far as it exists. Nothing when none is.
+// made absolute and resolved as far as it exists (an output that is not
+// there yet is none of the files that are). Nothing when none is.
 std::optional<std::filesystem::path> SameFileAmong(const std::filesystem::path& output,
                                                    const std::vector<std::filesystem::path>& files);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,16 +56,21 @@ std::string TempBaseName(const std::string& name) {
     return name.substr(0, cut);
 }
 
+// A number for a temporary name; the generator is seeded once per thread
+// (a name already taken is simply tried again).
+std::uint64_t RandomNumber() {
+    thread_local std::mt19937_64 random(std::random_device{}());
+    return random();
+}
+
 // The temporary file beside the target; removed unless it was renamed.
 class TTempFile {
 public:
     TTempFile(const fs::path& folder, const fs::path& target) {
-        std::random_device seed;
-        std::mt19937_64 random(seed());
         const std::string base = "." + TempBaseName(target.filename().string());
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+            std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(RandomNumber()));
             path_ = folder / (base + suffix);
             // Private until it has its final mode, and no data before that.
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
