@@ -75,8 +75,15 @@ protected:
 // notice and exports. It also removes the temporary files of ours that a
 // killed run leaves, and nothing else.
 TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
-    const TRunResult killed = ExportSignalled(
-        kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
+    // On a busy machine the small export may finish between the check that
+    // the dataset is in use and the signal; such a run was not killed while
+    // in use and is made again.
+    TRunResult killed;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        killed = ExportSignalled(
+            kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
+        if (killed.ExitStatus != 0) break;
+    }
     ASSERT_EQ(killed.ExitStatus, -1) << killed.Stderr;
     ASSERT_TRUE(InUse()) << Info();
 
