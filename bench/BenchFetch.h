@@ -19,11 +19,12 @@
 
 namespace rendo::bench {
 
-// Who attaches, and where: an empty host is the engine in the process.
+// Who attaches, and where: an empty host is the engine in the process
+// (which takes any account; these are the benches' own).
 struct TFetchLogin {
     std::string Host;
-    std::string User;
-    std::string Password;
+    std::string User = "QUORVEL";
+    std::string Password = "unused";
 };
 
 inline constexpr std::array<const char*, 7> kExportReads = {"SELECT * FROM SP_SISANHYO_KESSAN(0, 0)",

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFetch.h"
+#include "sample/SampleBooks.h"
+
 extern char** environ;
 
 namespace rendo::bench {
@@ -26,6 +29,20 @@ inline constexpr const char* kPassword = "bench-operator";
 inline constexpr const char* kAssignments =
     "[HJ_株主資本等変動計算書]\nSakuseiKubun=1\n"
     "HJ21_Jiyuu_8=純資産の部に直接計上されたその他有価証券評価差額金の増減\n";
+
+// The large sample books as the benches build them for `login`: by the
+// server it names, or by the engine in the process.
+inline sample::SampleOptions LargeBooksOptions(const TFetchLogin& login) {
+    sample::SampleOptions options;
+    options.operatorPassword = kPassword;
+    options.books = sample::BooksSize::Large;
+    options.server = login.Host;
+    if (!login.Host.empty()) {
+        options.user = login.User;
+        options.password = login.Password;
+    }
+    return options;
+}
 
 struct TProcessResult {
     double Seconds = 0;

@@ -66,10 +66,7 @@ namespace fs = std::filesystem;
 using rendo::bench::kAssignments;
 using rendo::bench::kPassword;
 
-struct TTarget {
-    std::string Host;  // empty: the engine in the process
-    std::string User = "QUORVEL";
-    std::string Password = "unused";
+struct TTarget : rendo::bench::TFetchLogin {
     fs::path Books;
 };
 
@@ -135,14 +132,7 @@ void EnsureBooks(const TTarget& target, const fs::path& folder) {
     if (fs::exists(folder / "data" / "0001" / "xracc.fdb") && fs::exists(folder / "data" / "xraccdef.fdb")) return;
     if (target.Host.empty()) fs::remove_all(folder);  // books of an older layout
     fs::create_directories(folder / "data" / "0001");
-    rendo::sample::SampleOptions options;
-    options.operatorPassword = std::string(kPassword);
-    options.books = rendo::sample::BooksSize::Large;
-    options.server = target.Host;
-    if (!target.Host.empty()) {
-        options.user = target.User;
-        options.password = target.Password;
-    }
+    const rendo::sample::SampleOptions options = rendo::bench::LargeBooksOptions(target);
     std::cerr << "bench-export: building the large sample books in " << folder << "\n";
     rendo::sample::BuildSampleBooks(folder, {rendo::sample::CompanyKind::Corporation}, options);
 }
@@ -291,7 +281,7 @@ int main(int argc, char** argv) {
 
         if (const std::optional<rendo::bench::TFetchLogin> login = rendo::bench::ServerFromEnvironment()) {
             const std::string& host = login->Host;
-            TTarget server{host, login->User, login->Password, root / ("books-" + host.substr(host.find('/') + 1))};
+            TTarget server{*login, root / ("books-" + host.substr(host.find('/') + 1))};
             EnsureBooks(server, server.Books);
             TRatios csRatios;
             rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatios);

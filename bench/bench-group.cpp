@@ -61,10 +61,7 @@ constexpr const char* kOperator = "10";
 using rendo::bench::kAssignments;
 using rendo::bench::kPassword;
 
-struct TTarget {
-    std::string Host;  // empty: the engine in the process
-    std::string User = "QUORVEL";
-    std::string Password = "unused";
+struct TTarget : rendo::bench::TFetchLogin {
     fs::path Root;  // the books and the work folders
 };
 
@@ -74,18 +71,6 @@ fs::path DatasetFolder(const TTarget& t, int n) {
     char sub[12];
     std::snprintf(sub, sizeof sub, "%.4d", n);
     return SystemFolder(t) / sub;
-}
-
-rendo::sample::SampleOptions Options(const TTarget& t) {
-    rendo::sample::SampleOptions options;
-    options.operatorPassword = std::string(kPassword);
-    options.books = rendo::sample::BooksSize::Large;
-    options.server = t.Host;
-    if (!t.Host.empty()) {
-        options.user = t.User;
-        options.password = t.Password;
-    }
-    return options;
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -132,7 +117,7 @@ std::vector<std::string> ExportArgs(const fs::path& exporter, const TTarget& t, 
 void EnsureBooks(const TTarget& t, const fs::path& exporter) {
     if (fs::exists(SystemFolder(t) / "xraccdef.fdb")) return;
     const fs::path source = t.Root / "template";
-    const rendo::sample::SampleOptions options = Options(t);
+    const rendo::sample::SampleOptions options = rendo::bench::LargeBooksOptions(t);
     if (t.Host.empty()) {  // books of an older layout, or half made
         fs::remove_all(t.Root / "books");
         fs::remove_all(source);
@@ -351,7 +336,7 @@ int main(int argc, char** argv) {
         } else if (login) {
             // The same books for every server on this machine: the files
             // are the machine's, whichever port serves them.
-            TTarget server{login->Host, login->User, login->Password, root / "client-server"};
+            TTarget server{*login, root / "client-server"};
             TFigures serverFigures;
             ok = Measure("client/server", server, self, line.Runs, serverFigures) && ok;
         } else {
