@@ -1,4 +1,4 @@
-// MoveAcross of platform/Trash.h, the same on every system.
+// MoveAcross and TrashSource of platform/Trash.h, the same on every system.
 #include "platform/Trash.h"
 
 namespace rendo::platform {
@@ -31,6 +31,17 @@ void MoveAcross(const fs::path& from, const fs::path& to, std::error_code& ec) {
         return;
     }
     fs::remove_all(from, ec);
+}
+
+fs::path detail::TrashSource(const fs::path& path, std::error_code& ec) {
+    if (!fs::exists(fs::symlink_status(path, ec))) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return {};
+    }
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) return {};
+    while (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+    return absolute;
 }
 
 }  // namespace rendo::platform

@@ -36,12 +36,8 @@ std::string UrlEncodePath(const std::string& path) {
 std::error_code MoveToTrash(const fs::path& path) noexcept {
     try {
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec)))
-            return std::make_error_code(std::errc::no_such_file_or_directory);
-        fs::path absolute = fs::absolute(path, ec);
+        const fs::path absolute = detail::TrashSource(path, ec);
         if (ec) return ec;
-        // "/a/b/" names the folder b.
-        while (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
         const std::string name = Utf8FromPath(absolute.filename());
 
         const fs::path trash = AppDataFolder(false) / "Trash";

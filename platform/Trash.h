@@ -21,4 +21,12 @@ void MoveAcross(const std::filesystem::path& from, const std::filesystem::path& 
 // Never throws.
 std::error_code MoveToTrash(const std::filesystem::path& path) noexcept;
 
+namespace detail {
+// What both systems' MoveToTrash move: `path` made absolute, without a
+// separator at its end ("/a/b/" names the folder b). Sets `ec`
+// (no_such_file_or_directory for a missing path) and gives an empty path
+// when there is nothing to move. Throws only std::bad_alloc.
+std::filesystem::path TrashSource(const std::filesystem::path& path, std::error_code& ec);
+}  // namespace detail
+
 }  // namespace rendo::platform

@@ -14,15 +14,12 @@ namespace fs = std::filesystem;
 
 std::error_code MoveToTrash(const fs::path& path) noexcept {
     try {
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(path, ec)))
-            return std::make_error_code(std::errc::no_such_file_or_directory);
         // The shell wants a full path (a relative one would not come back
         // from the recycle bin to where it was), with no separator at the
         // end, in a list ended by two nulls.
-        fs::path absolute = fs::absolute(path, ec);
+        std::error_code ec;
+        fs::path absolute = detail::TrashSource(path, ec);
         if (ec) return ec;
-        while (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
         std::wstring from = absolute.make_preferred().native();
         from.append(2, L'\0');
         SHFILEOPSTRUCTW op{};
