@@ -166,16 +166,38 @@ TTieOutCheck EquityNetIncomeCheck(const TTieOutInput& input) {
                     {std::string(m::kEquityReasonNetIncome), reason}, amounts);
 }
 
-TTieOutCheck AppropriationNetIncomeCheck(const TTieOutInput& input) {
+// The appropriation's unappropriated profit and the balance sheet's, from
+// the net-assets lines that show it.
+TTieOutCheck UnappropriatedCheck(const TTieOutInput& input) {
     const TXmlElement* ap = ChildOf(input.Data, "StatementAppropriationRetainedEarnings");
-    if (ap == nullptr) return NotApplicable(std::string(m::kAppropriationNetIncome), m::kNoAppropriation);
+    if (ap == nullptr) return NotApplicable(std::string(m::kUnappropriatedProfit), m::kNoAppropriation);
     TAmounts amounts;
     const std::int64_t unappropriated =
         amounts.Attribute(ChildOf(ChildOf(ap, "AppropriationUnappropriatedRetainedEarningsEndYearAbstract"),
                                   "UnappropriatedRetainedEarningsEndYear"));
-    const std::int64_t netIncome = IncomeStatementNetIncome(input, amounts);
-    return Compared(std::string(m::kAppropriationNetIncome), {std::string(m::kIncomeStatementNetIncome), netIncome},
-                    {std::string(m::kUnappropriated), unappropriated}, amounts);
+    std::int64_t shown = 0;
+    std::size_t line = 0;
+    bool layoutKnown = true;
+    const std::vector<std::int32_t>& shares = input.NetAssetsUnappropriated;
+    for (const TXmlElement* item :
+         ChildrenOf(ChildOf(ChildOf(input.Data, "BalanceSheet"), "NetAssets"), "Item")) {
+        if (line >= shares.size()) {
+            layoutKnown = false;
+            break;
+        }
+        const std::int32_t share = shares[line++];
+        const std::int64_t amount = amounts.Text(item);
+        if (share > 0) shown = amounts.Add(shown, amount);
+        if (share < 0) shown = amounts.Add(shown, -amount);
+    }
+    if (line != shares.size()) layoutKnown = false;
+    TTieOutCheck c = Compared(std::string(m::kUnappropriatedProfit), {std::string(m::kUnappropriated), unappropriated},
+                              {std::string(m::kBalanceSheetUnappropriated), shown}, amounts);
+    if (!layoutKnown) {
+        c.Result = TTieOutResult::NotTied;
+        c.Note = m::kSubtotalsUnknown;
+    }
+    return c;
 }
 
 void EquityClosingChecks(const TTieOutInput& input, std::vector<TTieOutCheck>& checks) {
@@ -251,7 +273,7 @@ std::vector<TTieOutCheck> TieOut(const TTieOutInput& input) {
     std::vector<TTieOutCheck> checks;
     checks.push_back(BalanceSheetCheck(input));
     checks.push_back(EquityNetIncomeCheck(input));
-    checks.push_back(AppropriationNetIncomeCheck(input));
+    checks.push_back(UnappropriatedCheck(input));
     EquityClosingChecks(input, checks);
     checks.push_back(ProductCostCheck(input));
     return checks;

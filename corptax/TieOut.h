@@ -8,8 +8,12 @@
 //   balance sheet      total assets = total liabilities + net assets
 //   net income         the income statement's NetIncome = the equity
 //                      statement's changes for the reason 当期純利益
-//                      (corporations writing that statement) and = the
-//                      appropriation's 当期未処分利益 (medical corporations)
+//                      (corporations writing that statement)
+//   unappropriated     the appropriation's 当期未処分利益 = the balance
+//   profit             sheet's (medical corporations): the profit brought
+//                      forward and the period's net income, so not the
+//                      income statement's net income unless nothing is
+//                      brought forward
 //   equity closings    every line's BalanceEndCurrentPeriod = the
 //                      balance-sheet line of the same name (自己株式, a
 //                      deduction, stands there negated)
@@ -27,11 +31,12 @@
 // (CurrentAssets, NoncurrentAssets, DeferredAssets; CurrentLiabilities,
 // NoncurrentLiabilities, ReservesUnderTheSpecialLaws2). Net assets carry no
 // total in the file: they are the sum of the net-assets lines that are not
-// subtotals of lines above them. A line reads only as its label and amount,
-// so which lines are subtotals comes with the tree (TTieOutInput); the
-// builder knows them by their group codes.
+// parts of another line counted. A line reads only as its label and amount,
+// so which lines are parts, and which show the unappropriated profit, comes
+// with the tree (TTieOutInput); the builder knows them by the rows of its
+// layout (corptax/NetAssetsReading.h).
 //
-//   const auto checks = TieOut({doc.RootElement()->Child("DATA"), subtotals});
+//   const auto checks = TieOut({doc.RootElement()->Child("DATA"), subtotals, unappropriated});
 //   if (AnyNotTied(checks)) ... TieOutWarning(checks) ...
 
 #include <cstdint>
@@ -46,7 +51,7 @@ namespace rendo::corptax {
 namespace tieoutmsg {
 inline constexpr std::string_view kBalanceSheet = "貸借対照表の貸借";
 inline constexpr std::string_view kEquityNetIncome = "当期純利益（損益計算書と株主資本等変動計算書）";
-inline constexpr std::string_view kAppropriationNetIncome = "当期純利益（損益計算書と利益処分計算書）";
+inline constexpr std::string_view kUnappropriatedProfit = "当期未処分利益（利益処分計算書と貸借対照表）";
 inline constexpr std::string_view kEquityClosing = "当期末残高（株主資本等変動計算書と貸借対照表）";
 inline constexpr std::string_view kProductCost = "当期製品製造原価（製造原価報告書と損益計算書）";
 
@@ -56,6 +61,7 @@ inline constexpr std::string_view kTotalNetAssets = "純資産合計";
 inline constexpr std::string_view kIncomeStatementNetIncome = "損益計算書の当期純利益";
 inline constexpr std::string_view kEquityReasonNetIncome = "株主資本等変動計算書の当期純利益";
 inline constexpr std::string_view kUnappropriated = "利益処分計算書の当期未処分利益";
+inline constexpr std::string_view kBalanceSheetUnappropriated = "貸借対照表の当期未処分利益";
 inline constexpr std::string_view kEquityClosingOf = "株主資本等変動計算書の当期末残高";
 inline constexpr std::string_view kBalanceSheetLine = "貸借対照表";
 inline constexpr std::string_view kDeducted = "、控除額";
@@ -109,8 +115,12 @@ struct TTieOutInput {
     // The DATA element about to be written (null: nothing to check).
     const exp::TXmlElement* Data = nullptr;
     // For each Item under BalanceSheet/NetAssets, in document order: true
-    // when it is a subtotal of lines above it.
+    // when it is a part of another line counted (a subtotal).
     std::vector<bool> NetAssetsSubtotals;
+    // For each such Item, in document order: its share (+1, -1 or 0) in the
+    // unappropriated profit the balance sheet shows (medical corporations;
+    // empty otherwise).
+    std::vector<std::int32_t> NetAssetsUnappropriated;
 };
 
 // Every check, in the order of the table above (one equity-closing check
