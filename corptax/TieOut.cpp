@@ -247,6 +247,32 @@ TTieOutCheck ProductCostCheck(const TTieOutInput& input) {
                     {Named(m::kIncomeStatementLine, label), stated}, amounts);
 }
 
+// Whether the statements under DATA hold any amount at all: an Amount
+// attribute, an Item's text or an amount of the equity statement that is
+// not empty.
+bool HoldsAmounts(const TXmlElement* e) {
+    if (e == nullptr) return false;
+    if (!AttrOf(e, "Amount").empty()) return true;
+    static constexpr std::string_view kAmountTexts[] = {"Item", "BalanceEndPreviousPeriod",
+                                                        "TotalChangesItemsDuringPeriod", "Amount",
+                                                        "BalanceEndCurrentPeriod"};
+    for (const std::string_view name : kAmountTexts) {
+        if (e->Name == name && !e->Text.empty()) return true;
+    }
+    for (const auto& c : e->Children) {
+        if (HoldsAmounts(c.get())) return true;
+    }
+    return false;
+}
+
+bool StatementsHoldAmounts(const TXmlElement* data) {
+    for (const char* statement : {"BalanceSheet", "IncomeStatement", "ScheduleCostGoodsManufactured",
+                                  "StatementChangesNetAssets", "StatementAppropriationRetainedEarnings"}) {
+        if (HoldsAmounts(ChildOf(data, statement))) return true;
+    }
+    return false;
+}
+
 std::string Amount(std::int64_t amount) { return platform::GroupThousands(std::to_string(amount)); }
 
 std::string Figure(const TTieOutFigure& f) { return f.Name + " " + Amount(f.Amount); }
@@ -276,6 +302,15 @@ std::vector<TTieOutCheck> TieOut(const TTieOutInput& input) {
     checks.push_back(UnappropriatedCheck(input));
     EquityClosingChecks(input, checks);
     checks.push_back(ProductCostCheck(input));
+    // Books without amounts: a statement of nothing but zeros compares
+    // nothing, and passes nothing.
+    if (!StatementsHoldAmounts(input.Data)) {
+        for (TTieOutCheck& c : checks) {
+            if (c.Result != TTieOutResult::Tied) continue;
+            c.Result = TTieOutResult::NotApplicable;
+            c.Note = m::kNoAmounts;
+        }
+    }
     return checks;
 }
 

@@ -25,7 +25,9 @@
 // statements, no equity statement, no appropriation, no product cost) is
 // "not applicable", and so is a line the other statement names differently
 // (an equity line of a target account no balance-sheet line is called, a
-// product cost the income statement names otherwise): never passed.
+// product cost the income statement names otherwise): never passed. When
+// the statements hold no amount at all (books without amounts), no check
+// passes either: the ones whose zeros agree are not applicable too.
 //
 // Totals of assets and liabilities are the amounts of their sections
 // (CurrentAssets, NoncurrentAssets, DeferredAssets; CurrentLiabilities,
@@ -74,6 +76,7 @@ inline constexpr std::string_view kNoAppropriation = "利益処分計算書が�
 inline constexpr std::string_view kNoProductCost = "製造原価報告書に当期製品製造原価がありません";
 inline constexpr std::string_view kNoSuchLine = "同じ名前の行がありません";
 inline constexpr std::string_view kNotAnAmount = "金額として読めない値があります";
+inline constexpr std::string_view kNoAmounts = "決算書に金額がありません";
 inline constexpr std::string_view kSubtotalsUnknown = "純資産の部の行と小計の区分が合いません";
 
 inline constexpr std::string_view kWarningHead = "中間ファイルの検算で一致しない金額があります。";

@@ -266,6 +266,50 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
     }
 }
 
+// Books without amounts: the balance sheet's headings, an equity statement
+// with no line and nothing else. Zeros that agree compare nothing: every
+// check is not applicable and says why; one amount makes them checks again.
+TEST(TieOutTest, StatementsWithoutAnyAmountPassNothing) {
+    const std::string empty =
+        "DATA\n"
+        "  BalanceSheet\n"
+        "    Assets [Label=資産の部]\n"
+        "    Liabilities [Label=負債の部]\n"
+        "    NetAssets [Label=純資産の部]\n"
+        "  IncomeStatement\n"
+        "  ScheduleCostGoodsManufactured\n"
+        "  StatementChangesNetAssets\n"
+        "    Select = 1\n";
+    const auto checksOf = [](const std::string& rendered) {
+        exp::TXmlElement top;
+        Parse(rendered, top);
+        return TieOut({top.Child("DATA"), {}, {}});
+    };
+    const std::vector<TTieOutCheck> checks = checksOf(empty);
+    ASSERT_FALSE(checks.empty());
+    for (const TTieOutCheck& c : checks) {
+        EXPECT_EQ(ResultName(c.Result), ResultName(R::NotApplicable)) << c.Name << "\n" << Shown(checks);
+        EXPECT_FALSE(c.Note.empty()) << c.Name;
+    }
+    EXPECT_EQ(checks.at(0).Note, m::kNoAmounts);
+
+    const std::string withCash = "DATA\n"
+                                 "  BalanceSheet\n"
+                                 "    Assets [Label=資産の部]\n"
+                                 "      CurrentAssets [Label=流動資産] [Amount=100]\n"
+                                 "    Liabilities [Label=負債の部]\n"
+                                 "    NetAssets [Label=純資産の部]\n"
+                                 "      Item [Label=資本金] = 100\n"
+                                 "  IncomeStatement\n"
+                                 "  StatementChangesNetAssets\n"
+                                 "    Select = 1\n";
+    exp::TXmlElement top;
+    Parse(withCash, top);
+    const std::vector<TTieOutCheck> some = TieOut({top.Child("DATA"), {false}, {}});
+    EXPECT_EQ(ResultName(some.at(0).Result), ResultName(R::Tied)) << Shown(some);
+    EXPECT_EQ(ResultName(some.at(1).Result), ResultName(R::Tied)) << Shown(some);
+}
+
 // Net-assets lines the subtotals given do not describe cannot be added up:
 // the balance sheet does not tie, whatever its amounts.
 TEST(TieOutTest, SubtotalsForOtherLinesFailTheBalanceSheet) {
