@@ -86,8 +86,8 @@ constexpr TRule kCorporationBalanceSheet[] = {
     Item(3360, 3360, 1, "3100000"),  Item(3370, 3370, 1, "3100000"),
     Item(3400, 3400, 1, "3100000"),  Item(3500, 3500, 1, "3100000"),
     Item(3600, 3600, 1, "3100000"),  Stripped(3280, "3100000"),
-    Stripped(3380, "3100000"),  Stripped(3480, "3100000"),
-    Stripped(3580, "3100000"),  Heading(3800, "NetAssets", "3100000", m::kNetAssets),
+    Stripped(3380, "3100000"),       Stripped(3480, "3100000"),
+    Stripped(3580, "3100000"),       Heading(3800, "NetAssets", "3100000", m::kNetAssets),
 };
 
 constexpr TRule kMedicalBalanceSheet[] = {

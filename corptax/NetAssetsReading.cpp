@@ -1,6 +1,9 @@
 #include "corptax/NetAssetsReading.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <set>
 
 #include "balance/AccountConstants.h"
@@ -128,7 +131,8 @@ private:
     void Medical() {
         top_ = 23;
         std::string lower = "1000";
-        const std::int32_t last = std::min<std::int32_t>(kLastMbGroupedRow, static_cast<std::int32_t>(balances_.size()) - 1);
+        const std::int32_t last =
+            std::min<std::int32_t>(kLastMbGroupedRow, static_cast<std::int32_t>(balances_.size()) - 1);
         for (std::int32_t s = 1; s <= last && s < firstItem_; ++s) {
             const std::string& upper = balances_[static_cast<std::size_t>(s)].KMK.GROUPM1;
             if (upper.empty()) continue;
@@ -145,7 +149,6 @@ private:
         }
         Totals(23, {15, 16, 17, 21, 22});
         Totals(21, {18, 19});
-        parts_[19];
     }
 
     const std::vector<TBALANCE>& balances_;

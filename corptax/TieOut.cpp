@@ -179,8 +179,7 @@ TTieOutCheck UnappropriatedCheck(const TTieOutInput& input) {
     std::size_t line = 0;
     bool layoutKnown = true;
     const std::vector<std::int32_t>& shares = input.NetAssetsUnappropriated;
-    for (const TXmlElement* item :
-         ChildrenOf(ChildOf(ChildOf(input.Data, "BalanceSheet"), "NetAssets"), "Item")) {
+    for (const TXmlElement* item : ChildrenOf(ChildOf(ChildOf(input.Data, "BalanceSheet"), "NetAssets"), "Item")) {
         if (line >= shares.size()) {
             layoutKnown = false;
             break;
@@ -253,9 +252,8 @@ TTieOutCheck ProductCostCheck(const TTieOutInput& input) {
 bool HoldsAmounts(const TXmlElement* e) {
     if (e == nullptr) return false;
     if (!AttrOf(e, "Amount").empty()) return true;
-    static constexpr std::string_view kAmountTexts[] = {"Item", "BalanceEndPreviousPeriod",
-                                                        "TotalChangesItemsDuringPeriod", "Amount",
-                                                        "BalanceEndCurrentPeriod"};
+    static constexpr std::string_view kAmountTexts[] = {
+        "Item", "BalanceEndPreviousPeriod", "TotalChangesItemsDuringPeriod", "Amount", "BalanceEndCurrentPeriod"};
     for (const std::string_view name : kAmountTexts) {
         if (e->Name == name && !e->Text.empty()) return true;
     }

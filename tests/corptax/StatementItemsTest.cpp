@@ -425,8 +425,8 @@ std::vector<TTieOutCheck> NetAssetsTieOut(bool medical, const std::vector<NetLin
         doc.AddElement(doc.AddElement(ap, "AppropriationUnappropriatedRetainedEarningsEndYearAbstract"),
                        "UnappropriatedRetainedEarningsEndYear", "Amount", std::to_string(*unappropriated));
     }
-    std::vector<TTieOutCheck> checks = TieOut({doc.RootElement()->Child("DATA"), reading.Subtotals,
-                                               reading.Unappropriated});
+    std::vector<TTieOutCheck> checks =
+        TieOut({doc.RootElement()->Child("DATA"), reading.Subtotals, reading.Unappropriated});
     balance::SetupAccountConstants(false);
     return checks;
 }

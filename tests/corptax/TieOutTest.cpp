@@ -293,16 +293,17 @@ TEST(TieOutTest, StatementsWithoutAnyAmountPassNothing) {
     }
     EXPECT_EQ(checks.at(0).Note, m::kNoAmounts);
 
-    const std::string withCash = "DATA\n"
-                                 "  BalanceSheet\n"
-                                 "    Assets [Label=資産の部]\n"
-                                 "      CurrentAssets [Label=流動資産] [Amount=100]\n"
-                                 "    Liabilities [Label=負債の部]\n"
-                                 "    NetAssets [Label=純資産の部]\n"
-                                 "      Item [Label=資本金] = 100\n"
-                                 "  IncomeStatement\n"
-                                 "  StatementChangesNetAssets\n"
-                                 "    Select = 1\n";
+    const std::string withCash =
+        "DATA\n"
+        "  BalanceSheet\n"
+        "    Assets [Label=資産の部]\n"
+        "      CurrentAssets [Label=流動資産] [Amount=100]\n"
+        "    Liabilities [Label=負債の部]\n"
+        "    NetAssets [Label=純資産の部]\n"
+        "      Item [Label=資本金] = 100\n"
+        "  IncomeStatement\n"
+        "  StatementChangesNetAssets\n"
+        "    Select = 1\n";
     exp::TXmlElement top;
     Parse(withCash, top);
     const std::vector<TTieOutCheck> some = TieOut({top.Child("DATA"), {false}, {}});
