@@ -148,13 +148,6 @@ std::string FolderKey(std::string_view folder) {
     return key;
 }
 
-TGroupTieOut TieOutOf(const std::vector<corptax::TTieOutCheck>& checks) {
-    if (checks.empty()) return TGroupTieOut::NotChecked;
-    for (const corptax::TTieOutCheck& c : checks)
-        if (c.Result == corptax::TTieOutResult::NotTied) return TGroupTieOut::NotTied;
-    return TGroupTieOut::Tied;
-}
-
 TGroupResult ResultOf(int status) {
     switch (status) {
         case kExitWritten: return TGroupResult::Written;
@@ -205,10 +198,22 @@ std::string_view ResultText(TGroupResult result) {
     }
 }
 
+TGroupTieOut GroupTieOutOf(const std::vector<corptax::TTieOutCheck>& checks) {
+    if (checks.empty()) return TGroupTieOut::NotChecked;
+    bool anyTied = false;
+    for (const corptax::TTieOutCheck& c : checks) {
+        if (c.Result == corptax::TTieOutResult::NotTied) return TGroupTieOut::NotTied;
+        anyTied = anyTied || c.Result == corptax::TTieOutResult::Tied;
+    }
+    // Checks that all had nothing to compare passed nothing.
+    return anyTied ? TGroupTieOut::Tied : TGroupTieOut::NotApplicable;
+}
+
 std::string_view TieOutText(TGroupTieOut tieOut) {
     switch (tieOut) {
         case TGroupTieOut::Tied: return "一致";
         case TGroupTieOut::NotTied: return "不一致";
+        case TGroupTieOut::NotApplicable: return "対象外";
         default: return "-";
     }
 }
@@ -348,7 +353,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         SetCurrentOutput({});
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);
-        row.TieOut = TieOutOf(shell.TieOutChecks);
+        row.TieOut = GroupTieOutOf(shell.TieOutChecks);
         if (row.Result == TGroupResult::Written) row.File = platform::Utf8FromPath(output);
         if (env.Progress != nullptr) {
             env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +

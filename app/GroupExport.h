@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/HeadlessExport.h"
+#include "corptax/TieOut.h"
 
 namespace rendo::app {
 
@@ -44,7 +45,9 @@ std::vector<std::string> ReadDatasetsFile(const std::filesystem::path& file);
 
 // The outcome of one dataset.
 enum class TGroupResult { Written, Stopped, Failed };
-enum class TGroupTieOut { NotChecked, Tied, NotTied };
+// NotChecked: no file was tied out; NotApplicable: every check of the file
+// had nothing to compare (books without amounts), which is no pass.
+enum class TGroupTieOut { NotChecked, Tied, NotTied, NotApplicable };
 struct TGroupRow {
     std::string Folder;
     std::string Code;
@@ -54,6 +57,11 @@ struct TGroupRow {
     std::string File;  // the file written; empty when none was
     double Seconds = 0;
 };
+
+// The column of a dataset from the checks of its file (none: not checked):
+// not tied when any check is, tied when the others are tied or not
+// applicable and at least one is tied, not applicable when all are.
+TGroupTieOut GroupTieOutOf(const std::vector<corptax::TTieOutCheck>& checks);
 
 // The words of the table and the report.
 std::string_view ResultText(TGroupResult result);

@@ -144,7 +144,9 @@ public:
     // Leaving the calculation page with the period panel's cells (kinds "HJ"
     // and "RC": the start is the dataset's first cell, the end rounds to the
     // half year or the year, a mid-year start forces the year with a
-    // notice). The cells are corrected in place. Throws std::out_of_range
+    // notice; for every kind the end goes no further than the year's
+    // closing cell, which in a short year comes before cell 15). The cells
+    // are corrected in place. Throws std::out_of_range
     // for cells outside 0..15.
     void LeavePeriodPage(std::int32_t& stno, std::int32_t& edno);
     // Leaving the equity page with its check box: every entry must carry an

@@ -375,12 +375,17 @@ bool TRendoShell::LeaveDataPage() {
 }
 
 void TRendoShell::LeavePeriodPage(std::int32_t& stno, std::int32_t& edno) {
-    if (!HasEquityPage(Export->Kind)) return;
     const db::TACCINF& a = DataModule->AccInf;
+    // The panel ends no range after the year's closing cell, the one right
+    // after its last month: in a year shorter than twelve months the rules'
+    // whole year (cell 15) is that cell.
+    const auto onPanel = [&](std::int32_t cell) { return std::min(cell, a.DataEndCell); };
+    edno = onPanel(edno);
+    if (!HasEquityPage(Export->Kind)) return;
     const TPeriodChoice c = ApplyEquityPeriodRules(a.DataStartCell, a.KAISINO, stno, edno);
     if (c.MidYearNotice) db::Messages().Show(msg::kMidYearLeaving, db::MsgIcon::Information, db::MsgButtons::Ok);
     stno = c.Stno;
-    edno = c.Edno;
+    edno = onPanel(c.Edno);
 }
 
 bool TRendoShell::LeaveEquityPage(bool makeStatement) {

@@ -58,7 +58,7 @@ std::int32_t RangeRow(const std::array<GroupRange, N>& ranges, std::string_view 
     return 0;
 }
 
-constexpr std::string_view kNetIncomeGroup = "3340";
+constexpr std::string_view kNetIncomeGroup = kNetIncomeGroupCode;
 
 const Currency kRatioMax = Currency::FromRaw(9999 * Currency::Scale);
 const Currency kRatioMin = Currency::FromRaw(-999 * Currency::Scale);
@@ -98,6 +98,8 @@ Currency ClosingOf(std::int32_t taishaku, Currency bf, Currency debit, Currency 
 }
 
 }  // namespace
+
+std::int32_t GroupTotalRowOf(std::string_view code) noexcept { return RangeRow(kGroupRanges, code); }
 
 TRowAmounts operator+(const TRowAmounts& x, const TRowAmounts& y) {
     return {x.BroughtForward + y.BroughtForward, x.DebitTotal + y.DebitTotal, x.CreditTotal + y.CreditTotal,

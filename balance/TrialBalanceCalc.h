@@ -33,6 +33,14 @@ void CalcTrialBalance(std::vector<TBALANCE>& balances, bool zeroCarry, std::int3
 // db::ECurrencyOverflow.
 void AddToTotal(TBALANCE& t, const TBALANCE& s);
 
+// The summary row the computation adds an item of group code `code` (its
+// GROUPM2) into by the group ranges; 0 for a code in no range (the net
+// income group among them, which its own total takes). Never throws.
+std::int32_t GroupTotalRowOf(std::string_view code) noexcept;
+// The group of the net income row, which the other retained earnings take
+// in.
+inline constexpr std::string_view kNetIncomeGroupCode = "3340";
+
 // The name of a profit line from its group's record: with MODIFY 1 the
 // plus or minus name by the sign of the amount, followed by "金額" when the
 // option KingakuPlus is 1; with another MODIFY the plus name; without a

@@ -40,7 +40,6 @@ struct TRule {
     std::string_view Label;    // sections: fixed label; empty takes the row's print name
     bool ReverseWhenDebit;
     std::string_view SectionId;  // the section the entry belongs under; empty: the one before it
-    bool Subtotal = false;       // a net-assets line totalling lines above it
 };
 
 constexpr TRule Item(std::int32_t low, std::int32_t high, std::int32_t level, std::string_view section,
@@ -49,10 +48,6 @@ constexpr TRule Item(std::int32_t low, std::int32_t high, std::int32_t level, st
 }
 constexpr TRule Stripped(std::int32_t group, std::string_view section) {
     return {group, group, TAction::StrippedItem, 1, {}, {}, {}, false, section};
-}
-// A net-assets subtotal: the print name without 【 】 as well.
-constexpr TRule StrippedTotal(std::int32_t group, std::string_view section) {
-    return {group, group, TAction::StrippedItem, 1, {}, {}, {}, false, section, true};
 }
 constexpr TRule Section(std::int32_t group, std::int32_t level, std::string_view element, std::string_view id,
                         std::string_view label, std::string_view section = {}) {
@@ -90,9 +85,9 @@ constexpr TRule kCorporationBalanceSheet[] = {
     Item(3320, 3320, 1, "3100000"),  Item(3340, 3340, 1, "3100000"),
     Item(3360, 3360, 1, "3100000"),  Item(3370, 3370, 1, "3100000"),
     Item(3400, 3400, 1, "3100000"),  Item(3500, 3500, 1, "3100000"),
-    Item(3600, 3600, 1, "3100000"),  StrippedTotal(3280, "3100000"),
-    StrippedTotal(3380, "3100000"),  StrippedTotal(3480, "3100000"),
-    StrippedTotal(3580, "3100000"),  Heading(3800, "NetAssets", "3100000", m::kNetAssets),
+    Item(3600, 3600, 1, "3100000"),  Stripped(3280, "3100000"),
+    Stripped(3380, "3100000"),       Stripped(3480, "3100000"),
+    Stripped(3580, "3100000"),       Heading(3800, "NetAssets", "3100000", m::kNetAssets),
 };
 
 constexpr TRule kMedicalBalanceSheet[] = {
@@ -102,11 +97,10 @@ constexpr TRule kMedicalBalanceSheet[] = {
     Item(3300, 3370, 1, "3100000"),
     Item(3400, 3460, 1, "3100000"),
     Item(3500, 3570, 1, "3100000"),
-    StrippedTotal(3280, "3100000"),
-    StrippedTotal(3380, "3100000"),
-    // The period's net income: a line of its own, no subtotal.
+    Stripped(3280, "3100000"),
+    Stripped(3380, "3100000"),
     Stripped(3480, "3100000"),
-    StrippedTotal(3580, "3100000"),
+    Stripped(3580, "3100000"),
     Heading(3800, "NetAssets", "3100000", m::kNetAssets),
 };
 
@@ -259,19 +253,16 @@ void ApplyRule(const TRule& rule, TStatementKind kind, std::int32_t dataType, st
     const bool summary = IsSummaryRow(rowNo);
     const std::string_view label = rule.Label.empty() ? std::string_view(row.KMK.KNAME) : rule.Label;
     const std::size_t before = work.size();
-    // A summary row among the net-assets items (the medical layout's other
-    // surplus total) totals the items above it as the subtotals do.
-    const bool summaryAmongItems = summary && rule.SectionId == kNetAssetsSectionId;
     switch (rule.Action) {
         case TAction::Item:
             AddAccountItem(work, kind, rule.Level, ItemId(dataType, row), row, row.KMK.KNAME, rule.ReverseWhenDebit,
                            summary, std::string(rule.SectionId));
-            if (work.size() > before) work.back().Subtotal = summaryAmongItems;
+            if (work.size() > before) work.back().RowNo = rowNo;
             break;
         case TAction::StrippedItem:
             AddAccountItem(work, kind, rule.Level, ItemId(dataType, row), row, StripBrackets(row.KMK.KNAME), false,
                            summary, std::string(rule.SectionId));
-            if (work.size() > before) work.back().Subtotal = rule.Subtotal;
+            if (work.size() > before) work.back().RowNo = rowNo;
             break;
         case TAction::Section:
             AddTotalItem(work, rule.Level, std::string(rule.Id), rule.Element, label, row.ClosingBalance, false,

@@ -93,11 +93,10 @@ struct THojinZeiItemValue {
     // level 0. It lets the sort and the writer keep an item under its own
     // section (see SortItemsById and WriteItems).
     std::string SectionId;
-    // A net-assets line that totals lines above it (capital surplus,
-    // retained earnings, shareholders' equity, valuation differences): a
-    // reader adding up net assets leaves it out. The file does not carry
-    // it; the tie-out is given it beside the tree.
-    bool Subtotal = false;
+    // The balance row an Item was made from (0 for sections): which line
+    // of the layout it is, for the tie-out's reading of the net assets
+    // (corptax/NetAssetsReading.h). The file does not carry it.
+    std::int32_t RowNo = 0;
 };
 using THojinZeiItemList = std::vector<THojinZeiItemValue>;
 

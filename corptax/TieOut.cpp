@@ -166,16 +166,37 @@ TTieOutCheck EquityNetIncomeCheck(const TTieOutInput& input) {
                     {std::string(m::kEquityReasonNetIncome), reason}, amounts);
 }
 
-TTieOutCheck AppropriationNetIncomeCheck(const TTieOutInput& input) {
+// The appropriation's unappropriated profit and the balance sheet's, from
+// the net-assets lines that show it.
+TTieOutCheck UnappropriatedCheck(const TTieOutInput& input) {
     const TXmlElement* ap = ChildOf(input.Data, "StatementAppropriationRetainedEarnings");
-    if (ap == nullptr) return NotApplicable(std::string(m::kAppropriationNetIncome), m::kNoAppropriation);
+    if (ap == nullptr) return NotApplicable(std::string(m::kUnappropriatedProfit), m::kNoAppropriation);
     TAmounts amounts;
     const std::int64_t unappropriated =
         amounts.Attribute(ChildOf(ChildOf(ap, "AppropriationUnappropriatedRetainedEarningsEndYearAbstract"),
                                   "UnappropriatedRetainedEarningsEndYear"));
-    const std::int64_t netIncome = IncomeStatementNetIncome(input, amounts);
-    return Compared(std::string(m::kAppropriationNetIncome), {std::string(m::kIncomeStatementNetIncome), netIncome},
-                    {std::string(m::kUnappropriated), unappropriated}, amounts);
+    std::int64_t shown = 0;
+    std::size_t line = 0;
+    bool layoutKnown = true;
+    const std::vector<std::int32_t>& shares = input.NetAssetsUnappropriated;
+    for (const TXmlElement* item : ChildrenOf(ChildOf(ChildOf(input.Data, "BalanceSheet"), "NetAssets"), "Item")) {
+        if (line >= shares.size()) {
+            layoutKnown = false;
+            break;
+        }
+        const std::int32_t share = shares[line++];
+        const std::int64_t amount = amounts.Text(item);
+        if (share > 0) shown = amounts.Add(shown, amount);
+        if (share < 0) shown = amounts.Add(shown, -amount);
+    }
+    if (line != shares.size()) layoutKnown = false;
+    TTieOutCheck c = Compared(std::string(m::kUnappropriatedProfit), {std::string(m::kUnappropriated), unappropriated},
+                              {std::string(m::kBalanceSheetUnappropriated), shown}, amounts);
+    if (!layoutKnown) {
+        c.Result = TTieOutResult::NotTied;
+        c.Note = m::kSubtotalsUnknown;
+    }
+    return c;
 }
 
 void EquityClosingChecks(const TTieOutInput& input, std::vector<TTieOutCheck>& checks) {
@@ -225,6 +246,31 @@ TTieOutCheck ProductCostCheck(const TTieOutInput& input) {
                     {Named(m::kIncomeStatementLine, label), stated}, amounts);
 }
 
+// Whether the statements under DATA hold any amount at all: an Amount
+// attribute, an Item's text or an amount of the equity statement that is
+// not empty.
+bool HoldsAmounts(const TXmlElement* e) {
+    if (e == nullptr) return false;
+    if (!AttrOf(e, "Amount").empty()) return true;
+    static constexpr std::string_view kAmountTexts[] = {
+        "Item", "BalanceEndPreviousPeriod", "TotalChangesItemsDuringPeriod", "Amount", "BalanceEndCurrentPeriod"};
+    for (const std::string_view name : kAmountTexts) {
+        if (e->Name == name && !e->Text.empty()) return true;
+    }
+    for (const auto& c : e->Children) {
+        if (HoldsAmounts(c.get())) return true;
+    }
+    return false;
+}
+
+bool StatementsHoldAmounts(const TXmlElement* data) {
+    for (const char* statement : {"BalanceSheet", "IncomeStatement", "ScheduleCostGoodsManufactured",
+                                  "StatementChangesNetAssets", "StatementAppropriationRetainedEarnings"}) {
+        if (HoldsAmounts(ChildOf(data, statement))) return true;
+    }
+    return false;
+}
+
 std::string Amount(std::int64_t amount) { return platform::GroupThousands(std::to_string(amount)); }
 
 std::string Figure(const TTieOutFigure& f) { return f.Name + " " + Amount(f.Amount); }
@@ -251,9 +297,18 @@ std::vector<TTieOutCheck> TieOut(const TTieOutInput& input) {
     std::vector<TTieOutCheck> checks;
     checks.push_back(BalanceSheetCheck(input));
     checks.push_back(EquityNetIncomeCheck(input));
-    checks.push_back(AppropriationNetIncomeCheck(input));
+    checks.push_back(UnappropriatedCheck(input));
     EquityClosingChecks(input, checks);
     checks.push_back(ProductCostCheck(input));
+    // Books without amounts: a statement of nothing but zeros compares
+    // nothing, and passes nothing.
+    if (!StatementsHoldAmounts(input.Data)) {
+        for (TTieOutCheck& c : checks) {
+            if (c.Result != TTieOutResult::Tied) continue;
+            c.Result = TTieOutResult::NotApplicable;
+            c.Note = m::kNoAmounts;
+        }
+    }
     return checks;
 }
 

@@ -8,8 +8,12 @@
 //   balance sheet      total assets = total liabilities + net assets
 //   net income         the income statement's NetIncome = the equity
 //                      statement's changes for the reason 当期純利益
-//                      (corporations writing that statement) and = the
-//                      appropriation's 当期未処分利益 (medical corporations)
+//                      (corporations writing that statement)
+//   unappropriated     the appropriation's 当期未処分利益 = the balance
+//   profit             sheet's (medical corporations): the profit brought
+//                      forward and the period's net income, so not the
+//                      income statement's net income unless nothing is
+//                      brought forward
 //   equity closings    every line's BalanceEndCurrentPeriod = the
 //                      balance-sheet line of the same name (自己株式, a
 //                      deduction, stands there negated)
@@ -21,17 +25,20 @@
 // statements, no equity statement, no appropriation, no product cost) is
 // "not applicable", and so is a line the other statement names differently
 // (an equity line of a target account no balance-sheet line is called, a
-// product cost the income statement names otherwise): never passed.
+// product cost the income statement names otherwise): never passed. When
+// the statements hold no amount at all (books without amounts), no check
+// passes either: the ones whose zeros agree are not applicable too.
 //
 // Totals of assets and liabilities are the amounts of their sections
 // (CurrentAssets, NoncurrentAssets, DeferredAssets; CurrentLiabilities,
 // NoncurrentLiabilities, ReservesUnderTheSpecialLaws2). Net assets carry no
 // total in the file: they are the sum of the net-assets lines that are not
-// subtotals of lines above them. A line reads only as its label and amount,
-// so which lines are subtotals comes with the tree (TTieOutInput); the
-// builder knows them by their group codes.
+// parts of another line counted. A line reads only as its label and amount,
+// so which lines are parts, and which show the unappropriated profit, comes
+// with the tree (TTieOutInput); the builder knows them by the rows of its
+// layout (corptax/NetAssetsReading.h).
 //
-//   const auto checks = TieOut({doc.RootElement()->Child("DATA"), subtotals});
+//   const auto checks = TieOut({doc.RootElement()->Child("DATA"), subtotals, unappropriated});
 //   if (AnyNotTied(checks)) ... TieOutWarning(checks) ...
 
 #include <cstdint>
@@ -46,7 +53,7 @@ namespace rendo::corptax {
 namespace tieoutmsg {
 inline constexpr std::string_view kBalanceSheet = "貸借対照表の貸借";
 inline constexpr std::string_view kEquityNetIncome = "当期純利益（損益計算書と株主資本等変動計算書）";
-inline constexpr std::string_view kAppropriationNetIncome = "当期純利益（損益計算書と利益処分計算書）";
+inline constexpr std::string_view kUnappropriatedProfit = "当期未処分利益（利益処分計算書と貸借対照表）";
 inline constexpr std::string_view kEquityClosing = "当期末残高（株主資本等変動計算書と貸借対照表）";
 inline constexpr std::string_view kProductCost = "当期製品製造原価（製造原価報告書と損益計算書）";
 
@@ -56,6 +63,7 @@ inline constexpr std::string_view kTotalNetAssets = "純資産合計";
 inline constexpr std::string_view kIncomeStatementNetIncome = "損益計算書の当期純利益";
 inline constexpr std::string_view kEquityReasonNetIncome = "株主資本等変動計算書の当期純利益";
 inline constexpr std::string_view kUnappropriated = "利益処分計算書の当期未処分利益";
+inline constexpr std::string_view kBalanceSheetUnappropriated = "貸借対照表の当期未処分利益";
 inline constexpr std::string_view kEquityClosingOf = "株主資本等変動計算書の当期末残高";
 inline constexpr std::string_view kBalanceSheetLine = "貸借対照表";
 inline constexpr std::string_view kDeducted = "、控除額";
@@ -68,6 +76,7 @@ inline constexpr std::string_view kNoAppropriation = "利益処分計算書が�
 inline constexpr std::string_view kNoProductCost = "製造原価報告書に当期製品製造原価がありません";
 inline constexpr std::string_view kNoSuchLine = "同じ名前の行がありません";
 inline constexpr std::string_view kNotAnAmount = "金額として読めない値があります";
+inline constexpr std::string_view kNoAmounts = "決算書に金額がありません";
 inline constexpr std::string_view kSubtotalsUnknown = "純資産の部の行と小計の区分が合いません";
 
 inline constexpr std::string_view kWarningHead = "中間ファイルの検算で一致しない金額があります。";
@@ -109,8 +118,12 @@ struct TTieOutInput {
     // The DATA element about to be written (null: nothing to check).
     const exp::TXmlElement* Data = nullptr;
     // For each Item under BalanceSheet/NetAssets, in document order: true
-    // when it is a subtotal of lines above it.
+    // when it is a part of another line counted (a subtotal).
     std::vector<bool> NetAssetsSubtotals;
+    // For each such Item, in document order: its share (+1, -1 or 0) in the
+    // unappropriated profit the balance sheet shows (medical corporations;
+    // empty otherwise).
+    std::vector<std::int32_t> NetAssetsUnappropriated;
 };
 
 // Every check, in the order of the table above (one equity-closing check

@@ -119,24 +119,16 @@ void THojinZeiDataExport::SetDataNode(exp::TXmlSaveDoc& doc) {
         throw exp::EDataExportError(std::string(hj21msg::kAggregateFailed), "", exp::kExportErrAggregate);
     }
 
-    NetAssetsSubtotals.clear();
+    NetAssets = {};
     if (make->MakeData(doc) == kMakeEquityFailed) {
         throw exp::EDataExportError(std::string(hj21msg::kEquityMismatch), "", exp::kExportErrEquity);
     }
-    NetAssetsSubtotals = NetAssetsSubtotalsOf(make->BalanceSheetItems);
+    NetAssets = NetAssetsReadingOf(make->BalanceSheetItems, make->Balances, DataType);
 }
 
 std::vector<TTieOutCheck> THojinZeiDataExport::TieOutOf(const exp::TXmlSaveDoc& doc) const {
     const exp::TXmlElement* root = doc.RootElement();
-    return TieOut({root ? root->Child("DATA") : nullptr, NetAssetsSubtotals});
-}
-
-std::vector<bool> NetAssetsSubtotalsOf(const THojinZeiItemList& balanceSheet) {
-    std::vector<bool> subtotals;
-    for (const THojinZeiItemValue& entry : balanceSheet) {
-        if (entry.IsItem && entry.SectionId == kNetAssetsSectionId) subtotals.push_back(entry.Subtotal);
-    }
-    return subtotals;
+    return TieOut({root ? root->Child("DATA") : nullptr, NetAssets.Subtotals, NetAssets.Unappropriated});
 }
 
 }  // namespace rendo::corptax

@@ -34,6 +34,7 @@
 #include "corptax/EquityStatement.h"
 #include "corptax/HojinZeiItemValue.h"
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/NetAssetsReading.h"
 #include "corptax/RiekiSyobunKeisansyo.h"
 #include "corptax/TieOut.h"
 #include "corptax/z5ChukihyoRendo.h"
@@ -145,18 +146,14 @@ public:
     // been created or there is no data module.
     void SetDataNode(exp::TXmlSaveDoc& doc) override;
 
-    // Set by SetDataNode: for each Item it wrote under the balance sheet's
-    // NetAssets, in order, whether the line is a subtotal.
-    std::vector<bool> NetAssetsSubtotals;
+    // Set by SetDataNode: how the Items it wrote under the balance sheet's
+    // NetAssets add up (corptax/NetAssetsReading.h).
+    TNetAssetsReading NetAssets;
 
     // The tie-out of the tree SetDataNode wrote into `doc` (corptax/TieOut.h).
     // Throws only std::bad_alloc.
     std::vector<TTieOutCheck> TieOutOf(const exp::TXmlSaveDoc& doc) const;
 };
 
-// For each net-assets Item of a sorted balance-sheet list, in the order
-// WriteItems writes them: whether it is a subtotal. Throws only
-// std::bad_alloc.
-std::vector<bool> NetAssetsSubtotalsOf(const THojinZeiItemList& balanceSheet);
 
 }  // namespace rendo::corptax

@@ -108,6 +108,13 @@ struct SampleOptions {
     // its closing adjustments fall in the period directly after its last
     // month.
     std::int32_t fiscalMonths = 12;
+    // The medical corporation's books with a reserve (特定目的積立金, group
+    // 3400, totalled by 積立金合計) and its profit brought forward inside the
+    // unappropriated profit: the retained-earnings account sits in group
+    // 3465, which the unappropriated profit (3470, shown on no line of its
+    // own) gathers, and the balance sheet shows 利益剰余金合計 (3480, the
+    // reserves and the unappropriated profit) instead. Other kinds ignore it.
+    bool medicalReserves = false;
 };
 
 // The identity of a sample company: what its ACCDEF1 row holds and what

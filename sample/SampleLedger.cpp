@@ -309,7 +309,7 @@ Chart CorporationChart() {
     return c;
 }
 
-Chart MedicalChart() {
+Chart MedicalChart(bool reserves) {
     Chart c;
     CommonCurrent(c, true);
     // With the fund setting on, the capital item is shown as the fund.
@@ -317,7 +317,12 @@ Chart MedicalChart() {
     c.Single("3200", "資本剰余金", 3, 0, Role::Equity);
     c.Single("3300", "代替基金", 3, 0, Role::Equity);
     c.Single("3310", "積立金", 3, 0, Role::Equity);
-    Fixed(c.Single("3340", t::kPriorRetainedProfit, 3, 0, Role::Retained), t::kPriorRetainedProfit);
+    if (reserves) {
+        c.Single("3400", "特定目的積立金", 3, 0, Role::Equity);
+        Fixed(c.Single("3465", t::kPriorRetainedProfit, 3, 0, Role::Retained), t::kPriorRetainedProfit);
+    } else {
+        Fixed(c.Single("3340", t::kPriorRetainedProfit, 3, 0, Role::Retained), t::kPriorRetainedProfit);
+    }
     c.Single("3500", "その他有価証券評価差額金", 3, 0, Role::Equity);
 
     c.Single("4100", "入院診療収益", 3, 0, Role::Sales);
@@ -608,9 +613,9 @@ std::vector<Pool> MedicalPools() {
     };
 }
 
-Chart ChartFor(CompanyKind kind, BooksSize size) {
+Chart ChartFor(CompanyKind kind, BooksSize size, bool medicalReserves = false) {
     Chart c = kind == CompanyKind::Corporation          ? CorporationChart()
-              : kind == CompanyKind::MedicalCorporation ? MedicalChart()
+              : kind == CompanyKind::MedicalCorporation ? MedicalChart(medicalReserves)
                                                         : IndividualChart(kind);
     if (size == BooksSize::Large) {
         Grow(c,
@@ -693,6 +698,24 @@ constexpr TotalName kMedicalTotals[] = {
     {53, "9600", "次期繰越利益", "次期繰越損失"}, {54, "9700", "当期純利益（法人税等控除前）", ""},
 };
 // clang-format on
+
+// The medical layout of books with reserves (SampleOptions::medicalReserves):
+// rows 17 to 21 as the reserves and the unappropriated profit need them,
+// the others as above.
+std::vector<TotalName> MedicalReserveTotals() {
+    std::vector<TotalName> rows(std::begin(kMedicalTotals), std::end(kMedicalTotals));
+    for (TotalName& row : rows) {
+        switch (row.row) {
+            case 17: row = {17, "3380", "代替基金合計", ""}; break;
+            case 18: row = {18, "3460", "積立金合計", ""}; break;
+            case 19: row = {19, "3470", "当期未処分利益", "当期未処理損失"}; break;
+            case 20: row = {20, "3475", "当期純利益", "当期純損失"}; break;
+            case 21: row = {21, "3480", "利益剰余金合計", ""}; break;
+            default: break;
+        }
+    }
+    return rows;
+}
 
 // Business kinds of a medical corporation's revenue: the medical layout's
 // summary rows cover every kind and the medical bit.
@@ -1140,7 +1163,7 @@ std::int32_t StatementItemCount(CompanyKind kind, BooksSize size) {
 
 void FillLedger(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, const SampleOptions& options) {
     Rng rng(options.seed * 0x100000001B3ULL + static_cast<std::uint64_t>(kind));
-    Chart chart = ChartFor(kind, options.books);
+    Chart chart = ChartFor(kind, options.books, options.medicalReserves);
     const bool medical = kind == CompanyKind::MedicalCorporation;
 
     // Opening balances; the retained earnings (or the owner's capital) take
@@ -1306,7 +1329,9 @@ void FillLedger(fb::TIBDatabase& db, fb::TIBTransaction& tr, CompanyKind kind, c
             total.Run();
         }
     };
-    if (medical)
+    if (medical && options.medicalReserves)
+        writeTotals(MedicalReserveTotals(), kMedicalAllKinds);
+    else if (medical)
         writeTotals(kMedicalTotals, kMedicalAllKinds);
     else
         writeTotals(kGeneralTotals, 0);

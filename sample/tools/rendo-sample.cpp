@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
     app.add_option("--months", options.fiscalMonths, "length of the fiscal year in months, 1-12 (default: 12)")
         ->type_name("N")
         ->check(CLI::Range(1, 12).description(""));
+    app.add_flag("--medical-reserves", options.medicalReserves,
+                 "the medical corporation with a reserve and its profit brought forward in the unappropriated "
+                 "profit, the balance sheet showing 利益剰余金合計");
     app.add_option("--group", options.groupId, "user group of the operator and the data list (default: 10000)")
         ->type_name("N")
         ->check(CLI::Range(0, 99999).description(""));

@@ -394,6 +394,45 @@ TEST_F(ExportDetailsTest, RoundedPeriodIsReported) {
     }
 }
 
+// A first year of eight months (April to November): the panel's closing
+// cell is 10, right after the last month, and the whole year ends there, in
+// November; the first half is as in any year. A typed end beyond the closing
+// cell is taken back to it, and said so.
+TEST_F(ExportDetailsTest, AShortFirstYearEndsWithItsLastMonth) {
+    sample::SampleOptions shortYear = options_;
+    shortYear.fiscalMonths = 8;
+    const fs::path folder = fs::path(SystemFolder()) / "0008";
+    sample::BuildSampleCompany(folder, sample::CompanyKind::Corporation, shortYear);
+    books_.datasets.push_back({8, folder, sample::CompanyKind::Corporation});
+    const std::size_t kShort = books_.datasets.size() - 1;
+    struct Case {
+        const char* period;
+        const char* line;    // the summary's period line
+        const char* report;  // nullptr: nothing reported
+    };
+    const Case cases[] = {
+        {"year", " 計算対象期間  : 2023年 4月 ～ 23年11月", nullptr},
+        {"0-10", " 計算対象期間  : 2023年 4月 ～ 23年11月", nullptr},
+        {"2023-04..2023-11", " 計算対象期間  : 2023年 4月 ～ 23年11月", nullptr},
+        {"first-half", " 計算対象期間  : 2023年 4月 ～ 23年 9月", nullptr},
+        {"9-9", " 計算対象期間  : 2023年 4月 ～ 23年11月",
+         "情報: 計算対象期間: 2023年 4月 ～ 23年11月 (指定された期間 9-9 を丸めました)"},
+        {"0-15", " 計算対象期間  : 2023年 4月 ～ 23年11月",
+         "情報: 計算対象期間: 2023年 4月 ～ 23年11月 (指定された期間 0-15 を丸めました)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        const TRunResult r = Export(kShort, {"--period", c.period, "--no-equity"});
+        ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
+        EXPECT_NE(r.Stdout.find(std::string(c.line) + "\n"), std::string::npos) << r.Stdout;
+        if (c.report != nullptr) {
+            EXPECT_NE(r.Stderr.find(c.report), std::string::npos) << r.Stderr;
+        } else {
+            EXPECT_EQ(r.Stderr.find("丸めました"), std::string::npos) << r.Stderr;
+        }
+    }
+}
+
 struct Usage {
     const char* name;
     std::vector<std::string> args;

@@ -53,6 +53,54 @@ TEST_F(ExportTieOutTest, TheSampleBooksTieOut) {
     }
 }
 
+// A medical corporation with a reserve and a profit brought forward, whose
+// balance sheet shows 特定目的積立金, 積立金合計 and 利益剰余金合計 (the
+// reserves and the unappropriated profit) side by side but no line of the
+// unappropriated profit: its file ties out, the reserve counted once and the
+// appropriation's unappropriated profit (more than the period's net income)
+// compared with the balance sheet's.
+TEST_F(ExportTieOutTest, AMedicalCorporationWithReservesAndAProfitBroughtForwardTiesOut) {
+    sample::SampleOptions withReserves = options_;
+    withReserves.medicalReserves = true;
+    const fs::path folder = fs::path(SystemFolder()) / "0009";
+    sample::BuildSampleCompany(folder, sample::CompanyKind::MedicalCorporation, withReserves);
+    books_.datasets.push_back({9, folder, sample::CompanyKind::MedicalCorporation});
+    const std::size_t kReserves = books_.datasets.size() - 1;
+
+    const TRunResult r = Export(kReserves, {"--strict"});
+    EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(m::kWarningHead), std::string::npos) << r.Stderr;
+    ASSERT_TRUE(fs::exists(Output()));
+
+    // The books are what the check must get right: the three lines side by
+    // side, the unappropriated profit on none, and a profit brought forward.
+    const std::string reserve = NetAssetsLine("特定目的積立金");
+    const std::string reserves = NetAssetsLine("積立金合計");
+    const std::string surplus = NetAssetsLine("利益剰余金合計");
+    EXPECT_FALSE(reserve.empty());
+    EXPECT_EQ(reserves, reserve);
+    EXPECT_FALSE(surplus.empty());
+    const std::string data = RenderData(Output());
+    const auto netAssets = data.find("NetAssets [");
+    ASSERT_NE(netAssets, std::string::npos) << data;
+    EXPECT_EQ(data.substr(netAssets, data.find("IncomeStatement", netAssets) - netAssets).find("当期未処分利益"),
+              std::string::npos)
+        << data;
+    const auto amountOf = [&](std::string_view element) {
+        const std::string head = std::string(element) + " [Label=";
+        const auto at = data.find(head);
+        if (at == std::string::npos) return std::string();
+        const auto from = data.find("[Amount=", at);
+        return data.substr(from + 8, data.find(']', from) - from - 8);
+    };
+    const std::string unappropriated = amountOf("UnappropriatedRetainedEarningsEndYear");
+    const std::string netIncome = amountOf("NetIncome");
+    ASSERT_FALSE(unappropriated.empty()) << data;
+    ASSERT_FALSE(netIncome.empty()) << data;
+    EXPECT_GT(std::stoll(unappropriated), std::stoll(netIncome));
+    EXPECT_EQ(std::stoll(surplus), std::stoll(reserves) + std::stoll(unappropriated));
+}
+
 TEST_F(ExportTieOutTest, ABalanceSheetThatDoesNotBalanceIsAWarningOrWithStrictAStop) {
     // The capital as the balance sheet shows it while the books are whole.
     ASSERT_EQ(Export(kCorporation, {"--no-equity", "--quiet"}).ExitStatus, 0);

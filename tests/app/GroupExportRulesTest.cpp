@@ -71,6 +71,40 @@ TEST(ReadDatasetsFile, FoldersOneALine) {
     EXPECT_THROW(ReadDatasetsFile(file.string() + ".missing"), std::runtime_error);
 }
 
+// The tie-out column: a file whose checks all had nothing to compare (books
+// without amounts) passed nothing and says so, in the table and the report.
+TEST(GroupReport, TieOutColumnOfTheChecks) {
+    using corptax::TTieOutCheck;
+    using R = corptax::TTieOutResult;
+    const auto checks = [](std::initializer_list<R> results) {
+        std::vector<TTieOutCheck> list;
+        for (const R r : results) list.push_back({"check", r, {}, {}, {}, {}});
+        return list;
+    };
+    struct Case {
+        std::vector<TTieOutCheck> checks;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, "-"},
+        {checks({R::NotApplicable, R::NotApplicable, R::NotApplicable}), "対象外"},
+        {checks({R::Tied, R::NotApplicable}), "一致"},
+        {checks({R::NotApplicable, R::NotTied, R::Tied}), "不一致"},
+    };
+    for (const Case& c : cases) {
+        TGroupRow row;
+        row.Folder = "/d/0003";
+        row.Code = "0003";
+        row.Company = "C";
+        row.Result = TGroupResult::Written;
+        row.TieOut = GroupTieOutOf(c.checks);
+        EXPECT_EQ(TieOutText(row.TieOut), c.text);
+        EXPECT_NE(GroupReportCsv({row}).find("\"作成\",\"" + std::string(c.text) + "\","), std::string::npos)
+            << GroupReportCsv({row});
+        EXPECT_NE(GroupTable({row}).find("作成  " + std::string(c.text)), std::string::npos) << GroupTable({row});
+    }
+}
+
 std::vector<TGroupRow> SampleRows() {
     TGroupRow a;
     a.Folder = "/d/0001";

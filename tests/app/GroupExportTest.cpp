@@ -115,6 +115,28 @@ TEST_F(GroupExportTest, OneDatasetFailingLeavesTheOthersWritten) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
 }
 
+// A company whose books hold no amounts gives a file whose checks have
+// nothing to compare: the table and the report say 対象外, not 一致, beside
+// a company whose file ties out.
+TEST_F(GroupExportTest, BooksWithoutAmountsAreNotApplicableNotTied) {
+    sample::SampleOptions empty = options_;
+    empty.books = sample::BooksSize::None;
+    const fs::path folder = fs::path(SystemFolder()) / "0005";
+    sample::BuildSampleCompany(folder, sample::CompanyKind::Corporation, empty);
+    books_.datasets.push_back({5, folder, sample::CompanyKind::Corporation});
+    const std::size_t kEmpty = books_.datasets.size() - 1;
+
+    const fs::path list = Folder() / "datasets.txt";
+    WriteFile(list, Dataset(kEmpty) + "\n" + Dataset(kMedical) + "\n");
+    const fs::path report = Folder() / "report.csv";
+    const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    const std::string csv = ReadFile(report);
+    EXPECT_NE(csv.find("\"" + Dataset(kEmpty) + "\",\"作成\",\"対象外\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"" + Dataset(kMedical) + "\",\"作成\",\"一致\","), std::string::npos) << csv;
+    EXPECT_NE(r.Stdout.find("作成  対象外"), std::string::npos) << r.Stdout;
+}
+
 // One export object serves every dataset of a group: nothing of the first
 // corporation may reach the second one's file. The second corporation's
 // books differ from the first's in every figure (another journal), in its

@@ -56,5 +56,33 @@ TEST(PeriodPanelRulesTest, ClickThenEquityRules) {
     }
 }
 
+// A first year of eight months, April to November: the closing cell "決" is
+// cell 10, right after November, and the whole year ends there.
+TEST(PeriodPanelRulesTest, AShortYearEndsOnItsClosingCell) {
+    struct Case {
+        const char* name;
+        int click;
+        int edno;
+    };
+    const Case cases[] = {
+        {"4th month: first half", 4, 7},
+        {"7th month: the whole short year", 8, 10},
+        {"the last month: the whole short year", 9, 10},
+        {"the closing cell: the whole short year", 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKikanPanelModel panel;
+        panel.SetKikanMove(false);
+        panel.SetKikan(TDate(2023, 4, 1), TDate(2023, 11, 30), TDate(2023, 4, 1), 99);
+        ASSERT_EQ(panel.LastNo(), 10);
+        panel.MouseDown(c.click);
+        panel.MouseUp();
+        EXPECT_FALSE(ApplyEquityPeriodRules(panel, panel.FirstCell(), 1));
+        EXPECT_EQ(panel.Stno(), 0);
+        EXPECT_EQ(panel.Edno(), c.edno);
+    }
+}
+
 }  // namespace
 }  // namespace rendo::app

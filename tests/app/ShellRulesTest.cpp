@@ -149,6 +149,34 @@ TEST_F(SummaryTest, PeriodsYearAndFile) {
     }
 }
 
+// A company's first year of eight months, August to March: its closing cell
+// is 10, right after March; the whole year ends in March, the first half
+// with its sixth month.
+TEST_F(SummaryTest, AShortFirstYearEndsWithItsLastMonth) {
+    exporter_->Kishu = db::TDate(std::chrono::year(2023) / 8 / 1);
+    exporter_->Kimatu = db::TDate(std::chrono::year(2024) / 3 / 31);
+    struct Case {
+        std::int32_t edno;
+        const char* line;
+    };
+    const Case cases[] = {
+        {10, " 計算対象期間  : 2023年 8月 ～ 24年 3月"},
+        {9, " 計算対象期間  : 2023年 8月 ～ 24年 3月"},
+        {7, " 計算対象期間  : 2023年 8月 ～ 24年 1月"},
+    };
+    for (const Case& k : cases) {
+        TSummaryChoices c;
+        c.Stno = 0;
+        c.Edno = k.edno;
+        c.LastCell = 10;
+        c.FileName = "/w/rc.xml";
+        const std::vector<std::string> lines = BuildSummary(*exporter_, c, 0, 10);
+        ASSERT_GT(lines.size(), 6u);
+        EXPECT_EQ(lines[3], " 会計期間      : 2023年 8月 1日 ～ 2024年 3月31日");
+        EXPECT_EQ(lines[6], k.line) << k.edno;
+    }
+}
+
 // The first settings file carries the installation's database account,
 // which the accounting product reads from the same file; one it creates is
 // its owner's alone, one that was there keeps its mode.

@@ -54,6 +54,10 @@ TEST(KikanPanelModelTest, SetKikanLaysOutTheYear) {
          "4,5,6,・,7,8,9,・,10,11,12,決,,,,", "xxxxxxxxxxxx----", 0, 11, 11, 0, 11},
         {"nine months without the closing cell", TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99, false,
          true, "4,5,6,・,7,8,9,・,10,11,12,,,,,", "xxxxxxxxxxx-----", 0, 10, 11, 0, 10},
+        // A company's first year of eight months: its closing cell follows
+        // March directly.
+        {"a first year of eight months", TDate(2023, 8, 1), TDate(2024, 3, 31), TDate(2023, 8, 1), 99, true, true,
+         "8,9,10,・,11,12,1,・,2,3,決,,,,,", "xxxxxxxxxxx-----", 0, 10, 10, 0, 10},
         // No first entry date (date 0) or one before the year: the whole
         // year stays usable.
         {"no first entry date", TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(), 99, true, true,

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "balance/AccountConstants.h"
 #include "balance/Balance.h"
 #include "corptax/HojinZeiItemValue.h"
+#include "corptax/NetAssetsReading.h"
+#include "corptax/TieOut.h"
 #include "corptax/hj21.h"
 #include "export/DataExportError.h"
 #include "export/XMLSaveDoc.h"
@@ -373,47 +376,187 @@ TEST_F(StatementItemsTest, MedicalStatements) {
               "</S>");
 }
 
-// Which net-assets lines total lines above them, the lines a reader adding
-// up net assets leaves out: the bracketed totals, and a summary row that
-// falls among the medical layout's items; not the medical layout's net
-// income of the period (3480), which is a line of its own.
-TEST_F(StatementItemsTest, NetAssetsSubtotals) {
-    struct Line {
-        const char* group;
-        std::int32_t summaryRow;  // 0: an item row
-        bool subtotal;
+// ---- how the net-assets lines add up -------------------------------------
+
+// One line of hand-made books: an item (row 0: the next item row) or a
+// summary row at its number; `inTable` false for a summary row only
+// computed (its group has no line on the balance sheet).
+struct NetLine {
+    std::int32_t row;  // 0: an item
+    const char* group;
+    const char* name;
+    std::int64_t amount;
+    std::int32_t taishaku = 3;
+    const char* middleGroup = nullptr;  // an item's GROUPM2 when not its group
+};
+
+// The tie-out of a balance sheet built from `lines` (assets and liabilities
+// of one section each), with the appropriation's unappropriated profit and
+// the income statement's net income when given.
+std::vector<TTieOutCheck> NetAssetsTieOut(bool medical, const std::vector<NetLine>& lines, std::int64_t assets,
+                                          std::int64_t liabilities, std::optional<std::int64_t> unappropriated = {},
+                                          std::int64_t netIncome = 0) {
+    balance::SetupAccountConstants(medical);
+    const balance::TAccountConstants& k = balance::AccountConstants();
+    Books b;
+    b.balances.resize(700);
+    b.next = medical ? balance::MbFirstDetailRow : balance::FirstDetailRow;
+    b.Sum(k.SumRow05, "1390", assets).Sum(k.SumRow11, "1900", assets);
+    b.Sum(k.SumRow12, "2180", liabilities).Sum(k.SumRow15, "2800", liabilities);
+    for (const NetLine& l : lines) {
+        if (l.row == 0) {
+            b.Item(l.group, 10, l.name, l.taishaku, l.amount);
+            if (l.middleGroup) b.balances[static_cast<std::size_t>(b.next - 1)].KMK.GROUPM2 = l.middleGroup;
+        } else {
+            b.Sum(l.row, l.group, l.amount, 3, l.name);
+        }
+    }
+    const std::int32_t dataType = medical ? 3 : 1;
+    const THojinZeiItemList list = Build(Statement::BalanceSheet, b, dataType);
+    const TNetAssetsReading reading = NetAssetsReadingOf(list, b.balances, dataType);
+
+    exp::TXmlSaveDoc doc("1.0", "Shift_JIS", "");
+    doc.CreateRoot("REPORT", "");
+    const exp::TXmlNode data = doc.AddElement({}, "DATA");
+    WriteItems(doc, data, doc.AddElement(data, "BalanceSheet"), list);
+    doc.AddElement(doc.AddElement(data, "IncomeStatement"), "NetIncome", "Amount", std::to_string(netIncome));
+    if (unappropriated) {
+        const exp::TXmlNode ap = doc.AddElement(data, "StatementAppropriationRetainedEarnings");
+        doc.AddElement(doc.AddElement(ap, "AppropriationUnappropriatedRetainedEarningsEndYearAbstract"),
+                       "UnappropriatedRetainedEarningsEndYear", "Amount", std::to_string(*unappropriated));
+    }
+    std::vector<TTieOutCheck> checks =
+        TieOut({doc.RootElement()->Child("DATA"), reading.Subtotals, reading.Unappropriated});
+    balance::SetupAccountConstants(false);
+    return checks;
+}
+
+const char* ResultName(TTieOutResult r) {
+    return r == TTieOutResult::Tied ? "tied" : r == TTieOutResult::NotTied ? "not tied" : "not applicable";
+}
+
+std::string Shown(const std::vector<TTieOutCheck>& checks) {
+    std::string text;
+    for (const std::string& line : TieOutSummary(checks)) text += line + "\n";
+    return text;
+}
+
+// A corporation with a line of every kind the net assets have: the items of
+// capital, surplus, retained earnings (the net income row among them),
+// treasury stock, valuation differences and share options, and the four
+// bracketed totals. Shareholders' equity (row 23) holds capital, surplus
+// and retained earnings; net assets (row 26) are rows 23 + 24 + 25, row 25
+// having no line of its own, so its items count. An account whose line is
+// missing does not add up, though its totals hold it.
+TEST_F(StatementItemsTest, ACorporationsNetAssetsAreShareholdersEquityValuationDifferencesAndShareOptions) {
+    // Capital 1100 (row 16), surplus 250 (19 = 17 + 18), retained earnings
+    // 530 (22 = 20 + 21), treasury stock 80, valuation 60, share options 40.
+    const std::vector<NetLine> whole = {
+        {0, "3100", "資本金", 1000},
+        {0, "3150", "新株式申込証拠金", 100},
+        {16, "3180", "資本金合計", 1100},
+        {0, "3200", "資本準備金", 200},
+        {17, "3210", "資本準備金合計", 200},
+        {0, "3220", "その他資本剰余金", 50},
+        {18, "3270", "その他資本剰余金合計", 50},
+        {19, "3280", "【資本剰余金合計】", 250},
+        {0, "3300", "利益準備金", 30},
+        {20, "3310", "利益準備金合計", 30},
+        {0, "3320", "別途積立金", 70},
+        {0, "3340", "繰越利益剰余金", 400},
+        {0, "3360", "配当平均積立金", 20, 3, "3320"},
+        {0, "3370", "特別償却準備金", 10, 3, "3320"},
+        {21, "3330", "その他利益剰余金合計", 500},
+        {22, "3380", "【利益剰余金合計】", 530},
+        {0, "3400", "自己株式", 80, 4},
+        {23, "3480", "【株主資本合計】", 1800},
+        {0, "3500", "その他有価証券評価差額金", 60},
+        {24, "3580", "【評価・換算差額等合計】", 60},
+        {0, "3600", "新株予約権", 40},
+        {25, "3680", "新株予約権合計", 40},
+        {26, "3800", "純資産の部合計", 1900},
+    };
+    const auto changed = [&](const char* name, NetLine to) {
+        std::vector<NetLine> lines = whole;
+        for (NetLine& l : lines) {
+            if (std::string(l.name) == name) l = to;
+        }
+        return lines;
     };
     struct Case {
-        bool medical;
-        std::vector<Line> lines;
+        const char* what;
+        std::vector<NetLine> lines;
+        TTieOutResult result;
+        std::int64_t netAssets;  // as the check reads them
     };
-    // clang-format off
     const Case cases[] = {
-        {false, {{"3100", 0, false}, {"3200", 0, false}, {"3280", 19, true}, {"3340", 0, false},
-                 {"3380", 22, true}, {"3400", 0, false}, {"3480", 23, true}, {"3500", 0, false},
-                 {"3580", 24, true}, {"3600", 0, false}}},
-        {true,  {{"3100", 0, false}, {"3280", 16, true}, {"3300", 0, false}, {"3380", 17, true},
-                 {"3400", 0, false}, {"3460", 18, true}, {"3480", 19, false}, {"3500", 0, false},
-                 {"3580", 22, true}}},
+        {"every line", whole, TTieOutResult::Tied, 1900},
+        {"the capital in a group without a line", changed("資本金", {0, "3170", "資本金", 1000}),
+         TTieOutResult::NotTied, 900},
     };
-    // clang-format on
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.medical ? "medical" : "corporation");
-        balance::SetupAccountConstants(c.medical);
-        Books b;
-        b.next = c.medical ? balance::MbFirstDetailRow : balance::FirstDetailRow;
-        std::vector<bool> expected;
-        for (const Line& l : c.lines) {
-            if (l.summaryRow == 0) {
-                b.Item(l.group, 10, std::string("科目") + l.group, 3, 100);
-            } else {
-                b.Sum(l.summaryRow, l.group, 100, 3, std::string("【合計") + l.group + "】");
-            }
-            expected.push_back(l.subtotal);
-        }
-        b.Sum(c.medical ? 23 : 26, "3800", 100, 3);
-        const THojinZeiItemList list = Build(Statement::BalanceSheet, b, c.medical ? 3 : 1);
-        EXPECT_EQ(NetAssetsSubtotalsOf(list), expected);
+        SCOPED_TRACE(c.what);
+        const std::vector<TTieOutCheck> checks = NetAssetsTieOut(false, c.lines, 2400, 500);
+        ASSERT_EQ(checks.at(0).Name, tieoutmsg::kBalanceSheet);
+        EXPECT_EQ(ResultName(checks[0].Result), ResultName(c.result)) << Shown(checks);
+        ASSERT_EQ(checks[0].Parts.size(), 2u);
+        EXPECT_EQ(checks[0].Parts[1].Amount, c.netAssets) << Shown(checks);
+        EXPECT_EQ(ResultName(checks.at(2).Result), ResultName(TTieOutResult::NotApplicable)) << Shown(checks);
+    }
+}
+
+// A medical corporation with a reserve and a profit brought forward: net
+// assets (row 23) are the fund (row 15) + capital surplus (16) + row 17 +
+// 利益剰余金合計 (row 21 = the reserves of row 18 + the unappropriated
+// profit of row 19) + valuation differences (22). The unappropriated profit
+// is the profit brought forward (700, an account of its range) and the
+// period's net income (250), and it is what the appropriation shows. The
+// layout decides which of rows 19 and 21 the balance sheet shows: whichever
+// it is, nothing counts twice and the appropriation ties with it.
+TEST_F(StatementItemsTest, AMedicalCorporationsNetAssetsAreTheFundAndTheSurplusWithTheReservesCountedOnce) {
+    struct Layout {
+        const char* what;
+        const char* row19;  // group codes; 3480 is the one with a line
+        const char* row20;
+        const char* row21;
+    };
+    const Layout layouts[] = {
+        {"当期未処分利益 shown", "3480", "3485", "3490"},
+        {"利益剰余金合計 shown", "3470", "3475", "3480"},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        const std::vector<NetLine> lines = {
+            {0, "3110", "基金", 1000},
+            {15, "3180", "基金合計", 1000},
+            {0, "3200", "資本剰余金", 200},
+            {16, "3280", "【資本剰余金合計】", 200},
+            {0, "3300", "代替基金", 300},
+            {17, "3380", "【代替基金合計】", 300},
+            {0, "3400", "特定目的積立金", 150},
+            {18, "3460", "積立金合計", 150},
+            {0, "3465", "繰越利益剰余金", 700},
+            {19, l.row19, "【当期未処分利益】", 950},
+            {20, l.row20, "当期純利益", 250},
+            {21, l.row21, "【利益剰余金合計】", 1100},
+            {0, "3500", "その他有価証券評価差額金", 40},
+            {22, "3580", "【評価・換算差額等合計】", 40},
+            {23, "3800", "純資産合計", 2640},
+        };
+        const std::vector<TTieOutCheck> checks = NetAssetsTieOut(true, lines, 3140, 500, 950, 250);
+        EXPECT_EQ(ResultName(checks.at(0).Result), ResultName(TTieOutResult::Tied)) << Shown(checks);
+        ASSERT_EQ(checks[0].Parts.size(), 2u);
+        EXPECT_EQ(checks[0].Parts[1].Amount, 2640) << Shown(checks);
+        EXPECT_EQ(checks.at(2).Name, tieoutmsg::kUnappropriatedProfit);
+        EXPECT_EQ(ResultName(checks[2].Result), ResultName(TTieOutResult::Tied)) << Shown(checks);
+        EXPECT_EQ(checks[2].Right.Amount, 950) << Shown(checks);
+        EXPECT_FALSE(AnyNotTied(checks)) << Shown(checks);
+
+        // The appropriation's amount other than the balance sheet's.
+        const std::vector<TTieOutCheck> other = NetAssetsTieOut(true, lines, 3140, 500, 951, 250);
+        EXPECT_EQ(ResultName(other.at(2).Result), ResultName(TTieOutResult::NotTied)) << Shown(other);
+        EXPECT_EQ(other[2].Left.Amount, 951);
+        EXPECT_EQ(other[2].Right.Amount, 950);
     }
 }
 

@@ -28,6 +28,9 @@ namespace m = tieoutmsg;
 const std::set<std::string> kCorporationSubtotals = {"資本剰余金", "利益剰余金", "株主資本合計",
                                                      "評価・換算差額等合計"};
 const std::set<std::string> kMedicalSubtotals = {"資本剰余金合計", "利益剰余金合計", "評価・換算差額等合計"};
+// The medical golden book's line of its unappropriated profit (the sample
+// names it after the period's net income: nothing is brought forward there).
+const std::string kMedicalUnappropriated = "当期純利益";
 
 std::string Golden(std::string_view name) {
     const fs::path file = fs::path(RENDO_SOURCE_DIR) / "tests" / "corptax" / "golden" / name;
@@ -93,12 +96,15 @@ std::vector<TTieOutCheck> TieOutOf(std::string_view name, const std::set<std::st
     }
     exp::TXmlElement top;
     Parse(rendered, top);
-    TTieOutInput input{top.Child("DATA"), {}};
+    TTieOutInput input{top.Child("DATA"), {}, {}};
+    const bool medical = &subtotals == &kMedicalSubtotals;
     const exp::TXmlElement* bs = input.Data ? input.Data->Child("BalanceSheet") : nullptr;
     if (const exp::TXmlElement* netAssets = bs ? bs->Child("NetAssets") : nullptr) {
         for (const auto& item : netAssets->Children) {
             const std::string* label = item->Attr("Label");
-            if (item->Name == "Item") input.NetAssetsSubtotals.push_back(label && subtotals.count(*label) > 0);
+            if (item->Name != "Item") continue;
+            input.NetAssetsSubtotals.push_back(label && subtotals.count(*label) > 0);
+            if (medical) input.NetAssetsUnappropriated.push_back(label && *label == kMedicalUnappropriated ? 1 : 0);
         }
     }
     input.NetAssetsSubtotals.resize(input.NetAssetsSubtotals.size() - flagsLeftOut);
@@ -123,7 +129,7 @@ struct GoldenCase {
     const char* file;
     const std::set<std::string>* subtotals;
     // Per check, in the order of the checks: its result.
-    R balanceSheet, equityNetIncome, appropriationNetIncome, productCost;
+    R balanceSheet, equityNetIncome, unappropriated, productCost;
     std::size_t equityLines;  // equity-closing checks tied (0: one not applicable)
 };
 
@@ -145,7 +151,7 @@ TEST(TieOutTest, TheSampleBooksTieOutWhereverACheckApplies) {
         EXPECT_EQ(checks[0].Name, m::kBalanceSheet);
         EXPECT_EQ(ResultName(checks[0].Result), ResultName(c.balanceSheet)) << Shown(checks);
         EXPECT_EQ(ResultName(checks[1].Result), ResultName(c.equityNetIncome)) << Shown(checks);
-        EXPECT_EQ(ResultName(checks[2].Result), ResultName(c.appropriationNetIncome)) << Shown(checks);
+        EXPECT_EQ(ResultName(checks[2].Result), ResultName(c.unappropriated)) << Shown(checks);
         for (std::size_t i = 0; i < closings; ++i) {
             EXPECT_EQ(ResultName(checks[3 + i].Result), ResultName(c.equityLines == 0 ? R::NotApplicable : R::Tied))
                 << Shown(checks);
@@ -203,9 +209,12 @@ const FaultCase kFaultCases[] = {
     {"the income statement's net income other than the equity statement's", "hj21DataCorporationSmallEquity.txt",
      &kCorporationSubtotals, "NetIncome [Label=当期純利益] [Amount=7955956]",
      "NetIncome [Label=当期純利益] [Amount=7955000]", std::string(m::kEquityNetIncome), 7955000, 7955956},
-    {"the income statement's net income other than the appropriation's", "hj21DataMedicalSmall.txt",
+    {"the appropriation's unappropriated profit other than the balance sheet's", "hj21DataMedicalSmall.txt",
      &kMedicalSubtotals, "[Label=当期未処分利益] [Amount=5083555]", "[Label=当期未処分利益] [Amount=5083556]",
-     std::string(m::kAppropriationNetIncome), 5083555, 5083556},
+     std::string(m::kUnappropriatedProfit), 5083556, 5083555},
+    {"the income statement's net income is not compared with the appropriation", "hj21DataMedicalSmall.txt",
+     &kMedicalSubtotals, "NetIncome [Label=当期純利益] [Amount=5083555]",
+     "NetIncome [Label=当期純利益] [Amount=5083000]", "", 0, 0},
     {"an equity closing other than its balance-sheet line", "hj21DataCorporationSmallEquity.txt",
      &kCorporationSubtotals, "BalanceEndCurrentPeriod = 4481222", "BalanceEndCurrentPeriod = 4481200",
      std::string(m::kEquityClosing) + "（その他資本剰余金）", 4481200, 4481222},
@@ -229,6 +238,10 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
         for (const TTieOutCheck& check : checks) {
             if (check.Result == R::NotTied) failed.push_back(&check);
         }
+        if (c.check.empty()) {
+            EXPECT_TRUE(failed.empty()) << Shown(checks);
+            continue;
+        }
         ASSERT_EQ(failed.size(), 1u) << Shown(checks);
         EXPECT_EQ(failed[0]->Name, c.check);
         EXPECT_EQ(failed[0]->Left.Amount, c.left) << Shown(checks);
@@ -251,6 +264,51 @@ TEST(TieOutTest, OneAmountChangedFailsItsCheckWithTheFigures) {
             << summary[1];
         EXPECT_EQ(summary[2], "  " + std::string(m::kNotTied) + ": " + warning.substr(warning.find('\r') + 1));
     }
+}
+
+// Books without amounts: the balance sheet's headings, an equity statement
+// with no line and nothing else. Zeros that agree compare nothing: every
+// check is not applicable and says why; one amount makes them checks again.
+TEST(TieOutTest, StatementsWithoutAnyAmountPassNothing) {
+    const std::string empty =
+        "DATA\n"
+        "  BalanceSheet\n"
+        "    Assets [Label=資産の部]\n"
+        "    Liabilities [Label=負債の部]\n"
+        "    NetAssets [Label=純資産の部]\n"
+        "  IncomeStatement\n"
+        "  ScheduleCostGoodsManufactured\n"
+        "  StatementChangesNetAssets\n"
+        "    Select = 1\n";
+    const auto checksOf = [](const std::string& rendered) {
+        exp::TXmlElement top;
+        Parse(rendered, top);
+        return TieOut({top.Child("DATA"), {}, {}});
+    };
+    const std::vector<TTieOutCheck> checks = checksOf(empty);
+    ASSERT_FALSE(checks.empty());
+    for (const TTieOutCheck& c : checks) {
+        EXPECT_EQ(ResultName(c.Result), ResultName(R::NotApplicable)) << c.Name << "\n" << Shown(checks);
+        EXPECT_FALSE(c.Note.empty()) << c.Name;
+    }
+    EXPECT_EQ(checks.at(0).Note, m::kNoAmounts);
+
+    const std::string withCash =
+        "DATA\n"
+        "  BalanceSheet\n"
+        "    Assets [Label=資産の部]\n"
+        "      CurrentAssets [Label=流動資産] [Amount=100]\n"
+        "    Liabilities [Label=負債の部]\n"
+        "    NetAssets [Label=純資産の部]\n"
+        "      Item [Label=資本金] = 100\n"
+        "  IncomeStatement\n"
+        "  StatementChangesNetAssets\n"
+        "    Select = 1\n";
+    exp::TXmlElement top;
+    Parse(withCash, top);
+    const std::vector<TTieOutCheck> some = TieOut({top.Child("DATA"), {false}, {}});
+    EXPECT_EQ(ResultName(some.at(0).Result), ResultName(R::Tied)) << Shown(some);
+    EXPECT_EQ(ResultName(some.at(1).Result), ResultName(R::Tied)) << Shown(some);
 }
 
 // Net-assets lines the subtotals given do not describe cannot be added up:

@@ -81,7 +81,7 @@ std::vector<rendo::corptax::TTieOutCheck> UnbalancedTieOut() {
     checks[0].Parts = {{std::string(m::kTotalLiabilities), 55926215}, {std::string(m::kTotalNetAssets), 117890779}};
     checks[1] = {std::string(m::kEquityNetIncome),  TTieOutResult::NotApplicable, {}, {}, {},
                  std::string(m::kNoEquityStatement)};
-    checks[2] = {std::string(m::kAppropriationNetIncome), TTieOutResult::NotApplicable, {}, {}, {},
+    checks[2] = {std::string(m::kUnappropriatedProfit), TTieOutResult::NotApplicable, {}, {}, {},
                  std::string(m::kNoAppropriation)};
     checks[3] = {std::string(m::kProductCost), TTieOutResult::Tied, {}, {}, {}, {}};
     return checks;
