@@ -96,6 +96,13 @@ TDatabaseFile CheckDatabaseFile(const fs::path& file) noexcept {
         const bool firebird = (ods & 0x8000) != 0 && (ods & 0x7fff) >= 10 && (ods & 0x7fff) <= 13;
         if (head[0] != 1 || !powerOfTwo || !firebird) return TDatabaseFile::NotDatabase;
         if (size % pageSize != 0 || size < 2ull * pageSize) return TDatabaseFile::NotDatabase;
+        // The first page inventory (page 1) counts the pages in use from
+        // the start: a file cut short after whole pages has fewer.
+        std::array<unsigned char, 28> pip{};
+        if (!in.seekg(pageSize) || !in.read(reinterpret_cast<char*>(pip.data()), pip.size()))
+            return TDatabaseFile::NotDatabase;
+        const std::uint32_t used = pip[24] | (pip[25] << 8) | (pip[26] << 16) | (static_cast<std::uint32_t>(pip[27]) << 24);
+        if (pip[0] != 2 || used > size / pageSize) return TDatabaseFile::NotDatabase;
         return TDatabaseFile::Sound;
     } catch (...) {
         return TDatabaseFile::NotDatabase;

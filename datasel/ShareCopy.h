@@ -40,9 +40,12 @@ enum class TDatabaseFile {
     Empty,        // no bytes
     NotDatabase,  // anything else: another file, a database cut short
 };
-// What `file` holds, read from its header page: page type 1, a page size
-// of 1 to 32 KiB (a power of two), the on-disk structure of a Firebird
-// engine, and a length of whole pages. Never throws.
+// What `file` holds, read from its first pages: the header page (type 1, a
+// page size of 1 to 32 KiB, a power of two, the on-disk structure of a
+// Firebird engine), a length of whole pages, and at least as many pages as
+// the first page inventory (type 2) counts in use. A database cut short
+// beyond the range of its first inventory page (tens of thousands of pages)
+// is not seen. Never throws.
 TDatabaseFile CheckDatabaseFile(const std::filesystem::path& file) noexcept;
 
 // A copy that could not be written; the target keeps what it had.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DataselFixture.h"
@@ -375,6 +376,68 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     EXPECT_EQ(fetch(), -1);
     EXPECT_EQ(Query(local + "/xracc.fdb", "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1"), (Rows{{"新しい写し"}}));
     EXPECT_NE(messages_.shown.back().text.find("共有サーバー上のデータが破損しているため"), std::string::npos);
+}
+
+// A share that is not whole is refused before anything changes: still
+// marked pasting (a store stopped on the way), or a database file (the
+// dataset's or a member's) that is empty, not a database or cut short. The
+// working copy and the data list stay as they were.
+TEST_F(DataListLinksTest, KyoyuDataDownRefusesAShareThatIsNotWhole) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    namespace fs = std::filesystem;
+    const fs::path share = Folder() / "nas" / "0001";
+    const fs::path local = DataFolder(0);
+    const fs::path books = fs::path(DataFolder(1)) / "xracc.fdb";
+    const std::string before = ReadBytes(local / "xracc.fdb");
+    const auto cut = [&](const fs::path& file, std::uintmax_t size) {
+        fs::copy_file(books, file, fs::copy_options::overwrite_existing);
+        fs::resize_file(file, size);
+    };
+    const std::uintmax_t size = fs::file_size(books);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"still pasting",
+         [&] { WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=7\r\nSHARE_STATUS=1\r\n"); },
+         msg::kSharePasting},
+        {"empty", [&] { WriteBytes(share / "xracc.fdb", ""); }, msg::kShareNotDatabase},
+        {"not a database", [&] { WriteBytes(share / "xracc.fdb", "the shared books"); }, msg::kShareNotDatabase},
+        {"cut in a page", [&] { cut(share / "xracc.fdb", size / 2 + 100); }, msg::kShareNotDatabase},
+        {"cut after whole pages", [&] { cut(share / "xracc.fdb", 4 * 8192); }, msg::kShareNotDatabase},
+        {"a member not a database",
+         [&] {
+             fs::create_directories(share / "0004");
+             WriteBytes(share / "0004" / "xracc.fdb", "a member's books");
+         },
+         msg::kShareNotDatabase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(share);
+        fs::create_directories(share);
+        fs::copy_file(books, share / "xracc.fdb");
+        WriteBytes(share / "xracc.ini",
+                   "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
+        ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() +
+                   "', NETDRIVE=1, KYOYULOCK=0, ENTTEXT='手元', GASSAN=0 WHERE REC=1");
+        c.prepare();
+        const std::string shareIni = ReadBytes(share / "xracc.ini");
+        messages_.shown.clear();
+
+        TDataSentakuListCtl list(*dm_);
+        TDataSentakuRec entry;
+        ASSERT_EQ(list.GetSharedDataRecord(local.string(), entry), 1);
+        EXPECT_EQ(list.KyoyuDataDown(entry, true), -1);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, c.message);
+        EXPECT_TRUE(ReadBytes(local / "xracc.fdb") == before);
+        EXPECT_FALSE(fs::exists(local / "0004"));
+        EXPECT_EQ(QuerySystem("SELECT ENTTEXT, GASSAN, KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"手元", "0", "0"}}));
+        EXPECT_EQ(ReadBytes(share / "xracc.ini"), shareIni);
+    }
 }
 
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
