@@ -57,12 +57,9 @@ TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
 
 std::vector<std::string> None(ExportFixture&) { return {}; }
 
-// The corporation's folder as the working copy of a share (REC 1), and the
-// operator's option to fetch and store shared data automatically.
+// The corporation's folder as the working copy of a share (REC 1).
 constexpr std::string_view kSharedCopy =
     "UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1";
-constexpr std::string_view kAutomaticSharing =
-    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (100000010, 1) MATCHING (OPCODE)";
 
 const Fault kFaults[] = {
     {"WrongPassword",
