@@ -1113,8 +1113,10 @@ int TDataSentakuListCtl::CopyLocalToShare(TDataSentakuRec& entry, bool silent, s
         std::filesystem::create_directories(shareFolder, ec);
     }
     // A stopped store's leftovers first (a member folder whose replacement
-    // had not arrived gets its old self back).
+    // had not arrived gets its old self back; an information file written
+    // on the working copy's side).
     RecoverShareLeftovers(shareFolder);
+    RecoverShareLeftovers(localFolder);
     // The pasting mark stays on the share until everything is in place: a
     // fetch meanwhile refuses it.
     info.SetDataStatus(share, kStatusPasting);

@@ -60,12 +60,18 @@ std::vector<std::pair<fs::path, fs::path>> CopyFiles(const fs::path& from,
     std::vector<std::pair<fs::path, fs::path>> copied;
     const std::vector<fs::path> files = DatabaseFilesOf(from);
     if (files.empty()) Fail(from / platform::PathFromUtf8(DataFileName()), std::make_error_code(std::errc::no_such_file_or_directory));
-    for (const fs::path& f : files) {
-        const fs::path copy = name(f);
-        if (const std::error_code ec = platform::CopyFileDurably(f, copy)) Fail(f, ec);
-        copied.emplace_back(copy, f);
-        CheckStaged(copy, f);
-        Step("copied", f);
+    try {
+        for (const fs::path& f : files) {
+            const fs::path copy = name(f);
+            if (const std::error_code ec = platform::CopyFileDurably(f, copy)) Fail(f, ec);
+            copied.emplace_back(copy, f);
+            CheckStaged(copy, f);
+            Step("copied", f);
+        }
+    } catch (...) {
+        std::error_code ec;
+        for (const auto& [copy, f] : copied) fs::remove(copy, ec);
+        throw;
     }
     return copied;
 }

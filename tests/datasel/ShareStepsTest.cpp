@@ -229,6 +229,7 @@ protected:
             EXPECT_EQ(ini.ReadInteger("DATASTS", "SHARE_STATUS", 0), kShareFree) << folder;
         }
         EXPECT_EQ(WorkEntries(Share()), std::vector<std::string>{});
+        EXPECT_EQ(WorkEntries(Local()), std::vector<std::string>{});
     }
 
     void CheckFetchStopped(const TStepsCase& c) {
