@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -914,6 +912,8 @@ int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_vi
 int TDataSentakuListCtl::CopyShareToLocal(TDataSentakuRec& entry, bool silent) {
     const std::string& share = entry.Rec.PASNAME;
     const std::string& local = entry.Rec.LocalPath;
+    // Never the root or the system folder, whatever path was computed.
+    if (!db::IsFreePath(share) || !db::IsFreePath(local)) return 0;
     std::error_code ec;
     const std::filesystem::path localFolder = platform::PathFromUtf8(local);
     std::filesystem::create_directories(localFolder, ec);
@@ -948,7 +948,7 @@ int TDataSentakuListCtl::CopyShareToLocal(TDataSentakuRec& entry, bool silent) {
     try {
         transfer.StageFiles(shareFolder, localFolder);
         for (TDataListRec& member : entry.Children) {
-            if (!HoldsDatabase(member.PASNAME)) continue;
+            if (!HoldsDatabase(member.PASNAME) || !db::IsFreePath(member.LocalPath)) continue;
             transfer.StageFolder(platform::PathFromUtf8(member.PASNAME), platform::PathFromUtf8(member.LocalPath),
                                  [elsewhere](platform::TIniFile& ini) {
                                      TDataInfomation::WriteDataStatus(ini, kStatusNormal);
@@ -1103,6 +1103,7 @@ int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_vi
 int TDataSentakuListCtl::CopyLocalToShare(TDataSentakuRec& entry, bool silent, std::vector<TDataListRec*>& members) {
     const std::string& share = entry.Rec.PASNAME;
     const std::string& local = entry.Rec.LocalPath;
+    if (!db::IsFreePath(share) || !db::IsFreePath(local)) return 0;
     TDataInfomation info(dm_);
     info.SetConnectKind(db::kConnectStandalone);
     std::error_code ec;
@@ -1130,7 +1131,7 @@ int TDataSentakuListCtl::CopyLocalToShare(TDataSentakuRec& entry, bool silent, s
         transfer.StageFiles(localFolder, shareFolder);
         if (combined) {
             for (TDataListRec& child : entry.Children) {
-                if (!HoldsDatabase(child.LocalPath)) continue;
+                if (!HoldsDatabase(child.LocalPath) || !db::IsFreePath(child.PASNAME)) continue;
                 transfer.StageFolder(platform::PathFromUtf8(child.LocalPath), platform::PathFromUtf8(child.PASNAME),
                                      [](platform::TIniFile& ini) {
                                          TDataInfomation::WriteDataStatus(ini, kStatusNormal);
