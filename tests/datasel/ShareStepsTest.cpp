@@ -304,6 +304,8 @@ TEST_P(ShareStepsTest, BothCopiesStayWholeAndTheNextRunCompletes) {
         CheckStoreStopped(c);
     } else {
         CheckFetchStopped(c);
+        // Taken out on the share too, its last step.
+        EXPECT_EQ(Information(Share()).ReadInteger("DATASTS", "SHARE_STATUS", 0), kShareTakenOut);
     }
 }
 
