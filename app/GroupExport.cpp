@@ -18,6 +18,7 @@
 #include "datasel/DataListFilter.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSentakuRules.h"
+#include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/OsCalls.h"
@@ -157,6 +158,15 @@ TGroupResult ResultOf(int status) {
 }
 
 void Show(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok); }
+
+// The store a single run does when its shell closes (with the operator's
+// automatic option), for the dataset just exported.
+void StoreBack(TRendoShell& shell) {
+    if (db::LaunchMode() != db::kLaunchStandalone || db::SystemDef().DataPath.empty()) return;
+    db::TDM& dm = *shell.DataModule;
+    if (!dm.IBDatabaseDEF.Connected()) dm.fnAccDefConnected(db::SystemDef().ServerHost, true);
+    shell.StoreSharedData(dm.SysDefRec.AutoShareData());
+}
 
 }  // namespace
 
@@ -350,6 +360,10 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
             shell.DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
             shell.DataConnected = false;
         }
+        // A shared working copy fetched for it is stored back now, as a
+        // single run stores it when it ends, so that no dataset of the group
+        // stays taken out.
+        StoreBack(shell);
         SetCurrentOutput({});
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);

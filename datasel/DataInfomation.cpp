@@ -295,9 +295,7 @@ void TDataInfomation::WriteRecordTo(platform::TIniFile& ini, const TDataInfomati
     ini.WriteInteger(kInfo, "USEMYNUMBER", rec.USEMYNUMBER);
 }
 
-void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status) {
-    if (connectKind_ != db::kConnectStandalone) return;
-    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
+void TDataInfomation::WriteDataStatus(platform::TIniFile& ini, std::int32_t status) {
     ini.WriteInteger(kSts, "STATUS", status);
     if (status == kStatusNormal) {
         ini.DeleteKey(kSts, "OPCODE");
@@ -306,12 +304,9 @@ void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status
         ini.WriteInteger(kSts, "OPCODE", db::SystemDef().OperatorCode);
         ini.WriteString(kSts, "OPERATOR", db::SystemDef().OperatorName);
     }
-    ini.UpdateFile();
 }
 
-void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t status) {
-    if (connectKind_ != db::kConnectStandalone) return;
-    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
+void TDataInfomation::WriteShareStatus(platform::TIniFile& ini, std::int32_t status) {
     ini.WriteInteger(kSts, "SHARE_STATUS", status);
     if (status == kShareFree) {
         ini.DeleteKey(kSts, "SHARE_OPCODE");
@@ -320,6 +315,27 @@ void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t statu
         ini.WriteInteger(kSts, "SHARE_OPCODE", db::SystemDef().OperatorCode);
         ini.WriteString(kSts, "SHARE_OPERATOR", db::SystemDef().OperatorName);
     }
+}
+
+void TDataInfomation::SetDataStatus(std::string_view folder, std::int32_t status) {
+    if (connectKind_ != db::kConnectStandalone) return;
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
+    WriteDataStatus(ini, status);
+    ini.UpdateFile();
+}
+
+void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t status) {
+    if (connectKind_ != db::kConnectStandalone) return;
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
+    WriteShareStatus(ini, status);
+    ini.UpdateFile();
+}
+
+void TDataInfomation::SetStatuses(std::string_view folder, std::int32_t status, std::int32_t shareStatus) {
+    if (connectKind_ != db::kConnectStandalone) return;
+    platform::TIniFile ini(platform::PathFromUtf8(IniFileName(folder)));
+    WriteDataStatus(ini, status);
+    WriteShareStatus(ini, shareStatus);
     ini.UpdateFile();
 }
 

@@ -114,6 +114,11 @@ public:
     void SetDataStatus(std::string_view folder, std::int32_t status);
     // The same for SHARE_STATUS with SHARE_OPCODE and SHARE_OPERATOR.
     void SetShareStatus(std::string_view folder, std::int32_t status);
+    // Both in one write of the file. Throws platform::EIniFileError.
+    void SetStatuses(std::string_view folder, std::int32_t status, std::int32_t shareStatus);
+    // The keys SetDataStatus and SetShareStatus write, into a loaded file.
+    static void WriteDataStatus(platform::TIniFile& ini, std::int32_t status);
+    static void WriteShareStatus(platform::TIniFile& ini, std::int32_t status);
 
     // The description of the dataset open in the data module: ACCDEF1 row
     // 1, the combined-data kind (ACCREG 基本設定 / 合算データ区分, 0 when it

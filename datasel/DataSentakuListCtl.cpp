@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "datasel/DataInfomation.h"
+#include "datasel/ShareCopy.h"
 #include "datasel/DataListKey.h"
 #include "datasel/DataSentakuCheck.h"
 #include "datasel/DataselMessages.h"
@@ -868,29 +867,6 @@ bool HoldsDatabase(std::string_view folder) {
         platform::PathFromUtf8(platform::JoinRemotePath(folder, db::ProductConstants().DataFile)), ec);
 }
 
-// Copies every file of `from` named as the data file with any extension
-// into `to`. False when a path is not free, nothing was there or a copy
-// failed.
-bool CopyDatabaseFiles(std::string_view from, std::string_view to) {
-    if (!db::IsFreePath(from) || !db::IsFreePath(to)) return false;
-    const std::string stem =
-        platform::Utf8FromPath(platform::PathFromUtf8(db::ProductConstants().DataFile).stem()) + ".";
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (std::filesystem::directory_iterator it(platform::PathFromUtf8(from), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = platform::Utf8FromPath(it->path().filename());
-        std::error_code e2;
-        if (name.rfind(stem, 0) == 0 && it->is_regular_file(e2)) files.push_back(it->path());
-    }
-    if (ec || files.empty()) return false;
-    for (const std::filesystem::path& f : files)
-        if (!db::CopyOneFile(platform::Utf8FromPath(f),
-                             platform::Utf8FromPath(platform::PathFromUtf8(to) / f.filename())))
-            return false;
-    return true;
-}
-
 // The information file of a folder as it stands (defaults when missing).
 TDataInfomationRec InformationOf(std::string_view folder) {
     TDataInfomationRec rec;
@@ -905,16 +881,46 @@ void ShowListBox(std::string_view text, const std::vector<std::string>& lines) {
     db::Messages().ShowList(msg::kShareBoxHeading, text, lines);
 }
 
+// Why a share must not be fetched, or nothing: still marked pasting (a
+// store stopped on the way), or a database file that is empty or not a
+// database, for the dataset or any of its member folders.
+std::string_view RefusalOf(std::string_view share, const TDataInfomationRec& shareInfo) {
+    const auto refusal = [](std::string_view folder, const TDataInfomationRec& info) -> std::string_view {
+        if (info.STATUS == kStatusPasting) return msg::kSharePasting;
+        const TDatabaseFile file =
+            CheckDatabaseFile(platform::PathFromUtf8(platform::JoinRemotePath(folder, db::ProductConstants().DataFile)));
+        if (file == TDatabaseFile::Empty || file == TDatabaseFile::NotDatabase) return msg::kShareNotDatabase;
+        return {};
+    };
+    if (const std::string_view r = refusal(share, shareInfo); !r.empty()) return r;
+    for (const std::filesystem::path& member : DatabaseSubfolders(share)) {
+        const std::string folder = platform::Utf8FromPath(member);
+        if (const std::string_view r = refusal(folder, InformationOf(folder)); !r.empty()) return r;
+    }
+    return {};
+}
+
 }  // namespace
 
 int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_view local, bool silent) {
+    TDataSentakuRec entry;
+    entry.Rec.PASNAME = std::string(share);
+    entry.Rec.LocalPath = std::string(local);
+    return CopyShareToLocal(entry, silent);
+}
+
+int TDataSentakuListCtl::CopyShareToLocal(TDataSentakuRec& entry, bool silent) {
+    const std::string& share = entry.Rec.PASNAME;
+    const std::string& local = entry.Rec.LocalPath;
+    // Never the root or the system folder, whatever path was computed.
+    if (!db::IsFreePath(share) || !db::IsFreePath(local)) return 0;
     std::error_code ec;
     const std::filesystem::path localFolder = platform::PathFromUtf8(local);
     std::filesystem::create_directories(localFolder, ec);
     if (!std::filesystem::is_directory(localFolder, ec)) {
         if (!silent) {
-            db::Messages().Show("\"" + std::string(local) + "\"" + std::string(msg::kFolderNotCreated),
-                                db::MsgIcon::Warning, db::MsgButtons::Ok);
+            db::Messages().Show("\"" + local + "\"" + std::string(msg::kFolderNotCreated), db::MsgIcon::Warning,
+                                db::MsgButtons::Ok);
         }
         return 0;
     }
@@ -925,25 +931,66 @@ int TDataSentakuListCtl::CopyShareToLocal(std::string_view share, std::string_vi
         if (silent) return -1;
         throw std::runtime_error(std::string(msg::kShareDamaged));
     }
-    const bool present = std::filesystem::is_directory(platform::PathFromUtf8(share), ec);
-    if (!present) {
+    const std::filesystem::path shareFolder = platform::PathFromUtf8(share);
+    if (!std::filesystem::is_directory(shareFolder, ec)) {
         if (!silent) throw std::runtime_error(std::string(msg::kShareUnreachableStop));
         return 0;
     }
-    if (shareInfo.SHARE_STATUS == kShareTakenOut) {
-        // Taken out by another computer: the files come all the same, the
-        // copy stays that computer's.
-        CopyDatabaseFiles(share, local);
-        return -1;
+    // Taken out by another computer: the files come all the same, the copy
+    // stays that computer's.
+    const bool elsewhere = shareInfo.SHARE_STATUS == kShareTakenOut;
+
+    // A stopped fetch's leftovers first; then everything is staged beside
+    // the working copy and checked before any of it replaces a local file.
+    RecoverShareLeftovers(localFolder);
+    std::vector<TDataListRec*> members;
+    TShareTransfer transfer;
+    try {
+        transfer.StageFiles(shareFolder, localFolder);
+        for (TDataListRec& member : entry.Children) {
+            if (!HoldsDatabase(member.PASNAME) || !db::IsFreePath(member.LocalPath)) continue;
+            transfer.StageFolder(platform::PathFromUtf8(member.PASNAME), platform::PathFromUtf8(member.LocalPath),
+                                 [elsewhere](platform::TIniFile& ini) {
+                                     TDataInfomation::WriteDataStatus(ini, kStatusNormal);
+                                     if (!elsewhere) TDataInfomation::WriteShareStatus(ini, kShareTakenOut);
+                                 });
+            members.push_back(&member);
+        }
+        for (const std::filesystem::path& old : DatabaseSubfolders(local)) transfer.Retire(old);
+        transfer.Place();
+    } catch (const EShareCopyError&) {
+        // Told by the caller as a copy that did not happen.
+        return 0;
     }
-    info.SetDataStatus(share, kStatusPasting);
-    const bool copied = CopyDatabaseFiles(share, local);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    info.SetDataStatus(local, kStatusNormal);
-    info.SetDataStatus(share, kStatusNormal);
-    info.SetShareStatus(local, kShareTakenOut);
-    if (shareInfo.SHARE_STATUS != kShareTakenOut) info.SetShareStatus(share, kShareTakenOut);
-    return copied ? 1 : 0;
+    // The working copy's information: the share's, free here and taken out.
+    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(share)));
+    if (!elsewhere) {
+        TDataInfomation::WriteDataStatus(ini, kStatusNormal);
+        TDataInfomation::WriteShareStatus(ini, kShareTakenOut);
+    }
+    ini.SaveAs(platform::PathFromUtf8(TDataInfomation::IniFileName(local)));
+    ShareStep("local information");
+    transfer.Finish();
+    if (elsewhere) return -1;
+
+    // Taken out: the list first, so that a stop before the share is marked
+    // leaves a copy this computer still stores back; the members before
+    // their dataset, whose mark is the one that counts.
+    for (TDataListRec* member : members) {
+        member->KYOYULOCK = 1;
+        UpdateDataListChildRecord(*member);
+        ShareStep("member list taken out");
+    }
+    entry.Rec.KYOYULOCK = 1;
+    UpdateDataListRecord(entry.Rec, false);
+    ShareStep("list taken out");
+    for (TDataListRec* member : members) {
+        info.SetShareStatus(member->PASNAME, kShareTakenOut);
+        ShareStep("member share taken out");
+    }
+    info.SetShareStatus(share, kShareTakenOut);
+    ShareStep("share taken out");
+    return 1;
 }
 
 int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
@@ -962,6 +1009,12 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
     if (!present) {
         if (!silent) ShowListBox(msg::kShareUnreachable, {std::string(msg::kShareBoxSharePath), rec.PASNAME});
         return 0;
+    }
+    // A share that is not whole is refused before the list or anything local
+    // changes.
+    if (const std::string_view refused = RefusalOf(rec.PASNAME, shareInfo); !refused.empty()) {
+        ShowListBox(refused, {std::string(msg::kShareBoxSharePath), rec.PASNAME});
+        return -1;
     }
 
     // The share's description and state into the entry; its members made
@@ -1022,7 +1075,7 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
         return -1;
     }
 
-    const int result = CopyShareToLocal(rec.PASNAME, rec.LocalPath, silent);
+    const int result = CopyShareToLocal(entry, silent);
     if (result == -1) {
         const TDataInfomationRec now = InformationOf(rec.PASNAME);
         ShowListBox(now.STATUS == kStatusDamaged ? msg::kShareDamaged : msg::kShareInUse,
@@ -1036,58 +1089,103 @@ int TDataSentakuListCtl::KyoyuDataDown(TDataSentakuRec& entry, bool silent) {
         }
         return 0;
     }
-    rec.KYOYULOCK = result == 1 ? 1 : 0;
-    UpdateDataListRecord(rec, false);
-    if (combined) {
-        for (const std::filesystem::path& folder : DatabaseSubfolders(rec.LocalPath))
-            db::ShellDeleteFolder(platform::Utf8FromPath(folder), db::kFolderDelete, false, !silent);
-        for (TDataListRec& member : entry.Children) {
-            if (!HoldsDatabase(member.PASNAME)) continue;
-            if (CopyShareToLocal(member.PASNAME, member.LocalPath, silent) == 0) break;
-            member.KYOYULOCK = rec.KYOYULOCK;
-            UpdateDataListChildRecord(member);
-        }
-    }
     return result;
 }
 
 int TDataSentakuListCtl::CopyLocalToShare(std::string_view share, std::string_view local, bool silent) {
+    TDataSentakuRec entry;
+    entry.Rec.PASNAME = std::string(share);
+    entry.Rec.LocalPath = std::string(local);
+    std::vector<TDataListRec*> stored;
+    return CopyLocalToShare(entry, silent, stored);
+}
+
+int TDataSentakuListCtl::CopyLocalToShare(TDataSentakuRec& entry, bool silent, std::vector<TDataListRec*>& members) {
+    const std::string& share = entry.Rec.PASNAME;
+    const std::string& local = entry.Rec.LocalPath;
+    if (!db::IsFreePath(share) || !db::IsFreePath(local)) return 0;
     TDataInfomation info(dm_);
     info.SetConnectKind(db::kConnectStandalone);
     std::error_code ec;
     const std::filesystem::path shareFolder = platform::PathFromUtf8(share);
+    const std::filesystem::path localFolder = platform::PathFromUtf8(local);
     if (!std::filesystem::is_directory(shareFolder, ec)) {
         if (!silent) db::Messages().Show(msg::kShareFolderGone, db::MsgIcon::Information, db::MsgButtons::Ok);
         std::filesystem::create_directories(shareFolder, ec);
     }
-    if (InformationOf(share).SHARE_STATUS != kShareFree) info.SetShareStatus(share, kShareFree);
-    info.SetShareStatus(local, kShareFree);
+    // A stopped store's leftovers first (a member folder whose replacement
+    // had not arrived gets its old self back; an information file written
+    // on the working copy's side).
+    RecoverShareLeftovers(shareFolder);
+    RecoverShareLeftovers(localFolder);
+    // The pasting mark stays on the share until everything is in place: a
+    // fetch meanwhile refuses it.
     info.SetDataStatus(share, kStatusPasting);
+    ShareStep("share pasting");
 
-    const bool copied = CopyDatabaseFiles(local, share);
-    info.SetDataStatus(local, kStatusNormal);
-    info.SetDataStatus(share, kStatusNormal);
-    return copied ? 1 : 0;
+    const bool combined = entry.Rec.GASSAN == 1 || entry.Rec.GASSAN == 2;
+    members.clear();
+    TShareTransfer transfer;
+    bool placing = false;
+    try {
+        transfer.StageFiles(localFolder, shareFolder);
+        if (combined) {
+            for (TDataListRec& child : entry.Children) {
+                if (!HoldsDatabase(child.LocalPath) || !db::IsFreePath(child.PASNAME)) continue;
+                transfer.StageFolder(platform::PathFromUtf8(child.LocalPath), platform::PathFromUtf8(child.PASNAME),
+                                     [](platform::TIniFile& ini) {
+                                         TDataInfomation::WriteDataStatus(ini, kStatusNormal);
+                                         TDataInfomation::WriteShareStatus(ini, kShareFree);
+                                     });
+                members.push_back(&child);
+            }
+        }
+        for (const std::filesystem::path& old : DatabaseSubfolders(share)) transfer.Retire(old);
+        placing = true;
+        transfer.Place();
+    } catch (const EShareCopyError& e) {
+        if (!silent) {
+            db::Messages().Show(std::string(msg::kShareCopyFailed), db::MsgIcon::Warning, db::MsgButtons::Ok,
+                                e.what());
+        }
+        // Nothing of the share replaced yet: it is whole as it was. Once
+        // the renames began the mark stays until a store completes.
+        if (!placing) info.SetDataStatus(share, kStatusNormal);
+        return 0;
+    }
+    // The done mark: the share's information, the working copy's, free and
+    // not taken out, in one write.
+    platform::TIniFile ini(platform::PathFromUtf8(TDataInfomation::IniFileName(local)));
+    TDataInfomation::WriteDataStatus(ini, kStatusNormal);
+    TDataInfomation::WriteShareStatus(ini, kShareFree);
+    ini.SaveAs(platform::PathFromUtf8(TDataInfomation::IniFileName(share)));
+    ShareStep("share stored");
+    transfer.Finish();
+
+    info.SetStatuses(local, kStatusNormal, kShareFree);
+    ShareStep("local free");
+    for (TDataListRec* member : members) {
+        info.SetStatuses(member->LocalPath, kStatusNormal, kShareFree);
+        ShareStep("member free");
+    }
+    return 1;
 }
 
 int TDataSentakuListCtl::KyoyuDataUp(TDataSentakuRec& entry, bool silent) {
     TDataListRec& rec = entry.Rec;
     if (platform::IsBlank(rec.PASNAME) || platform::IsBlank(rec.LocalPath)) return 0;
-    if (CopyLocalToShare(rec.PASNAME, rec.LocalPath, silent) != 1) return 0;
+    std::vector<TDataListRec*> stored;
+    if (CopyLocalToShare(entry, silent, stored) != 1) return 0;
+    // Not taken out any more: the members, then the dataset last, so that
+    // a stop before it leaves a copy that is stored again.
+    for (TDataListRec* child : stored) {
+        child->KYOYULOCK = 0;
+        UpdateDataListRecord(*child, false);
+        ShareStep("member list stored");
+    }
     rec.KYOYULOCK = 0;
     UpdateDataListRecord(rec, false);
-    for (const std::filesystem::path& member : DatabaseSubfolders(rec.PASNAME)) {
-        db::ShellDeleteFolder(platform::Utf8FromPath(member), db::kFolderDelete, false, !silent);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    if (rec.GASSAN == 1 || rec.GASSAN == 2) {
-        for (TDataListRec& child : entry.Children) {
-            if (!HoldsDatabase(child.LocalPath)) continue;
-            if (CopyLocalToShare(child.PASNAME, child.LocalPath, silent) != 1) break;
-            child.KYOYULOCK = rec.KYOYULOCK;
-            UpdateDataListRecord(child, false);
-        }
-    }
+    ShareStep("list stored");
     return 1;
 }
 
@@ -1185,7 +1283,7 @@ std::vector<std::filesystem::path> DatabaseSubfolders(std::string_view folder) {
     for (std::filesystem::directory_iterator it(platform::PathFromUtf8(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::error_code e2;
-        if (it->is_directory(e2) &&
+        if (!IsShareWorkName(platform::Utf8FromPath(it->path().filename())) && it->is_directory(e2) &&
             std::filesystem::is_regular_file(it->path() / platform::PathFromUtf8(db::ProductConstants().DataFile), e2))
             found.push_back(it->path());
     }

@@ -183,42 +183,50 @@ public:
     // result is 1; without one the entry stays cleared and the result is 0.
     // Throws db::fb::EIBError.
     int GetSharedDataRecord(std::string_view localPath, TDataSentakuRec& entry);
-    // Stores a working copy back to the shared server: the database files
-    // of LocalPath are copied into the share folder PASNAME (CopyLocalToShare)
-    // and the entry is written with KYOYULOCK 0; the share's member folders
-    // holding a database are deleted, and for a combined dataset (GASSAN 1
-    // or 2) each local member with a database is copied to its share folder
-    // and written with the parent's KYOYULOCK (stopping at the first
-    // failure). 1 stored, 0 not (PASNAME or LocalPath blank, or the copy
-    // failed; failures of the copy have been shown). Throws db::fb::EIBError
-    // and platform::EIniFileError.
+    // Stores a working copy back to the shared server (CopyLocalToShare):
+    // the database files of LocalPath and, for a combined dataset (GASSAN 1
+    // or 2), the folders of its members holding a database go to the share
+    // folder PASNAME, replacing the share's member folders; then the entry
+    // and its members are written with KYOYULOCK 0. 1 stored, 0 not
+    // (PASNAME or LocalPath blank, or the copy failed; told unless
+    // `silent`). A stop at any step leaves the working copy as it was and
+    // still taken out: the next store completes it. Throws
+    // db::fb::EIBError and platform::EIniFileError.
     int KyoyuDataUp(TDataSentakuRec& entry, bool silent);
     // Fetches a shared dataset into its working copy. The share folder's
     // information decides: none (and not a free slot) → 0, told unless
-    // `silent`; otherwise the entry takes its names and state and is
-    // written without its members, which are made again from the share's
-    // member folders (combined datasets). A damaged share or member → -1,
-    // told in the list message box. Otherwise the copy (CopyShareToLocal):
-    // 1 taken out (KYOYULOCK 1), -1 copied although another computer has
-    // it taken out (told; KYOYULOCK 0), each with the members copied and
-    // written; 0 not copied (the share set free again). Throws
-    // db::fb::EIBError, platform::EIniFileError and std::runtime_error (the
-    // texts of CopyShareToLocal when not `silent`).
+    // `silent`. A share still marked pasting (a store stopped on the way)
+    // or whose database file (or a member's) is empty or not a database →
+    // -1, told in the list message box, nothing changed. Otherwise the entry
+    // takes its names and state and is written without its members, which
+    // are made again from the share's member folders (combined datasets). A
+    // damaged share or member → -1, told in the list message box. Otherwise
+    // the copy (CopyShareToLocal): 1 taken out (KYOYULOCK 1 for the entry
+    // and its members), -1 copied although another computer has it taken
+    // out (told; KYOYULOCK 0); 0 not copied (the share set free again, the
+    // working copy as it was). Throws db::fb::EIBError,
+    // platform::EIniFileError and std::runtime_error (the texts of
+    // CopyShareToLocal when not `silent`).
     int KyoyuDataDown(TDataSentakuRec& entry, bool silent);
     // The database files of `share` into `local` (made when missing): a
     // damaged share (STATUS 10) gives -1 when `silent`, else raises the
     // damage text; a share taken out elsewhere (SHARE_STATUS 2) is copied
-    // all the same and gives -1; otherwise the share is marked (STATUS 7)
-    // while copying, then both sides STATUS 1 and SHARE_STATUS 2: 1 when
-    // every file was copied, else 0. A share folder that is gone gives 0
-    // (raises the unreachable text unless `silent`).
+    // all the same and gives -1; otherwise the working copy gets the share's
+    // information with STATUS 1 and SHARE_STATUS 2 and then the share
+    // SHARE_STATUS 2: 1 when every file was copied, else 0 (nothing local
+    // replaced). A share folder that is gone gives 0 (raises the
+    // unreachable text unless `silent`). Every file is copied beside its
+    // target and renamed into place (ShareCopy.h).
     int CopyShareToLocal(std::string_view share, std::string_view local, bool silent);
-    // The database files (the data file's name with any extension) of
-    // `local` into `share`, with both information files marking the copy:
-    // SHARE_STATUS 1 on both sides, the share STATUS 7 while it runs (a
-    // share folder that is gone is told about unless `silent` and made
-    // again), then STATUS 1 on both sides. 1 when every file was copied.
-    // Throws platform::EIniFileError.
+    // The database files (the data file's name with any extension, not the
+    // information file) of `local` into `share`: the share is marked
+    // pasting (STATUS 7) while the files are copied beside their targets and
+    // renamed into place; then the share's information file becomes the
+    // working copy's with STATUS 1 and SHARE_STATUS 1 (the done mark), and
+    // the working copy's is set so too. A share folder that is gone is told
+    // about unless `silent` and made again. 1 when every file is in place;
+    // 0 otherwise (told unless `silent`; a share not yet touched loses its
+    // mark again). Throws platform::EIniFileError.
     int CopyLocalToShare(std::string_view share, std::string_view local, bool silent);
 
     // Writes the entry back (every column, key REC and GROUPID, and the
@@ -234,6 +242,11 @@ public:
     void UpdateDataListChildRecord(const TDataListRec& entry);
 
 private:
+    // The copies with the entry's members: CopyShareToLocal also writes the
+    // entry and its copied members taken out (the share marked after
+    // them); CopyLocalToShare gives the members it stored in `stored`.
+    int CopyShareToLocal(TDataSentakuRec& entry, bool silent);
+    int CopyLocalToShare(TDataSentakuRec& entry, bool silent, std::vector<TDataListRec*>& stored);
     // Runs the members' statement prepared and bound in `q` and appends
     // every member it reads to Children and, numbered, to the first parent
     // of its REC.

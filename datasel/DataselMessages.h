@@ -63,6 +63,18 @@ inline constexpr std::string_view kShareDamaged =
     "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\rデータのバックアップを行っている場合は、"
     "適正な方法で破損前の状態へ戻して下さい。";
 inline constexpr std::string_view kShareInUse = "共有データは現在使用されています。";
+// A fetch refused before anything local is touched: the share's copy is not
+// whole (a store was stopped on the way, or its database file is empty or
+// not a database).
+inline constexpr std::string_view kSharePasting =
+    "共有サーバー上のデータは保管の途中で中断されているため、共有データの取得を中止します。\r"
+    "データを持ち出したコンピュータで、もう一度共有保管を行って下さい。\rローカルのデータは変更していません。";
+inline constexpr std::string_view kShareNotDatabase =
+    "共有サーバー上のデータベースファイルが空か、正しいデータベースではないため、共有データの取得を中止します。\r"
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\rローカルのデータは変更していません。";
+// A store or fetch that could not write its copy (after the file's path and
+// the system's reason); the target keeps what it held.
+inline constexpr std::string_view kShareCopyFailed = "共有データの複写に失敗しました。複写先のデータは変更していません。";
 inline constexpr std::string_view kFolderNotCreated = "の作成に失敗しました。";  // after the folder in double quotes
 
 // Storing a working copy back to the shared server (information, OK).

@@ -526,6 +526,12 @@ void TIniFile::ReplaceSection(std::string_view section,
     dirty_ = true;
 }
 
+void TIniFile::SaveAs(std::filesystem::path path) {
+    path_ = std::move(path);
+    dirty_ = true;
+    UpdateFile();
+}
+
 void TIniFile::UpdateFile() {
     if (!dirty_) return;
 

@@ -83,6 +83,10 @@ public:
     // EIniFileError on failure, also when the file is CP932 and a written text
     // holds a character CP932 cannot (the old file is then untouched).
     void UpdateFile();
+    // Writes the whole file atomically to `path`, changed or not, and makes
+    // it the file's path from then on (a file read in one folder written
+    // into another). Throws EIniFileError as UpdateFile.
+    void SaveAs(std::filesystem::path path);
 
     // Bytes of the file that did not decode and read as U+FFFD.
     std::size_t InvalidBytes() const { return invalidBytes_; }

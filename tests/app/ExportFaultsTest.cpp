@@ -57,12 +57,9 @@ TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
 
 std::vector<std::string> None(ExportFixture&) { return {}; }
 
-// The corporation's folder as the working copy of a share (REC 1), and the
-// operator's option to fetch and store shared data automatically.
+// The corporation's folder as the working copy of a share (REC 1).
 constexpr std::string_view kSharedCopy =
     "UPDATE DATALIST SET PASNAME='//nas/books/0001', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1";
-constexpr std::string_view kAutomaticSharing =
-    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (100000010, 1) MATCHING (OPCODE)";
 
 const Fault kFaults[] = {
     {"WrongPassword",
@@ -142,6 +139,20 @@ const Fault kFaults[] = {
      2,
      "共有サーバーが起動していない、接続が切断されている または "
      "共有サーバー上のデータ領域が削除された可能性があります。"},
+    // The automatic fetch finds the share still marked pasting: a store
+    // stopped on the way left it, and its books are not taken as whole.
+    {"SharedCopyStillPasting",
+     [](ExportFixture& f) {
+         auto& t = static_cast<ExportFaultsTest&>(f);
+         const fs::path share = t.Folder() / "nas" / "0001";
+         fs::create_directories(share);
+         fs::copy_file(fs::path(t.Dataset(kCorporation)) / "xracc.fdb", share / "xracc.fdb");
+         WriteFile(share / "xracc.ini", "[DATASTS]\r\nSTATUS=7\r\nSHARE_STATUS=1\r\n");
+         t.ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1");
+         t.ExecSystem(kAutomaticSharing);
+         return std::vector<std::string>{};
+     },
+     2, "共有サーバー上のデータは保管の途中で中断されているため、共有データの取得を中止します。"},
     // A column the basic settings need is missing, or one the program
     // computes with holds what it cannot compute with.
     {"BasicSettingsColumnMissing",

@@ -27,6 +27,10 @@ inline constexpr std::size_t kCorporation = 0;
 inline constexpr std::size_t kMedical = 1;
 inline constexpr std::size_t kIndividual = 2;
 
+// The operator's option to fetch and store shared data automatically.
+inline constexpr std::string_view kAutomaticSharing =
+    "UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (100000010, 1) MATCHING (OPCODE)";
+
 struct TRunResult {
     int ExitStatus = -1;  // -1: did not end by itself (killed at the limit)
     double Seconds = 0;   // from start to end

@@ -137,6 +137,39 @@ TEST_F(GroupExportTest, BooksWithoutAmountsAreNotApplicableNotTied) {
     EXPECT_NE(r.Stdout.find("作成  対象外"), std::string::npos) << r.Stdout;
 }
 
+// With the automatic option each shared working copy of the group is
+// fetched, exported and stored back before the next is opened, as a single
+// run stores it: none stays taken out, locking other computers out.
+TEST_F(GroupExportTest, EverySharedCopyIsStoredBackAsASingleRunWould) {
+    const TRunResult first = Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string()});
+    ASSERT_EQ(first.ExitStatus, 0) << first.Stderr;
+    std::map<std::size_t, fs::path> shares;
+    for (const std::size_t n : {kCorporation, kMedical}) {
+        const fs::path local = Dataset(n);
+        const fs::path share = Folder() / "nas" / local.filename();
+        fs::create_directories(share);
+        fs::copy_file(local / "xracc.fdb", share / "xracc.fdb");
+        ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=" +
+                   QuerySystem("SELECT REC FROM DATALIST WHERE PASNAME='" + local.string() + "'").at(0).at(0));
+        shares[n] = share;
+    }
+    ExecSystem(kAutomaticSharing);
+    const fs::path list = Folder() / "datasets.txt";
+    WriteFile(list, Dataset(kCorporation) + "\n" + Dataset(kMedical) + "\n");
+    const TRunResult r = Group({"--datasets", list.string()});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Stdout << r.Stderr;
+    for (const auto& [n, share] : shares) {
+        SCOPED_TRACE(share.string());
+        EXPECT_EQ(QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE PASNAME='" + share.string() + "'"),
+                  (std::vector<std::vector<std::string>>{{"1", "0"}}));
+        for (const fs::path& folder : {share, fs::path(Dataset(n))}) {
+            const std::string ini = ReadFile(folder / "xracc.ini");
+            EXPECT_NE(ini.find("STATUS=1\r\n"), std::string::npos) << folder << "\n" << ini;
+            EXPECT_NE(ini.find("SHARE_STATUS=1\r\n"), std::string::npos) << folder << "\n" << ini;
+        }
+    }
+}
+
 // One export object serves every dataset of a group: nothing of the first
 // corporation may reach the second one's file. The second corporation's
 // books differ from the first's in every figure (another journal), in its

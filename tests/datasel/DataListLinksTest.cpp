@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "DataselFixture.h"
@@ -288,10 +289,11 @@ TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
     namespace fs = std::filesystem;
     const fs::path share = Folder() / "nas" / "0001";
     const std::string local = DataFolder(0);  // the working copy of REC 1: <system folder>/0001
+    const fs::path memberBooks = fs::path(DataFolder(1)) / "xracc.fdb";
     fs::create_directories(share / "0009");
     WriteBytes(share / "0009" / "xracc.fdb", "an old member");
     fs::create_directories(fs::path(local) / "0003");
-    WriteBytes(fs::path(local) / "0003" / "xracc.fdb", "the member's books");
+    fs::copy_file(memberBooks, fs::path(local) / "0003" / "xracc.fdb");
     ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1, GASSAN=1 WHERE REC=1");
     ExecSystem(
         "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
@@ -308,11 +310,15 @@ TEST_F(DataListLinksTest, KyoyuDataUpStoresTheCopyAndItsMembers) {
     EXPECT_EQ(entry.Children[0].LocalPath, (fs::path(local) / "0003").string());
 
     EXPECT_EQ(list.KyoyuDataUp(entry, true), 1);
-    EXPECT_EQ(ReadBytes(share / "xracc.fdb"), ReadBytes(fs::path(local) / "xracc.fdb"));
+    EXPECT_TRUE(ReadBytes(share / "xracc.fdb") == ReadBytes(fs::path(local) / "xracc.fdb"));
     EXPECT_FALSE(fs::exists(share / "0009"));
-    EXPECT_EQ(ReadBytes(share / "0003" / "xracc.fdb"), "the member's books");
+    EXPECT_TRUE(ReadBytes(share / "0003" / "xracc.fdb") == ReadBytes(memberBooks));
     EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"0"}}));
     EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM CHILD_DATALIST WHERE REC=1 AND ROWNO=1"), (Rows{{"0"}}));
+    // Nothing of the copy's own is left beside the files.
+    for (const fs::path& folder : {share, share / "0003"})
+        for (const auto& e : fs::directory_iterator(folder))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 
     // A folder that holds no working copy has nothing to store.
     TDataSentakuRec none;
@@ -328,11 +334,12 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     namespace fs = std::filesystem;
     const fs::path share = Folder() / "nas" / "0001";
     const std::string local = DataFolder(0);
+    const fs::path otherBooks = fs::path(DataFolder(1)) / "xracc.fdb";
     fs::create_directories(share / "0004");
-    WriteBytes(share / "xracc.fdb", "the shared books");
+    fs::copy_file(otherBooks, share / "xracc.fdb");
     WriteBytes(share / "xracc.ini",
                "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
-    WriteBytes(share / "0004" / "xracc.fdb", "a member's books");
+    fs::copy_file(otherBooks, share / "0004" / "xracc.fdb");
     WriteBytes(share / "0004" / "xracc.ini", "[DATAINFO]\r\nDATALISTNAME=支店\r\n");
     ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1");
     TDataSentakuListCtl list(*dm_);
@@ -343,8 +350,8 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     };
 
     EXPECT_EQ(fetch(), 1);
-    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "the shared books");
-    EXPECT_EQ(ReadBytes(fs::path(local) / "0004" / "xracc.fdb"), "a member's books");
+    EXPECT_TRUE(ReadBytes(fs::path(local) / "xracc.fdb") == ReadBytes(share / "xracc.fdb"));
+    EXPECT_TRUE(ReadBytes(fs::path(local) / "0004" / "xracc.fdb") == ReadBytes(share / "0004" / "xracc.fdb"));
     EXPECT_EQ(QuerySystem("SELECT ENTTEXT, GASSAN, KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"共有", "1", "1"}}));
     EXPECT_EQ(QuerySystem("SELECT ROWNO, ENTTEXT, GASSAN, KYOYULOCK FROM CHILD_DATALIST WHERE REC=1"),
               (Rows{{"1", "支店", "10", "1"}}));
@@ -355,19 +362,82 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     // Now the share counts as taken out (by this computer, as far as the
     // share knows): a second fetch copies and tells it is in use.
     ExecSystem("UPDATE DATALIST SET KYOYULOCK=0 WHERE REC=1");
-    WriteBytes(share / "xracc.fdb", "newer shared books");
+    fs::copy_file(fs::path(DataFolder(0)) / "xracc.fdb", share / "xracc.fdb", fs::copy_options::overwrite_existing);
+    Exec((share / "xracc.fdb").string(), "UPDATE ACCDEF1 SET SHOUGOU='新しい写し' WHERE REC=1");
     EXPECT_EQ(fetch(), -1);
-    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "newer shared books");
+    EXPECT_EQ(Query(local + "/xracc.fdb", "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1"), (Rows{{"新しい写し"}}));
     EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"0"}}));
     ASSERT_FALSE(messages_.shown.empty());
     EXPECT_EQ(messages_.shown.back().text, "共有データは現在使用されています。");
 
     // A damaged share is not copied.
     WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=10\r\nSHARE_STATUS=1\r\n");
-    WriteBytes(share / "xracc.fdb", "damaged books");
+    Exec((share / "xracc.fdb").string(), "UPDATE ACCDEF1 SET SHOUGOU='壊れた写し' WHERE REC=1");
     EXPECT_EQ(fetch(), -1);
-    EXPECT_EQ(ReadBytes(fs::path(local) / "xracc.fdb"), "newer shared books");
+    EXPECT_EQ(Query(local + "/xracc.fdb", "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1"), (Rows{{"新しい写し"}}));
     EXPECT_NE(messages_.shown.back().text.find("共有サーバー上のデータが破損しているため"), std::string::npos);
+}
+
+// A share that is not whole is refused before anything changes: still
+// marked pasting (a store stopped on the way), or a database file (the
+// dataset's or a member's) that is empty, not a database or cut short. The
+// working copy and the data list stay as they were.
+TEST_F(DataListLinksTest, KyoyuDataDownRefusesAShareThatIsNotWhole) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    namespace fs = std::filesystem;
+    const fs::path share = Folder() / "nas" / "0001";
+    const fs::path local = DataFolder(0);
+    const fs::path books = fs::path(DataFolder(1)) / "xracc.fdb";
+    const std::string before = ReadBytes(local / "xracc.fdb");
+    const auto cut = [&](const fs::path& file, std::uintmax_t size) {
+        fs::copy_file(books, file, fs::copy_options::overwrite_existing);
+        fs::resize_file(file, size);
+    };
+    const std::uintmax_t size = fs::file_size(books);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"still pasting",
+         [&] { WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=7\r\nSHARE_STATUS=1\r\n"); },
+         msg::kSharePasting},
+        {"empty", [&] { WriteBytes(share / "xracc.fdb", ""); }, msg::kShareNotDatabase},
+        {"not a database", [&] { WriteBytes(share / "xracc.fdb", "the shared books"); }, msg::kShareNotDatabase},
+        {"cut in a page", [&] { cut(share / "xracc.fdb", size / 2 + 100); }, msg::kShareNotDatabase},
+        {"cut after whole pages", [&] { cut(share / "xracc.fdb", 4 * 8192); }, msg::kShareNotDatabase},
+        {"a member not a database",
+         [&] {
+             fs::create_directories(share / "0004");
+             WriteBytes(share / "0004" / "xracc.fdb", "a member's books");
+         },
+         msg::kShareNotDatabase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(share);
+        fs::create_directories(share);
+        fs::copy_file(books, share / "xracc.fdb");
+        WriteBytes(share / "xracc.ini",
+                   "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=1\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=1\r\n");
+        ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() +
+                   "', NETDRIVE=1, KYOYULOCK=0, ENTTEXT='手元', GASSAN=0 WHERE REC=1");
+        c.prepare();
+        const std::string shareIni = ReadBytes(share / "xracc.ini");
+        messages_.shown.clear();
+
+        TDataSentakuListCtl list(*dm_);
+        TDataSentakuRec entry;
+        ASSERT_EQ(list.GetSharedDataRecord(local.string(), entry), 1);
+        EXPECT_EQ(list.KyoyuDataDown(entry, true), -1);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, c.message);
+        EXPECT_TRUE(ReadBytes(local / "xracc.fdb") == before);
+        EXPECT_FALSE(fs::exists(local / "0004"));
+        EXPECT_EQ(QuerySystem("SELECT ENTTEXT, GASSAN, KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"手元", "0", "0"}}));
+        EXPECT_EQ(ReadBytes(share / "xracc.ini"), shareIni);
+    }
 }
 
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {

@@ -56,37 +56,42 @@ std::filesystem::path TestFolder() {
     return ProcessFolder() / (std::string(info->test_suite_name()) + "." + info->name());
 }
 
-void DataselFixture::SetUp() {
-    folder_ = TestFolder();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "log");
-
+std::unique_ptr<db::TDM> ConfigureForBooks(const std::filesystem::path& systemFolder, const std::string& dataPath,
+                                           const std::filesystem::path& folder, RecordingMessages& messages) {
+    std::filesystem::create_directories(folder / "log");
     db::ResetSystemDef();
     db::ResetProductConstants();
     db::ResetFatalDbError();
     db::SetTerminateHandler([] { ADD_FAILURE() << "the program was asked to end"; });
-    db::SetMessageService(&messages_);
+    db::SetMessageService(&messages);
     db::SetDefaultGengo();
     ResetDamagedDataFlag();
 
-    books_ = sample::CopySampleBooks(Template(), folder_ / "books", Options());
-
     db::TSystemDef& sd = db::SystemDef();
     sd.GroupNo = kGroupNo;
-    sd.LocalDataDir = SystemFolder();
-    sd.DataPath = DataFolder(0);
+    sd.LocalDataDir = systemFolder.string();
+    sd.DataPath = dataPath;
     sd.ServerHost = "";
     sd.DbUser = "QUORVEL";
     sd.DbPassword = "embedded";
-    sd.LogDir = (folder_ / "log").string();
-    sd.ProgramParentDir = folder_.string();
+    sd.LogDir = (folder / "log").string();
+    sd.ProgramParentDir = folder.string();
     sd.ComputerName = "TESTPC";
     sd.OperatorCode = kOperatorCode;
     sd.OperatorName = std::string(kOperatorName);
     db::SetConnectKind(db::kConnectStandalone);
 
-    dm_ = std::make_unique<db::TDM>();
-    InstallDataListLinks(*dm_);
+    auto dm = std::make_unique<db::TDM>();
+    InstallDataListLinks(*dm);
+    return dm;
+}
+
+void DataselFixture::SetUp() {
+    folder_ = TestFolder();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    books_ = sample::CopySampleBooks(Template(), folder_ / "books", Options());
+    dm_ = ConfigureForBooks(books_.systemFolder, DataFolder(0), folder_, messages_);
 }
 
 void DataselFixture::TearDown() {

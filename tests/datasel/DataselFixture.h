@@ -40,6 +40,13 @@ public:
 // A folder of the test's own (removed when the test program ends).
 std::filesystem::path TestFolder();
 
+// The process's settings for the books of `systemFolder` as the fixture
+// makes them (`dataPath` the current dataset, logs in `folder`, messages
+// recorded into `messages`), and a data module with the data list's links
+// installed: also for a child process working on its parent's books.
+std::unique_ptr<db::TDM> ConfigureForBooks(const std::filesystem::path& systemFolder, const std::string& dataPath,
+                                           const std::filesystem::path& folder, RecordingMessages& messages);
+
 class DataselFixture : public ::testing::Test {
 protected:
     void SetUp() override;
