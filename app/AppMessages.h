@@ -139,6 +139,9 @@ inline constexpr const char* kWelcomeQuit =
 inline constexpr std::string_view kWelcomeStart = "作成を始めるには[次へ]をクリックしてください。";
 inline constexpr std::string_view kDataPageLead =
     "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
+// The output page: a file at the name that was not written for this
+// dataset (question, Yes/No with No the default); %s: the file.
+inline constexpr const char* kOutputReplaceAsk = "中間ファイル「%s」は既に存在します。\r上書きしてもよろしいですか？";
 inline constexpr const char* kOutputPageLead =
     "連動先となる『%s』で使用する中間ファイルを指定します。";  // %s: the target
 

@@ -145,6 +145,9 @@ void TRendoForm::NextClick(bool finalState) {
 }
 
 void TRendoForm::PageShown(int index) {
+    // Enter goes on from every page: the focus is on Next (完了 on the
+    // last) unless the page puts it on a field it needs first.
+    wizard_->NextButton()->setFocus(Qt::OtherFocusReason);
     if (auto* page = static_cast<TWizardPage*>(wizard_->Page(index))) page->Enter();
 }
 

@@ -9,6 +9,7 @@
 // where the summary shows it.
 #include <QFileDialog>
 #include <memory>
+#include <string>
 
 #include "app/Summary.h"
 #include "app/ui/WizardPage.h"
@@ -42,11 +43,16 @@ public:
     // "参照": the dialog shown; a confirmed path goes into the file box.
     void Browse();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
     QLineEdit* edit_ = nullptr;
     QPushButton* browse_ = nullptr;
+    // The dataset folder the box's name was proposed for.
+    std::string proposedFor_;
 };
 
 }  // namespace rendo::ui

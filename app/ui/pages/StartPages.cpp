@@ -130,6 +130,12 @@ void TDataPage::OpenDataSelection() {
         shell_.LoadRendoSettings();
     }
     if (sd.DataPath.empty() || !shell_.DataConnected) listDataInfo_->setRowCount(0);
+    // However the dialog was closed (a double click, F12, Esc): a dataset
+    // chosen sends Enter on to the next page, none leaves it on the button.
+    if (listDataInfo_->rowCount() > 0)
+        FocusNext();
+    else
+        btnDataSentaku_->setFocus(Qt::OtherFocusReason);
 }
 
 void TDataPage::FillDataInfo() {

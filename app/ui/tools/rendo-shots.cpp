@@ -592,7 +592,7 @@ bool RealisticListShots(Shots& shots) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    app.setApplicationDisplayName(Utf8(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, Utf8(rendo::app::msg::kApplicationTitle));
     if (argc != 2) {
         std::fprintf(stderr, "usage: rendo-shots <output folder>\n");
         return 2;

@@ -53,7 +53,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    app.setApplicationDisplayName(Q(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, Q(rendo::app::msg::kApplicationTitle));
     rendo::ui::TQtMessageService messages;
     rendo::db::SetMessageService(&messages);
     struct TRestore {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,12 +14,15 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "app/ExportFixture.h"
 #include "PageFixture.h"
 #include "app/AppMessages.h"
+#include "app/GroupExport.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
@@ -207,6 +211,7 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
     TOutputPage page(*shell_, choices_);
     page.Enter();
     const fs::path docs = road_.Documents();
+    fs::create_directory(docs / "folder.xml");
     struct Case {
         std::string file;
         std::string message;  // the start of the one message shown
@@ -216,7 +221,7 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
         {(docs / "").string(), std::string(app::msg::kNoExportFile)},
         {"/rc.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
         {(docs / "missing" / "rc.xml").string(), std::string(app::msg::kOutputFolderMissing)},
-        {(road_.Folder / "books").string(), std::string(app::msg::kOutputNotReplaceable)},
+        {(docs / "folder.xml").string(), std::string(app::msg::kOutputNotReplaceable)},
         {road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb", std::string(app::msg::kOutputIsFileOfTheRun)},
     };
     for (const Case& c : cases) {
@@ -238,6 +243,173 @@ TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
     EXPECT_EQ(shell_->Export->ExportFile, (road_.Documents() / "rc.xml").string());
     const auto& lines = shell_->SummaryLines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), " " + (road_.Documents() / "rc.xml").string()), lines.end());
+}
+
+// The page says which product the file is for.
+TEST_F(WizardPages, OutputPageNamesTheTargetProduct) {
+    TOutputPage page(*shell_, choices_);
+    const auto* lead = page.findChild<QLabel*>(QStringLiteral("Label4a"));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->text().toStdString(),
+              "連動先となる『" + shell_->Export->TargetName + "』で使用する中間ファイルを指定します。");
+}
+
+// The box proposes this dataset's own file (the group run's name for it) in
+// the folder last written to, not the last file itself, which may be
+// another company's; a folder that is gone gives the documents folder.
+TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
+    const db::TACCINF& a = shell_->DataModule->AccInf;
+    std::set<std::string> taken;
+    const std::string name = app::GroupFileName(a.SCODE1.Text(), a.SHOUGOU.Text(), taken);
+    const fs::path last = road_.Folder / "last";
+    fs::create_directories(last);
+    struct Case {
+        std::string remembered;
+        fs::path folder;
+    };
+    const Case cases[] = {
+        {(last / "他社.xml").string(), last},
+        {(road_.Folder / "gone" / "他社.xml").string(), road_.Documents()},
+        {"", road_.Documents()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        shell_->Export->ExportFile = c.remembered;
+        TOutputPage page(*shell_, choices_);
+        page.Enter();
+        EXPECT_EQ(page.FileBox()->text().toStdString(), (c.folder / name).string());
+        // A name the user typed for this dataset stays when the page is
+        // shown again.
+        page.FileBox()->setText(QStringLiteral("自分の名前.xml"));
+        page.Enter();
+        EXPECT_EQ(page.FileBox()->text(), QStringLiteral("自分の名前.xml"));
+    }
+}
+
+// A name typed without a folder or with a relative one is written in the
+// documents folder, with ".xml" when it has no extension; the box then
+// shows the file as written.
+TEST_F(WizardPages, OutputPageTakesRelativeNamesInTheDocumentsFolderAndAddsTheExtension) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    fs::create_directories(road_.Documents() / "sub");
+    struct Case {
+        const char* typed;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"rc", road_.Documents() / "rc.xml"},
+        {"sub/rc", road_.Documents() / "sub" / "rc.xml"},
+        {"rc.XML", road_.Documents() / "rc.XML"},
+        {"rc.txt", road_.Documents() / "rc.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page.FileBox()->setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(page.Leave()) << (messages_.shown.empty() ? "" : messages_.shown.back().Text);
+        EXPECT_EQ(shell_->Export->ExportFile, c.file.string());
+        EXPECT_EQ(page.FileBox()->text().toStdString(), c.file.string());
+    }
+}
+
+// A file already at the name is replaced without a question only when it
+// bears this dataset's name; any other asks, and No keeps the page.
+TEST_F(WizardPages, OutputPageAsksBeforeReplacingAFileNotWrittenForThisDataset) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path own = page.FileBox()->text().toStdString();
+    const fs::path other = road_.Documents() / "他社.xml";
+    app::testing::WriteFile(own, "own");
+    app::testing::WriteFile(other, "other");
+
+    ASSERT_TRUE(page.Leave());
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().Text;
+
+    page.FileBox()->setText(QString::fromStdString(other.string()));
+    messages_.answers = {db::MsgAnswer::No};
+    EXPECT_FALSE(page.Leave());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].Text, "中間ファイル「" + other.string() + "」は既に存在します。\r上書きしてもよろしいですか？");
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Question);
+    messages_.shown.clear();
+    messages_.answers = {db::MsgAnswer::Yes};
+    EXPECT_TRUE(page.Leave());
+    EXPECT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(shell_->Export->ExportFile, other.string());
+    EXPECT_EQ(app::testing::ReadFile(other), "other");  // nothing written before the finish
+}
+
+// Alt with a letter is a mnemonic, not text: Alt+F (完了 on the last page)
+// types nothing into the file name.
+TEST_F(WizardPages, AltWithALetterTypesNothingIntoTheFileName) {
+    TOutputPage page(*shell_, choices_);
+    page.show();
+    page.Enter();
+    page.FileBox()->setText(QStringLiteral("rc.xml"));
+    QTest::keyClick(page.FileBox(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(page.FileBox(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(page.FileBox()->text(), QStringLiteral("rc.xml"));
+    QTest::keyClick(page.FileBox(), Qt::Key_F);
+    EXPECT_EQ(page.FileBox()->text(), QStringLiteral("rc.xmlf"));
+}
+
+// Tab and Shift+Tab leave the equity grids for the next control (the grid
+// keeps no Tab of its own): the keyboard reaches every control in order.
+TEST_F(WizardPages, TabLeavesTheEquityGrids) {
+    TEquityPage page(*shell_);
+    QLineEdit after;  // stands for the wizard's buttons after the page
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&page);
+    layout->addWidget(&after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page.Enter();
+    QTableView* kamoku = page.Grid(TEquityList::Kamoku);
+    QTableView* jiyuu = page.Grid(TEquityList::Jiyuu);
+    kamoku->setFocus();
+    QTest::keyClick(kamoku, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), jiyuu);
+    QTest::keyClick(jiyuu, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    jiyuu->setFocus();
+    QTest::keyClick(jiyuu, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), kamoku);
+    QTest::keyClick(kamoku, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), page.SakuseiCheck());
+    layout->removeWidget(&page);
+    layout->removeWidget(&after);
+    page.setParent(nullptr);
+    after.setParent(nullptr);
+}
+
+// The choice dialog opens with a name selected: the current assignment, or
+// the first name when the row has none; Enter takes it.
+TEST(JiyuuSentakuDialogTest, OpensOnTheAssignmentOrTheFirstNameAndEnterTakesIt) {
+    app::TEquityChoices c;
+    c.Caption = "使用できる勘定科目";
+    c.ColumnCaption = "勘定科目";
+    c.Names = {"資本金", "資本準備金", "利益準備金"};
+    c.NothingChosenQuestion = "勘定科目が選択されていません。\r画面を閉じてもよろしいですか？\r";
+    struct Case {
+        std::int32_t preselected;
+        int selected;
+    };
+    for (const Case k : {Case{-1, 0}, Case{2, 2}}) {
+        SCOPED_TRACE(k.preselected);
+        c.Preselected = k.preselected;
+        TJiyuuSentakuDialog d(nullptr, c);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const QList<QTreeWidgetItem*> selected = d.List()->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(d.List()->indexOfTopLevelItem(selected.front()), k.selected);
+        QTest::keyClick(d.List(), Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.SelectedIndex(), k.selected);
+    }
 }
 
 TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
