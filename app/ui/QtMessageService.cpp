@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/ui/BusyCursor.h"
+
 namespace rendo::ui {
 namespace {
 
@@ -138,6 +140,7 @@ db::MsgAnswer TQtMessageService::Show(std::string_view text, db::MsgIcon icon, d
                                       std::string_view detail) {
     QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(text, icon, buttons, detail, parent);
+    const TArrowCursor arrow;
     box->exec();
     return AnswerOf(*box);
 }
@@ -146,6 +149,7 @@ void TQtMessageService::ShowList(std::string_view heading, std::string_view text
                                  const std::vector<std::string>& lines) {
     QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
     const std::unique_ptr<QDialog> box = BuildListMessageBox(heading, text, lines, parent);
+    const TArrowCursor arrow;
     box->exec();
 }
 

@@ -17,6 +17,7 @@
 #include "app/PeriodRules.h"
 #include "app/Shell.h"
 #include "app/TextFormat.h"
+#include "app/ui/BusyCursor.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -150,7 +151,14 @@ void TDataPage::FillDataInfo() {
 
 bool TDataPage::Leave() {
     if (listDataInfo_->rowCount() == 0 && !db::SystemDef().DataPath.empty() && shell_.DataConnected) FillDataInfo();
-    if (!shell_.LeaveDataPage()) {
+    // The dataset's values, and for the equity page its lists, are read
+    // now: the hourglass meanwhile.
+    bool left = false;
+    {
+        const TBusyCursor busy;
+        left = shell_.LeaveDataPage();
+    }
+    if (!left) {
         if (!shell_.DataConnected) btnDataSentaku_->setFocus();
         return false;
     }

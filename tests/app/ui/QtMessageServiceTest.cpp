@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
+#include "app/ui/BusyCursor.h"
+#include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 
 namespace rendo::ui {
@@ -172,6 +175,34 @@ TEST(QtMessageServiceTest, ListMessageBoxShowsHeadingRedTextAndLines) {
     EXPECT_EQ(recorder.shown.second, "見出し\ra\r\rb");
     EXPECT_EQ(recorder.icon, MsgIcon::Warning);
     EXPECT_EQ(recorder.buttons, MsgButtons::Ok);
+}
+
+// A box shown during a long step has the arrow, and the hourglass comes
+// back once it is answered.
+TEST(QtMessageServiceTest, ABoxDuringABusyStepHasTheArrow) {
+    TQtMessageService service;
+    const TBusyCursor busy;
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(0, [&during] {
+        if (QApplication::overrideCursor() != nullptr) during = QApplication::overrideCursor()->shape();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+    });
+    service.Show("本文", MsgIcon::Information, MsgButtons::Ok);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+// The boxes carry the application's title; it is given to Qt as the
+// application's name, which Qt does not append to the windows' captions as
+// it does a display name.
+TEST(QtMessageServiceTest, TheTitleNamesTheBoxesAndIsNoDisplayName) {
+    const QString before = QCoreApplication::applicationName();
+    SetApplicationTitle(*qApp, QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    const auto box = BuildMessageBox("本文", MsgIcon::Information, MsgButtons::Ok, {}, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    QCoreApplication::setApplicationName(before);
 }
 
 }  // namespace

@@ -491,5 +491,35 @@ TEST_F(WizardKeysTest, EnterGoesOnFromAMedicalCorporationsEquityPage) {
     ExpectNextFocused();
 }
 
+// The long steps run under the hourglass: Next on the data page (the
+// dataset's values and lists read) and the finish; the cursor is the
+// normal one again afterwards.
+TEST_F(WizardKeysTest, TheLongStepsShowTheHourglass) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    Wizard().ClickNext();
+    messages_.shown.clear();
+    Wizard().ClickNext();  // nothing chosen: the page's refusal
+    ASSERT_EQ(Texts(), std::vector<std::string>({std::string(app::msg::kNoDataSelected)}));
+    EXPECT_EQ(messages_.shown[0].Cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Choose(app::testing::kMedical, false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Wizard().ClickNext();
+    Wizard().ClickNext();
+    Wizard().ClickNext();
+    auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+    fs::create_directories(WizardFile().parent_path());
+    output->FileBox()->setText(QString::fromStdString(WizardFile().string()));
+    Wizard().ClickNext();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
+    messages_.shown.clear();
+    Finish();
+    ASSERT_TRUE(form_->Ended()) << Last();
+    ASSERT_FALSE(messages_.shown.empty());
+    for (const auto& m : messages_.shown) EXPECT_EQ(m.Cursor, Qt::WaitCursor) << m.Text;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
 }  // namespace rendo::ui
