@@ -16,7 +16,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+#include <unistd.h>
 #include <set>
 
 #include "app/ExportFixture.h"
@@ -31,7 +39,12 @@
 #include "corptax/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
+#include "app/ui/WizardTermination.h"
+#include "datasel/DataListRec.h"
+#include "TestChild.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::ui::testing {
 namespace {
@@ -645,6 +658,65 @@ TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0].Text, warning);
     EXPECT_EQ(messages_.shown[1].Text, app::msg::kExportDone);
+}
+
+// A logout (SIGTERM) ends the wizard as it ends rendo-export: the dataset
+// the wizard opened, and so set "in use", is normal again, the caller is
+// told 2 and the program ends with 2. The wizard's road runs in a second
+// process, which the signal ends.
+TEST(WizardTerminationTest, ASignalEndsTheWizardWithTheDatasetNormalAndTwoToTheCaller) {
+    if (const std::optional<std::vector<std::string>> args = test::TestChildArguments()) {
+        const fs::path folder = args->at(0);
+        // Before the database client starts its threads, as rendo does.
+        platform::TTerminationWatch watch([folder](int signal) {
+            return EndWizardOnSignal(signal, [folder](std::int32_t result) { std::ofstream(folder / "caller") << result; });
+        });
+        const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
+        app::TRendoShell shell;
+        ASSERT_EQ(tools::WalkToEquityPage(shell, road, tools::kSampleCorporation,
+                                          QCoreApplication::applicationFilePath().toStdString()),
+                  "");
+        const std::string dataset = road.Dataset(tools::kSampleCorporation);
+        std::ofstream(folder / "dataset") << dataset;
+        std::ofstream(folder / "before")
+            << platform::TIniFile(dataset + "/xracc.ini").ReadInteger("DATASTS", "STATUS", 0);
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        FAIL() << "the signal did not end the wizard";
+    }
+    const fs::path folder = fs::path(RENDO_TEST_TMP) / ("wizard-signal-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const int status = test::RunTestChild(
+        "WizardTerminationTest.ASignalEndsTheWizardWithTheDatasetNormalAndTwoToTheCaller", {folder.string()});
+    EXPECT_EQ(status, app::kResultFailed);
+    EXPECT_EQ(app::testing::ReadFile(folder / "caller"), "2");
+    EXPECT_EQ(app::testing::ReadFile(folder / "before"), std::to_string(datasel::kStatusInUse));
+    const std::string dataset = app::testing::ReadFile(folder / "dataset");
+    ASSERT_FALSE(dataset.empty());
+    EXPECT_EQ(platform::TIniFile(dataset + "/xracc.ini").ReadInteger("DATASTS", "STATUS", 0),
+              datasel::kStatusNormal);
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
+
+// rendo itself ends so on a signal: here while it waits for the logon.
+TEST(WizardTerminationTest, RendoEndsWithTwoOnASignal) {
+    const fs::path folder = fs::path(RENDO_TEST_TMP) / ("rendo-signal-" + std::to_string(::getpid()));
+    const tools::TSampleRoad road = tools::PrepareSampleRoad(folder);
+    std::map<std::string, std::string> env;
+    for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP", "XDG_RUNTIME_DIR", "PATH", "HOME"}) {
+        if (const char* value = std::getenv(name)) env[name] = value;
+    }
+    env["QT_QPA_PLATFORM"] = "offscreen";
+    // The instance lock is taken once the program is up and watching.
+    const fs::path lock = road.Folder / "run" / "MIRATOS_RENDO.lock";
+    const app::testing::TRunResult r = app::testing::RunProgramSignalled(
+        fs::path(RENDO_BINARY_DIR) / "bin" / "rendo", {}, env, 60, [&lock] { return fs::exists(lock); }, SIGTERM);
+    EXPECT_EQ(r.ExitStatus, app::kResultFailed) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("終了の要求(SIGTERM)を受けたため、連動データの作成ウィザードを終了しました。"),
+              std::string::npos)
+        << r.Stderr;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace
