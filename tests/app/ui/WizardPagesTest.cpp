@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -658,6 +661,74 @@ TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0].Text, warning);
     EXPECT_EQ(messages_.shown[1].Text, app::msg::kExportDone);
+}
+
+// The preview sits beside the wizard: where it stands when there is room,
+// both centred side by side when the screen holds them, at the edge with
+// the more room (covering as little of the wizard as it can) when not.
+TEST(PreviewPlacementTest, BesideTheWizard) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize wanted(760, 640);
+    struct Case {
+        QRect wizard;
+        QPoint wizardAt;
+        QRect preview;
+    };
+    const Case cases[] = {
+        // Centred on a 1280 wide screen: the pair is centred instead.
+        {QRect(301, 180, 677, 439), QPoint(0, 180), QRect(685, 160, 595, 640)},
+        // At the left edge: the preview on its right, as wide as wanted.
+        {QRect(0, 100, 677, 439), QPoint(0, 100), QRect(685, 100, 595, 640)},
+    };
+    for (const Case& c : cases) {
+        const TPreviewPlacement p = PlacePreview(screen, c.wizard, wanted);
+        const QRect wizard(p.WizardTopLeft, c.wizard.size());
+        EXPECT_EQ(p.WizardTopLeft, c.wizardAt);
+        EXPECT_EQ(p.Preview, c.preview);
+        EXPECT_FALSE(wizard.intersects(p.Preview));
+        EXPECT_TRUE(screen.contains(wizard));
+        EXPECT_TRUE(screen.contains(p.Preview));
+        EXPECT_GE(p.Preview.width(), kPreviewMinWidth);
+    }
+    // A wide screen: the wizard stays, the preview as wanted on its right.
+    const QRect wide(0, 0, 1920, 1080);
+    const QRect wizard(100, 320, 677, 439);
+    const TPreviewPlacement p = PlacePreview(wide, wizard, wanted);
+    EXPECT_EQ(p.WizardTopLeft, wizard.topLeft());
+    EXPECT_EQ(p.Preview.size(), wanted);
+    EXPECT_EQ(p.Preview.left(), wizard.right() + 1 + 8);
+    // A screen too small for both: the preview at the edge with more room.
+    const QRect small(0, 0, 1024, 768);
+    const TPreviewPlacement q = PlacePreview(small, QRect(400, 100, 677, 439), wanted);
+    EXPECT_EQ(q.Preview.left(), 0);
+    EXPECT_GE(q.Preview.width(), kPreviewMinWidth);
+}
+
+// The equity grid keeps its reasons on one line at the preview's size: a
+// wide grid scrolls instead.
+TEST(PreviewWindowTest, TheEquityGridKeepsItsReasonsOnOneLine) {
+    corptax::TFileView view;
+    view.Company = "株式会社テスト";
+    corptax::TEquityGrid grid;
+    for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金", "繰越利益剰余金",
+                          "自己株式", "株主資本合計", "その他有価証券評価差額金", "評価・換算差額等合計", "純資産合計"})
+        grid.Columns.emplace_back(c);
+    const std::string reason = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
+    grid.Rows = {"前期末残高", reason, "当期変動額合計", "当期末残高"};
+    grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "123456789"));
+    view.Equity = grid;
+    TPreviewWindow window(view);
+    window.show();
+    QApplication::processEvents();
+    const QTextDocument* doc = window.Browser()->document();
+    bool found = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text() != QString::fromStdString(reason)) continue;
+        found = true;
+        ASSERT_NE(b.layout(), nullptr);
+        EXPECT_EQ(b.layout()->lineCount(), 1);
+    }
+    EXPECT_TRUE(found);
 }
 
 // A logout (SIGTERM) ends the wizard as it ends rendo-export: the dataset
