@@ -3,7 +3,15 @@
 #include "platform/OsCalls.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QSplitter>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +34,32 @@ namespace rendo::ui {
 namespace {
 
 QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The save dialog's list in Japanese whatever the system's locale (Qt's
+// file list formats its dates and sizes with the system's, in English
+// under LANG=C): dates "yyyy/MM/dd HH:mm", sizes in KB and MB, the kind of
+// a folder and of a file in words of the product line.
+class TJapaneseFileList final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr || !index.isValid() || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+        switch (index.column()) {
+            case 1:
+                return info.isDir() ? QString() : japanese.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+            case 2:
+                if (info.isDir()) return QStringLiteral("ファイル フォルダー");
+                return info.suffix().isEmpty() ? QStringLiteral("ファイル")
+                                               : info.suffix().toUpper() + QStringLiteral(" ファイル");
+            case 3: return japanese.toString(info.lastModified(), QStringLiteral("yyyy/MM/dd HH:mm"));
+            default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
 
 }  // namespace
 
@@ -101,8 +135,28 @@ std::unique_ptr<QFileDialog> TOutputPage::BuildSaveDialog() {
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    // The page asks before a file is replaced (Next), not the dialog too.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setProxyModel(new TJapaneseFileList(dialog.get()));
+    dialog->resize(720, 440);
+    // Every column wide enough for what it shows: the places' names, a
+    // date, a size, a kind.
+    const QFontMetrics fm(dialog->font());
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({fm.horizontalAdvance(QStringLiteral("コンピュータ")) + 60, 560});
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->resizeSection(1, fm.horizontalAdvance(QStringLiteral("999.9 MB")) + 24);
+        header->resizeSection(2, fm.horizontalAdvance(QStringLiteral("ファイル フォルダー")) + 24);
+        header->resizeSection(3, fm.horizontalAdvance(QStringLiteral("2000/00/00 00:00")) + 24);
+    }
+    // A file named in the box (the proposal, or the user's) is where the
+    // dialog opens, when its folder is there.
     const QFileInfo current(edit_->text());
-    if (!edit_->text().isEmpty() && current.isFile()) dialog->selectFile(current.absoluteFilePath());
+    if (!edit_->text().isEmpty() && (current.isFile() || (current.isAbsolute() && current.dir().exists())))
+        dialog->selectFile(current.absoluteFilePath());
     return dialog;
 }
 

@@ -3,7 +3,10 @@
 // on the finish, through the shell's road.
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +262,34 @@ TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
     EXPECT_EQ(shell_->Export->ExportFile, (road_.Documents() / "rc.xml").string());
     const auto& lines = shell_->SummaryLines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), " " + (road_.Documents() / "rc.xml").string()), lines.end());
+}
+
+// The save dialog's list speaks Japanese under any system locale (the
+// tests run under LANG=C): its dates as "yyyy/MM/dd HH:mm", a folder's kind
+// in words; it opens on the file the box proposes.
+TEST_F(WizardPages, SaveDialogListsInJapaneseAndOpensOnTheProposedFile) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path existing = road_.Documents() / "old.xml";
+    app::testing::WriteFile(existing, "x");
+    fs::create_directory(road_.Documents() / "sub");
+    const auto d = page.BuildSaveDialog();
+    EXPECT_EQ(d->selectedFiles(), QStringList({page.FileBox()->text()}));
+    EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+    d->show();
+    QAbstractItemModel* list = d->proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(static_cast<QAbstractProxyModel*>(list)->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const auto row = [&](const fs::path& p) {
+        return static_cast<QAbstractProxyModel*>(list)->mapFromSource(files->index(QString::fromStdString(p.string())));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(existing).isValid() && row(road_.Documents() / "sub").isValid(); }, 5000));
+    const QString date = list->index(row(existing).row(), 3, row(existing).parent()).data().toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$")).match(date).hasMatch())
+        << date.toStdString();
+    const QModelIndex sub = row(road_.Documents() / "sub");
+    EXPECT_EQ(list->index(sub.row(), 2, sub.parent()).data().toString(), QStringLiteral("ファイル フォルダー"));
 }
 
 // The page says which product the file is for.
