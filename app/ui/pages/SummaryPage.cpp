@@ -2,8 +2,12 @@
 
 #include <QLabel>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/Shell.h"
@@ -25,12 +29,14 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
                                   "内容を確認し、よろしければ[完了]をクリックしてください。"));
     closing->setObjectName(QStringLiteral("Memo5a"));
     layout->addWidget(closing);
-    summary_ = new QPlainTextEdit;
+    summary_ = new QTextEdit;
+    summary_->setAcceptRichText(false);
     summary_->setObjectName(QStringLiteral("Memo5b"));
     summary_->setReadOnly(true);
     summary_->setFont(FixedPitchFont());
     summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    summary_->setLineWrapMode(QTextEdit::WidgetWidth);
+    summary_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(summary_, 1);
     auto* row = new QHBoxLayout;
@@ -70,8 +76,28 @@ void TSummaryPage::Enter() {
     // as a block of its own.
     const std::vector<std::string> tieOut = corptax::TieOutSummary(shell_.TieOutChecks);
     if (!tieOut.empty()) lines << QString();
-    for (const std::string& line : tieOut) lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    const int firstTieOut = static_cast<int>(lines.size());
+    for (const std::string& line : tieOut) {
+        // An amount stays with its word ("差額 10,754,331").
+        static const QRegularExpression beforeNumber(QStringLiteral(" (?=[-+]?[0-9])"));
+        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
+                     .replace(beforeNumber, QString(QChar::Nbsp));
+    }
     summary_->setPlainText(lines.join(QLatin1Char('\n')));
+    // A tie-out line wider than the memo goes on under its own text, not
+    // under its "不一致: ".
+    const QFontMetricsF fm(summary_->font());
+    QTextBlock block = summary_->document()->findBlockByNumber(firstTieOut);
+    for (; block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        if (colon < 0) continue;
+        QTextBlockFormat format = block.blockFormat();
+        const qreal indent = fm.horizontalAdvance(text.left(colon + 2));
+        format.setLeftMargin(indent);
+        format.setTextIndent(-indent);
+        QTextCursor(block).setBlockFormat(format);
+    }
 }
 
 }  // namespace rendo::ui

@@ -6,7 +6,7 @@
 #include "app/Summary.h"
 #include "app/ui/WizardPage.h"
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace rendo::app {
@@ -29,7 +29,10 @@ public:
     // that stayed on this page, the tie-out's lines follow.
     void Enter() override;
 
-    QPlainTextEdit* SummaryMemo() const { return summary_; }
+    // Read-only; a line wider than the memo wraps, a tie-out line under its
+    // own text (a hanging indent after its "不一致: "), an amount never
+    // parted from its word.
+    QTextEdit* SummaryMemo() const { return summary_; }
     // "プレビュー": the statements of the file the finish would write, in a
     // window beside the wizard (app/ui/pages/PreviewWindow.h).
     QPushButton* PreviewButton() const { return preview_; }
@@ -37,7 +40,7 @@ public:
 private:
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
-    QPlainTextEdit* summary_ = nullptr;
+    QTextEdit* summary_ = nullptr;
     QPushButton* preview_ = nullptr;
 };
 

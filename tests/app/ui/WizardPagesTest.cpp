@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
@@ -526,6 +528,49 @@ TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     const QFontMetrics fm(summary.SummaryMemo()->font());
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("  ")), fm.horizontalAdvance(QStringLiteral("会")));
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" :")), fm.horizontalAdvance(QStringLiteral("名")));
+}
+
+// A tie-out line wider than the memo wraps inside it, its continuation
+// under its own text after "不一致: ", each amount on the line of its word.
+TEST_F(WizardFinish, ATieOutLineWiderThanTheMemoWrapsUnderItsOwnText) {
+    namespace m = corptax::tieoutmsg;
+    corptax::TTieOutCheck check;
+    check.Name = m::kBalanceSheet;
+    check.Result = corptax::TTieOutResult::NotTied;
+    check.Left = {std::string(m::kTotalAssets), 184571325};
+    check.Right = {std::string(m::kTotalLiabilities) + "＋" + std::string(m::kTotalNetAssets), 173816994};
+    check.Parts = {{std::string(m::kTotalLiabilities), 55926215}, {std::string(m::kTotalNetAssets), 117890779}};
+    shell_->TieOutChecks = {check};
+    TSummaryPage summary(*shell_, choices_);
+    summary.resize(655, 300);  // the page's size in the form
+    summary.show();
+    summary.Enter();
+    QApplication::processEvents();
+    const QTextDocument* doc = summary.SummaryMemo()->document();
+    QTextBlock line;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().startsWith(QStringLiteral("  不一致: "))) line = b;
+    }
+    ASSERT_TRUE(line.isValid());
+    const QTextLayout* layout = line.layout();
+    ASSERT_GT(layout->lineCount(), 1) << "the line is expected wider than the memo";
+    const qreal indent = QFontMetricsF(summary.SummaryMemo()->font()).horizontalAdvance(QStringLiteral("  不一致: "));
+    const qreal viewport = summary.SummaryMemo()->viewport()->width();
+    std::vector<QString> shown;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        EXPECT_LE(l.x() + l.naturalTextWidth(), viewport) << "line " << i;
+        if (i > 0) {
+            EXPECT_NEAR(l.x(), layout->lineAt(0).x() + indent, 1.0) << "line " << i;
+        }
+        shown.push_back(line.text().mid(l.textStart(), l.textLength()));
+    }
+    for (const char* piece : {"差額 10,754,331", "資産合計 184,571,325", "純資産合計 117,890,779"}) {
+        QString p = QString::fromUtf8(piece);
+        p.replace(QLatin1Char(' '), QChar::Nbsp);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& l) { return l.contains(p); }))
+            << piece << " is cut";
+    }
 }
 
 // "プレビュー" opens the statements of the file the finish would write,
