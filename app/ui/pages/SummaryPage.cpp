@@ -2,19 +2,21 @@
 
 #include <QLabel>
 #include <QHBoxLayout>
-#include <QFontMetricsF>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/Shell.h"
+#include "app/ui/LineBreak.h"
 #include "app/ui/Look.h"
 #include "app/ui/pages/PreviewWindow.h"
 #include "db/MessageService.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rendo::ui {
@@ -39,6 +41,7 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
     summary_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(summary_, 1);
+    summary_->viewport()->installEventFilter(this);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     preview_ = new QPushButton(QStringLiteral("プレビュー"));
@@ -69,35 +72,59 @@ void TSummaryPage::Enter() {
             db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
         }
     }
-    QStringList lines;
+    lines_.clear();
     for (const std::string& line : shell_.SummaryLines)
-        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     // After a finish that kept the file back: how its statements tied out,
     // as a block of its own.
     const std::vector<std::string> tieOut = corptax::TieOutSummary(shell_.TieOutChecks);
-    if (!tieOut.empty()) lines << QString();
-    const int firstTieOut = static_cast<int>(lines.size());
-    for (const std::string& line : tieOut) {
-        // An amount stays with its word ("差額 10,754,331").
-        static const QRegularExpression beforeNumber(QStringLiteral(" (?=[-+]?[0-9])"));
-        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
-                     .replace(beforeNumber, QString(QChar::Nbsp));
-    }
-    summary_->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!tieOut.empty()) lines_ << QString();
+    firstTieOut_ = static_cast<int>(lines_.size());
+    for (const std::string& line : tieOut) lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    Render();
+}
+
+void TSummaryPage::Render() {
+    summary_->setPlainText(lines_.join(QLatin1Char('\n')));
     // A tie-out line wider than the memo goes on under its own text, not
-    // under its "不一致: ".
-    const QFontMetricsF fm(summary_->font());
-    QTextBlock block = summary_->document()->findBlockByNumber(firstTieOut);
-    for (; block.isValid(); block = block.next()) {
+    // under its "不一致: ", broken where a reader breaks it (Qt's own
+    // wrapping would part a word or an amount from its word) and wrapped
+    // again whenever the memo's width changes.
+    const QFontMetrics fm(summary_->font());
+    const int width = summary_->viewport()->width() - 2 * static_cast<int>(summary_->document()->documentMargin()) - 4;
+    if (width <= 0) return;
+    QTextBlock block = summary_->document()->findBlockByNumber(firstTieOut_);
+    while (block.isValid()) {
+        const QTextBlock next = block.next();
         const QString text = block.text();
         const qsizetype colon = text.indexOf(QStringLiteral(": "));
-        if (colon < 0) continue;
-        QTextBlockFormat format = block.blockFormat();
-        const qreal indent = fm.horizontalAdvance(text.left(colon + 2));
-        format.setLeftMargin(indent);
-        format.setTextIndent(-indent);
-        QTextCursor(block).setBlockFormat(format);
+        if (colon >= 0) {
+            const QString head = text.left(colon + 2);
+            const int indent = fm.horizontalAdvance(head);
+            const QStringList parts = WrapJapaneseLine(text.mid(colon + 2), fm, std::max(width - indent, indent));
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setLeftMargin(indent);
+            format.setTextIndent(-indent);
+            cursor.setBlockFormat(format);
+            if (parts.size() > 1) {
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                cursor.insertText(head + parts.join(QChar(QChar::LineSeparator)));
+            }
+        }
+        block = next;
     }
+}
+
+bool TSummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == summary_->viewport() && event->type() == QEvent::Resize && !lines_.isEmpty()) {
+        const int width = summary_->viewport()->width();
+        if (width != renderedWidth_) {
+            renderedWidth_ = width;
+            Render();
+        }
+    }
+    return TWizardPage::eventFilter(watched, event);
 }
 
 }  // namespace rendo::ui

@@ -3,6 +3,8 @@
 // what the finish will produce, read-only in the fixed-pitch font so that
 // its values line up. The finish on this page is the form's (the shell's
 // Finish under the window's rules).
+#include <QStringList>
+
 #include "app/Summary.h"
 #include "app/ui/WizardPage.h"
 
@@ -37,11 +39,19 @@ public:
     // window beside the wizard (app/ui/pages/PreviewWindow.h).
     QPushButton* PreviewButton() const { return preview_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Render();
+
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
     QTextEdit* summary_ = nullptr;
     QPushButton* preview_ = nullptr;
+    QStringList lines_;
+    int firstTieOut_ = 0;
+    int renderedWidth_ = -1;
 };
 
 }  // namespace rendo::ui

@@ -12,6 +12,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -294,6 +295,8 @@ void SamplePages(Shots& shots, const QString& executable) {
         }
         summary->Enter();
         shots.Save(window, QStringLiteral("page5-summary-tieout"));
+        summary->SummaryMemo()->verticalScrollBar()->setValue(summary->SummaryMemo()->verticalScrollBar()->maximum());
+        shots.Save(window, QStringLiteral("page5-summary-tieout-end"));
         shell.TieOutChecks.clear();
 
         // The preview of the summary page, of the file without the equity

@@ -560,14 +560,18 @@ TEST_F(WizardFinish, ATieOutLineWiderThanTheMemoWrapsUnderItsOwnText) {
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine l = layout->lineAt(i);
         EXPECT_LE(l.x() + l.naturalTextWidth(), viewport) << "line " << i;
+        // Words stay whole: a line ends after a mark, a blank or an amount.
+        const QString end = line.text().mid(l.textStart(), l.textLength()).trimmed();
+        if (i + 1 < layout->lineCount()) {
+            EXPECT_TRUE(end.back().isDigit() || QStringLiteral("）、／").contains(end.back())) << end.toStdString();
+        }
         if (i > 0) {
             EXPECT_NEAR(l.x(), layout->lineAt(0).x() + indent, 1.0) << "line " << i;
         }
         shown.push_back(line.text().mid(l.textStart(), l.textLength()));
     }
     for (const char* piece : {"差額 10,754,331", "資産合計 184,571,325", "純資産合計 117,890,779"}) {
-        QString p = QString::fromUtf8(piece);
-        p.replace(QLatin1Char(' '), QChar::Nbsp);
+        const QString p = QString::fromUtf8(piece);
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& l) { return l.contains(p); }))
             << piece << " is cut";
     }
