@@ -414,8 +414,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page9"));
     form.Wizard().ClickNext();
-    auto* output = static_cast<rendo::ui::TOutputPage*>(form.Page(QStringLiteral("page4")));
-    output->FileBox()->setText(QString::fromStdString(shell.DocumentsDir + "/rc.xml"));
+    // The page proposes the dataset's own file.
     shots.Save(form, QStringLiteral("form-page4"));
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page5"));
