@@ -310,6 +310,27 @@ void SamplePages(Shots& shots, const QString& executable) {
                                                                   2);
                 shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
                 preview->close();
+                // An equity grid wider than the window, at the preview's
+                // size: its reasons on one line, the grid scrolling.
+                rendo::corptax::TFileView view;
+                view.Company = "株式会社サンプル商事";
+                rendo::corptax::TEquityGrid grid;
+                for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金",
+                                      "繰越利益剰余金", "自己株式", "株主資本合計", "その他有価証券評価差額金",
+                                      "純資産合計"})
+                    grid.Columns.emplace_back(c);
+                grid.Rows = {"前期末残高", "剰余金の配当", "当期純利益",
+                             "純資産の部に直接計上されたその他有価証券評価差額金の増減", "当期変動額合計",
+                             "当期末残高"};
+                grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "12345678"));
+                view.Equity = grid;
+                rendo::ui::TPreviewWindow equity(view, &window);
+                const rendo::ui::TPreviewPlacement place =
+                    rendo::ui::PlacePreview(QRect(0, 0, 1280, 800), QRect(301, 180, 677, 439), equity.size());
+                equity.resize(place.Preview.size());
+                equity.show();
+                shots.Save(equity, QStringLiteral("page5-preview-equity"));
+                equity.close();
             } else {
                 std::fprintf(stderr, "rendo-shots: the preview could not be made\n");
             }
