@@ -134,10 +134,17 @@ std::unique_ptr<QDialog> BuildListMessageBox(std::string_view heading, std::stri
     bold.setBold(true);
     head->setFont(bold);
     layout->addWidget(head);
-    auto* main = new QLabel(MessageText(text).trimmed());
+    auto* main = new QLabel;
     main->setObjectName(QStringLiteral("text"));
     main->setTextFormat(Qt::PlainText);
-    main->setWordWrap(true);
+    // Broken as the boxes' lines are, each shown whole.
+    {
+        const QFontMetrics fm(main->font());
+        QStringList lines;
+        for (const QString& line : MessageText(text).trimmed().split(QLatin1Char('\n')))
+            lines << WrapJapaneseLine(line, fm, kMessageLineChars * fm.horizontalAdvance(QChar(0x3042)));
+        main->setText(lines.join(QLatin1Char('\n')));
+    }
     QPalette red = main->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     main->setPalette(red);

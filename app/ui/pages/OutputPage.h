@@ -5,8 +5,11 @@
 // drive's root), then checks the place as rendo-export does (an existing
 // folder that takes a new file, at the name nothing or a regular file, none
 // of the files the run reads or writes); the summary for the last page is
-// built then. A name without a folder is written to the documents folder,
-// where the summary shows it.
+// built then. The page proposes the dataset's own file (app/
+// OutputFileRules.h); a name without a folder or with a relative one is
+// written in the documents folder, where the summary shows it, ".xml"
+// added when it has no extension; a file at the name that was not written
+// for this dataset is replaced only when the user says so.
 #include <QFileDialog>
 #include <memory>
 #include <string>

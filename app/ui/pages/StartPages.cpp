@@ -99,6 +99,8 @@ TDataPage::TDataPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(par
     listDataInfo_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listDataInfo_->setSelectionMode(QAbstractItemView::SingleSelection);
     listDataInfo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control.
+    listDataInfo_->setTabKeyNavigation(false);
     listDataInfo_->setAlternatingRowColors(true);
     listDataInfo_->setColumnWidth(0, 150);
     listDataInfo_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);

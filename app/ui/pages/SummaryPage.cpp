@@ -33,6 +33,7 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
     layout->addWidget(closing);
     summary_ = new QTextEdit;
     summary_->setAcceptRichText(false);
+    summary_->setTabChangesFocus(true);
     summary_->setObjectName(QStringLiteral("Memo5b"));
     summary_->setReadOnly(true);
     summary_->setFont(FixedPitchFont());

@@ -522,6 +522,7 @@ TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     ASSERT_EQ(shown.size(), static_cast<qsizetype>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(shown[static_cast<qsizetype>(i)].toStdString(), lines[i]);
     EXPECT_TRUE(summary.SummaryMemo()->isReadOnly());
+    EXPECT_TRUE(summary.SummaryMemo()->tabChangesFocus());
     EXPECT_EQ(summary.SummaryMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // The labels are padded with half-width blanks to line up under the
     // full-width ones.

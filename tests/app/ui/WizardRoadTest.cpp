@@ -447,6 +447,11 @@ TEST_F(WizardKeysTest, EnterGoesOnAfterTheSelectionAndBackOnTheDataPage) {
         ASSERT_NO_FATAL_FAILURE(Choose(app::testing::kCorporation, doubleClick));
         ExpectNextFocused();
     }
+    // Tab leaves the dataset's list for the next control.
+    data->DataInfo()->setFocus();
+    QTest::keyClick(data->DataInfo(), Qt::Key_Tab);
+    EXPECT_NE(form_->focusWidget(), data->DataInfo());
+    Wizard().NextButton()->setFocus();
     Enter();
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
 
