@@ -794,6 +794,12 @@ int main(int argc, char** argv) {
              MsgButtons::YesNo,
              {}},
             {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
+            {"message-server-refusal", rendo::app::msg::kNoDbPassword, MsgIcon::Error, MsgButtons::Yes, {}},
+            {"message-damaged",
+             "データ検証の結果、このデータは破損している恐れがあります。\r"
+             "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+             "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
+             MsgIcon::Error, MsgButtons::Ok, {}},
             {"message-no-data",
              "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。",
              MsgIcon::Warning,
