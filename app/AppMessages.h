@@ -139,6 +139,9 @@ inline constexpr const char* kWelcomeQuit =
 inline constexpr std::string_view kWelcomeStart = "作成を始めるには[次へ]をクリックしてください。";
 inline constexpr std::string_view kDataPageLead =
     "連動元となる対象データを「データ選択を開く」ボタンを押して指定します。";
+// The output page: a file at the name that was not written for this
+// dataset (question, Yes/No with No the default); %s: the file.
+inline constexpr const char* kOutputReplaceAsk = "中間ファイル「%s」は既に存在します。\r上書きしてもよろしいですか？";
 inline constexpr const char* kOutputPageLead =
     "連動先となる『%s』で使用する中間ファイルを指定します。";  // %s: the target
 
@@ -231,6 +234,9 @@ inline constexpr std::string_view kPeriodNoFirstHalf = "会計期間が6か月�
 inline constexpr std::string_view kPeriodFirstHalfBeforeStart = "入力開始月が下半期のため、上半期は指定できません。";
 // The run was ended by a signal (%s: its name); nothing was written.
 inline constexpr const char* kInterrupted = "終了の要求(%s)を受けたため、中間ファイルの作成を中止しました。";
+// The wizard ended on a termination signal (%s: its name).
+inline constexpr const char* kWizardInterrupted =
+    "終了の要求(%s)を受けたため、連動データの作成ウィザードを終了しました。";
 inline constexpr std::string_view kInterruptedStateReset = "使用中にしたデータの状態は元に戻しました。";
 // A signal arrived once the file was in place (%s: its name): the run ends
 // on its own, as it would have.

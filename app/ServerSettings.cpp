@@ -1,4 +1,5 @@
 #include "app/ServerSettings.h"
+#include "platform/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,7 @@ void CreatePrivateFile(const std::filesystem::path& file) {
     const std::error_code ec = platform::CreatePrivateFile(file, {});
     if (!ec || ec == std::errc::file_exists) return;
     throw platform::EIniFileError(std::string(platform::msg::kIniCannotWrite) + " " + platform::Utf8FromPath(file) +
-                                  " (" + ec.message() + ")");
+                                  "（" + platform::SystemErrorText(ec) + "）");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "corptax/EquityStatement.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -289,7 +291,8 @@ std::string EquityPairWarning(const THojinZeiKabunusiSisanItemValue& line,
     text += change.Reason;
     text += "\r";
     text += m::kPairAmount;
-    text += change.Amount;
+    // Read by a person: the amount with its digits grouped ("-300,000 円").
+    text += platform::GroupThousands(change.Amount);
     text += m::kPairYen;
     return text;
 }

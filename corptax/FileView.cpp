@@ -1,4 +1,5 @@
 #include "corptax/FileView.h"
+#include "platform/SystemErrorText.h"
 
 #include "platform/OsCalls.h"
 
@@ -456,20 +457,20 @@ TFileView ReadFileView(const std::filesystem::path& path) {
         throw EFileViewError(EFileViewError::TFault::NotFound,
                              std::string(viewmsg::kNoFile) + "\n" + platform::Utf8FromPath(path));
     }
-    if (ec) throw unreadable(ec.message());
+    if (ec) throw unreadable(platform::SystemErrorText(ec));
     // Never opened unless it is a file: a FIFO or a device would make the
     // read wait or never end.
     if (status.type() != std::filesystem::file_type::regular) throw unreadable(std::string(viewmsg::kNotAFile));
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) throw unreadable(ec.message());
+    if (ec) throw unreadable(platform::SystemErrorText(ec));
     if (size > kMaxFileBytes) {
         throw EFileViewError(EFileViewError::TFault::NotIntermediate,
                              std::string(viewmsg::kTooLarge) + "\n" + platform::Utf8FromPath(path));
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw unreadable(std::strerror(errno));
+    if (!in) throw unreadable(platform::SystemErrorText(errno));
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw unreadable(std::strerror(errno));
+    if (in.bad()) throw unreadable(platform::SystemErrorText(errno));
     try {
         return ReadFileView(std::string_view(bytes));
     } catch (const EFileViewError& e) {

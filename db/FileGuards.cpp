@@ -1,4 +1,5 @@
 #include "db/FileGuards.h"
+#include "platform/SystemErrorText.h"
 
 #include "db/AppInfoMessages.h"
 #include "db/Folders.h"
@@ -45,7 +46,7 @@ void ShowFailure(std::string_view head, std::string_view path, const std::error_
     text += path;
     if (ec) {
         text += "\r";
-        text += ec.message();
+        text += platform::SystemErrorText(ec);
     }
     Messages().Show(text, MsgIcon::Error, MsgButtons::Ok);
 }

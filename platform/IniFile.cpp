@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/SystemErrorText.h"
 
 #include "platform/Cp932.h"
 #include "platform/PlatformMessages.h"
@@ -189,14 +190,14 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
-        throw Error(errno == EISDIR ? msg::kIniIsFolder : msg::kIniCannotRead, path, std::strerror(errno));
+        throw Error(errno == EISDIR ? msg::kIniIsFolder : msg::kIniCannotRead, path, SystemErrorText(errno));
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) throw Error(msg::kIniCannotRead, path, std::strerror(errno));
+    if (::fstat(fd, &st) != 0) throw Error(msg::kIniCannotRead, path, SystemErrorText(errno));
     if (S_ISDIR(st.st_mode)) throw Error(msg::kIniIsFolder, path);
     if (!S_ISREG(st.st_mode)) throw Error(msg::kIniNotRegular, path);
     std::string bytes;
@@ -206,7 +207,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw Error(msg::kIniCannotRead, path, std::strerror(errno));
+            throw Error(msg::kIniCannotRead, path, SystemErrorText(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

@@ -1,4 +1,5 @@
 #include "platform/InstanceLock.h"
+#include "platform/SystemErrorText.h"
 
 #include "platform/PlatformError.h"
 #include "platform/PlatformMessages.h"
@@ -29,7 +30,7 @@ bool ValidName(std::string_view name) {
 }
 
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& file, int err) {
-    throw EPlatformError(std::string(msg::kLockCannotOpen) + " " + file.string() + " (" + std::strerror(err) + ")");
+    throw EPlatformError(std::string(msg::kLockCannotOpen) + " " + file.string() + "（" + SystemErrorText(err) + "）");
 }
 
 // O_NOFOLLOW: a link named like our lock could point at any file.

@@ -1,4 +1,5 @@
 #include "platform/PrivateTemp.h"
+#include "platform/SystemErrorText.h"
 
 #include "platform/PlatformError.h"
 #include "platform/PlatformMessages.h"
@@ -54,13 +55,13 @@ fs::path PrivateTempFolder() {
     const fs::path folder = base / ("rendo-" + std::to_string(::geteuid()));
 
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        Refuse(msg::kTempCannotCreate, folder, std::strerror(errno));
+        Refuse(msg::kTempCannotCreate, folder, SystemErrorText(errno));
     }
     // Whether just made or found, the folder is checked: between a failed
     // mkdir and here, or before it, someone else may have put something there.
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
-        Refuse(msg::kTempCannotCreate, folder, std::strerror(errno));
+        Refuse(msg::kTempCannotCreate, folder, SystemErrorText(errno));
     }
     if (!S_ISDIR(st.st_mode)) Refuse(msg::kTempNotFolder, folder);
     if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

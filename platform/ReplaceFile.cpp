@@ -1,4 +1,5 @@
 #include "platform/ReplaceFile.h"
+#include "platform/SystemErrorText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,13 +24,13 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const fs::path& target, int err) {
     const std::error_code code(err, std::generic_category());
-    throw EReplaceFileError(target, code, code.message());
+    throw EReplaceFileError(target, code, SystemErrorText(code));
 }
 
 // Our own reason, with the system's text of the code after it.
 [[noreturn]] void Fail(const fs::path& target, std::errc err, std::string_view reason) {
     const std::error_code code = std::make_error_code(err);
-    throw EReplaceFileError(target, code, std::string(reason) + " (" + code.message() + ")");
+    throw EReplaceFileError(target, code, std::string(reason) + "（" + SystemErrorText(code) + "）");
 }
 
 // The mode a new file gets from open(2) with 0666: the process umask applied.

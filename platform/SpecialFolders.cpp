@@ -1,4 +1,5 @@
 #include "platform/SpecialFolders.h"
+#include "platform/SystemErrorText.h"
 
 #include "platform/PlatformError.h"
 #include "platform/PlatformMessages.h"
@@ -55,7 +56,7 @@ fs::path ProgramFile() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.has_parent_path()) {
-        throw EPlatformError(std::string(msg::kNoProgramFolder) + " (" + ec.message() + ")");
+        throw EPlatformError(std::string(msg::kNoProgramFolder) + "（" + SystemErrorText(ec) + "）");
     }
     return exe;
 }

@@ -27,7 +27,8 @@ namespace {
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-void Refuse(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok); }
+// The server settings dialog's refusals: an error with a single Yes.
+void Refuse(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Yes); }
 
 void CentreOnScreen(QWidget& w) {
     const QScreen* screen = w.screen() != nullptr ? w.screen() : QGuiApplication::primaryScreen();
@@ -189,7 +190,7 @@ TLogonBox::TLogonBox(TLogon logon, const QString& componentName, QWidget* parent
     auto* connectLayout = new QHBoxLayout(connectBox_);
     btnSA_ = new QRadioButton(QStringLiteral("スタンドアロン(&S)"));
     btnSA_->setToolTip(QStringLiteral("このコンピュータで管理しているデータを処理します。"));
-    btnCS_ = new QRadioButton(QStringLiteral("クライアント(C/S)(&C)"));
+    btnCS_ = new QRadioButton(QStringLiteral("クライアント(&C/S)"));
     btnCS_->setToolTip(QStringLiteral("ネットワークに接続して、サーバーで管理しているデータを処理します。"));
     btnServerSettei_ = new QPushButton(QStringLiteral("サーバー設定(&V)"));
     btnServerSettei_->setToolTip(QStringLiteral("データサーバーの情報を設定します。"));

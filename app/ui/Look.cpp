@@ -35,6 +35,8 @@ void ApplyLook(QApplication& app) {
     }
 }
 
+void SetApplicationTitle(QApplication& app, const QString& title) { app.setApplicationName(title); }
+
 QFont FixedPitchFont() {
     QFont font;
     QStringList families;

@@ -6,6 +6,7 @@
 
 class QApplication;
 class QFont;
+class QString;
 
 namespace rendo::ui {
 
@@ -19,6 +20,10 @@ inline constexpr int kFontPointSize = 9;
 inline constexpr const char* kFixedFontFamilies[] = {"IPAGothic", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"};
 
 void ApplyLook(QApplication& app);
+// The application's title, the caption of its message boxes. Given to Qt as
+// the application's name: a display name would be appended by Qt to every
+// window's caption (" — 連動ﾃﾞｰﾀの作成"), whose captions are the system's own.
+void SetApplicationTitle(QApplication& app, const QString& title);
 // The fixed-pitch font at the application's size.
 QFont FixedPitchFont();
 

@@ -1,6 +1,7 @@
 #include "app/ui/QtMessageService.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,6 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ui/BusyCursor.h"
+#include "app/ui/LineBreak.h"
 
 namespace rendo::ui {
 namespace {
@@ -33,6 +38,27 @@ QPushButton* AddButton(QMessageBox& box, const char* caption, QMessageBox::Butto
     return button;
 }
 
+// A message's text with the lines wider than the box takes broken where a
+// Japanese reader expects it, and the label set to hold the widest line
+// whole, so that Qt's own wrapping (anywhere in Japanese, "下さ|い。")
+// never applies.
+void SetWrappedText(QMessageBox& box, const char* labelName, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QString::fromLatin1(labelName));
+    if (label == nullptr) return;
+    const QFontMetrics fm(label->font());
+    const int width = kMessageLineChars * fm.horizontalAdvance(QChar(0x3042));
+    QStringList lines;
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QString& part : WrapJapaneseLine(line, fm, width)) {
+            lines << part;
+            widest = std::max(widest, fm.horizontalAdvance(part));
+        }
+    }
+    label->setText(lines.join(QLatin1Char('\n')));
+    label->setMinimumWidth(widest + 2 * label->margin() + 2);
+}
+
 }  // namespace
 
 QString MessageText(std::string_view text) {
@@ -51,7 +77,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(std::string_view text, db::MsgIcon 
     // A trailing break ends many of the product's messages; the box would
     // show it as an empty line.
     box->setText(MessageText(text).trimmed());
-    if (!detail.empty()) box->setInformativeText(MessageText(detail).trimmed());
+    SetWrappedText(*box, "qt_msgbox_label", box->text());
+    if (!detail.empty()) {
+        box->setInformativeText(MessageText(detail).trimmed());
+        SetWrappedText(*box, "qt_msgbox_informativelabel", box->informativeText());
+    }
 
     QPushButton* first = nullptr;
     QPushButton* escape = nullptr;
@@ -104,10 +134,17 @@ std::unique_ptr<QDialog> BuildListMessageBox(std::string_view heading, std::stri
     bold.setBold(true);
     head->setFont(bold);
     layout->addWidget(head);
-    auto* main = new QLabel(MessageText(text).trimmed());
+    auto* main = new QLabel;
     main->setObjectName(QStringLiteral("text"));
     main->setTextFormat(Qt::PlainText);
-    main->setWordWrap(true);
+    // Broken as the boxes' lines are, each shown whole.
+    {
+        const QFontMetrics fm(main->font());
+        QStringList lines;
+        for (const QString& line : MessageText(text).trimmed().split(QLatin1Char('\n')))
+            lines << WrapJapaneseLine(line, fm, kMessageLineChars * fm.horizontalAdvance(QChar(0x3042)));
+        main->setText(lines.join(QLatin1Char('\n')));
+    }
     QPalette red = main->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     main->setPalette(red);
@@ -138,6 +175,7 @@ db::MsgAnswer TQtMessageService::Show(std::string_view text, db::MsgIcon icon, d
                                       std::string_view detail) {
     QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
     const std::unique_ptr<QMessageBox> box = BuildMessageBox(text, icon, buttons, detail, parent);
+    const TArrowCursor arrow;
     box->exec();
     return AnswerOf(*box);
 }
@@ -146,6 +184,7 @@ void TQtMessageService::ShowList(std::string_view heading, std::string_view text
                                  const std::vector<std::string>& lines) {
     QWidget* parent = owner_ ? owner_.data() : QApplication::activeWindow();
     const std::unique_ptr<QDialog> box = BuildListMessageBox(heading, text, lines, parent);
+    const TArrowCursor arrow;
     box->exec();
 }
 

@@ -22,6 +22,10 @@ inline constexpr const char* kButtonCancel = "キャンセル";
 inline constexpr const char* kButtonYes = "はい(&Y)";
 inline constexpr const char* kButtonNo = "いいえ(&N)";
 
+// The widest line of a message box, in full-width characters: a longer line
+// is broken at a closing mark, a blank or a phrase's end.
+inline constexpr int kMessageLineChars = 44;
+
 // A message's text as the box shows it: "\r" (and CR LF) become line breaks.
 QString MessageText(std::string_view text);
 

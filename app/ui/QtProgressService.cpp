@@ -1,5 +1,7 @@
 #include "app/ui/QtProgressService.h"
 
+#include "app/ui/BusyCursor.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdio>
@@ -14,8 +16,11 @@ QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 TQtProgressService::TQtProgressService(QWidget* owner) : owner_(owner) { dialog_.SetCancelBtnShow(false); }
 
+TQtProgressService::~TQtProgressService() = default;
+
 void TQtProgressService::Show(std::string_view caption, std::string_view text) noexcept {
     try {
+        if (!busy_) busy_ = std::make_unique<TBusyCursor>();
         dialog_.SetCaption(FromUtf8(caption));
         dialog_.SetInfoLabel(FromUtf8(text));
         dialog_.ShowProgress(owner_.data());
@@ -26,6 +31,7 @@ void TQtProgressService::Show(std::string_view caption, std::string_view text) n
 }
 
 void TQtProgressService::Hide() noexcept {
+    busy_.reset();
     try {
         dialog_.HideProgress();
     } catch (const std::exception& e) {

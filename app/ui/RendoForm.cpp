@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "app/AppMessages.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/LogonBox.h"
 #include "app/ui/pages/StartPages.h"
 
@@ -135,7 +136,11 @@ void TRendoForm::NextClick(bool finalState) {
     // The finish belongs to the summary page; a kind's last page of
     // another name finishes nothing.
     if (!finalState || wizard_->ActivePageName() != QStringLiteral("page5")) return;
-    const app::TFinishOutcome outcome = shell_.Finish(app::TFinishRules::Wizard);
+    app::TFinishOutcome outcome;
+    {
+        const TBusyCursor busy;
+        outcome = shell_.Finish(app::TFinishRules::Wizard);
+    }
     if (outcome.CloseWizard) {
         End();
         return;
@@ -145,6 +150,9 @@ void TRendoForm::NextClick(bool finalState) {
 }
 
 void TRendoForm::PageShown(int index) {
+    // Enter goes on from every page: the focus is on Next (完了 on the
+    // last) unless the page puts it on a field it needs first.
+    wizard_->NextButton()->setFocus(Qt::OtherFocusReason);
     if (auto* page = static_cast<TWizardPage*>(wizard_->Page(index))) page->Enter();
 }
 

@@ -181,7 +181,8 @@ void TxWizard::ClickNext() {
 
 void TxWizard::FocusFirstField() {
     // The first field of the shown page takes the focus, as in a dialog
-    // page; a page without one leaves it where it is.
+    // page; on a page without one Next has it, so that Enter goes on (the
+    // focus never stays on a field of the page left, nor on Back).
     QWidget* page = stack_->currentWidget();
     for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(page)) {
@@ -189,6 +190,7 @@ void TxWizard::FocusFirstField() {
             return;
         }
     }
+    next_->setFocus(Qt::OtherFocusReason);
 }
 
 void TxWizard::ClickBack() {

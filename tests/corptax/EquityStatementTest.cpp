@@ -455,7 +455,7 @@ TEST_F(EquityStatementTest, RetainedEarningsInTwoEntriesMakeOneLineThatAddsUp) {
         {"nothing assigned", notAssigned, notAssigned, reasons, "", ""},
         {"no target takes the net income", "別途積立金", "任意積立金",
          "HJ21_Jiyuu_2=別途積立金の取崩\r\nHJ21_Jiyuu_3=別途積立金の積立\r\nHJ21_Jiyuu_4=当期純利益\r\n", "",
-         "勘定科目: 繰越利益剰余金 → 別途積立金\r変動事由:  → 当期純利益\r金額: 1000 円"},
+         "勘定科目: 繰越利益剰余金 → 別途積立金\r変動事由:  → 当期純利益\r金額: 1,000 円"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -515,4 +515,17 @@ TEST(EquityWriteTest, RefusesToWriteOutsideData) {
 }
 
 }  // namespace
+// The pair's amount is read by a person: its digits grouped.
+TEST(EquityPairWarningTest, TheAmountHasItsDigitsGrouped) {
+    THojinZeiKabunusiSisanItemValue line;
+    line.SourceName = "繰越利益剰余金";
+    line.AccountName = "繰越利益剰余金";
+    for (const auto& [amount, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"-300000", "金額: -300,000 円"}, {"1234567", "金額: 1,234,567 円"}, {"999", "金額: 999 円"}}) {
+        THojinZeiHendouJiyuuItemValue change{"剰余金の配当", "※※　割り当てしない　※※", amount};
+        const std::string text = EquityPairWarning(line, change);
+        EXPECT_TRUE(text.ends_with("\r" + shown)) << text;
+    }
+}
+
 }  // namespace rendo::corptax

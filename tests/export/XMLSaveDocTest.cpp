@@ -2,6 +2,8 @@
 #include "export/XMLSaveDoc.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/SystemErrorText.h"
 #include <pugixml.hpp>
 #include <signal.h>
 #include <sys/resource.h>
@@ -469,7 +471,10 @@ TEST(XmlSaveDocSave, FailureNamesPathAndReasonAndLeavesTheFolderAsItWas) {
             const std::string what = e.what();
             EXPECT_NE(what.find(target.string()), std::string::npos) << c.name << ": " << what;
             if (c.reason != std::errc::invalid_argument) {
-                EXPECT_NE(what.find(std::make_error_code(c.reason).message()), std::string::npos) << what;
+                // The system's reason in Japanese, not the C library's English.
+                EXPECT_NE(what.find(platform::SystemErrorText(std::make_error_code(c.reason))), std::string::npos)
+                    << what;
+                EXPECT_EQ(what.find(std::make_error_code(c.reason).message()), std::string::npos) << what;
             }
         }
         EXPECT_EQ(Listing(dir), before) << c.name;

@@ -62,9 +62,13 @@ TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoic
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { Confirm(); });
 
-    if (choices.Preselected >= 0 && choices.Preselected < list_->topLevelItemCount()) {
-        QTreeWidgetItem* item = list_->topLevelItem(choices.Preselected);
+    // The current assignment is selected, else the first name: Enter and
+    // the arrow keys always start from a selected row.
+    const int preselected =
+        choices.Preselected >= 0 && choices.Preselected < list_->topLevelItemCount() ? choices.Preselected : 0;
+    if (QTreeWidgetItem* item = list_->topLevelItem(preselected)) {
         list_->setCurrentItem(item);
+        item->setSelected(true);
         list_->scrollToItem(item, QAbstractItemView::PositionAtTop);
     }
     list_->setFocus();

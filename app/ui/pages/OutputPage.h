@@ -5,10 +5,14 @@
 // drive's root), then checks the place as rendo-export does (an existing
 // folder that takes a new file, at the name nothing or a regular file, none
 // of the files the run reads or writes); the summary for the last page is
-// built then. A name without a folder is written to the documents folder,
-// where the summary shows it.
+// built then. The page proposes the dataset's own file (app/
+// OutputFileRules.h); a name without a folder or with a relative one is
+// written in the documents folder, where the summary shows it, ".xml"
+// added when it has no extension; a file at the name that was not written
+// for this dataset is replaced only when the user says so.
 #include <QFileDialog>
 #include <memory>
+#include <string>
 
 #include "app/Summary.h"
 #include "app/ui/WizardPage.h"
@@ -42,11 +46,16 @@ public:
     // "参照": the dialog shown; a confirmed path goes into the file box.
     void Browse();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
     QLineEdit* edit_ = nullptr;
     QPushButton* browse_ = nullptr;
+    // The dataset folder the box's name was proposed for.
+    std::string proposedFor_;
 };
 
 }  // namespace rendo::ui

@@ -3,6 +3,9 @@
 // write, built in memory (nothing is saved), in a window of its own beside
 // the wizard, as the HTML form of the file view (corptax/FileView.h).
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include "corptax/FileView.h"
 
@@ -22,6 +25,18 @@ public:
 private:
     QTextBrowser* browser_ = nullptr;
 };
+
+// Where the preview goes beside the wizard on the screen's `available`
+// area: the wizard's frame `wizard` (moved when both do not fit as they
+// stand) and the preview's frame. The preview is `wanted` wide at most and
+// never narrower than kPreviewMinWidth; when the screen cannot hold both
+// side by side the preview covers as little of the wizard as it can.
+inline constexpr int kPreviewMinWidth = 480;
+struct TPreviewPlacement {
+    QPoint WizardTopLeft;
+    QRect Preview;
+};
+TPreviewPlacement PlacePreview(const QRect& available, const QRect& wizard, const QSize& wanted);
 
 // Builds the file through the shell (its export errors shown as the finish
 // shows them) and opens the preview window, modeless, owned by `owner`;

@@ -17,6 +17,7 @@
 #include "app/PeriodRules.h"
 #include "app/Shell.h"
 #include "app/TextFormat.h"
+#include "app/ui/BusyCursor.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -98,6 +99,8 @@ TDataPage::TDataPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(par
     listDataInfo_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listDataInfo_->setSelectionMode(QAbstractItemView::SingleSelection);
     listDataInfo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control.
+    listDataInfo_->setTabKeyNavigation(false);
     listDataInfo_->setAlternatingRowColors(true);
     listDataInfo_->setColumnWidth(0, 150);
     listDataInfo_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -130,6 +133,12 @@ void TDataPage::OpenDataSelection() {
         shell_.LoadRendoSettings();
     }
     if (sd.DataPath.empty() || !shell_.DataConnected) listDataInfo_->setRowCount(0);
+    // However the dialog was closed (a double click, F12, Esc): a dataset
+    // chosen sends Enter on to the next page, none leaves it on the button.
+    if (listDataInfo_->rowCount() > 0)
+        FocusNext();
+    else
+        btnDataSentaku_->setFocus(Qt::OtherFocusReason);
 }
 
 void TDataPage::FillDataInfo() {
@@ -144,7 +153,14 @@ void TDataPage::FillDataInfo() {
 
 bool TDataPage::Leave() {
     if (listDataInfo_->rowCount() == 0 && !db::SystemDef().DataPath.empty() && shell_.DataConnected) FillDataInfo();
-    if (!shell_.LeaveDataPage()) {
+    // The dataset's values, and for the equity page its lists, are read
+    // now: the hourglass meanwhile.
+    bool left = false;
+    {
+        const TBusyCursor busy;
+        left = shell_.LeaveDataPage();
+    }
+    if (!left) {
         if (!shell_.DataConnected) btnDataSentaku_->setFocus();
         return false;
     }

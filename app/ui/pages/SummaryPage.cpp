@@ -2,15 +2,21 @@
 
 #include <QLabel>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/Shell.h"
+#include "app/ui/LineBreak.h"
 #include "app/ui/Look.h"
 #include "app/ui/pages/PreviewWindow.h"
 #include "db/MessageService.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rendo::ui {
@@ -25,14 +31,18 @@ TSummaryPage::TSummaryPage(app::TRendoShell& shell, app::TSummaryChoices& choice
                                   "内容を確認し、よろしければ[完了]をクリックしてください。"));
     closing->setObjectName(QStringLiteral("Memo5a"));
     layout->addWidget(closing);
-    summary_ = new QPlainTextEdit;
+    summary_ = new QTextEdit;
+    summary_->setAcceptRichText(false);
+    summary_->setTabChangesFocus(true);
     summary_->setObjectName(QStringLiteral("Memo5b"));
     summary_->setReadOnly(true);
     summary_->setFont(FixedPitchFont());
     summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    summary_->setLineWrapMode(QTextEdit::WidgetWidth);
+    summary_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(summary_, 1);
+    summary_->viewport()->installEventFilter(this);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     preview_ = new QPushButton(QStringLiteral("プレビュー"));
@@ -63,15 +73,59 @@ void TSummaryPage::Enter() {
             db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
         }
     }
-    QStringList lines;
+    lines_.clear();
     for (const std::string& line : shell_.SummaryLines)
-        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     // After a finish that kept the file back: how its statements tied out,
     // as a block of its own.
     const std::vector<std::string> tieOut = corptax::TieOutSummary(shell_.TieOutChecks);
-    if (!tieOut.empty()) lines << QString();
-    for (const std::string& line : tieOut) lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    summary_->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!tieOut.empty()) lines_ << QString();
+    firstTieOut_ = static_cast<int>(lines_.size());
+    for (const std::string& line : tieOut) lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    Render();
+}
+
+void TSummaryPage::Render() {
+    summary_->setPlainText(lines_.join(QLatin1Char('\n')));
+    // A tie-out line wider than the memo goes on under its own text, not
+    // under its "不一致: ", broken where a reader breaks it (Qt's own
+    // wrapping would part a word or an amount from its word) and wrapped
+    // again whenever the memo's width changes.
+    const QFontMetrics fm(summary_->font());
+    const int width = summary_->viewport()->width() - 2 * static_cast<int>(summary_->document()->documentMargin()) - 4;
+    if (width <= 0) return;
+    QTextBlock block = summary_->document()->findBlockByNumber(firstTieOut_);
+    while (block.isValid()) {
+        const QTextBlock next = block.next();
+        const QString text = block.text();
+        const qsizetype colon = text.indexOf(QStringLiteral(": "));
+        if (colon >= 0) {
+            const QString head = text.left(colon + 2);
+            const int indent = fm.horizontalAdvance(head);
+            const QStringList parts = WrapJapaneseLine(text.mid(colon + 2), fm, std::max(width - indent, indent));
+            QTextCursor cursor(block);
+            QTextBlockFormat format = block.blockFormat();
+            format.setLeftMargin(indent);
+            format.setTextIndent(-indent);
+            cursor.setBlockFormat(format);
+            if (parts.size() > 1) {
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                cursor.insertText(head + parts.join(QChar(QChar::LineSeparator)));
+            }
+        }
+        block = next;
+    }
+}
+
+bool TSummaryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == summary_->viewport() && event->type() == QEvent::Resize && !lines_.isEmpty()) {
+        const int width = summary_->viewport()->width();
+        if (width != renderedWidth_) {
+            renderedWidth_ = width;
+            Render();
+        }
+    }
+    return TWizardPage::eventFilter(watched, event);
 }
 
 }  // namespace rendo::ui

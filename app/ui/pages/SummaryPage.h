@@ -3,10 +3,12 @@
 // what the finish will produce, read-only in the fixed-pitch font so that
 // its values line up. The finish on this page is the form's (the shell's
 // Finish under the window's rules).
+#include <QStringList>
+
 #include "app/Summary.h"
 #include "app/ui/WizardPage.h"
 
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace rendo::app {
@@ -29,16 +31,27 @@ public:
     // that stayed on this page, the tie-out's lines follow.
     void Enter() override;
 
-    QPlainTextEdit* SummaryMemo() const { return summary_; }
+    // Read-only; a line wider than the memo wraps, a tie-out line under its
+    // own text (a hanging indent after its "不一致: "), an amount never
+    // parted from its word.
+    QTextEdit* SummaryMemo() const { return summary_; }
     // "プレビュー": the statements of the file the finish would write, in a
     // window beside the wizard (app/ui/pages/PreviewWindow.h).
     QPushButton* PreviewButton() const { return preview_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Render();
+
     app::TRendoShell& shell_;
     app::TSummaryChoices& choices_;
-    QPlainTextEdit* summary_ = nullptr;
+    QTextEdit* summary_ = nullptr;
     QPushButton* preview_ = nullptr;
+    QStringList lines_;
+    int firstTieOut_ = 0;
+    int renderedWidth_ = -1;
 };
 
 }  // namespace rendo::ui

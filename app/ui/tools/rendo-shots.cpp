@@ -12,6 +12,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -294,6 +295,8 @@ void SamplePages(Shots& shots, const QString& executable) {
         }
         summary->Enter();
         shots.Save(window, QStringLiteral("page5-summary-tieout"));
+        summary->SummaryMemo()->verticalScrollBar()->setValue(summary->SummaryMemo()->verticalScrollBar()->maximum());
+        shots.Save(window, QStringLiteral("page5-summary-tieout-end"));
         shell.TieOutChecks.clear();
 
         // The preview of the summary page, of the file without the equity
@@ -307,6 +310,27 @@ void SamplePages(Shots& shots, const QString& executable) {
                                                                   2);
                 shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
                 preview->close();
+                // An equity grid wider than the window, at the preview's
+                // size: its reasons on one line, the grid scrolling.
+                rendo::corptax::TFileView view;
+                view.Company = "株式会社サンプル商事";
+                rendo::corptax::TEquityGrid grid;
+                for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金",
+                                      "繰越利益剰余金", "自己株式", "株主資本合計", "その他有価証券評価差額金",
+                                      "純資産合計"})
+                    grid.Columns.emplace_back(c);
+                grid.Rows = {"前期末残高", "剰余金の配当", "当期純利益",
+                             "純資産の部に直接計上されたその他有価証券評価差額金の増減", "当期変動額合計",
+                             "当期末残高"};
+                grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "12345678"));
+                view.Equity = grid;
+                rendo::ui::TPreviewWindow equity(view, &window);
+                const rendo::ui::TPreviewPlacement place =
+                    rendo::ui::PlacePreview(QRect(0, 0, 1280, 800), QRect(301, 180, 677, 439), equity.size());
+                equity.resize(place.Preview.size());
+                equity.show();
+                shots.Save(equity, QStringLiteral("page5-preview-equity"));
+                equity.close();
             } else {
                 std::fprintf(stderr, "rendo-shots: the preview could not be made\n");
             }
@@ -411,8 +435,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page9"));
     form.Wizard().ClickNext();
-    auto* output = static_cast<rendo::ui::TOutputPage*>(form.Page(QStringLiteral("page4")));
-    output->FileBox()->setText(QString::fromStdString(shell.DocumentsDir + "/rc.xml"));
+    // The page proposes the dataset's own file.
     shots.Save(form, QStringLiteral("form-page4"));
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page5"));
@@ -592,7 +615,7 @@ bool RealisticListShots(Shots& shots) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    app.setApplicationDisplayName(Utf8(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, Utf8(rendo::app::msg::kApplicationTitle));
     if (argc != 2) {
         std::fprintf(stderr, "usage: rendo-shots <output folder>\n");
         return 2;
@@ -771,6 +794,12 @@ int main(int argc, char** argv) {
              MsgButtons::YesNo,
              {}},
             {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
+            {"message-server-refusal", rendo::app::msg::kNoDbPassword, MsgIcon::Error, MsgButtons::Yes, {}},
+            {"message-damaged",
+             "データ検証の結果、このデータは破損している恐れがあります。\r"
+             "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+             "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
+             MsgIcon::Error, MsgButtons::Ok, {}},
             {"message-no-data",
              "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。",
              MsgIcon::Warning,

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 #include "app/ui/RendoForm.h"
+#include "app/ui/WizardTermination.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
@@ -24,6 +26,7 @@
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -33,27 +36,46 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 // Sends the end message to a caller on every way out once the start
 // message went: the caller enables itself again.
+// The end on a termination signal runs on the watch's thread: one lock
+// for both ends.
 class TCallerEnd {
 public:
     void Arm(const rendo::app::TCallerArgument& caller) {
+        const std::lock_guard lock(mutex_);
         notice_.emplace(caller);
         notice_->Started();
     }
     void End(std::int32_t result) {
+        const std::lock_guard lock(mutex_);
         if (notice_) notice_->Ended(result);
     }
     ~TCallerEnd() { End(kResultFailed); }
 
 private:
+    std::mutex mutex_;
     std::optional<rendo::ui::TCallerNotice> notice_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A logout or a shutdown ends the wizard as it ends rendo-export: the
+    // dataset's state back to normal, 2 to the caller. Watched before any
+    // other thread starts (Qt's, the database client's), so that every
+    // thread leaves the signals to the watch.
+    TCallerEnd callerEnd;
+    std::optional<rendo::platform::TTerminationWatch> watch;
+    try {
+        watch.emplace([&callerEnd](int signal) {
+            return rendo::ui::EndWizardOnSignal(signal, [&callerEnd](std::int32_t result) { callerEnd.End(result); });
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rendo: %s\n", e.what());
+    }
+
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    app.setApplicationDisplayName(Q(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, Q(rendo::app::msg::kApplicationTitle));
     rendo::ui::TQtMessageService messages;
     rendo::db::SetMessageService(&messages);
     struct TRestore {
@@ -76,7 +98,6 @@ int main(int argc, char** argv) {
     const std::optional<rendo::platform::TInstanceLock> guard = rendo::app::AcquireInstanceGuard();
     if (!guard) return kResultFailed;
 
-    TCallerEnd callerEnd;
     if (caller) callerEnd.Arm(*caller);
 
     auto form = std::make_unique<rendo::ui::TRendoForm>();

@@ -1,5 +1,6 @@
 #include "PageFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <unistd.h>
 
@@ -23,7 +24,9 @@ const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FolderClean
 
 db::MsgAnswer ScriptedMessages::Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
                                      std::string_view) {
-    shown.push_back({std::string(text), icon});
+    std::optional<Qt::CursorShape> cursor;
+    if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
+    shown.push_back({std::string(text), icon, cursor});
     if (!answers.empty()) {
         const db::MsgAnswer a = answers.front();
         answers.pop_front();

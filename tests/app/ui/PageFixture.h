@@ -8,6 +8,9 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+
+#include <Qt>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace rendo::ui::testing {
 struct TShownMessage {
     std::string Text;
     db::MsgIcon Icon;
+    // The program's cursor while the message was shown (none: the normal).
+    std::optional<Qt::CursorShape> Cursor;
 };
 
 class ScriptedMessages final : public db::IMessageService {

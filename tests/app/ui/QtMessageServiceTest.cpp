@@ -3,6 +3,10 @@
 // the answer of the button pressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -11,7 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
+#include "app/ui/BusyCursor.h"
+#include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 
 namespace rendo::ui {
@@ -172,6 +179,82 @@ TEST(QtMessageServiceTest, ListMessageBoxShowsHeadingRedTextAndLines) {
     EXPECT_EQ(recorder.shown.second, "見出し\ra\r\rb");
     EXPECT_EQ(recorder.icon, MsgIcon::Warning);
     EXPECT_EQ(recorder.buttons, MsgButtons::Ok);
+}
+
+// A box shown during a long step has the arrow, and the hourglass comes
+// back once it is answered.
+TEST(QtMessageServiceTest, ABoxDuringABusyStepHasTheArrow) {
+    TQtMessageService service;
+    const TBusyCursor busy;
+    std::optional<Qt::CursorShape> during;
+    QTimer::singleShot(0, [&during] {
+        if (QApplication::overrideCursor() != nullptr) during = QApplication::overrideCursor()->shape();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+    });
+    service.Show("本文", MsgIcon::Information, MsgButtons::Ok);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+// The boxes carry the application's title; it is given to Qt as the
+// application's name, which Qt does not append to the windows' captions as
+// it does a display name.
+TEST(QtMessageServiceTest, TheTitleNamesTheBoxesAndIsNoDisplayName) {
+    const QString before = QCoreApplication::applicationName();
+    SetApplicationTitle(*qApp, QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    const auto box = BuildMessageBox("本文", MsgIcon::Information, MsgButtons::Ok, {}, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    QCoreApplication::setApplicationName(before);
+}
+
+// Every line of a box is shown whole, as the message breaks it or where a
+// Japanese reader breaks a long one: never inside a word ("下さ|い。"),
+// never between a word and its amount ("差額 10,754,331").
+TEST(QtMessageServiceTest, LinesBreakWhereAJapaneseReaderBreaksThem) {
+    const std::string damage =
+        "データ検証の結果、このデータは破損している恐れがあります。\r"
+        "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+        "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。";
+    const std::string tieOut =
+        "中間ファイルの検算で一致しない金額があります。\r"
+        "貸借対照表の貸借: 資産合計 184,571,325 ／ 負債合計＋純資産合計 173,816,994（負債合計 55,926,215、"
+        "純資産合計 117,890,779）　差額 10,754,331\r\rこのまま中間ファイルを作成しますか？";
+    struct Case {
+        std::string text;
+        std::vector<QString> whole;  // pieces that must stay on one line
+    };
+    const Case cases[] = {
+        {damage, {QStringLiteral("戻して下さい。"), QStringLiteral("ご連絡下さい。")}},
+        {tieOut,
+         {QStringLiteral("差額 10,754,331"), QStringLiteral("資産合計 184,571,325"),
+          QStringLiteral("純資産合計 117,890,779")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto box = BuildMessageBox(c.text, MsgIcon::Warning, MsgButtons::Ok, {}, nullptr);
+        box->show();
+        QApplication::processEvents();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QFontMetrics fm(label->font());
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            EXPECT_LE(fm.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+        }
+        for (const QString& piece : c.whole) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(piece); }))
+                << piece.toStdString() << " is cut: " << label->text().toStdString();
+        }
+        // Nothing is lost or added but the breaks.
+        QString joined = lines.join(QString());
+        joined.remove(QLatin1Char(' ')).remove(QChar(0x3000));
+        QString original = MessageText(c.text).trimmed();
+        original.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QChar(0x3000));
+        EXPECT_EQ(joined, original);
+        box->hide();
+    }
 }
 
 }  // namespace

@@ -41,6 +41,23 @@ TEST(QtProgressServiceTest, ScopeShowsOverTheOwnerAndHidesOnEveryPath) {
     EXPECT_TRUE(owner.isEnabled());
 }
 
+// While the notice shows (the dataset opened, the file written) the program
+// has the hourglass; a second notice keeps it, the hide gives it back.
+TEST(QtProgressServiceTest, TheNoticeShowsTheHourglass) {
+    QWidget owner;
+    owner.show();
+    TQtProgressService service(&owner);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    service.Show("接続中", "会計データに接続中です…");
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    service.Show("連動データの作成中", "連動データの作成中です…");
+    service.Hide();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    service.Hide();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(LookTest, FusionAndTheJapaneseFont) {
     ApplyLook(*qApp);
     EXPECT_EQ(QApplication::style()->name(), "fusion");

@@ -37,12 +37,16 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 class Recorder final : public db::IMessageService {
 public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon, db::MsgButtons, std::string_view) override {
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
         shown.emplace_back(text);
+        lastIcon = icon;
+        lastButtons = buttons;
         return db::MsgAnswer::Yes;
     }
     std::string Last() const { return shown.empty() ? std::string() : shown.back(); }
     std::vector<std::string> shown;
+    db::MsgIcon lastIcon = db::MsgIcon::None;
+    db::MsgButtons lastButtons = db::MsgButtons::Ok;
 };
 
 struct KindCase {
@@ -179,6 +183,10 @@ TEST_F(RendoFormTest, FocusAndButtonRules) {
     EXPECT_EQ(box->Password()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(box->OpCode()->maxLength(), 9);
     EXPECT_FALSE(box->GroupId()->isVisible());
+    // The connection kinds' captions read as the product's, the mnemonic
+    // letter underlined inside them.
+    EXPECT_EQ(box->StandAlone()->text(), QStringLiteral("スタンドアロン(&S)"));
+    EXPECT_EQ(box->ClientServer()->text(), QStringLiteral("クライアント(&C/S)"));
 
     // Enter moves on: from the code to the password, from the password to
     // OK; no logon is tried on the way.
@@ -228,6 +236,9 @@ TEST_F(RendoFormTest, ServerSettingsChecksAndWritesTheKindsSection) {
         QTest::mouseClick(box.OkButton(), Qt::LeftButton);
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(messages_.Last(), c.refusal);
+        // Each refusal is an error with a single Yes.
+        EXPECT_EQ(messages_.lastIcon, db::MsgIcon::Error);
+        EXPECT_EQ(messages_.lastButtons, db::MsgButtons::Yes);
     }
 
     app::TServerSection section;

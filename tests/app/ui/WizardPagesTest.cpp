@@ -3,22 +3,42 @@
 // on the finish, through the shell's road.
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextEdit>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <filesystem>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <set>
 
 #include "app/ExportFixture.h"
 #include "PageFixture.h"
 #include "app/AppMessages.h"
+#include "app/GroupExport.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
@@ -27,7 +47,12 @@
 #include "corptax/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
+#include "app/ui/WizardTermination.h"
+#include "datasel/DataListRec.h"
+#include "TestChild.h"
 #include "platform/Cp932.h"
+#include "platform/IniFile.h"
+#include "platform/TerminationSignals.h"
 
 namespace rendo::ui::testing {
 namespace {
@@ -207,6 +232,7 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
     TOutputPage page(*shell_, choices_);
     page.Enter();
     const fs::path docs = road_.Documents();
+    fs::create_directory(docs / "folder.xml");
     struct Case {
         std::string file;
         std::string message;  // the start of the one message shown
@@ -216,7 +242,7 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
         {(docs / "").string(), std::string(app::msg::kNoExportFile)},
         {"/rc.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
         {(docs / "missing" / "rc.xml").string(), std::string(app::msg::kOutputFolderMissing)},
-        {(road_.Folder / "books").string(), std::string(app::msg::kOutputNotReplaceable)},
+        {(docs / "folder.xml").string(), std::string(app::msg::kOutputNotReplaceable)},
         {road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb", std::string(app::msg::kOutputIsFileOfTheRun)},
     };
     for (const Case& c : cases) {
@@ -238,6 +264,201 @@ TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
     EXPECT_EQ(shell_->Export->ExportFile, (road_.Documents() / "rc.xml").string());
     const auto& lines = shell_->SummaryLines;
     EXPECT_NE(std::find(lines.begin(), lines.end(), " " + (road_.Documents() / "rc.xml").string()), lines.end());
+}
+
+// The save dialog's list speaks Japanese under any system locale (the
+// tests run under LANG=C): its dates as "yyyy/MM/dd HH:mm", a folder's kind
+// in words; it opens on the file the box proposes.
+TEST_F(WizardPages, SaveDialogListsInJapaneseAndOpensOnTheProposedFile) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path existing = road_.Documents() / "old.xml";
+    app::testing::WriteFile(existing, "x");
+    fs::create_directory(road_.Documents() / "sub");
+    const auto d = page.BuildSaveDialog();
+    EXPECT_EQ(d->selectedFiles(), QStringList({page.FileBox()->text()}));
+    EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+    d->show();
+    QAbstractItemModel* list = d->proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(static_cast<QAbstractProxyModel*>(list)->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const auto row = [&](const fs::path& p) {
+        return static_cast<QAbstractProxyModel*>(list)->mapFromSource(files->index(QString::fromStdString(p.string())));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(existing).isValid() && row(road_.Documents() / "sub").isValid(); }, 5000));
+    const QString date = list->index(row(existing).row(), 3, row(existing).parent()).data().toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$")).match(date).hasMatch())
+        << date.toStdString();
+    const QModelIndex sub = row(road_.Documents() / "sub");
+    EXPECT_EQ(list->index(sub.row(), 2, sub.parent()).data().toString(), QStringLiteral("ファイル フォルダー"));
+}
+
+// The page says which product the file is for.
+TEST_F(WizardPages, OutputPageNamesTheTargetProduct) {
+    TOutputPage page(*shell_, choices_);
+    const auto* lead = page.findChild<QLabel*>(QStringLiteral("Label4a"));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->text().toStdString(),
+              "連動先となる『" + shell_->Export->TargetName + "』で使用する中間ファイルを指定します。");
+}
+
+// The box proposes this dataset's own file (the group run's name for it) in
+// the folder last written to, not the last file itself, which may be
+// another company's; a folder that is gone gives the documents folder.
+TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
+    const db::TACCINF& a = shell_->DataModule->AccInf;
+    std::set<std::string> taken;
+    const std::string name = app::GroupFileName(a.SCODE1.Text(), a.SHOUGOU.Text(), taken);
+    const fs::path last = road_.Folder / "last";
+    fs::create_directories(last);
+    struct Case {
+        std::string remembered;
+        fs::path folder;
+    };
+    const Case cases[] = {
+        {(last / "他社.xml").string(), last},
+        {(road_.Folder / "gone" / "他社.xml").string(), road_.Documents()},
+        {"", road_.Documents()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered);
+        shell_->Export->ExportFile = c.remembered;
+        TOutputPage page(*shell_, choices_);
+        page.Enter();
+        EXPECT_EQ(page.FileBox()->text().toStdString(), (c.folder / name).string());
+        // A name the user typed for this dataset stays when the page is
+        // shown again.
+        page.FileBox()->setText(QStringLiteral("自分の名前.xml"));
+        page.Enter();
+        EXPECT_EQ(page.FileBox()->text(), QStringLiteral("自分の名前.xml"));
+    }
+}
+
+// A name typed without a folder or with a relative one is written in the
+// documents folder, with ".xml" when it has no extension; the box then
+// shows the file as written.
+TEST_F(WizardPages, OutputPageTakesRelativeNamesInTheDocumentsFolderAndAddsTheExtension) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    fs::create_directories(road_.Documents() / "sub");
+    struct Case {
+        const char* typed;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {"rc", road_.Documents() / "rc.xml"},
+        {"sub/rc", road_.Documents() / "sub" / "rc.xml"},
+        {"rc.XML", road_.Documents() / "rc.XML"},
+        {"rc.txt", road_.Documents() / "rc.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page.FileBox()->setText(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(page.Leave()) << (messages_.shown.empty() ? "" : messages_.shown.back().Text);
+        EXPECT_EQ(shell_->Export->ExportFile, c.file.string());
+        EXPECT_EQ(page.FileBox()->text().toStdString(), c.file.string());
+    }
+}
+
+// A file already at the name is replaced without a question only when it
+// bears this dataset's name; any other asks, and No keeps the page.
+TEST_F(WizardPages, OutputPageAsksBeforeReplacingAFileNotWrittenForThisDataset) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path own = page.FileBox()->text().toStdString();
+    const fs::path other = road_.Documents() / "他社.xml";
+    app::testing::WriteFile(own, "own");
+    app::testing::WriteFile(other, "other");
+
+    ASSERT_TRUE(page.Leave());
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().Text;
+
+    page.FileBox()->setText(QString::fromStdString(other.string()));
+    messages_.answers = {db::MsgAnswer::No};
+    EXPECT_FALSE(page.Leave());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].Text, "中間ファイル「" + other.string() + "」は既に存在します。\r上書きしてもよろしいですか？");
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Question);
+    messages_.shown.clear();
+    messages_.answers = {db::MsgAnswer::Yes};
+    EXPECT_TRUE(page.Leave());
+    EXPECT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(shell_->Export->ExportFile, other.string());
+    EXPECT_EQ(app::testing::ReadFile(other), "other");  // nothing written before the finish
+}
+
+// Alt with a letter is a mnemonic, not text: Alt+F (完了 on the last page)
+// types nothing into the file name.
+TEST_F(WizardPages, AltWithALetterTypesNothingIntoTheFileName) {
+    TOutputPage page(*shell_, choices_);
+    page.show();
+    page.Enter();
+    page.FileBox()->setText(QStringLiteral("rc.xml"));
+    QTest::keyClick(page.FileBox(), Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(page.FileBox(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(page.FileBox()->text(), QStringLiteral("rc.xml"));
+    QTest::keyClick(page.FileBox(), Qt::Key_F);
+    EXPECT_EQ(page.FileBox()->text(), QStringLiteral("rc.xmlf"));
+}
+
+// Tab and Shift+Tab leave the equity grids for the next control (the grid
+// keeps no Tab of its own): the keyboard reaches every control in order.
+TEST_F(WizardPages, TabLeavesTheEquityGrids) {
+    TEquityPage page(*shell_);
+    QLineEdit after;  // stands for the wizard's buttons after the page
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&page);
+    layout->addWidget(&after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    page.Enter();
+    QTableView* kamoku = page.Grid(TEquityList::Kamoku);
+    QTableView* jiyuu = page.Grid(TEquityList::Jiyuu);
+    kamoku->setFocus();
+    QTest::keyClick(kamoku, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), jiyuu);
+    QTest::keyClick(jiyuu, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    jiyuu->setFocus();
+    QTest::keyClick(jiyuu, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), kamoku);
+    QTest::keyClick(kamoku, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), page.SakuseiCheck());
+    layout->removeWidget(&page);
+    layout->removeWidget(&after);
+    page.setParent(nullptr);
+    after.setParent(nullptr);
+}
+
+// The choice dialog opens with a name selected: the current assignment, or
+// the first name when the row has none; Enter takes it.
+TEST(JiyuuSentakuDialogTest, OpensOnTheAssignmentOrTheFirstNameAndEnterTakesIt) {
+    app::TEquityChoices c;
+    c.Caption = "使用できる勘定科目";
+    c.ColumnCaption = "勘定科目";
+    c.Names = {"資本金", "資本準備金", "利益準備金"};
+    c.NothingChosenQuestion = "勘定科目が選択されていません。\r画面を閉じてもよろしいですか？\r";
+    struct Case {
+        std::int32_t preselected;
+        int selected;
+    };
+    for (const Case k : {Case{-1, 0}, Case{2, 2}}) {
+        SCOPED_TRACE(k.preselected);
+        c.Preselected = k.preselected;
+        TJiyuuSentakuDialog d(nullptr, c);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const QList<QTreeWidgetItem*> selected = d.List()->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(d.List()->indexOfTopLevelItem(selected.front()), k.selected);
+        QTest::keyClick(d.List(), Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.SelectedIndex(), k.selected);
+    }
 }
 
 TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
@@ -301,12 +522,60 @@ TEST_F(WizardFinish, SummaryPageShowsTheRoadsSummaryInAFontWhoseColumnsLineUp) {
     ASSERT_EQ(shown.size(), static_cast<qsizetype>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(shown[static_cast<qsizetype>(i)].toStdString(), lines[i]);
     EXPECT_TRUE(summary.SummaryMemo()->isReadOnly());
+    EXPECT_TRUE(summary.SummaryMemo()->tabChangesFocus());
     EXPECT_EQ(summary.SummaryMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // The labels are padded with half-width blanks to line up under the
     // full-width ones.
     const QFontMetrics fm(summary.SummaryMemo()->font());
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("  ")), fm.horizontalAdvance(QStringLiteral("会")));
     EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" :")), fm.horizontalAdvance(QStringLiteral("名")));
+}
+
+// A tie-out line wider than the memo wraps inside it, its continuation
+// under its own text after "不一致: ", each amount on the line of its word.
+TEST_F(WizardFinish, ATieOutLineWiderThanTheMemoWrapsUnderItsOwnText) {
+    namespace m = corptax::tieoutmsg;
+    corptax::TTieOutCheck check;
+    check.Name = m::kBalanceSheet;
+    check.Result = corptax::TTieOutResult::NotTied;
+    check.Left = {std::string(m::kTotalAssets), 184571325};
+    check.Right = {std::string(m::kTotalLiabilities) + "＋" + std::string(m::kTotalNetAssets), 173816994};
+    check.Parts = {{std::string(m::kTotalLiabilities), 55926215}, {std::string(m::kTotalNetAssets), 117890779}};
+    shell_->TieOutChecks = {check};
+    TSummaryPage summary(*shell_, choices_);
+    summary.resize(655, 300);  // the page's size in the form
+    summary.show();
+    summary.Enter();
+    QApplication::processEvents();
+    const QTextDocument* doc = summary.SummaryMemo()->document();
+    QTextBlock line;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().startsWith(QStringLiteral("  不一致: "))) line = b;
+    }
+    ASSERT_TRUE(line.isValid());
+    const QTextLayout* layout = line.layout();
+    ASSERT_GT(layout->lineCount(), 1) << "the line is expected wider than the memo";
+    const qreal indent = QFontMetricsF(summary.SummaryMemo()->font()).horizontalAdvance(QStringLiteral("  不一致: "));
+    const qreal viewport = summary.SummaryMemo()->viewport()->width();
+    std::vector<QString> shown;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        EXPECT_LE(l.x() + l.naturalTextWidth(), viewport) << "line " << i;
+        // Words stay whole: a line ends after a mark, a blank or an amount.
+        const QString end = line.text().mid(l.textStart(), l.textLength()).trimmed();
+        if (i + 1 < layout->lineCount()) {
+            EXPECT_TRUE(end.back().isDigit() || QStringLiteral("）、／").contains(end.back())) << end.toStdString();
+        }
+        if (i > 0) {
+            EXPECT_NEAR(l.x(), layout->lineAt(0).x() + indent, 1.0) << "line " << i;
+        }
+        shown.push_back(line.text().mid(l.textStart(), l.textLength()));
+    }
+    for (const char* piece : {"差額 10,754,331", "資産合計 184,571,325", "純資産合計 117,890,779"}) {
+        const QString p = QString::fromUtf8(piece);
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& l) { return l.contains(p); }))
+            << piece << " is cut";
+    }
 }
 
 // "プレビュー" opens the statements of the file the finish would write,
@@ -473,6 +742,133 @@ TEST_F(WizardFinish, AFileThatDoesNotTieOutIsWrittenOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(messages_.shown.size(), 2u);
     EXPECT_EQ(messages_.shown[0].Text, warning);
     EXPECT_EQ(messages_.shown[1].Text, app::msg::kExportDone);
+}
+
+// The preview sits beside the wizard: where it stands when there is room,
+// both centred side by side when the screen holds them, at the edge with
+// the more room (covering as little of the wizard as it can) when not.
+TEST(PreviewPlacementTest, BesideTheWizard) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize wanted(760, 640);
+    struct Case {
+        QRect wizard;
+        QPoint wizardAt;
+        QRect preview;
+    };
+    const Case cases[] = {
+        // Centred on a 1280 wide screen: the pair is centred instead.
+        {QRect(301, 180, 677, 439), QPoint(0, 180), QRect(685, 160, 595, 640)},
+        // At the left edge: the preview on its right, as wide as wanted.
+        {QRect(0, 100, 677, 439), QPoint(0, 100), QRect(685, 100, 595, 640)},
+    };
+    for (const Case& c : cases) {
+        const TPreviewPlacement p = PlacePreview(screen, c.wizard, wanted);
+        const QRect wizard(p.WizardTopLeft, c.wizard.size());
+        EXPECT_EQ(p.WizardTopLeft, c.wizardAt);
+        EXPECT_EQ(p.Preview, c.preview);
+        EXPECT_FALSE(wizard.intersects(p.Preview));
+        EXPECT_TRUE(screen.contains(wizard));
+        EXPECT_TRUE(screen.contains(p.Preview));
+        EXPECT_GE(p.Preview.width(), kPreviewMinWidth);
+    }
+    // A wide screen: the wizard stays, the preview as wanted on its right.
+    const QRect wide(0, 0, 1920, 1080);
+    const QRect wizard(100, 320, 677, 439);
+    const TPreviewPlacement p = PlacePreview(wide, wizard, wanted);
+    EXPECT_EQ(p.WizardTopLeft, wizard.topLeft());
+    EXPECT_EQ(p.Preview.size(), wanted);
+    EXPECT_EQ(p.Preview.left(), wizard.right() + 1 + 8);
+    // A screen too small for both: the preview at the edge with more room.
+    const QRect small(0, 0, 1024, 768);
+    const TPreviewPlacement q = PlacePreview(small, QRect(400, 100, 677, 439), wanted);
+    EXPECT_EQ(q.Preview.left(), 0);
+    EXPECT_GE(q.Preview.width(), kPreviewMinWidth);
+}
+
+// The equity grid keeps its reasons on one line at the preview's size: a
+// wide grid scrolls instead.
+TEST(PreviewWindowTest, TheEquityGridKeepsItsReasonsOnOneLine) {
+    corptax::TFileView view;
+    view.Company = "株式会社テスト";
+    corptax::TEquityGrid grid;
+    for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金", "繰越利益剰余金",
+                          "自己株式", "株主資本合計", "その他有価証券評価差額金", "評価・換算差額等合計", "純資産合計"})
+        grid.Columns.emplace_back(c);
+    const std::string reason = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
+    grid.Rows = {"前期末残高", reason, "当期変動額合計", "当期末残高"};
+    grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "123456789"));
+    view.Equity = grid;
+    TPreviewWindow window(view);
+    window.show();
+    QApplication::processEvents();
+    const QTextDocument* doc = window.Browser()->document();
+    bool found = false;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text() != QString::fromStdString(reason)) continue;
+        found = true;
+        ASSERT_NE(b.layout(), nullptr);
+        EXPECT_EQ(b.layout()->lineCount(), 1);
+    }
+    EXPECT_TRUE(found);
+}
+
+// A logout (SIGTERM) ends the wizard as it ends rendo-export: the dataset
+// the wizard opened, and so set "in use", is normal again, the caller is
+// told 2 and the program ends with 2. The wizard's road runs in a second
+// process, which the signal ends.
+TEST(WizardTerminationTest, ASignalEndsTheWizardWithTheDatasetNormalAndTwoToTheCaller) {
+    if (const std::optional<std::vector<std::string>> args = test::TestChildArguments()) {
+        const fs::path folder = args->at(0);
+        // Before the database client starts its threads, as rendo does.
+        platform::TTerminationWatch watch([folder](int signal) {
+            return EndWizardOnSignal(signal, [folder](std::int32_t result) { std::ofstream(folder / "caller") << result; });
+        });
+        const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
+        app::TRendoShell shell;
+        ASSERT_EQ(tools::WalkToEquityPage(shell, road, tools::kSampleCorporation,
+                                          QCoreApplication::applicationFilePath().toStdString()),
+                  "");
+        const std::string dataset = road.Dataset(tools::kSampleCorporation);
+        std::ofstream(folder / "dataset") << dataset;
+        std::ofstream(folder / "before")
+            << platform::TIniFile(dataset + "/xracc.ini").ReadInteger("DATASTS", "STATUS", 0);
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        FAIL() << "the signal did not end the wizard";
+    }
+    const fs::path folder = fs::path(RENDO_TEST_TMP) / ("wizard-signal-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const int status = test::RunTestChild(
+        "WizardTerminationTest.ASignalEndsTheWizardWithTheDatasetNormalAndTwoToTheCaller", {folder.string()});
+    EXPECT_EQ(status, app::kResultFailed);
+    EXPECT_EQ(app::testing::ReadFile(folder / "caller"), "2");
+    EXPECT_EQ(app::testing::ReadFile(folder / "before"), std::to_string(datasel::kStatusInUse));
+    const std::string dataset = app::testing::ReadFile(folder / "dataset");
+    ASSERT_FALSE(dataset.empty());
+    EXPECT_EQ(platform::TIniFile(dataset + "/xracc.ini").ReadInteger("DATASTS", "STATUS", 0),
+              datasel::kStatusNormal);
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+}
+
+// rendo itself ends so on a signal: here while it waits for the logon.
+TEST(WizardTerminationTest, RendoEndsWithTwoOnASignal) {
+    const fs::path folder = fs::path(RENDO_TEST_TMP) / ("rendo-signal-" + std::to_string(::getpid()));
+    const tools::TSampleRoad road = tools::PrepareSampleRoad(folder);
+    std::map<std::string, std::string> env;
+    for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP", "XDG_RUNTIME_DIR", "PATH", "HOME"}) {
+        if (const char* value = std::getenv(name)) env[name] = value;
+    }
+    env["QT_QPA_PLATFORM"] = "offscreen";
+    // The instance lock is taken once the program is up and watching.
+    const fs::path lock = road.Folder / "run" / "MIRATOS_RENDO.lock";
+    const app::testing::TRunResult r = app::testing::RunProgramSignalled(
+        fs::path(RENDO_BINARY_DIR) / "bin" / "rendo", {}, env, 60, [&lock] { return fs::exists(lock); }, SIGTERM);
+    EXPECT_EQ(r.ExitStatus, app::kResultFailed) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("終了の要求(SIGTERM)を受けたため、連動データの作成ウィザードを終了しました。"),
+              std::string::npos)
+        << r.Stderr;
+    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace

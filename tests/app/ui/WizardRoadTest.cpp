@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -386,6 +387,143 @@ TEST_F(WizardRoadTest, AFileThatCannotBeSavedKeepsTheWizardOpenForAnotherFolder)
     EXPECT_TRUE(form_->Ended());
     EXPECT_EQ(form_->Shell().ResultCode, app::kResultWritten);
     EXPECT_TRUE(fs::is_regular_file(elsewhere));
+}
+
+// Enter goes on from every page as a person drives the wizard with the
+// keyboard: Next is the default button and has the focus (the data button
+// only while no dataset is chosen), after the selection dialog however it
+// was closed, back on the data page with a dataset, and on a medical
+// corporation's equity page, where nothing else can take it.
+class WizardKeysTest : public WizardRoadTest {
+protected:
+    // The dataset's row chosen in the selection dialog by `how` (a double
+    // click or F12); ends on page 2 with the dataset listed.
+    void Choose(std::size_t dataset, bool doubleClick) {
+        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        bool chosen = false;
+        const std::string folder = Dataset(dataset);
+        WhenShown<TDataSentakuBox>(
+            [folder, doubleClick](TDataSentakuBox& box) {
+                const int row = datasel::RowOfFolder(box.Model()->Rows(), folder);
+                ASSERT_GE(row, 0) << folder;
+                box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+                if (doubleClick) {
+                    const QRect cell = box.Grid()->visualRect(box.Model()->index(row, 1));
+                    QTest::mouseClick(box.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+                    QTest::mouseDClick(box.Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+                } else {
+                    QTest::keyClick(box.Grid(), Qt::Key_F12);
+                }
+            },
+            &chosen);
+        data->DataButton()->setFocus();
+        QTest::keyClick(data->DataButton(), Qt::Key_Space);
+        ASSERT_TRUE(chosen);
+        ASSERT_GT(data->DataInfo()->rowCount(), 0) << Last();
+    }
+    // Enter as the keyboard gives it to the control with the focus.
+    void Enter() {
+        QWidget* focus = form_->focusWidget();
+        ASSERT_NE(focus, nullptr) << "no control has the focus";
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    void ExpectNextFocused() {
+        EXPECT_TRUE(Wizard().NextButton()->isDefault());
+        EXPECT_EQ(form_->focusWidget(), Wizard().NextButton())
+            << (form_->focusWidget() ? form_->focusWidget()->metaObject()->className() : "nothing");
+    }
+};
+
+TEST_F(WizardKeysTest, EnterGoesOnAfterTheSelectionAndBackOnTheDataPage) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ExpectNextFocused();
+    Enter();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
+    auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+    EXPECT_EQ(form_->focusWidget(), data->DataButton());
+
+    for (const bool doubleClick : {true, false}) {
+        SCOPED_TRACE(doubleClick ? "double click" : "F12");
+        ASSERT_NO_FATAL_FAILURE(Choose(app::testing::kCorporation, doubleClick));
+        ExpectNextFocused();
+    }
+    // Tab leaves the dataset's list for the next control.
+    data->DataInfo()->setFocus();
+    QTest::keyClick(data->DataInfo(), Qt::Key_Tab);
+    EXPECT_NE(form_->focusWidget(), data->DataInfo());
+    Wizard().NextButton()->setFocus();
+    Enter();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+
+    // Back on the data page with a dataset: Enter goes on again, it does not
+    // open the selection (a dialog that came would be closed as a failure).
+    Wizard().BackButton()->setFocus();
+    QTest::keyClick(Wizard().BackButton(), Qt::Key_Space);
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
+    ExpectNextFocused();
+    QTimer::singleShot(0, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "Enter opened " << w->metaObject()->className();
+            w->close();
+        }
+    });
+    Enter();
+    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+}
+
+TEST_F(WizardKeysTest, EnterGoesOnFromAMedicalCorporationsEquityPage) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    Wizard().ClickNext();
+    ASSERT_NO_FATAL_FAILURE(Choose(app::testing::kMedical, true));
+    Enter();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+    Wizard().ClickNext();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page9")) << Last();
+    auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+    ASSERT_FALSE(equity->SakuseiCheck()->isEnabled());
+    ExpectNextFocused();
+    Enter();
+    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
+    // The output page's box has the focus; Enter in it goes on as Next.
+    auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+    EXPECT_EQ(form_->focusWidget(), output->FileBox());
+    EXPECT_TRUE(Wizard().NextButton()->isDefault());
+    output->FileBox()->setText(QString::fromStdString(WizardFile().string()));
+    fs::create_directories(WizardFile().parent_path());
+    Enter();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
+    EXPECT_EQ(Wizard().NextButton()->text(), QStringLiteral("完了(&F)"));
+    ExpectNextFocused();
+}
+
+// The long steps run under the hourglass: Next on the data page (the
+// dataset's values and lists read) and the finish; the cursor is the
+// normal one again afterwards.
+TEST_F(WizardKeysTest, TheLongStepsShowTheHourglass) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    Wizard().ClickNext();
+    messages_.shown.clear();
+    Wizard().ClickNext();  // nothing chosen: the page's refusal
+    ASSERT_EQ(Texts(), std::vector<std::string>({std::string(app::msg::kNoDataSelected)}));
+    EXPECT_EQ(messages_.shown[0].Cursor, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(Choose(app::testing::kMedical, false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    Wizard().ClickNext();
+    Wizard().ClickNext();
+    Wizard().ClickNext();
+    auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+    fs::create_directories(WizardFile().parent_path());
+    output->FileBox()->setText(QString::fromStdString(WizardFile().string()));
+    Wizard().ClickNext();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
+    messages_.shown.clear();
+    Finish();
+    ASSERT_TRUE(form_->Ended()) << Last();
+    ASSERT_FALSE(messages_.shown.empty());
+    for (const auto& m : messages_.shown) EXPECT_EQ(m.Cursor, Qt::WaitCursor) << m.Text;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

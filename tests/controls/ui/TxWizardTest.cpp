@@ -121,6 +121,20 @@ TEST_F(WizardWidget, EnterInAFieldPressesNext) {
     EXPECT_EQ(wizard_.ActivePage(), 1);
 }
 
+// A page without a field to take the focus (its only one disabled) gives
+// it to Next: Back pressed by the mouse and then Enter goes on, never back
+// again from a focus left on Back.
+TEST_F(WizardWidget, APageWithoutAFieldGivesNextTheFocus) {
+    fields_[1]->setEnabled(false);
+    wizard_.SetActivePage(2);
+    wizard_.BackButton()->setFocus();
+    QTest::mouseClick(wizard_.BackButton(), Qt::LeftButton);
+    ASSERT_EQ(wizard_.ActivePage(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), wizard_.NextButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(wizard_.ActivePage(), 2);
+}
+
 TEST_F(WizardWidget, CancelAndEscAskTheQuestion) {
     const QString question = QString::fromUtf8("終了してもよろしいですか？");
     wizard_.SetCancelQuestion(question);

@@ -1,0 +1,85 @@
+// The output page's rules for the file: the proposal for a dataset, a typed
+// name taken as the file written, and when replacing asks first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/OutputFileRules.h"
+
+namespace rendo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Folder() {
+    const fs::path f = fs::path(RENDO_TEST_TMP) / ("output-rules-" + std::to_string(::getpid()));
+    fs::create_directories(f);
+    return f;
+}
+
+TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
+    const fs::path last = Folder() / "last";
+    fs::create_directories(last);
+    const std::string docs = (Folder() / "docs").string();
+    struct Case {
+        std::string lastFile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {(last / "other.xml").string(), (last / "0001_株式会社テスト.xml").string()},
+        {(Folder() / "gone" / "other.xml").string(), docs + "/0001_株式会社テスト.xml"},
+        {"relative/other.xml", docs + "/0001_株式会社テスト.xml"},
+        {"", docs + "/0001_株式会社テスト.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastFile);
+        EXPECT_EQ(ProposedExportFile(c.lastFile, docs, "0001", "株式会社テスト"), c.expected);
+    }
+    // A company name the systems refuse in a file name is made safe as the
+    // group run makes it.
+    EXPECT_EQ(ProposedExportFile("", docs, "", "A/B:C"), docs + "/A_B_C.xml");
+}
+
+TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension) {
+    const std::string docs = "/home/user/Documents";
+    struct Case {
+        const char* typed;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},                                    // refused by the page
+        {"sub/", "sub/"},                            // no file name: refused by the page
+        {"rc", docs + "/rc.xml"},
+        {"rc.xml", docs + "/rc.xml"},
+        {"sub/rc", docs + "/sub/rc.xml"},
+        {"../rc.txt", docs + "/../rc.txt"},
+        {"/srv/out/rc", "/srv/out/rc.xml"},
+        {"/srv/out/rc.XML", "/srv/out/rc.XML"},
+        {"/srv/out/中間.xml", "/srv/out/中間.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(ResolvedExportFile(c.typed, docs), c.expected);
+    }
+}
+
+TEST(OutputFileRulesTest, ReplacingAsksUnlessTheFileBearsTheDatasetsName) {
+    const fs::path dir = Folder() / "replace";
+    fs::create_directories(dir);
+    for (const char* name : {"0001_株式会社テスト.xml", "0001_株式会社テスト.XML", "other.xml"})
+        std::ofstream(dir / name) << "x";
+    fs::create_directories(dir / "folder.xml");
+    EXPECT_FALSE(AsksBeforeReplacing(dir / "missing.xml", "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.XML", "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(dir / "other.xml", "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0002", "株式会社別会社"));
+    EXPECT_TRUE(AsksBeforeReplacing(dir / "folder.xml", "0001", "株式会社テスト"));
+    fs::remove_all(Folder());
+}
+
+}  // namespace
+}  // namespace rendo::app
