@@ -126,6 +126,19 @@ int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& options, const 
                      const std::string& folder, const std::filesystem::path& output, bool showSummary);
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept;
 
+// The folders of every dataset of the data list (the folder opened and the
+// one registered, members too), read once a run. Nothing before the logon.
+std::vector<std::string> DataListFolders(TRendoShell& shell);
+
+// What a file the run writes (`target`: the output, the report) must not
+// be: the files of the run (OutputGuard.h) for the dataset `folder` and the
+// open one, the database and information file of every dataset of the list
+// (read only when `target` is there or has one of their names), the
+// --datasets list, the report and the statement trace.
+std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THeadlessOptions& options,
+                                                  const THeadlessEnvironment& environment, const std::string& folder,
+                                                  const std::filesystem::path& target);
+
 // Walks the road and gives the exit status. Messages go through the
 // process's message service. Throws only std::bad_alloc.
 int RunHeadlessExport(const THeadlessOptions& options, const THeadlessEnvironment& environment);

@@ -6,11 +6,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/HeadlessExport.h"
+#include "app/OutputGuard.h"
 #include "corptax/FileView.h"
 #include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
@@ -55,8 +57,28 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? rendo::app::kExitWritten : rendo::app::kExitFailed;
     }
+    // The page replaces only a page: never the file shown, nor anything
+    // else that stands at the name (the books, another intermediate file).
+    const std::filesystem::path page = rendo::platform::PathFromUtf8(html);
+    const std::filesystem::path input = rendo::platform::PathFromUtf8(file);
+    const auto refuse = [&](const char* why) {
+        std::cerr << "rendo-view: "
+                  << "HTMLファイルを書き込めません。\n"
+                  << rendo::platform::Utf8FromPath(page) << "\n"
+                  << why << "\n";
+        return rendo::app::kExitFailed;
+    };
+    if (rendo::app::SameFileAmong(page, {input})) return refuse("表示する中間ファイルそのものは置き換えません。");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(page, ec) && std::filesystem::file_size(page, ec) > 0) {
+        std::ifstream in(page, std::ios::binary);
+        std::string start(15, '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<std::size_t>(in.gcount()));
+        if (start != "<!DOCTYPE html>") return refuse("HTMLのページではないファイルがあるため、置き換えません。");
+    }
     try {
-        rendo::platform::ReplaceFile(rendo::platform::PathFromUtf8(html), rendo::corptax::FileViewHtml(view));
+        rendo::platform::ReplaceFile(page, rendo::corptax::FileViewHtml(view));
     } catch (const rendo::platform::EReplaceFileError& e) {
         std::cerr << "rendo-view: "
                   << "HTMLファイルを書き込めません。\n"
