@@ -18,11 +18,14 @@
 // SIGTERM, SIGHUP and SIGINT end a run with status 2: the
 // dataset's state is set back to normal and the temporary files removed
 // (EndOnSignal); once the output file is in place the run ends on its own
-// instead, with the status of a written file. A later run removes what a killed run (kill -9) left:
-// the temporary copies beside the output file, the settings copies in the
-// private TEMP folder, and the dataset's "in use" state when the run that
-// set it has provably ended (app/DatasetState.h); --clear-state clears any
-// other state left behind that the operator may clear.
+// instead, with the status of a written file. The signals are held from
+// the program's first moment (rendo-export's main) to its end, so every way
+// out is one of the statuses above. A later run removes what a killed run
+// (kill -9) left: the temporary copies beside the output file, the
+// remembered settings and the information file, the equity work file's in
+// the private TEMP folder, and the dataset's "in use" state when the run
+// that set it has provably ended (app/DatasetState.h); --clear-state clears
+// any other state left behind that the operator may clear.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,7 @@
 // rendo-view: the statements of an intermediate file, as aligned text on
-// standard output or (--html OUT) as one HTML page with print styles.
+// standard output or (--html OUT) as one HTML page with print styles. OUT
+// is written new or replaces an earlier page; the file shown, or any other
+// file at that name (the books, another intermediate file), is refused.
 // Exit status: 0 shown or written; 1 no file at that name, or a file that is
 // not an intermediate file; 2 the file cannot be read or the page cannot be
 // written; 64 a usage error.
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
     CLI::App app("Shows the statements of an intermediate file: text on standard output, or one HTML page.",
                  "rendo-view");
     app.add_option("FILE", file, "the intermediate file")->required()->type_name("FILE");
-    app.add_option("--html", html, "write the statements as one HTML page to OUT instead")->type_name("OUT");
+    app.add_option("--html", html, "write the statements as one HTML page to OUT instead (new, or an earlier page replaced)")->type_name("OUT");
     app.footer(
         "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
         "not written, 64 usage error.");
