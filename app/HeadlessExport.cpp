@@ -115,6 +115,16 @@ std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THea
         for (std::string& f : DataListFolders(shell)) folders.push_back(std::move(f));
     }
     std::vector<std::filesystem::path> files = FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
+    // Every database and information file of the system folder (the file
+    // manager's database beside the system database, ...).
+    if (!sd.LocalDataDir.empty()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(platform::PathFromUtf8(sd.LocalDataDir), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string ext = platform::AsciiUpper(platform::Utf8FromPath(it->path().extension()));
+            if (ext == ".FDB" || ext == ".INI") files.push_back(it->path());
+        }
+    }
     if (o.DatasetsFile) files.push_back(platform::PathFromUtf8(*o.DatasetsFile));
     // The report, unless it is the file checked.
     if (o.ReportFile) {

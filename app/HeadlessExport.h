@@ -135,9 +135,10 @@ std::vector<std::string> DataListFolders(TRendoShell& shell);
 
 // What a file the run writes (`target`: the output, the report) must not
 // be: the files of the run (OutputGuard.h) for the dataset `folder` and the
-// open one, the database and information file of every dataset of the list
-// (read only when `target` is there or has one of their names), the
-// --datasets list, the report and the statement trace.
+// open one, every database and information file of the system folder, the
+// database and information file of every dataset of the list (read only
+// when `target` is there or has one of their names), the --datasets list,
+// the report and the statement trace.
 std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THeadlessOptions& options,
                                                   const THeadlessEnvironment& environment, const std::string& folder,
                                                   const std::filesystem::path& target);

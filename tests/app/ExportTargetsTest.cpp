@@ -151,6 +151,16 @@ const ForbiddenTarget kForbiddenTargets[] = {
          return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
      },
      2, kOutputRefused},
+    {"OutputOverAnotherDatabaseOfTheSystemFolder",
+     [](ExportForbiddenTargetTest& t) {
+         const fs::path other = fs::path(t.SystemFolder()) / "xraccdef-backup.fdb";
+         if (!fs::exists(other)) fs::copy_file(fs::path(t.SystemFolder()) / "xraccdef.fdb", other);
+         return other;
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
     {"TraceOverTheSystemDatabase", [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
     {"TraceOverTheInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kCorporation); },
