@@ -232,6 +232,11 @@ inline constexpr std::string_view kReportNotWritten = "報告ファイルを書�
 inline constexpr std::string_view kFolderNotUtf8 =
     "データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"
     "フォルダはそのまま開き、報告と一覧表ではそのバイトをU+FFFDに置き換えます。";
+// rendo-view's page (--html) cannot be written; the path and the reason follow.
+inline constexpr std::string_view kPageNotWritten = "HTMLファイルを書き込めません。";
+// Reasons: the page named as the file shown, or another file at its name.
+inline constexpr std::string_view kPageIsTheFileShown = "表示する中間ファイルそのものは置き換えません。";
+inline constexpr std::string_view kPageOverAnotherFile = "HTMLのページではないファイルがあるため、置き換えません。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
 // --period named cells the period rules changed: the period taken, then

@@ -31,10 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The operator's data place in the server kinds, as the selection dialog
-// reads it.
-constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
-
 std::mutex currentMutex;
 fs::path currentOutput;
 
@@ -414,7 +410,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         {
             // The name is the program's own: a link there is never written
             // through (refused now, and again when the file is put in place).
-            const platform::TLinksAtTargetRefused noLinks;
+            const platform::TLinksAtTargetRefused noLinks(output);
             bool writable = true;
             try {
                 platform::ReplaceTarget(output);

@@ -87,7 +87,7 @@ std::vector<std::string> DataListFolders(TRendoShell& shell) {
         datasel::TDataSentakuListCtl list(dm);
         const std::uint8_t kind = db::ConnectKind();
         const bool serverKind = kind == db::kConnectClientServer || kind == db::kConnectTerminal;
-        list.SetDataPlace(serverKind ? dm.SysDefRec.SettingInt("サーバのデータの場所") : 0);
+        list.SetDataPlace(serverKind ? dm.SysDefRec.SettingInt(kDataPlaceKey) : 0);
         if (list.Execute(0, 1, "", false)) {
             const auto add = [&folders](const datasel::TDataListRec& r) {
                 for (const std::string& f : {r.LocalPath, r.PASNAME})

@@ -32,6 +32,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/PeriodArgument.h"
@@ -43,6 +44,10 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitFailed = 2;
 inline constexpr int kExitUsage = 64;
+
+// The operator's data place in the server kinds, as the selection dialog
+// reads it from the system settings.
+inline constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
 
 // The environment value that carries the operator's password.
 inline constexpr const char* kPasswordVariable = "RENDO_OPERATOR_PASSWORD";

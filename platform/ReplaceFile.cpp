@@ -126,7 +126,7 @@ fs::path ReplaceTarget(const fs::path& target) {
         Fail(target, errno);
     }
     fs::path resolved = target;
-    if (S_ISLNK(st.st_mode) && TLinksAtTargetRefused::Active()) {
+    if (S_ISLNK(st.st_mode) && TLinksAtTargetRefused::Covers(target)) {
         Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);
     }
     if (S_ISLNK(st.st_mode)) {

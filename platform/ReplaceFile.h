@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace rendo::platform {
 
@@ -56,22 +57,27 @@ private:
 };
 
 // While one is alive on a thread, ReplaceTarget and ReplaceFile on that
-// thread refuse a symbolic link at the target (std::errc::
+// thread refuse a symbolic link at `name` (std::errc::
 // too_many_symbolic_link_levels) instead of following it: for a name the
 // program made up itself (a group run's file names) a link there is
-// nothing the user asked to write through. Scopes nest.
+// nothing the user asked to write through. Other names are not concerned.
 class TLinksAtTargetRefused {
 public:
-    TLinksAtTargetRefused() { ++Depth(); }
-    ~TLinksAtTargetRefused() { --Depth(); }
+    explicit TLinksAtTargetRefused(const std::filesystem::path& name) { Names().push_back(name.lexically_normal()); }
+    ~TLinksAtTargetRefused() { Names().pop_back(); }
     TLinksAtTargetRefused(const TLinksAtTargetRefused&) = delete;
     TLinksAtTargetRefused& operator=(const TLinksAtTargetRefused&) = delete;
-    static bool Active() { return Depth() > 0; }
+    static bool Covers(const std::filesystem::path& target) {
+        const std::filesystem::path normal = target.lexically_normal();
+        for (const std::filesystem::path& n : Names())
+            if (n == normal) return true;
+        return false;
+    }
 
 private:
-    static int& Depth() {
-        thread_local int depth = 0;
-        return depth;
+    static std::vector<std::filesystem::path>& Names() {
+        thread_local std::vector<std::filesystem::path> names;
+        return names;
     }
 };
 

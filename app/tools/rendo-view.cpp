@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
 #include "app/OutputGuard.h"
 #include "corptax/FileView.h"
@@ -63,27 +64,25 @@ int main(int argc, char** argv) {
     // else that stands at the name (the books, another intermediate file).
     const std::filesystem::path page = rendo::platform::PathFromUtf8(html);
     const std::filesystem::path input = rendo::platform::PathFromUtf8(file);
-    const auto refuse = [&](const char* why) {
-        std::cerr << "rendo-view: "
-                  << "HTMLファイルを書き込めません。\n"
+    const auto refuse = [&](std::string_view why) {
+        std::cerr << "rendo-view: " << rendo::app::msg::kPageNotWritten << "\n"
                   << rendo::platform::Utf8FromPath(page) << "\n"
                   << why << "\n";
         return rendo::app::kExitFailed;
     };
-    if (rendo::app::SameFileAmong(page, {input})) return refuse("表示する中間ファイルそのものは置き換えません。");
+    if (rendo::app::SameFileAmong(page, {input})) return refuse(rendo::app::msg::kPageIsTheFileShown);
     std::error_code ec;
     if (std::filesystem::is_regular_file(page, ec) && std::filesystem::file_size(page, ec) > 0) {
         std::ifstream in(page, std::ios::binary);
         std::string start(15, '\0');
         in.read(start.data(), static_cast<std::streamsize>(start.size()));
         start.resize(static_cast<std::size_t>(in.gcount()));
-        if (start != "<!DOCTYPE html>") return refuse("HTMLのページではないファイルがあるため、置き換えません。");
+        if (start != "<!DOCTYPE html>") return refuse(rendo::app::msg::kPageOverAnotherFile);
     }
     try {
         rendo::platform::ReplaceFile(page, rendo::corptax::FileViewHtml(view));
     } catch (const rendo::platform::EReplaceFileError& e) {
-        std::cerr << "rendo-view: "
-                  << "HTMLファイルを書き込めません。\n"
+        std::cerr << "rendo-view: " << rendo::app::msg::kPageNotWritten << "\n"
                   << rendo::platform::Utf8FromPath(e.Path()) << "\n"
                   << e.what() << "\n";
         return rendo::app::kExitFailed;

@@ -83,7 +83,7 @@ fs::path ReplaceTarget(const fs::path& target) {
     std::error_code ec;
     fs::path file = target;
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        if (TLinksAtTargetRefused::Active())
+        if (TLinksAtTargetRefused::Covers(target))
             Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);
         file = fs::canonical(target, ec);
         if (ec) Fail(target, std::errc::no_such_file_or_directory, msg::kFileLinkDangling);

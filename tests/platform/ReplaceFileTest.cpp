@@ -256,13 +256,15 @@ TEST_F(ReplaceFileTest, TemporaryOfAKilledWriteIsFoundByTheCleanup) {
     }
 }
 
-// Within a scope that refuses links, a link at the target is neither
-// followed nor replaced: the file it names stays as it was.
+// A link at a name whose links are refused is neither followed nor
+// replaced: the file it names stays as it was.
 TEST_F(ReplaceFileTest, ALinkIsRefusedWhereTheNameIsTheProgramsOwn) {
     Put(folder_ / "books.fdb", "the books");
     fs::create_symlink(folder_ / "books.fdb", folder_ / "0001_A.xml");
+    Put(folder_ / "other.txt", "another file");
+    fs::create_symlink(folder_ / "other.txt", folder_ / "users-link.txt");
     {
-        const TLinksAtTargetRefused refused;
+        const TLinksAtTargetRefused refused(folder_ / "." / "0001_A.xml");
         try {
             ReplaceFile(folder_ / "0001_A.xml", "<xml/>");
             ADD_FAILURE() << "written through the link";
@@ -270,13 +272,17 @@ TEST_F(ReplaceFileTest, ALinkIsRefusedWhereTheNameIsTheProgramsOwn) {
             EXPECT_EQ(e.Code(), std::make_error_code(std::errc::too_many_symbolic_link_levels));
         }
         EXPECT_THROW(ReplaceTarget(folder_ / "0001_A.xml"), EReplaceFileError);
-        // A name without a link is written as ever.
+        // A name without a link is written as ever, and another name's link
+        // is followed.
         ReplaceFile(folder_ / "0002_B.xml", "<xml/>");
+        ReplaceFile(folder_ / "users-link.txt", "written through");
     }
+    EXPECT_EQ(Get(folder_ / "other.txt"), "written through");
     EXPECT_EQ(Get(folder_ / "books.fdb"), "the books");
     EXPECT_TRUE(fs::is_symlink(folder_ / "0001_A.xml"));
     EXPECT_EQ(Get(folder_ / "0002_B.xml"), "<xml/>");
-    EXPECT_EQ(Names(folder_), (std::set<std::string>{"0001_A.xml", "0002_B.xml", "books.fdb"}));
+    EXPECT_EQ(Names(folder_),
+              (std::set<std::string>{"0001_A.xml", "0002_B.xml", "books.fdb", "other.txt", "users-link.txt"}));
     // Outside the scope the user's link is followed as before.
     ReplaceFile(folder_ / "0001_A.xml", "new");
     EXPECT_EQ(Get(folder_ / "books.fdb"), "new");
