@@ -1,6 +1,7 @@
 #include "platform/OwnTemporaries.h"
 
 #include "platform/OsCalls.h"
+#include "platform/TerminationSignals.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -65,6 +66,9 @@ bool RemoveOwnFile(const std::filesystem::path& file) {
 #endif
 
 std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::string_view fileName) {
+    // Never while another thread writes a file whole (the end on a signal
+    // writes the information file): its temporary is not a left one.
+    const TTerminationHold hold;
     std::size_t removed = 0;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);

@@ -21,8 +21,9 @@ std::string TemporaryNameBase(std::string_view fileName);
 
 // Removes from `folder` every ".<base>.<6 to 32 letters or digits>.tmp"
 // (base: TemporaryNameBase(fileName)) that is a regular file (not a link)
-// of the effective user. Gives the number removed. Never throws apart from
-// std::bad_alloc.
+// of the effective user, under the termination hold (so never while a file
+// is being replaced, platform/ReplaceFile.h). Gives the number removed.
+// Never throws apart from std::bad_alloc.
 std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::string_view fileName);
 
 // Removes `file` when it is a regular file (not a link) of the effective
