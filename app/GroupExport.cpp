@@ -326,16 +326,26 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     // The datasets, with their code and company from the data list.
     struct TPlanned {
         std::string Folder, Code, Company;
+        std::string Listed;  // the folder as the list spells it (Folder is the one opened)
     };
     std::vector<TPlanned> planned;
     const datasel::TDataListArray list = GroupList(shell, o.All);
     if (o.All) {
-        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU});
+        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
     } else {
         std::vector<std::string> keys;
         for (const datasel::TDataListRec& r : list) keys.push_back(FolderKey(r.LocalPath));
         for (const std::string& folder : listed) {
-            TPlanned p{folder, "", ""};
+            TPlanned p{folder, "", "", folder};
+#ifndef _WIN32
+            // Opened by its absolute path: a relative one with a backslash in
+            // a name would be joined with it as a separator.
+            if (const fs::path given = platform::PathFromUtf8(folder); given.is_relative()) {
+                std::error_code absoluteError;
+                const fs::path absolute = fs::absolute(given, absoluteError).lexically_normal();
+                if (!absoluteError) p.Folder = platform::Utf8FromPath(absolute);
+            }
+#endif
             const std::string key = FolderKey(folder);
             for (std::size_t k = 0; k < list.size(); ++k) {
                 const datasel::TDataListRec& r = list[k];
@@ -356,7 +366,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::vector<std::string> shownFolder;
     for (TPlanned& p : planned) {
         bool replaced = false;
-        shownFolder.push_back(ValidUtf8(p.Folder, replaced));
+        shownFolder.push_back(ValidUtf8(p.Listed, replaced));
         p.Company = ValidUtf8(p.Company, replaced);
         if (replaced) {
             db::Messages().Show(std::string(msg::kFolderNotUtf8) + "\r" + shownFolder.back(), db::MsgIcon::Warning,

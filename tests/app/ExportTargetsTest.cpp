@@ -323,16 +323,26 @@ TEST_F(ExportTargetsTest, FoldersOfTheListAsTheSystemNamesThem) {
     const fs::path slashed = Folder() / "co\\rp";
     fs::create_directory_symlink(Dataset(kMedical), slashed);
     const std::string notUtf8 = (Folder() / "books-\xff\xfe").string();
-    const TRunResult r = Group({relative, Dataset(kCorporation), slashed.string(), notUtf8},
+    // A copy of the medical corporation's books that the data list does not
+    // know, listed by a relative path with a backslash in a name.
+    const fs::path slashedToo = Folder() / "medi\\cal";
+    fs::copy(Dataset(kMedical), slashedToo, fs::copy_options::recursive);
+    const std::string slashedRelative = slashedToo.lexically_relative(fs::current_path()).string();
+    const TRunResult r = Group({relative, Dataset(kCorporation), slashed.string(), notUtf8, slashedRelative},
                                {"--report", report.string(), "--no-equity"});
     EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;  // the folder not UTF-8 has no books
     const std::string csv = ReadFile(report);
-    // Header, the corporation once, the medical corporation, the folder not UTF-8.
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
+    // Header, the corporation once, the medical corporation, the folder not
+    // UTF-8, the copy.
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
+    EXPECT_NE(csv.find("\"" + slashedRelative + "\",\"作成\""), std::string::npos) << csv;
     EXPECT_NE(csv.find("\"" + relative + "\",\"作成\""), std::string::npos) << csv;
     EXPECT_NE(csv.find("\"" + slashed.string() + "\",\"作成\""), std::string::npos) << csv;
     EXPECT_NE(csv.find("books-\xEF\xBF\xBD\xEF\xBF\xBD\",\"失敗\""), std::string::npos) << csv;
     EXPECT_EQ(csv.find("\xff"), std::string::npos);
+    // Only the folder not there has no books.
+    const std::string noBooks = "このフォルダには財務データがありません。";
+    EXPECT_EQ(r.Stderr.find(noBooks), r.Stderr.rfind(noBooks)) << r.Stderr;
     EXPECT_NE(r.Stderr.find("データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"), std::string::npos)
         << r.Stderr;
 }
