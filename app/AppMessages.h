@@ -219,6 +219,27 @@ inline constexpr std::string_view kOutputNotReplaceable =
 inline constexpr std::string_view kOutputIsFileOfTheRun =
     "中間ファイルの保存先に、処理で使用するファイル（財務データ、設定ファイル、ログなど）が指定されています。"
     "別のファイル名を指定してください。";
+// The same for the --report file of a group run.
+inline constexpr std::string_view kReportFolderMissing = "報告ファイルの保存先フォルダがありません。";
+inline constexpr std::string_view kReportFolderReadOnly = "報告ファイルの保存先フォルダに書き込めません。";
+inline constexpr std::string_view kReportPathTooLong =
+    "報告ファイルの保存先のパスが長すぎます。フォルダ名・ファイル名を短くしてください。";
+inline constexpr std::string_view kReportNotReplaceable =
+    "報告ファイルの保存先に書き込めません。通常のファイル名を指定してください。";
+inline constexpr std::string_view kReportIsFileOfTheRun =
+    "報告ファイルの保存先に、処理で使用するファイル（財務データ、設定ファイル、データセットの一覧、"
+    "中間ファイル、ログなど）が指定されています。別のファイル名を指定してください。";
+// The report could not be written at the end; its path and the reason follow.
+inline constexpr std::string_view kReportNotWritten = "報告ファイルを書けません。";
+// A --datasets line whose folder name is not UTF-8; the name as shown follows.
+inline constexpr std::string_view kFolderNotUtf8 =
+    "データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"
+    "フォルダはそのまま開き、報告と一覧表ではそのバイトをU+FFFDに置き換えます。";
+// rendo-view's page (--html) cannot be written; the path and the reason follow.
+inline constexpr std::string_view kPageNotWritten = "HTMLファイルを書き込めません。";
+// Reasons: the page named as the file shown, or another file at its name.
+inline constexpr std::string_view kPageIsTheFileShown = "表示する中間ファイルそのものは置き換えません。";
+inline constexpr std::string_view kPageOverAnotherFile = "HTMLのページではないファイルがあるため、置き換えません。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
 // --period named cells the period rules changed: the period taken, then

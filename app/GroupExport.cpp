@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/AppMessages.h"
 #include "app/Hooks.h"
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
@@ -22,6 +23,7 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/OsCalls.h"
+#include "platform/OwnTemporaries.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
@@ -29,10 +31,6 @@ namespace rendo::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The operator's data place in the server kinds, as the selection dialog
-// reads it.
-constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
 
 std::mutex currentMutex;
 fs::path currentOutput;
@@ -91,6 +89,8 @@ std::string SafeStem(std::string_view code, std::string_view company) {
     for (const char c : joined) stem += IsForbidden(static_cast<unsigned char>(c)) ? '_' : c;
     CutUtf8(stem, kMaxStemBytes);
     TrimEnd(stem);
+    // No hidden file, and never "." or "..".
+    stem.erase(0, stem.find_first_not_of('.'));
     if (stem.empty()) stem = "dataset";
     if (IsReservedName(stem)) stem.insert(0, "_");
     return stem;
@@ -142,8 +142,15 @@ datasel::TDataListArray GroupList(TRendoShell& shell, bool offeredOnly) {
     return datasel::SelectDataList(rows, conditions, 0, false);
 }
 
+// The same folder however it is spelt (relative or absolute, through a
+// link, with dot parts): its absolute path with links resolved as far as it
+// exists.
 std::string FolderKey(std::string_view folder) {
-    const std::u8string normal = platform::PathFromUtf8(platform::Trim(folder)).lexically_normal().generic_u8string();
+    const fs::path given = platform::PathFromUtf8(platform::Trim(folder));
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(given, ec), ec);
+    if (ec) resolved = given.lexically_normal();
+    const std::u8string normal = resolved.generic_u8string();
     std::string key(normal.begin(), normal.end());
     while (key.size() > 1 && key.back() == '/') key.pop_back();
     return key;
@@ -166,6 +173,24 @@ void StoreBack(TRendoShell& shell) {
     db::TDM& dm = *shell.DataModule;
     if (!dm.IBDatabaseDEF.Connected()) dm.fnAccDefConnected(db::SystemDef().ServerHost, true);
     shell.StoreSharedData(dm.SysDefRec.AutoShareData());
+}
+
+// `text` with every byte that does not belong to a well-formed UTF-8
+// character replaced by U+FFFD; `replaced` is set when one was.
+std::string ValidUtf8(std::string_view text, bool& replaced) {
+    std::string out;
+    while (!text.empty()) {
+        const platform::Utf8Char c = platform::DecodeUtf8(text);
+        if (c.length == 0) {
+            out += "\xEF\xBF\xBD";
+            text.remove_prefix(1);
+            replaced = true;
+        } else {
+            out.append(text.substr(0, c.length));
+            text.remove_prefix(c.length);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -285,6 +310,11 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         Show("出力フォルダがありません: " + o.OutputDir);
         return kExitFailed;
     }
+    // Found before any export, not after the last.
+    if (!platform::FolderWritable(dir)) {
+        Show(std::string(msg::kOutputFolderReadOnly) + "\r" + platform::Utf8FromPath(dir));
+        return kExitFailed;
+    }
     std::vector<std::string> listed;
     if (o.DatasetsFile) {
         try {
@@ -297,11 +327,13 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::optional<fs::path> report;
     if (o.ReportFile) {
         report = fs::absolute(platform::PathFromUtf8(*o.ReportFile), ec);
-        if (ec || !CheckOutputPath(*report)) return kExitFailed;
+        if (ec || !CheckOutputPath(*report, TWrittenFile::Report)) return kExitFailed;
     }
 
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
     if (!guard) return kExitFailed;
+    // No other run of this user is writing it while the guard is held.
+    if (report) platform::RemoveLeftTemporaries(report->parent_path(), platform::Utf8FromPath(report->filename()));
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
     if (!StartAndLogOn(shell, o, env)) return kExitFailed;
@@ -309,16 +341,30 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     // The datasets, with their code and company from the data list.
     struct TPlanned {
         std::string Folder, Code, Company;
+        std::string Listed;  // the folder as the list spells it (Folder is the one opened)
     };
     std::vector<TPlanned> planned;
     const datasel::TDataListArray list = GroupList(shell, o.All);
     if (o.All) {
-        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU});
+        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
     } else {
+        std::vector<std::string> keys;
+        for (const datasel::TDataListRec& r : list) keys.push_back(FolderKey(r.LocalPath));
         for (const std::string& folder : listed) {
-            TPlanned p{folder, "", ""};
-            for (const datasel::TDataListRec& r : list) {
-                if (FolderKey(r.LocalPath) == FolderKey(folder)) {
+            TPlanned p{folder, "", "", folder};
+#ifndef _WIN32
+            // Opened by its absolute path: a relative one with a backslash in
+            // a name would be joined with it as a separator.
+            if (const fs::path given = platform::PathFromUtf8(folder); given.is_relative()) {
+                std::error_code absoluteError;
+                const fs::path absolute = fs::absolute(given, absoluteError).lexically_normal();
+                if (!absoluteError) p.Folder = platform::Utf8FromPath(absolute);
+            }
+#endif
+            const std::string key = FolderKey(folder);
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const datasel::TDataListRec& r = list[k];
+                if (keys[k] == key) {
                     p.Code = r.DATACODE;
                     p.Company = r.SHOUGOU;
                     break;
@@ -329,23 +375,55 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
             planned.push_back(p);
         }
     }
+    // The report and the table are UTF-8: a folder's name that is not is
+    // shown with U+FFFD for each byte it cannot be read by (the folder
+    // itself is opened as listed).
+    std::vector<std::string> shownFolder;
+    for (TPlanned& p : planned) {
+        bool replaced = false;
+        shownFolder.push_back(ValidUtf8(p.Listed, replaced));
+        p.Company = ValidUtf8(p.Company, replaced);
+        if (replaced) {
+            db::Messages().Show(std::string(msg::kFolderNotUtf8) + "\r" + shownFolder.back(), db::MsgIcon::Warning,
+                                db::MsgButtons::Ok);
+        }
+    }
     if (planned.empty()) {
         Show(o.All ? "出力できるデータがありません。" : "データセットの一覧にフォルダがありません。");
         return kExitFailed;
     }
 
+    // The names of the files, chosen before any is written.
+    std::vector<fs::path> outputs;
+    {
+        std::set<std::string> taken;
+        for (const TPlanned& p : planned)
+            outputs.push_back(dir / platform::PathFromUtf8(GroupFileName(p.Code, p.Company, taken)));
+    }
+    // The report is none of the run's files: the books of any dataset of
+    // the list, the settings, the list of folders, a file the run writes.
+    if (report) {
+        std::vector<fs::path> files = ProtectedFiles(shell, o, env, "", *report);
+        for (const TPlanned& p : planned) {
+            for (const fs::path& f : FilesOfTheRun(env.Executable, "", {p.Folder}, std::nullopt)) files.push_back(f);
+        }
+        files.insert(files.end(), outputs.begin(), outputs.end());
+        if (!CheckOutputIsNoFileOfTheRun(*report, files, TWrittenFile::Report)) return kExitFailed;
+    }
+
     std::vector<TGroupRow> rows;
-    std::set<std::string> taken;
     const std::size_t count = planned.size();
     for (std::size_t i = 0; i < count; ++i) {
         const TPlanned& p = planned[i];
         TGroupRow row;
-        row.Folder = p.Folder;
+        row.Folder = shownFolder[i];
         row.Code = p.Code;
         row.Company = p.Company;
-        const fs::path output = dir / platform::PathFromUtf8(GroupFileName(p.Code, p.Company, taken));
+        const fs::path& output = outputs[i];
         if (env.Diagnostics != nullptr) {
-            *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << p.Folder << "\n";
+            // The progress line goes before a line of its own is written.
+            if (env.Progress != nullptr) env.Progress->Hide();
+            *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << row.Folder << "\n";
             env.Diagnostics->flush();
         }
         const auto started = std::chrono::steady_clock::now();
@@ -353,7 +431,20 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         RemoveRunTemporaries(output);
         SetCurrentOutput(output);
         shell.TieOutChecks.clear();
-        const int status = ExportOneDataset(shell, o, env, p.Folder, output, false);
+        int status = kExitFailed;
+        {
+            // The name is the program's own: a link there is never written
+            // through (refused now, and again when the file is put in place).
+            const platform::TLinksAtTargetRefused noLinks(output);
+            bool writable = true;
+            try {
+                platform::ReplaceTarget(output);
+            } catch (const platform::EReplaceFileError& e) {
+                Show(std::string(msg::kOutputNotReplaceable) + "\r" + platform::Utf8FromPath(output) + "\r" + e.what());
+                writable = false;
+            }
+            if (writable) status = ExportOneDataset(shell, o, env, p.Folder, output, false);
+        }
         // Closed as a single run closes it: its information file back to
         // normal before the next is opened.
         if (shell.DataConnected) {
@@ -387,7 +478,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         try {
             platform::ReplaceFile(*report, GroupReportCsv(rows));
         } catch (const std::exception& e) {
-            Show(std::string("報告ファイルを書けません: ") + e.what());
+            Show(std::string(msg::kReportNotWritten) + "\r" + platform::Utf8FromPath(*report) + "\r" + e.what());
             status = kExitFailed;
         }
     }

@@ -26,7 +26,8 @@ namespace rendo::app {
 
 // A file name from the dataset code and the company name that both Windows
 // and Linux accept: "<code>_<company>.xml". Control characters and
-// < > : " / \ | ? * become "_", trailing dots and blanks go, a reserved
+// < > : " / \ | ? * become "_", trailing dots and blanks go, leading dots
+// go (no hidden file, never ".."), a reserved
 // device name (CON, PRN, AUX, NUL, COM1..9, LPT1..9, also before a dot)
 // gets a leading "_", and the name before ".xml" is cut to at most
 // kMaxStemBytes bytes of UTF-8 without splitting a character. An empty
@@ -39,7 +40,8 @@ std::string GroupFileName(std::string_view code, std::string_view company, std::
 
 // The folders of a --datasets file: UTF-8 (a byte-order mark is skipped),
 // one a line, blanks around a folder and empty lines and lines starting
-// with "#" ignored, a folder listed twice taken once. Throws
+// with "#" ignored, a folder listed twice taken once however it is spelt
+// (relative or absolute, through a link: the same folder). Throws
 // std::runtime_error with the reason when the file cannot be read.
 std::vector<std::string> ReadDatasetsFile(const std::filesystem::path& file);
 

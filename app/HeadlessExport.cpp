@@ -21,11 +21,15 @@
 #endif
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/StoredAssignments.h"
+#include "datasel/DataSentakuListCtl.h"
 #include "datasel/StateOwner.h"
+#include "db/ProductConstants.h"
+#include "db/fb/SqlTrace.h"
 #include "db/DataModuleMessages.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/OwnTemporaries.h"
+#include "platform/Text.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TerminationSignals.h"
@@ -60,13 +64,88 @@ public:
     TServerSettingsOverride& operator=(const TServerSettingsOverride&) = delete;
 };
 
-// The output must not be any file the run reads or writes: the books as
-// opened, the settings, the logs.
-bool OutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::string& folder, const THeadlessOptions& o,
-                            const THeadlessEnvironment& env) {
+// The folders of the data list, read once a run (the list's folders do not
+// change while it runs).
+std::optional<std::vector<std::string>> listFolders;
+
+// Whether `file` could be a dataset's database or information file of a
+// folder not yet looked at: a file that is there, or one of their names.
+bool MayBeBooksOfTheList(const std::filesystem::path& file) {
+    if (platform::FileIdentityOf(file)) return true;
+    const db::TProductConstants& pc = db::ProductConstants();
+    const std::string name = platform::AsciiUpper(platform::Utf8FromPath(file.filename()));
+    return name == platform::AsciiUpper(pc.DataFile) || name == platform::AsciiUpper(pc.DataIniFile);
+}
+
+}  // namespace
+
+std::vector<std::string> DataListFolders(TRendoShell& shell) {
+    if (listFolders) return *listFolders;
+    std::vector<std::string> folders;
+    if (shell.DataModule) {
+        db::TDM& dm = *shell.DataModule;
+        datasel::TDataSentakuListCtl list(dm);
+        const std::uint8_t kind = db::ConnectKind();
+        const bool serverKind = kind == db::kConnectClientServer || kind == db::kConnectTerminal;
+        list.SetDataPlace(serverKind ? dm.SysDefRec.SettingInt(kDataPlaceKey) : 0);
+        if (list.Execute(0, 1, "", false)) {
+            const auto add = [&folders](const datasel::TDataListRec& r) {
+                for (const std::string& f : {r.LocalPath, r.PASNAME})
+                    if (!platform::IsBlank(f)) folders.push_back(f);
+            };
+            for (const datasel::TDataSentakuRec& p : list.Parents()) {
+                add(p.Rec);
+                for (const datasel::TDataListRec& c : p.Children) add(c);
+            }
+            for (const datasel::TDataListRec& c : list.Children()) add(c);
+        }
+    }
+    listFolders = folders;
+    return folders;
+}
+
+std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THeadlessOptions& o,
+                                                  const THeadlessEnvironment& env, const std::string& folder,
+                                                  const std::filesystem::path& target) {
     const db::TSystemDef& sd = db::SystemDef();
-    return CheckOutputIsNoFileOfTheRun(
-        output, FilesOfTheRun(env.Executable, sd.LocalDataDir, {folder, sd.DataPath}, o.AssignmentsFile));
+    std::vector<std::string> folders = {folder, sd.DataPath};
+    // Any dataset of the list, not only the one exported: read only when
+    // the target could be one of their files.
+    if (MayBeBooksOfTheList(target)) {
+        for (std::string& f : DataListFolders(shell)) folders.push_back(std::move(f));
+    }
+    std::vector<std::filesystem::path> files = FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
+    // Every database and information file of the system folder (the file
+    // manager's database beside the system database, ...).
+    if (!sd.LocalDataDir.empty()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(platform::PathFromUtf8(sd.LocalDataDir), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string ext = platform::AsciiUpper(platform::Utf8FromPath(it->path().extension()));
+            if (ext == ".FDB" || ext == ".INI") files.push_back(it->path());
+        }
+    }
+    if (o.DatasetsFile) files.push_back(platform::PathFromUtf8(*o.DatasetsFile));
+    // The report, unless it is the file checked.
+    if (o.ReportFile) {
+        std::error_code ec;
+        const std::filesystem::path report = std::filesystem::absolute(platform::PathFromUtf8(*o.ReportFile), ec);
+        if (ec || report != target) files.push_back(platform::PathFromUtf8(*o.ReportFile));
+    }
+    if (const std::optional<std::string> trace = platform::EnvironmentVariable(db::fb::kSqlTraceVariable);
+        trace && !trace->empty())
+        files.push_back(platform::PathFromUtf8(*trace));
+    return files;
+}
+
+namespace {
+
+// The output must not be any file the run reads or writes: the books as
+// opened and every other dataset's of the list, the settings, the logs,
+// the run's other files.
+bool OutputIsNoFileOfTheRun(TRendoShell& shell, const std::filesystem::path& output, const std::string& folder,
+                            const THeadlessOptions& o, const THeadlessEnvironment& env) {
+    return CheckOutputIsNoFileOfTheRun(output, ProtectedFiles(shell, o, env, folder, output));
 }
 
 int ExitOf(int makeResult) {
@@ -126,6 +205,8 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
     if (!StartAndLogOn(shell, o, env)) return kExitFailed;
+    // The settings folders are known now.
+    RemoveRunTemporaries(output);
     const int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet);
     if (status == kExitWritten && o.Preview) ShowPreview(output, o.Quiet ? env.Summary : env.Diagnostics);
     return status;
@@ -140,7 +221,15 @@ void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
         platform::RemoveLeftTemporaries(output.parent_path(), platform::Utf8FromPath(output.filename()));
         const std::filesystem::path temp = platform::PrivateTempFolder();
         platform::RemoveOwnFile(temp / kServerSettingsCopy);
-        platform::RemoveOwnFile(platform::PathFromUtf8(platform::Utf8FromPath(corptax::EquitySettingsFile()) + ".tmp"));
+        // The equity work file's copy being written (and the fixed name
+        // earlier versions used for it).
+        const std::filesystem::path equity = corptax::EquitySettingsFile();
+        platform::RemoveLeftTemporaries(equity.parent_path(), platform::Utf8FromPath(equity.filename()));
+        platform::RemoveOwnFile(platform::PathFromUtf8(platform::Utf8FromPath(equity) + ".tmp"));
+        // The remembered settings' copy being written.
+        const db::TSystemDef& sd = db::SystemDef();
+        if (!sd.IniDir.empty())
+            platform::RemoveLeftTemporaries(platform::PathFromUtf8(sd.IniDir), std::string(exp::kIniFileName));
     } catch (const std::exception&) {
         // Nothing of ours can be there when the folder cannot be had.
     }
@@ -176,11 +265,14 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
 
 int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadlessEnvironment& env,
                      const std::string& folder, const std::filesystem::path& output, bool showSummary) {
-    if (!OutputIsNoFileOfTheRun(output, folder, o, env)) return kExitFailed;
+    if (!OutputIsNoFileOfTheRun(shell, output, folder, o, env)) return kExitFailed;
 
     // Page 2: the dataset, as the selection dialog hands it over.
     if (shell.SelectData(folder) != 1) return kExitFailed;
-    if (!OutputIsNoFileOfTheRun(output, folder, o, env)) return kExitFailed;
+    if (!OutputIsNoFileOfTheRun(shell, output, folder, o, env)) return kExitFailed;
+    // What a killed run left beside the information file it rewrites.
+    platform::RemoveLeftTemporaries(platform::PathFromUtf8(db::SystemDef().DataPath),
+                                    db::ProductConstants().DataIniFile);
     if (!shell.LoadRendoSettings()) return kExitFailed;
     if (o.AssignmentsFile) {
         // The given assignments stand where the dataset's stored ones were.

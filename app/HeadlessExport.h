@@ -18,17 +18,21 @@
 // SIGTERM, SIGHUP and SIGINT end a run with status 2: the
 // dataset's state is set back to normal and the temporary files removed
 // (EndOnSignal); once the output file is in place the run ends on its own
-// instead, with the status of a written file. A later run removes what a killed run (kill -9) left:
-// the temporary copies beside the output file, the settings copies in the
-// private TEMP folder, and the dataset's "in use" state when the run that
-// set it has provably ended (app/DatasetState.h); --clear-state clears any
-// other state left behind that the operator may clear.
+// instead, with the status of a written file. The signals are held from
+// the program's first moment (rendo-export's main) to its end, so every way
+// out is one of the statuses above. A later run removes what a killed run
+// (kill -9) left: the temporary copies beside the output file, the
+// remembered settings and the information file, the equity work file's in
+// the private TEMP folder, and the dataset's "in use" state when the run
+// that set it has provably ended (app/DatasetState.h); --clear-state clears
+// any other state left behind that the operator may clear.
 
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/PeriodArgument.h"
@@ -40,6 +44,10 @@ inline constexpr int kExitWritten = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitFailed = 2;
 inline constexpr int kExitUsage = 64;
+
+// The operator's data place in the server kinds, as the selection dialog
+// reads it from the system settings.
+inline constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
 
 // The environment value that carries the operator's password.
 inline constexpr const char* kPasswordVariable = "RENDO_OPERATOR_PASSWORD";
@@ -125,6 +133,20 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& options, const TH
 int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& options, const THeadlessEnvironment& environment,
                      const std::string& folder, const std::filesystem::path& output, bool showSummary);
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept;
+
+// The folders of every dataset of the data list (the folder opened and the
+// one registered, members too), read once a run. Nothing before the logon.
+std::vector<std::string> DataListFolders(TRendoShell& shell);
+
+// What a file the run writes (`target`: the output, the report) must not
+// be: the files of the run (OutputGuard.h) for the dataset `folder` and the
+// open one, every database and information file of the system folder, the
+// database and information file of every dataset of the list (read only
+// when `target` is there or has one of their names), the --datasets list,
+// the report and the statement trace.
+std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THeadlessOptions& options,
+                                                  const THeadlessEnvironment& environment, const std::string& folder,
+                                                  const std::filesystem::path& target);
 
 // Walks the road and gives the exit status. Messages go through the
 // process's message service. Throws only std::bad_alloc.

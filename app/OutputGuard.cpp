@@ -86,36 +86,37 @@ std::vector<fs::path> FilesOfTheRun(const fs::path& executable, const std::strin
     return files;
 }
 
-bool CheckOutputPath(const fs::path& output) {
+bool CheckOutputPath(const fs::path& output, TWrittenFile kind) {
+    const bool report = kind == TWrittenFile::Report;
     if (BeyondSystemLimits(output)) {
-        ShowError(msg::kOutputPathTooLong, platform::Utf8FromPath(output));
+        ShowError(report ? msg::kReportPathTooLong : msg::kOutputPathTooLong, platform::Utf8FromPath(output));
         return false;
     }
     const fs::path folder = output.parent_path();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        db::Messages().Show(msg::kOutputFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok,
-                            platform::Utf8FromPath(folder));
+        ShowError(report ? msg::kReportFolderMissing : msg::kOutputFolderMissing, platform::Utf8FromPath(folder));
         return false;
     }
     if (!platform::FolderWritable(folder)) {
-        db::Messages().Show(msg::kOutputFolderReadOnly, db::MsgIcon::Error, db::MsgButtons::Ok,
-                            platform::Utf8FromPath(folder));
+        ShowError(report ? msg::kReportFolderReadOnly : msg::kOutputFolderReadOnly, platform::Utf8FromPath(folder));
         return false;
     }
     try {
         platform::ReplaceTarget(output);
     } catch (const platform::EReplaceFileError& e) {
-        ShowError(msg::kOutputNotReplaceable, platform::Utf8FromPath(output) + "\r" + e.what());
+        ShowError(report ? msg::kReportNotReplaceable : msg::kOutputNotReplaceable,
+                  platform::Utf8FromPath(output) + "\r" + e.what());
         return false;
     }
     return true;
 }
 
-bool CheckOutputIsNoFileOfTheRun(const fs::path& output, const std::vector<fs::path>& files) {
+bool CheckOutputIsNoFileOfTheRun(const fs::path& output, const std::vector<fs::path>& files, TWrittenFile kind) {
     const std::optional<fs::path> same = SameFileAmong(output, files);
     if (!same) return true;
-    ShowError(msg::kOutputIsFileOfTheRun, platform::Utf8FromPath(output) + "\r" + platform::Utf8FromPath(*same));
+    ShowError(kind == TWrittenFile::Report ? msg::kReportIsFileOfTheRun : msg::kOutputIsFileOfTheRun,
+              platform::Utf8FromPath(output) + "\r" + platform::Utf8FromPath(*same));
     return false;
 }
 

@@ -29,14 +29,18 @@ std::vector<std::filesystem::path> FilesOfTheRun(const std::filesystem::path& ex
                                                  const std::vector<std::string>& datasetFolders,
                                                  const std::optional<std::string>& assignmentsFile);
 
+// Which file a check is about; its messages name it.
+enum class TWrittenFile { Output, Report };
+
 // Checks `output` (absolute) before any work: a path within the system's
 // limits, an existing folder that takes a new file, and at the target
 // nothing or a regular file (a link counts as the file it names). Shows the
 // message and gives false when refused.
-bool CheckOutputPath(const std::filesystem::path& output);
+bool CheckOutputPath(const std::filesystem::path& output, TWrittenFile kind = TWrittenFile::Output);
 
 // Refuses an output that is one of `files` with its message. True when it is
 // none of them.
-bool CheckOutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::vector<std::filesystem::path>& files);
+bool CheckOutputIsNoFileOfTheRun(const std::filesystem::path& output, const std::vector<std::filesystem::path>& files,
+                                 TWrittenFile kind = TWrittenFile::Output);
 
 }  // namespace rendo::app

@@ -11,6 +11,19 @@ public:
 
 }  // namespace
 
+void TTerminalProgress::Show(std::string_view, std::string_view text) noexcept {
+    std::fprintf(out_, "\r\033[K%.*s", static_cast<int>(text.size()), text.data());
+    std::fflush(out_);
+    shown_ = true;
+}
+
+void TTerminalProgress::Hide() noexcept {
+    if (!shown_) return;
+    std::fputs("\r\033[K", out_);
+    std::fflush(out_);
+    shown_ = false;
+}
+
 IProgressService& SilentProgress() noexcept {
     static TSilentProgress silent;
     return silent;

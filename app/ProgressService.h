@@ -4,6 +4,7 @@
 // animation). The window implements it with its dialog, rendo-export with a
 // line on a terminal, the tests with nothing.
 
+#include <cstdio>
 #include <string_view>
 
 namespace rendo::app {
@@ -19,6 +20,20 @@ public:
 
 // A service that shows nothing.
 IProgressService& SilentProgress() noexcept;
+
+// The notice as one line on a terminal (rendo-export's, on stderr): each
+// text replaces the line shown, which is cleared first so that nothing of a
+// longer text before stays; Hide clears it for the next line written.
+class TTerminalProgress final : public IProgressService {
+public:
+    explicit TTerminalProgress(std::FILE* out) noexcept : out_(out) {}
+    void Show(std::string_view caption, std::string_view text) noexcept override;
+    void Hide() noexcept override;
+
+private:
+    std::FILE* out_;
+    bool shown_ = false;
+};
 
 // Shows a notice for the life of the object and hides it however the scope
 // is left.

@@ -338,9 +338,14 @@ bool TDM::AccDatDropDatabase(std::string_view host, std::string_view folder) {
 
 std::string TDM::LogHeaderLine() const {
     const TSystemDef& sd = SystemDef();
+    // A database connected over the server is named with its host already.
+    const std::string& name = IBDatabaseDAT.DatabaseName();
+    const std::string& host = sd.ServerHost;
+    const bool hostNamed = !host.empty() && name.size() > host.size() && name.compare(0, host.size(), host) == 0 &&
+                           name[host.size()] == ':';
     return TimeText(Now()) + "," + OneLine(sd.ComputerName) + "," + std::to_string(sd.OperatorCode) +
            ",Serial=" + OneLine(sd.SerialText) + ",AppVer=" + OneLine(AppVersion) +
-           ",DBName=" + OneLine(sd.ServerHost) + ":" + OneLine(IBDatabaseDAT.DatabaseName()) +
+           ",DBName=" + (hostNamed ? OneLine(name) : OneLine(host) + ":" + OneLine(name)) +
            ",DataVer=" + OneLine(DataVersion);
 }
 

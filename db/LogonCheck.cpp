@@ -234,7 +234,11 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         return {TLogonResult::LoggedOn, false};
     } catch (const fb::EIBError& e) {
         dm.ReportDbError(e, msg::kWhereLogon, "");
-        Show(FormatOne(msg::kLogonFailedEnding, request.ComponentName));
+        // A trace that cannot be written says which file and why.
+        if (e.IsClientError() && e.IBErrorCode() == static_cast<std::int64_t>(fb::TIBClientError::SqlTraceFailed))
+            TDM::ShowErrorDetail(FormatOne(msg::kLogonFailedEnding, request.ComponentName), e.what(), MsgIcon::Error);
+        else
+            Show(FormatOne(msg::kLogonFailedEnding, request.ComponentName));
     } catch (const std::exception& e) {
         TDM::ShowErrorDetail(FormatOne(msg::kLogonFailedEnding, request.ComponentName), e.what(), MsgIcon::Error);
     }

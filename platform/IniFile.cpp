@@ -157,6 +157,10 @@ bool IsPlainAscii(std::string_view s) {
 // The whole file; nothing when it does not exist. Opened without blocking
 // and checked before any read, so that a FIFO or a device in the file's
 // place is refused instead of hanging the program.
+EIniFileError TooLarge(const fs::path& path) {
+    return Error(msg::kIniTooLarge, path, std::to_string(kMaxIniFileBytes / 1024) + " KB");
+}
+
 #ifdef _WIN32
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -182,6 +186,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
         }
         if (n == 0) break;
         bytes.append(buffer, n);
+        if (bytes.size() > kMaxIniFileBytes) throw TooLarge(path);
     }
     return bytes;
 }
@@ -200,6 +205,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     if (::fstat(fd, &st) != 0) throw Error(msg::kIniCannotRead, path, SystemErrorText(errno));
     if (S_ISDIR(st.st_mode)) throw Error(msg::kIniIsFolder, path);
     if (!S_ISREG(st.st_mode)) throw Error(msg::kIniNotRegular, path);
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxIniFileBytes) throw TooLarge(path);
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -210,6 +216,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
             throw Error(msg::kIniCannotRead, path, SystemErrorText(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > kMaxIniFileBytes) throw TooLarge(path);  // grown while read
     }
     return bytes;
 }

@@ -32,6 +32,11 @@
 
 namespace rendo::platform {
 
+// A file larger than this is refused with its name (EIniFileError) before it
+// is read: the information and settings files are a few kilobytes, and one
+// grown by a fault must not take the memory of the machine.
+inline constexpr std::uintmax_t kMaxIniFileBytes = 1024 * 1024;
+
 class EIniFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -40,7 +45,8 @@ public:
 class TIniFile {
 public:
     // Loads the file when it exists; a missing file is an empty one.
-    // Throws EIniFileError when an existing file cannot be read.
+    // Throws EIniFileError when an existing file cannot be read or is larger
+    // than kMaxIniFileBytes.
     explicit TIniFile(std::filesystem::path path);
 
     const std::filesystem::path& Path() const { return path_; }

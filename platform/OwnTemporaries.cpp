@@ -1,6 +1,7 @@
 #include "platform/OwnTemporaries.h"
 
 #include "platform/OsCalls.h"
+#include "platform/TerminationSignals.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,7 +19,7 @@ namespace {
 
 bool IsOwnTemporaryName(std::string_view name, std::string_view fileName) {
     constexpr std::string_view kSuffix = ".tmp";
-    const std::string prefix = "." + std::string(fileName) + ".";
+    const std::string prefix = "." + TemporaryNameBase(fileName) + ".";
     if (name.size() <= prefix.size() + kSuffix.size() || name.substr(0, prefix.size()) != prefix ||
         name.substr(name.size() - kSuffix.size()) != kSuffix) {
         return false;
@@ -31,6 +32,18 @@ bool IsOwnTemporaryName(std::string_view name, std::string_view fileName) {
 }
 
 }  // namespace
+
+std::string TemporaryNameBase(std::string_view fileName) {
+#ifdef _WIN32
+    return std::string(fileName);
+#else
+    constexpr std::size_t kMax = 64;
+    if (fileName.size() <= kMax) return std::string(fileName);
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(fileName[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(fileName.substr(0, cut));
+#endif
+}
 
 #ifdef _WIN32
 // On Windows the folders these files live in (the user's TEMP, a folder the
@@ -53,6 +66,9 @@ bool RemoveOwnFile(const std::filesystem::path& file) {
 #endif
 
 std::size_t RemoveLeftTemporaries(const std::filesystem::path& folder, std::string_view fileName) {
+    // Never while another thread writes a file whole (the end on a signal
+    // writes the information file): its temporary is not a left one.
+    const TTerminationHold hold;
     std::size_t removed = 0;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);

@@ -8,6 +8,8 @@ namespace rendo::platform::msg {
 
 // Ini files.
 inline constexpr std::string_view kIniCannotRead = "設定ファイルを読み込めません。";
+// The file is larger than a settings file can be; the path and the limit follow.
+inline constexpr std::string_view kIniTooLarge = "設定ファイルが大きすぎるため読み込めません。";
 inline constexpr std::string_view kIniIsFolder = "設定ファイルの名前がフォルダを指しています。";
 inline constexpr std::string_view kIniCannotWrite = "設定ファイルを書き込めません。元のファイルは変更していません。";
 inline constexpr std::string_view kIniBadSection = "設定ファイルに書けないセクション名です。";
@@ -25,6 +27,8 @@ inline constexpr std::string_view kIniUndecodable =
 inline constexpr std::string_view kFileNotRegular =
     "ファイル以外のもの（フォルダ、デバイス、名前付きパイプなど）を指しているため、置き換えることができません。";
 inline constexpr std::string_view kFileLinkDangling = "リンク先のファイルがありません。";
+// A group run found a symbolic link at a file name it made up itself.
+inline constexpr std::string_view kFileLinkRefused = "この名前はリンクです。リンク先には書き込みません。";
 inline constexpr std::string_view kIniNotRegular =
     "設定ファイルの名前がファイル以外のもの（デバイス、名前付きパイプなど）を指しています。";
 

@@ -13,6 +13,8 @@ bool IsDrive(std::string_view s) {
 }  // namespace
 
 char RemoteSeparator(std::string_view folder) {
+    // A POSIX path: a backslash there is a character of a name.
+    if (!folder.empty() && folder.front() == '/') return '/';
     const std::size_t last = folder.find_last_of("\\/");
     if (last != std::string_view::npos) return folder[last];
     return IsDrive(folder) ? '\\' : '/';
@@ -20,9 +22,11 @@ char RemoteSeparator(std::string_view folder) {
 
 std::string JoinRemotePath(std::string_view folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
-    while (!name.empty() && IsSeparator(name.front())) name.remove_prefix(1);
+    const bool posix = folder.front() == '/';
+    const auto separator = [posix](char c) { return posix ? c == '/' : IsSeparator(c); };
+    while (!name.empty() && separator(name.front())) name.remove_prefix(1);
     std::string out(folder);
-    if (!IsSeparator(out.back())) out += RemoteSeparator(folder);
+    if (!separator(out.back())) out += RemoteSeparator(folder);
     out.append(name);
     return out;
 }

@@ -9,8 +9,9 @@
 
 namespace rendo::platform {
 
-// The separator `folder` uses: the last '\' or '/' in it; with none, '\' for
-// a drive ("C:") and '/' otherwise.
+// The separator `folder` uses: '/' for a POSIX path (starting with '/',
+// where a '\' is part of a name); else the last '\' or '/' in it; with
+// none, '\' for a drive ("C:") and '/' otherwise.
 char RemoteSeparator(std::string_view folder);
 
 // folder + separator + name, without doubling a separator at the joint.

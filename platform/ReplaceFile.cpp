@@ -13,6 +13,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/OwnTemporaries.h"
 #include "platform/PlatformMessages.h"
 #include "platform/TerminationSignals.h"
 
@@ -47,16 +48,6 @@ mode_t UmaskMode() {
     return 0644;
 }
 
-// The target's name shortened for the temporary's name (at a UTF-8 character
-// boundary), so that prefix and suffix never push it over the name limit.
-std::string TempBaseName(const std::string& name) {
-    constexpr std::size_t kMax = 64;
-    if (name.size() <= kMax) return name;
-    std::size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut);
-}
-
 // A number for a temporary name; the generator is seeded once per thread
 // (a name already taken is simply tried again).
 std::uint64_t RandomNumber() {
@@ -68,7 +59,7 @@ std::uint64_t RandomNumber() {
 class TTempFile {
 public:
     TTempFile(const fs::path& folder, const fs::path& target) {
-        const std::string base = "." + TempBaseName(target.filename().string());
+        const std::string base = "." + TemporaryNameBase(target.filename().string());
         for (int attempt = 0; attempt < 100; ++attempt) {
             char suffix[32];
             std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(RandomNumber()));
@@ -136,6 +127,9 @@ fs::path ReplaceTarget(const fs::path& target) {
         Fail(target, errno);
     }
     fs::path resolved = target;
+    if (S_ISLNK(st.st_mode) && TLinksAtTargetRefused::Covers(target)) {
+        Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);
+    }
     if (S_ISLNK(st.st_mode)) {
         std::error_code ec;
         resolved = fs::canonical(target, ec);
@@ -154,26 +148,30 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode ne
     const bool exists = ExistingRegular(file, target, old);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
 
-    TTempFile tmp(folder, target);
-    if (exists) {
-        // A file system without permission bits (a mounted Windows share)
-        // refuses; the file is still good.
-        (void)::fchmod(tmp.Fd(), old.st_mode & 07777);
-        // Best effort: an administrator editing a user's file leaves it theirs.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            (void)::fchown(tmp.Fd(), old.st_uid, old.st_gid);
-        }
-    } else if (newMode == TNewFileMode::FromUmask) {
-        (void)::fchmod(tmp.Fd(), UmaskMode());
-    }
-    WriteAll(tmp.Fd(), bytes, target);
     const bool durable = durability == TDurability::Durable;
-    if (durable && ::fsync(tmp.Fd()) != 0) Fail(target, errno);
-    if (const int err = tmp.Close(); err != 0) Fail(target, err);
     {
-        // A stop request is handled before the rename or after it, never
-        // while the handler could not tell whether the file is in place.
+        // A stop request is handled before the temporary is made or once it
+        // is renamed or removed, never while the handler could not tell
+        // whether the file is in place nor while a temporary it would look
+        // for is still being written.
         const TTerminationHold hold;
+        TTempFile tmp(folder, target);
+        if (exists) {
+            // A file system without permission bits (a mounted Windows share)
+            // refuses; the file is still good.
+            (void)::fchmod(tmp.Fd(), old.st_mode & 07777);
+            // Best effort: an administrator editing a user's file leaves it theirs.
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                (void)::fchown(tmp.Fd(), old.st_uid, old.st_gid);
+            }
+        } else if (newMode == TNewFileMode::FromUmask) {
+            (void)::fchmod(tmp.Fd(), UmaskMode());
+        }
+        WriteAll(tmp.Fd(), bytes, target);
+        if (durable && ::fsync(tmp.Fd()) != 0) Fail(target, errno);
+        if (const int err = tmp.Close(); err != 0) Fail(target, err);
+        // rename(2) replaces whatever stands at the name (a link made
+        // meanwhile is replaced, not followed).
         if (::rename(tmp.Path().c_str(), file.c_str()) != 0) Fail(target, errno);
         tmp.Renamed();
     }

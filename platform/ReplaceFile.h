@@ -20,7 +20,9 @@
 //   mode the umask gives, or 0600 when the caller asks for a private file
 //   (a file holding a password).
 // - The data are written and synced, the temporary is renamed over the
-//   target, and the folder is synced so that the rename survives a crash.
+//   target (all under the termination hold, platform/TerminationSignals.h,
+//   so that a stop handler never looks for temporaries while one is being
+//   written), and the folder is synced so that the rename survives a crash.
 //   A failure on the way removes the temporary; only a process killed
 //   outright (SIGKILL, power loss) can leave one behind, and the old file is
 //   whole then too.
@@ -35,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace rendo::platform {
 
@@ -51,6 +54,31 @@ public:
 private:
     std::filesystem::path path_;
     std::error_code code_;
+};
+
+// While one is alive on a thread, ReplaceTarget and ReplaceFile on that
+// thread refuse a symbolic link at `name` (std::errc::
+// too_many_symbolic_link_levels) instead of following it: for a name the
+// program made up itself (a group run's file names) a link there is
+// nothing the user asked to write through. Other names are not concerned.
+class TLinksAtTargetRefused {
+public:
+    explicit TLinksAtTargetRefused(const std::filesystem::path& name) { Names().push_back(name.lexically_normal()); }
+    ~TLinksAtTargetRefused() { Names().pop_back(); }
+    TLinksAtTargetRefused(const TLinksAtTargetRefused&) = delete;
+    TLinksAtTargetRefused& operator=(const TLinksAtTargetRefused&) = delete;
+    static bool Covers(const std::filesystem::path& target) {
+        const std::filesystem::path normal = target.lexically_normal();
+        for (const std::filesystem::path& n : Names())
+            if (n == normal) return true;
+        return false;
+    }
+
+private:
+    static std::vector<std::filesystem::path>& Names() {
+        thread_local std::vector<std::filesystem::path> names;
+        return names;
+    }
 };
 
 enum class TNewFileMode {

@@ -79,8 +79,13 @@ TTerminationWatch::~TTerminationWatch() {
     if (thread_.joinable()) thread_.join();
     ::close(signalFd_);
     ::close(stopFd_);
+    // The signals stay blocked: one that comes now is held until the
+    // process ends, which it does with the status the program gives.
+}
+
+void BlockTerminationSignals() noexcept {
     const sigset_t set = WatchedSignals();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    (void)::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 }  // namespace rendo::platform

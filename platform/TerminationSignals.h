@@ -25,6 +25,12 @@ public:
     TTerminationHold& operator=(const TTerminationHold&) = delete;
 };
 
+// Blocks the three signals in the calling thread (and every thread it
+// starts later), so that one arriving before a TTerminationWatch exists is
+// held for the watch instead of ending the process. For the first thing a
+// program does. Never throws.
+void BlockTerminationSignals() noexcept;
+
 class TTerminationWatch {
 public:
     // Blocks the three signals in the calling thread and starts a thread
@@ -38,8 +44,10 @@ public:
     // watch waits for the next signal. Throws EPlatformError when the
     // signals cannot be watched.
     explicit TTerminationWatch(std::function<int(int)> onSignal);
-    // Stops watching and unblocks the signals in the calling thread (their
-    // default action applies again). Never throws.
+    // Stops watching. The signals stay blocked: one that arrives from now on
+    // is held until the process ends and does not change its exit status
+    // (a program at its end, its files in place, ends with its own status).
+    // Never throws.
     ~TTerminationWatch();
     TTerminationWatch(const TTerminationWatch&) = delete;
     TTerminationWatch& operator=(const TTerminationWatch&) = delete;

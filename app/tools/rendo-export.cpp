@@ -2,6 +2,7 @@
 // are listed by --help (app/ExportCommandLine.cpp); the exit status is in
 // app/HeadlessExport.h.
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -19,28 +20,6 @@
 
 namespace {
 
-using rendo::app::IProgressService;
-
-// The wizard's progress texts as one line on a terminal, cleared again when
-// the step ends; nothing when stderr goes to a file or a pipe.
-class TTerminalProgress final : public IProgressService {
-public:
-    void Show(std::string_view, std::string_view text) noexcept override {
-        std::fprintf(stderr, "\r%.*s", static_cast<int>(text.size()), text.data());
-        std::fflush(stderr);
-        shown_ = true;
-    }
-    void Hide() noexcept override {
-        if (!shown_) return;
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        shown_ = false;
-    }
-
-private:
-    bool shown_ = false;
-};
-
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> AskPassword() {
     if (!rendo::platform::StdinIsTerminal()) return std::nullopt;
@@ -54,9 +33,38 @@ std::optional<std::string> AskPassword() {
     return line;
 }
 
+// A stop request from the program's first moment on is held for the watch
+// (made first in main), so that every way out ends with a status of the
+// program's own, never by the signal.
+const bool kSignalsHeld = (rendo::platform::BlockTerminationSignals(), true);
+
+// What the end on a signal needs to know of the run, once it is known.
+struct TSignalContext {
+    rendo::app::THeadlessOptions Options;
+    rendo::app::TOutputBefore Before;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    (void)kSignalsHeld;
+    // Before any other thread starts (the database client starts its own).
+    // Until the options are read a signal ends the run with status 2, when
+    // nothing has been touched yet.
+    const TSignalContext none;
+    TSignalContext known;
+    std::atomic<const TSignalContext*> context{&none};
+    std::optional<rendo::platform::TTerminationWatch> watch;
+    try {
+        watch.emplace([&context](int signal) {
+            const TSignalContext* c = context.load();
+            return rendo::app::EndOnSignal(signal, c->Options, c->Before);
+        });
+    } catch (const std::exception& e) {
+        std::cerr << "rendo-export: " << e.what() << "\n";
+        return rendo::app::kExitFailed;
+    }
+
     // Folder and file names arrive whole whatever the system's code page.
     const std::vector<std::string> all = rendo::platform::Utf8Arguments(argc, argv);
     const std::vector<std::string> args(all.begin() + 1, all.end());
@@ -79,16 +87,9 @@ int main(int argc, char** argv) {
         return rendo::app::kExitFailed;
     }
 
-    // Before any other thread starts (the database client starts its own).
-    const rendo::app::THeadlessOptions& options = *parsed.Options;
-    std::optional<rendo::platform::TTerminationWatch> watch;
-    const rendo::app::TOutputBefore before = rendo::app::OutputBeforeRun(rendo::platform::PathFromUtf8(options.Output));
-    try {
-        watch.emplace([&options, before](int signal) { return rendo::app::EndOnSignal(signal, options, before); });
-    } catch (const std::exception& e) {
-        std::cerr << "rendo-export: " << e.what() << "\n";
-        return rendo::app::kExitFailed;
-    }
+    known.Options = *parsed.Options;
+    known.Before = rendo::app::OutputBeforeRun(rendo::platform::PathFromUtf8(known.Options.Output));
+    context.store(&known);
 
     rendo::app::THeadlessEnvironment env;
     if (std::optional<std::string> password = rendo::platform::EnvironmentVariable(rendo::app::kPasswordVariable)) {
@@ -106,7 +107,8 @@ int main(int argc, char** argv) {
         std::cerr << "rendo-export: " << e.what() << "\n";
         return rendo::app::kExitFailed;
     }
-    TTerminalProgress progress;
+    // Nothing when stderr goes to a file or a pipe.
+    rendo::app::TTerminalProgress progress(stderr);
     env.Progress = rendo::platform::StderrIsTerminal() ? &progress : nullptr;
     env.Summary = &std::cout;
     env.Diagnostics = &std::cerr;

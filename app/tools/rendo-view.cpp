@@ -1,16 +1,21 @@
 // rendo-view: the statements of an intermediate file, as aligned text on
-// standard output or (--html OUT) as one HTML page with print styles.
+// standard output or (--html OUT) as one HTML page with print styles. OUT
+// is written new or replaces an earlier page; the file shown, or any other
+// file at that name (the books, another intermediate file), is refused.
 // Exit status: 0 shown or written; 1 no file at that name, or a file that is
 // not an intermediate file; 2 the file cannot be read or the page cannot be
 // written; 64 a usage error.
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
+#include "app/OutputGuard.h"
 #include "corptax/FileView.h"
 #include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
@@ -21,7 +26,7 @@ int main(int argc, char** argv) {
     CLI::App app("Shows the statements of an intermediate file: text on standard output, or one HTML page.",
                  "rendo-view");
     app.add_option("FILE", file, "the intermediate file")->required()->type_name("FILE");
-    app.add_option("--html", html, "write the statements as one HTML page to OUT instead")->type_name("OUT");
+    app.add_option("--html", html, "write the statements as one HTML page to OUT instead (new, or an earlier page replaced)")->type_name("OUT");
     app.footer(
         "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
         "not written, 64 usage error.");
@@ -55,11 +60,29 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? rendo::app::kExitWritten : rendo::app::kExitFailed;
     }
+    // The page replaces only a page: never the file shown, nor anything
+    // else that stands at the name (the books, another intermediate file).
+    const std::filesystem::path page = rendo::platform::PathFromUtf8(html);
+    const std::filesystem::path input = rendo::platform::PathFromUtf8(file);
+    const auto refuse = [&](std::string_view why) {
+        std::cerr << "rendo-view: " << rendo::app::msg::kPageNotWritten << "\n"
+                  << rendo::platform::Utf8FromPath(page) << "\n"
+                  << why << "\n";
+        return rendo::app::kExitFailed;
+    };
+    if (rendo::app::SameFileAmong(page, {input})) return refuse(rendo::app::msg::kPageIsTheFileShown);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(page, ec) && std::filesystem::file_size(page, ec) > 0) {
+        std::ifstream in(page, std::ios::binary);
+        std::string start(15, '\0');
+        in.read(start.data(), static_cast<std::streamsize>(start.size()));
+        start.resize(static_cast<std::size_t>(in.gcount()));
+        if (start != "<!DOCTYPE html>") return refuse(rendo::app::msg::kPageOverAnotherFile);
+    }
     try {
-        rendo::platform::ReplaceFile(rendo::platform::PathFromUtf8(html), rendo::corptax::FileViewHtml(view));
+        rendo::platform::ReplaceFile(page, rendo::corptax::FileViewHtml(view));
     } catch (const rendo::platform::EReplaceFileError& e) {
-        std::cerr << "rendo-view: "
-                  << "HTMLファイルを書き込めません。\n"
+        std::cerr << "rendo-view: " << rendo::app::msg::kPageNotWritten << "\n"
                   << rendo::platform::Utf8FromPath(e.Path()) << "\n"
                   << e.what() << "\n";
         return rendo::app::kExitFailed;

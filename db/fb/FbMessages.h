@@ -32,6 +32,9 @@ inline constexpr const char* kUnknownTransactionParameter = "トランザクシ�
 inline constexpr const char* kTextNotEncodable = "SJIS(CP932)で表せない文字が含まれています: %s";
 inline constexpr const char* kValueTooLong = "パラメータ %s の値が長すぎます(%d バイト)。";
 inline constexpr const char* kSqlTraceNotWritable = "SQLの記録ファイル %s に書き込めません: %s";
+// Reasons for the above when something that is no earlier trace stands at the name.
+inline constexpr const char* kSqlTraceNotAFile = "ファイル以外のもの（フォルダ、デバイスなど）を指しています";
+inline constexpr const char* kSqlTraceNotATrace = "SQLの記録ではないファイルがあります（置き換えません）";
 inline constexpr const char* kSqlTraceNotReadable = "SQLの記録ファイル %s を読み取れません。";
 inline constexpr const char* kSqlTraceBadLine = "SQLの記録ファイル %s の %d 行目はSQL文の記録ではありません。";
 inline constexpr const char* kDecodeWarning = "データベースの文字列";

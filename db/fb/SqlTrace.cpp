@@ -228,10 +228,24 @@ bool SqlTraceWanted() {
     trace.Out.close();
     trace.Name.clear();
     const std::filesystem::path file = platform::PathFromUtf8(*wanted);
-    // Replaced, never written through a link; readable by its owner only.
+    // Replaced only when it is an earlier trace (or empty): never the
+    // books, a setting or any other file named by mistake; never written
+    // through a link; readable by its owner only.
     std::error_code ec;
-    if (std::filesystem::is_symlink(file, ec) || std::filesystem::is_regular_file(file, ec))
+    const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
+    if (std::filesystem::is_symlink(st)) {
         std::filesystem::remove(file, ec);
+    } else if (std::filesystem::exists(st)) {
+        if (!std::filesystem::is_regular_file(st))
+            throw TraceError(msg::kSqlTraceNotWritable, {*wanted, msg::kSqlTraceNotAFile});
+        std::ifstream in(file, std::ios::binary);
+        std::string first(kHeader.size() + 1, '\0');
+        in.read(first.data(), static_cast<std::streamsize>(first.size()));
+        first.resize(static_cast<std::size_t>(in.gcount()));
+        if (!first.empty() && first != std::string(kHeader) + "\n")
+            throw TraceError(msg::kSqlTraceNotWritable, {*wanted, msg::kSqlTraceNotATrace});
+        std::filesystem::remove(file, ec);
+    }
     ec = platform::CreatePrivateFile(file, std::string(kHeader) + "\n");
     if (!ec) {
         trace.Out.open(file, std::ios::binary | std::ios::app);

@@ -83,6 +83,8 @@ fs::path ReplaceTarget(const fs::path& target) {
     std::error_code ec;
     fs::path file = target;
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        if (TLinksAtTargetRefused::Covers(target))
+            Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);
         file = fs::canonical(target, ec);
         if (ec) Fail(target, std::errc::no_such_file_or_directory, msg::kFileLinkDangling);
     }
@@ -100,6 +102,9 @@ fs::path ReplaceTarget(const fs::path& target) {
 
 void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode, TDurability durability) {
     const fs::path file = ReplaceTarget(target);
+    // The whole life of the temporary under the termination hold, as on
+    // POSIX systems (platform/ReplaceFile.h).
+    const TTerminationHold hold;
     TTemporary tmp(file);
     if (!tmp.Open()) Fail(target, ::GetLastError());
     std::size_t done = 0;
@@ -112,7 +117,6 @@ void ReplaceFile(const fs::path& target, std::string_view bytes, TNewFileMode, T
     const bool durable = durability == TDurability::Durable;
     if (durable && !::FlushFileBuffers(tmp.Handle())) Fail(target, ::GetLastError());
     if (!tmp.Close()) Fail(target, ::GetLastError());
-    const TTerminationHold hold;
     if (!::MoveFileExW(tmp.Path().c_str(), file.c_str(),
                        MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0))) {
         Fail(target, ::GetLastError());

@@ -55,6 +55,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 TTerminationHold::TTerminationHold() { Hold().lock(); }
 TTerminationHold::~TTerminationHold() { Hold().unlock(); }
 
+// A console event before the watch exists ends the process as the system
+// does; there is nothing to block.
+void BlockTerminationSignals() noexcept {}
+
 TTerminationWatch::TTerminationWatch(std::function<int(int)> onSignal) {
     Handler() = std::move(onSignal);
     if (!::SetConsoleCtrlHandler(OnConsoleEvent, TRUE)) {

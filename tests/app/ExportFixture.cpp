@@ -1,6 +1,8 @@
 #include "ExportFixture.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -141,14 +143,30 @@ std::vector<std::string> EquityLinesNotAddingUp(const fs::path& xmlFile) {
     return corptax::EquityLinesNotAddingUp(LoadXml(xmlFile).child("REPORT"));
 }
 
+ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
+
+ImmutableFile::~ImmutableFile() {
+    if (set_) Change(false);
+}
+
+bool ImmutableFile::Change(bool on) const {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 std::string RegistryText(std::string_view version) {
     return "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=" + std::string(version) + "\r\n";
 }
 
-namespace {
-
-// `whileRunning` gets the stdout so far and the process id.
-TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
+TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string&, pid_t)>& whileRunning) {
     const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + std::to_string(::getpid()) + ".out");
@@ -201,20 +219,18 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     return r;
 }
 
-}  // namespace
-
 TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string&)>& whileRunning) {
     std::function<bool(const std::string&, pid_t)> watch;
     if (whileRunning) watch = [&whileRunning](const std::string& out, pid_t) { return whileRunning(out); };
-    return RunWatched(program, args, env, limitSeconds, watch);
+    return RunProgramWatched(program, args, env, limitSeconds, watch);
 }
 
 TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, double limitSeconds,
                                const std::function<bool()>& ready, int signal) {
-    return RunWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
+    return RunProgramWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
         if (!ready()) return false;
         ::kill(pid, signal);
         return true;

@@ -45,6 +45,12 @@ TRunResult RunProgram(const std::filesystem::path& program, const std::vector<st
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string& stdoutSoFar)>& whileRunning = {});
 
+// The same; `whileRunning` gets the stdout so far and the process id, first
+// at once after the start and then every 20 ms, until it returns true.
+TRunResult RunProgramWatched(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env, double limitSeconds,
+                             const std::function<bool(const std::string& stdoutSoFar, int pid)>& whileRunning);
+
 // The same; `signal` is sent to the program as soon as `ready()` is true
 // (asked every 20 ms).
 TRunResult RunProgramSignalled(const std::filesystem::path& program, const std::vector<std::string>& args,
@@ -56,6 +62,25 @@ TRunResult RunProgramSignalled(const std::filesystem::path& program, const std::
 std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec,
                                              const std::string& user = "QUORVEL",
                                              const std::string& password = "embedded");
+
+// Firebird's embedded engine and the file's owner decide nothing in these
+// tests: they run as the superuser, whom file modes do not stop. An
+// immutable file or folder stops everybody (Set() is false where the file
+// system cannot make one).
+class ImmutableFile {
+public:
+    explicit ImmutableFile(std::filesystem::path file);
+    ~ImmutableFile();
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    bool Change(bool on) const;
+
+    std::filesystem::path file_;
+    bool set_ = false;
+};
 
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);

@@ -5,9 +5,7 @@
 // write, which is not damaged.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,37 +23,6 @@ namespace rendo::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Firebird's embedded engine and the file's owner decide nothing here: the
-// tests run as the superuser, whom file modes do not stop. An immutable
-// file stops everybody.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
-    ~ImmutableFile() {
-        if (set_) Change(false);
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool Set() const { return set_; }
-
-private:
-    bool Change(bool on) const {
-        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    fs::path file_;
-    bool set_ = false;
-};
 
 class ExportStateTest : public ExportFixture {
 protected:

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Names, GroupFileNameTest,
                                            NameCase{"", "con", "_con.xml"}, NameCase{"", "Com1.data", "_Com1.data.xml"},
                                            NameCase{"", "LPT9", "_LPT9.xml"}, NameCase{"", "COM10", "COM10.xml"},
                                            NameCase{"", "", "dataset.xml"}, NameCase{"", "...", "dataset.xml"},
-                                           NameCase{"", "..", "dataset.xml"}));
+                                           NameCase{"", "..", "dataset.xml"},
+                                           // No hidden file from a code of dots.
+                                           NameCase{"..", "", "_.xml"}, NameCase{".", "Co", "_Co.xml"},
+                                           NameCase{"", ".hidden", "hidden.xml"}));
 
 TEST(GroupFileName, LongNamesAreCutWithoutSplittingACharacter) {
     std::set<std::string> taken;
@@ -103,6 +106,27 @@ TEST(GroupReport, TieOutColumnOfTheChecks) {
             << GroupReportCsv({row});
         EXPECT_NE(GroupTable({row}).find("作成  " + std::string(c.text)), std::string::npos) << GroupTable({row});
     }
+}
+
+// One folder spelt two ways (relative and absolute, with dot parts, through
+// a link) is one dataset, listed once as first spelt.
+TEST(ReadDatasetsFile, AFolderSpeltTwoWaysIsListedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::absolute(fs::path(RENDO_TEST_TMP) / "GroupDatasetsSpelling");
+    fs::remove_all(root);
+    fs::create_directories(root / "books" / "0001");
+    fs::create_directory_symlink(root / "books", root / "books-link");
+    const fs::path file = root / "datasets.txt";
+    const fs::path relative = fs::relative(root / "books" / "0001");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << relative.string() << "\n"
+            << (root / "books" / "0001").string() << "\n"
+            << (root / "books" / "." / "0001").string() << "\n"
+            << (root / "books-link" / "0001").string() << "\n";
+    }
+    EXPECT_EQ(ReadDatasetsFile(file), (std::vector<std::string>{relative.string()}));
+    fs::remove_all(root);
 }
 
 std::vector<TGroupRow> SampleRows() {

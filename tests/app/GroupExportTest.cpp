@@ -236,13 +236,14 @@ TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
 // whole, nothing half-written is left, and no dataset stays "in use".
 TEST_F(GroupExportTest, SignalEndsTheGroupWithWholeFiles) {
     const std::string medical = SingleRunBytes(kMedical);
-    // The medical corporation many times over, through links to its folder.
+    // The medical corporation many times over, in copies of its folder (a
+    // link to it would be the same folder, listed once).
     const fs::path list = Folder() / "datasets.txt";
     std::string text;
     for (int i = 0; i < 30; ++i) {
-        const fs::path link = Folder() / ("link" + std::to_string(i));
-        fs::create_directory_symlink(Dataset(kMedical), link);
-        text += link.string() + "\n";
+        const fs::path copy = Folder() / ("copy" + std::to_string(i));
+        fs::copy(Dataset(kMedical), copy, fs::copy_options::recursive);
+        text += copy.string() + "\n";
     }
     WriteFile(list, text);
     fs::create_directories(OutDir());

@@ -59,7 +59,8 @@ TEST_F(RendoViewTest, NoPreviewWithoutAWrittenFile) {
 TEST_F(RendoViewTest, HtmlPageOfAWrittenFile) {
     ASSERT_EQ(Export(kMedical, {"--quiet"}).ExitStatus, 0);
     const fs::path page = Folder() / "out" / "view.html";
-    WriteFile(page, "old");
+    // An earlier page is replaced (any other file at the name is refused).
+    WriteFile(page, "<!DOCTYPE html>\n<p>an earlier page</p>\n");
     const TRunResult run = View({Output().string(), "--html", page.string()});
     ASSERT_EQ(run.ExitStatus, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout, "");

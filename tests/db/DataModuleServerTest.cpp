@@ -105,6 +105,16 @@ TEST_F(DataModuleServerTest, ServerThatIsNotRunningEndsTheProgramAfterTheNetwork
     EXPECT_NE(ReadFile(LogDir() / "ErrFbAccess.log").find("[335544721]"), std::string::npos);
 }
 
+// The error log names a database connected over the server with its host
+// once ("host/port:path"), as it was connected.
+TEST_F(DataModuleServerTest, ErrorLogNamesTheServersDatabaseWithItsHostOnce) {
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    dm_->ReportDbError(fb::EIBError(fb::TIBClientError::NotOpen, "a test error"), "here", "");
+    const std::string log = ReadFile(LogDir() / "ErrFbAccess.txt");
+    EXPECT_NE(log.find(",DBName=" + target_.server + ":" + DataFolder() + "/xracc.fdb,"), std::string::npos) << log;
+    EXPECT_EQ(log.find(target_.server + ":" + target_.server), std::string::npos) << log;
+}
+
 TEST_F(DataModuleServerTest, DropDatabaseUsesTheHostFormOnTheServer) {
     ASSERT_TRUE(dm_->AccDatDropDatabase("", DataFolder()));
     EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), target_.server + ":" + DataFolder() + "/xracc.fdb");

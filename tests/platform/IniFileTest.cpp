@@ -379,8 +379,9 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
-TEST_F(IniFileTest, TenMegabyteLineWithoutFinalLineEnd) {
-    const std::string big(10 * 1024 * 1024, 'x');
+// As long a line as a file may hold (kMaxIniFileBytes).
+TEST_F(IniFileTest, LineOfTheLimitsLengthWithoutFinalLineEnd) {
+    const std::string big(rendo::platform::kMaxIniFileBytes - 64, 'x');
     const std::string before = "[S]\r\nBIG=" + big + "\r\n[T]\r\nK=1";
     Put(File(), before);
     TIniFile ini(File());
@@ -410,6 +411,26 @@ TEST_F(IniFileTest, BinaryGarbageParsesAndIsKeptOnWrite) {
         ASSERT_GE(after.size(), garbage.size());
         EXPECT_EQ(after.substr(0, garbage.size()), garbage);
         EXPECT_EQ(TIniFile(File()).ReadString("RendoAppended", "K"), "v");
+    }
+}
+
+// A file grown past any settings file's size is refused with its name
+// before it is read (a 200 MB information file would take a gigabyte); one
+// at the limit is read.
+TEST_F(IniFileTest, FileLargerThanTheLimitIsRefusedWithItsName) {
+    const std::string line = "; padding to the limit\r\n";
+    std::string body = "[DATASTS]\r\nSTATUS=1\r\n";
+    while (body.size() + line.size() <= rendo::platform::kMaxIniFileBytes) body += line;
+    body.resize(rendo::platform::kMaxIniFileBytes, ';');
+    Put(File(), body);
+    EXPECT_EQ(TIniFile(File()).ReadInteger("DATASTS", "STATUS", 0), 1);
+    Put(File(), body + ";");
+    try {
+        const TIniFile ini(File());
+        ADD_FAILURE() << "read a file above the limit";
+    } catch (const EIniFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("大きすぎる"), std::string::npos) << e.what();
     }
 }
 

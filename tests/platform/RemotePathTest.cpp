@@ -22,6 +22,9 @@ TEST(RemotePathTest, JoinsWithTheFoldersOwnSeparator) {
         {"C:/mixed\\last", "x.fdb", "C:/mixed\\last\\x.fdb"},
         {"\\\\server\\share\\データ", "xracc.fdb", "\\\\server\\share\\データ\\xracc.fdb"},
         {"", "xracc.fdb", "xracc.fdb"},
+        // On a POSIX path a backslash is a character of a folder's name.
+        {"/books/a\\b", "xracc.fdb", "/books/a\\b/xracc.fdb"},
+        {"/books/ends\\", "xracc.fdb", "/books/ends\\/xracc.fdb"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(JoinRemotePath(c.folder, c.name), c.expected) << c.folder;

@@ -1,6 +1,7 @@
 // ctest-labels: unit
 // ctest-os: posix (the POSIX stand-in; Windows has tests/platform/win32/)
 #include "platform/ReplaceFile.h"
+#include "platform/OwnTemporaries.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,77 @@ TEST_F(ReplaceFileTest, ModeOfANewOrAReplacedFile) {
     // Every temporary was renamed into place.
     EXPECT_EQ(Names(folder_).size(), std::size(cases));
     ::umask(mask);
+}
+
+// A write killed in the middle (here by the file size limit's signal) leaves
+// its temporary; the cleanup of a later run finds it whatever the length of
+// the name, also when the temporary carries a shortened name, and leaves the
+// old file and everything else as it was.
+TEST_F(ReplaceFileTest, TemporaryOfAKilledWriteIsFoundByTheCleanup) {
+    const std::string big(256 * 1024, 'x');
+    std::string japanese;
+    for (int i = 0; i < 30; ++i) japanese += "漢";  // 90 bytes, cut at 64 within a character
+    const std::vector<std::string> names = {"rc.xml", std::string(64, 'a'), std::string(65, 'b') + ".xml",
+                                            std::string(200, 'c'), japanese + ".xml"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path dir = folder_ / std::to_string(name.size());
+        fs::create_directory(dir);
+        Put(dir / name, "previous");
+        Put(dir / ("." + name + ".keep"), "not ours");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit { 64 * 1024, 64 * 1024 };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                ReplaceFile(dir / name, big);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+        ASSERT_EQ(Names(dir).size(), 3u) << "no temporary was left";
+        EXPECT_EQ(RemoveLeftTemporaries(dir, name), 1u);
+        EXPECT_EQ(Names(dir), (std::set<std::string>{name, "." + name + ".keep"}));
+        EXPECT_EQ(Get(dir / name), "previous");
+    }
+}
+
+// A link at a name whose links are refused is neither followed nor
+// replaced: the file it names stays as it was.
+TEST_F(ReplaceFileTest, ALinkIsRefusedWhereTheNameIsTheProgramsOwn) {
+    Put(folder_ / "books.fdb", "the books");
+    fs::create_symlink(folder_ / "books.fdb", folder_ / "0001_A.xml");
+    Put(folder_ / "other.txt", "another file");
+    fs::create_symlink(folder_ / "other.txt", folder_ / "users-link.txt");
+    {
+        const TLinksAtTargetRefused refused(folder_ / "." / "0001_A.xml");
+        try {
+            ReplaceFile(folder_ / "0001_A.xml", "<xml/>");
+            ADD_FAILURE() << "written through the link";
+        } catch (const EReplaceFileError& e) {
+            EXPECT_EQ(e.Code(), std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        }
+        EXPECT_THROW(ReplaceTarget(folder_ / "0001_A.xml"), EReplaceFileError);
+        // A name without a link is written as ever, and another name's link
+        // is followed.
+        ReplaceFile(folder_ / "0002_B.xml", "<xml/>");
+        ReplaceFile(folder_ / "users-link.txt", "written through");
+    }
+    EXPECT_EQ(Get(folder_ / "other.txt"), "written through");
+    EXPECT_EQ(Get(folder_ / "books.fdb"), "the books");
+    EXPECT_TRUE(fs::is_symlink(folder_ / "0001_A.xml"));
+    EXPECT_EQ(Get(folder_ / "0002_B.xml"), "<xml/>");
+    EXPECT_EQ(Names(folder_),
+              (std::set<std::string>{"0001_A.xml", "0002_B.xml", "books.fdb", "other.txt", "users-link.txt"}));
+    // Outside the scope the user's link is followed as before.
+    ReplaceFile(folder_ / "0001_A.xml", "new");
+    EXPECT_EQ(Get(folder_ / "books.fdb"), "new");
 }
 
 }  // namespace

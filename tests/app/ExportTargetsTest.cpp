@@ -1,0 +1,351 @@
+// ctest-labels: e2e db
+// Every file a run writes is checked as the intermediate file is: the
+// report of a group run, the intermediate file over another dataset of the
+// list, the statement trace and rendo-view's page never replace the books,
+// the settings, the list of folders, the file shown or a file the same run
+// writes; a group run never writes through a link at a name it chose; and
+// the smaller rules of the files beside a run (the report's messages, the
+// output folder checked first, names and folders that are not plain).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ExportFixture.h"
+
+namespace rendo::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ViewProgram() { return fs::path(RENDO_BINARY_DIR) / "bin" / "rendo-view"; }
+
+class ExportTargetsTest : public ExportFixture {
+protected:
+    fs::path OutDir() const { return Folder() / "group"; }
+    fs::path List() const { return Folder() / "datasets.txt"; }
+
+    // A group run of the folders listed, with `extra`.
+    TRunResult Group(const std::vector<std::string>& folders, const std::vector<std::string>& extra = {}) {
+        fs::create_directories(OutDir());
+        std::string text;
+        for (const std::string& f : folders) text += f + "\n";
+        WriteFile(List(), text);
+        std::vector<std::string> args = {"--datasets",   List().string(), "--operator",   std::to_string(kOperatorCode),
+                                         "--system-dir", SystemFolder(),  "--output-dir", OutDir().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args, 120);
+    }
+
+    // The file a group run names for dataset `n`.
+    fs::path GroupFile(std::size_t n) {
+        const auto code = QuerySystem("SELECT DATACODE FROM DATALIST WHERE PASNAME = '" + Dataset(n) + "'");
+        const std::string company = QueryCompany(n, "SELECT SHOUGOU FROM ACCDEF1").at(0).at(0);
+        return OutDir() / (code.at(0).at(0) + "_" + company + ".xml");
+    }
+
+    TRunResult View(const std::vector<std::string>& args) { return RunProgram(ViewProgram(), args, env_, 30); }
+
+    std::set<std::string> FilesIn(const fs::path& dir) const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+        return names;
+    }
+};
+
+class ExportForbiddenTargetTest;
+
+// One table: a writer of the run aimed at a file it must never replace.
+struct ForbiddenTarget {
+    const char* name;
+    // The file aimed at (prepared as needed) and the run; gives the result.
+    std::function<fs::path(ExportForbiddenTargetTest&)> target;
+    std::function<TRunResult(ExportForbiddenTargetTest&, const fs::path&)> run;
+    int exitStatus;
+    const char* message;  // a part of what stderr must say
+};
+
+void PrintTo(const ForbiddenTarget& c, std::ostream* os) { *os << c.name; }
+
+class ExportForbiddenTargetTest : public ExportTargetsTest, public ::testing::WithParamInterface<ForbiddenTarget> {
+public:
+    // The test's own members, for the table's functions.
+    using ExportTargetsTest::Dataset;
+    using ExportTargetsTest::Export;
+    using ExportTargetsTest::Folder;
+    using ExportTargetsTest::Output;
+    using ExportTargetsTest::GroupFile;
+    using ExportTargetsTest::List;
+    using ExportTargetsTest::OutDir;
+    using ExportTargetsTest::SystemFolder;
+    using ExportTargetsTest::View;
+    TRunResult GroupOfTheCorporation(const std::vector<std::string>& extra) {
+        return Group({Dataset(kCorporation)}, extra);
+    }
+    TRunResult WithTrace(const fs::path& trace) {
+        env_["RENDO_SQL_TRACE"] = trace.string();
+        return Export(kCorporation, {"--no-equity"});
+    }
+    // The intermediate file rendo-view shows.
+    fs::path Shown() {
+        const TRunResult written = Export(kCorporation, {"--no-equity", "--quiet"});
+        EXPECT_EQ(written.ExitStatus, 0) << written.Stderr;
+        return Output();
+    }
+    TRunResult Html(const fs::path& page) { return View({Shown().string(), "--html", page.string()}); }
+    // The information file of dataset `n`, as an earlier open leaves it.
+    fs::path Info(std::size_t n) {
+        const fs::path info = fs::path(Dataset(n)) / "xracc.ini";
+        if (!fs::exists(info)) WriteFile(info, "[DATASTS]\r\nSTATUS=1\r\n");
+        return info;
+    }
+};
+
+constexpr const char* kReportRefused = "報告ファイルの保存先に、処理で使用するファイル";
+constexpr const char* kOutputRefused = "中間ファイルの保存先に、処理で使用するファイル";
+constexpr const char* kTraceRefused = "SQLの記録ファイル ";
+constexpr const char* kPageRefused = "HTMLファイルを書き込めません。";
+
+fs::path Books(ExportForbiddenTargetTest& t, std::size_t n, const char* file) { return fs::path(t.Dataset(n)) / file; }
+
+TRunResult Report(ExportForbiddenTargetTest& t, const fs::path& file) {
+    return t.GroupOfTheCorporation({"--report", file.string()});
+}
+
+const ForbiddenTarget kForbiddenTargets[] = {
+    {"ReportOverTheSystemDatabase", [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; }, Report, 2,
+     kReportRefused},
+    {"ReportOverTheExportedBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kCorporation, "xracc.fdb"); }, Report, 2,
+     kReportRefused},
+    {"ReportOverAnotherDatasetsBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); }, Report, 2,
+     kReportRefused},
+    {"ReportOverAnInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kCorporation); }, Report, 2,
+     kReportRefused},
+    {"ReportOverAFileTheRunWrites", [](ExportForbiddenTargetTest& t) { return t.GroupFile(kCorporation); }, Report, 2, kReportRefused},
+    {"ReportOverAFileTheRunWritesAlreadyThere",
+     [](ExportForbiddenTargetTest& t) {
+         fs::create_directories(t.OutDir());
+         WriteFile(t.GroupFile(kCorporation), "<?xml an earlier file?>");
+         return t.GroupFile(kCorporation);
+     },
+     Report, 2, kReportRefused},
+    {"ReportOverTheListOfFolders",
+     [](ExportForbiddenTargetTest& t) {
+         WriteFile(t.List(), t.Dataset(kCorporation) + "\n");
+         return t.List();
+     },
+     Report, 2, kReportRefused},
+    {"OutputOverAnotherDatasetsBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
+    {"OutputOverAnotherDatasetsInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kIndividual); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
+    {"OutputOverAnotherDatabaseOfTheSystemFolder",
+     [](ExportForbiddenTargetTest& t) {
+         const fs::path other = fs::path(t.SystemFolder()) / "xraccdef-backup.fdb";
+         if (!fs::exists(other)) fs::copy_file(fs::path(t.SystemFolder()) / "xraccdef.fdb", other);
+         return other;
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
+    {"TraceOverTheSystemDatabase", [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
+    {"TraceOverTheInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kCorporation); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
+    {"TraceOverAnEarlierIntermediateFile",
+     [](ExportForbiddenTargetTest& t) {
+         WriteFile(t.Folder() / "earlier.xml", "<?xml an earlier file?>");
+         return t.Folder() / "earlier.xml";
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
+    {"PageOverTheFileShown", [](ExportForbiddenTargetTest& t) { return t.Shown(); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.View({file.string(), "--html", file.string()}); }, 2,
+     kPageRefused},
+    {"PageOverTheBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.Html(file); }, 2, kPageRefused},
+};
+
+TEST_P(ExportForbiddenTargetTest, IsRefusedAndTheFileStaysAsItWas) {
+    const ForbiddenTarget& c = GetParam();
+    const fs::path target = c.target(*this);
+    const bool existed = fs::exists(target);
+    const std::string before = existed ? ReadFile(target) : std::string();
+    const TRunResult r = c.run(*this, target);
+    EXPECT_EQ(r.ExitStatus, c.exitStatus) << r.Stdout << r.Stderr;
+    EXPECT_NE(r.Stderr.find(c.message), std::string::npos) << r.Stderr;
+    // Nothing of a writer's own at the target; a file that is no database
+    // (which the run itself writes to) byte for byte as it was.
+    const std::string after = fs::exists(target) ? ReadFile(target) : std::string();
+    for (const char* mark : {"\xEF\xBB\xBF\"コード\"", "rendo-sql-trace", "<!DOCTYPE html>"})
+        EXPECT_NE(after.rfind(mark, 0), 0u) << mark;
+    EXPECT_EQ(fs::exists(target), existed);
+    if (target.extension() != ".fdb") {
+        EXPECT_TRUE(after == before) << "changed: " << target;
+    } else {
+        EXPECT_EQ(after.size(), before.size()) << target;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ExportForbiddenTargetTest, ::testing::ValuesIn(kForbiddenTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The trace named as the output: the output is refused, the trace stays one.
+TEST_F(ExportTargetsTest, OutputOverTheTraceIsRefused) {
+    env_["RENDO_SQL_TRACE"] = Output().string();
+    const TRunResult r = Export(kCorporation, {"--no-equity"});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find(kOutputRefused), std::string::npos) << r.Stderr;
+    EXPECT_EQ(ReadFile(Output()).rfind("rendo-sql-trace\t1\n", 0), 0u);
+}
+
+// A link at a name the group run chose, to another dataset's books: the
+// dataset fails with the reason, the books and the link stay as they were,
+// the others are written.
+TEST_F(ExportTargetsTest, GroupNeverWritesThroughALinkAtItsOwnName) {
+    fs::create_directories(OutDir());
+    const fs::path books = fs::path(Dataset(kIndividual)) / "xracc.fdb";
+    const std::string before = ReadFile(books);
+    const fs::path link = GroupFile(kCorporation);
+    fs::create_symlink(books, link);
+    const TRunResult r = Group({Dataset(kCorporation), Dataset(kMedical)});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+    EXPECT_NE(r.Stderr.find("この名前はリンクです。リンク先には書き込みません。"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(ReadFile(books), before);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(GroupFile(kMedical)).rfind("<?xml", 0), 0u);
+}
+
+// The report's own words: a folder at its name, and a report that cannot be
+// written at the end (the file size limit standing for a full disk) names
+// the report.
+TEST_F(ExportTargetsTest, ReportIsRefusedInItsOwnWords) {
+    fs::create_directories(Folder() / "report-folder");
+    const TRunResult folder = Group({Dataset(kCorporation)}, {"--report", (Folder() / "report-folder").string()});
+    EXPECT_EQ(folder.ExitStatus, 2) << folder.Stderr;
+    EXPECT_NE(folder.Stderr.find("報告ファイルの保存先に書き込めません。"), std::string::npos) << folder.Stderr;
+    EXPECT_EQ(folder.Stderr.find("中間ファイル"), std::string::npos) << folder.Stderr;
+    EXPECT_TRUE(FilesIn(OutDir()).empty());
+
+    // The report's folder goes while the run is under way (a full disk or a
+    // lost share stands for it): the report, written last, cannot be.
+    const fs::path reports = Folder() / "reports";
+    fs::create_directories(reports);
+    const fs::path report = reports / "report.csv";
+    const fs::path first = GroupFile(kCorporation);
+    WriteFile(List(), Dataset(kCorporation) + "\n" + Dataset(kMedical) + "\n");
+    const std::vector<std::string> args = {"--datasets",   List().string(), "--operator",   std::to_string(kOperatorCode),
+                                           "--system-dir", SystemFolder(),  "--output-dir", OutDir().string(),
+                                           "--report",     report.string(), "--no-equity"};
+    const TRunResult gone = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int) {
+        if (!fs::exists(first)) return false;
+        fs::remove_all(reports);
+        return true;
+    });
+    EXPECT_EQ(gone.ExitStatus, 2) << gone.Stderr;
+    EXPECT_NE(gone.Stderr.find("報告ファイルを書けません。\n" + report.string() + "\n"), std::string::npos)
+        << gone.Stderr;
+    EXPECT_FALSE(fs::exists(report));
+}
+
+// An output folder nobody may write is found before any dataset is
+// exported, not after the last.
+TEST_F(ExportTargetsTest, UnwritableOutputFolderIsFoundFirst) {
+    fs::create_directories(OutDir());
+    TRunResult r;
+    {
+        const ImmutableFile immutable(OutDir());
+        if (!immutable.Set()) GTEST_SKIP() << "this file system cannot make " << OutDir() << " immutable";
+        r = Group({Dataset(kCorporation), Dataset(kMedical)});
+    }
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("中間ファイルの保存先フォルダに書き込めません。\n" + OutDir().string()), std::string::npos)
+        << r.Stderr;
+    EXPECT_EQ(r.Stderr.find("[1/2]"), std::string::npos) << r.Stderr;
+}
+
+// A trace that cannot be made says which file and why, not only that the
+// logon failed.
+TEST_F(ExportTargetsTest, TraceThatCannotBeWrittenIsNamed) {
+    const struct {
+        const char* name;
+        fs::path trace;
+        const char* reason;
+    } cases[] = {
+        {"a device", "/dev/full", "ファイル以外のもの"},
+        {"a folder not there", Folder() / "no-such-folder" / "trace.txt", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_["RENDO_SQL_TRACE"] = c.trace.string();
+        const TRunResult r = Export(kCorporation, {"--no-equity"});
+        EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+        EXPECT_NE(r.Stderr.find("SQLの記録ファイル " + c.trace.string() + " に書き込めません: " + c.reason),
+                  std::string::npos)
+            << r.Stderr;
+        EXPECT_EQ(r.Stderr.find("File exists"), std::string::npos) << r.Stderr;
+    }
+}
+
+// An information file grown past any real one is refused with its name, and
+// left as it was.
+TEST_F(ExportTargetsTest, OversizedInformationFileIsRefusedWithItsName) {
+    const fs::path info = fs::path(Dataset(kCorporation)) / "xracc.ini";
+    std::string big = "[DATASTS]\r\nSTATUS=1\r\n";
+    big += std::string(2 * 1024 * 1024, ';');
+    WriteFile(info, big);
+    const TRunResult r = Export(kCorporation, {"--no-equity"});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("設定ファイルが大きすぎるため読み込めません。 " + info.string()), std::string::npos)
+        << r.Stderr;
+    EXPECT_EQ(ReadFile(info), big);
+    EXPECT_FALSE(fs::exists(Output()));
+}
+
+// Folders of the list: one spelt twice (relative and absolute) is exported
+// once; a name that is not UTF-8 is shown with U+FFFD in the UTF-8 report,
+// with a notice; a backslash in a POSIX folder's name is a character of it.
+TEST_F(ExportTargetsTest, FoldersOfTheListAsTheSystemNamesThem) {
+    const fs::path report = Folder() / "report.csv";
+    const std::string relative = fs::relative(Dataset(kCorporation)).string();
+    const fs::path slashed = Folder() / "co\\rp";
+    fs::create_directory_symlink(Dataset(kMedical), slashed);
+    const std::string notUtf8 = (Folder() / "books-\xff\xfe").string();
+    // A copy of the medical corporation's books that the data list does not
+    // know, listed by a relative path with a backslash in a name.
+    const fs::path slashedToo = Folder() / "medi\\cal";
+    fs::copy(Dataset(kMedical), slashedToo, fs::copy_options::recursive);
+    const std::string slashedRelative = slashedToo.lexically_relative(fs::current_path()).string();
+    const TRunResult r = Group({relative, Dataset(kCorporation), slashed.string(), notUtf8, slashedRelative},
+                               {"--report", report.string(), "--no-equity"});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;  // the folder not UTF-8 has no books
+    const std::string csv = ReadFile(report);
+    // Header, the corporation once, the medical corporation, the folder not
+    // UTF-8, the copy.
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
+    EXPECT_NE(csv.find("\"" + slashedRelative + "\",\"作成\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"" + relative + "\",\"作成\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"" + slashed.string() + "\",\"作成\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("books-\xEF\xBF\xBD\xEF\xBF\xBD\",\"失敗\""), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("\xff"), std::string::npos);
+    // Only the folder not there has no books.
+    const std::string noBooks = "このフォルダには財務データがありません。";
+    EXPECT_EQ(r.Stderr.find(noBooks), r.Stderr.rfind(noBooks)) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"), std::string::npos)
+        << r.Stderr;
+}
+
+}  // namespace
+}  // namespace rendo::app::testing
