@@ -119,17 +119,20 @@ void TDataPage::Enter() {
 
 void TDataPage::OpenDataSelection() {
     db::TSystemDef& sd = db::SystemDef();
-    const app::TProcessLaunchHook& launch = app::ProcessLaunchHook();
-    int result =
-        launch ? launch(std::string(app::kDataSelectionProcess), 1, app::DataSelectionParameters(*shell_.Export)) : -1;
-    // The selection leaves the chosen folder in the system settings; the
-    // road opens it and checks it.
-    if (result == 1) result = shell_.SelectData(sd.DataPath);
-    if (result == 1) {
-        FillDataInfo();
-        shell_.LoadRendoSettings();
+    const std::string before = shell_.DataConnected ? sd.DataPath : std::string();
+    const std::string parameters = app::DataSelectionParameters(*shell_.Export);
+    const int result = shell_.ChangeDataset([&parameters] {
+        const app::TProcessLaunchHook& launch = app::ProcessLaunchHook();
+        return launch ? launch(std::string(app::kDataSelectionProcess), 1, parameters) : -1;
+    });
+    // The page shows what is open: the dataset chosen, or the one of before
+    // opened again after a cancel.
+    if (!shell_.DataConnected || sd.DataPath.empty()) {
+        listDataInfo_->setRowCount(0);
+        return;
     }
-    if (sd.DataPath.empty() || !shell_.DataConnected) listDataInfo_->setRowCount(0);
+    FillDataInfo();
+    if (result == 1 || sd.DataPath != before) shell_.LoadRendoSettings();
 }
 
 void TDataPage::FillDataInfo() {

@@ -36,6 +36,8 @@
 #include "corptax/hj21.h"
 #include "datasel/DataSentakuRules.h"
 #include "datasel/ui/DataSentakuBox.h"
+#include "datasel/ui/DataSyosaiInfoBox.h"
+#include "datasel/ui/ListRefresh.h"
 #include "db/MessageService.h"
 #include "export/XMLSaveDoc.h"
 #include "db/SystemDef.h"
@@ -157,6 +159,37 @@ protected:
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
     }
 
+    // Page 2's button pressed with `act` run on the selection dialog as soon
+    // as it shows; false when no dialog came.
+    bool OnSelection(std::function<void(TDataSentakuBox&)> act) {
+        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        bool shown = false;
+        WhenShown<TDataSentakuBox>(std::move(act), &shown);
+        QTest::mouseClick(data->DataButton(), Qt::LeftButton);
+        return shown;
+    }
+    // F12 on the row of `folder` in the selection dialog.
+    static void ChooseRow(TDataSentakuBox& box, const std::string& folder) {
+        const int row = datasel::RowOfFolder(box.Model()->Rows(), folder);
+        ASSERT_GE(row, 0) << folder;
+        box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+        QTest::keyClick(box.Grid(), Qt::Key_F12);
+    }
+    // The state and company name the information file of dataset `n` holds.
+    std::int32_t StatusOf(std::size_t n) const {
+        return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadInteger("DATASTS", "STATUS", 1);
+    }
+    std::string ShougouOf(std::size_t n) const {
+        return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadString("DATAINFO", "SHOUGOU");
+    }
+    TDataPage* DataPage() { return static_cast<TDataPage*>(form_->Page(QStringLiteral("page2"))); }
+    std::string DataInfoText() {
+        std::string text;
+        QTableWidget* list = DataPage()->DataInfo();
+        for (int r = 0; r < list->rowCount(); ++r) text += list->item(r, 1)->text().toStdString() + "\n";
+        return text;
+    }
+
     // Page 3: the first half-year and the tax treatment opposite to the
     // dataset's. Ends on page 9.
     void ChoosePeriodAndTax() {
@@ -226,8 +259,42 @@ protected:
 // for byte the one rendo-export writes with the same period, tax and
 // assignment.
 TEST_F(WizardRoadTest, WholeRoadWritesTheFileRendoExportWritesWithTheSameChoices) {
+    // The medical corporation's books are of a data version this program
+    // cannot process.
+    ExecCompany(app::testing::kMedical, "UPDATE ACCVERSION SET MAJOR=8 WHERE REC=1");
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+
+    // Back on page 2 the selection opens again and the medical corporation
+    // is chosen: the version question, answered OK, opens the dialog once
+    // more, in which the corporation is chosen again.
+    Wizard().ClickBack();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
+    messages_.shown.clear();
+    int rounds = 0;
+    const std::string medical = Dataset(app::testing::kMedical);
+    const std::string corporation = Dataset(app::testing::kCorporation);
+    std::function<void(TDataSentakuBox&)> second = [&](TDataSentakuBox& box) {
+        ++rounds;
+        ChooseRow(box, corporation);
+    };
+    bool reopened = false;
+    ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+        ++rounds;
+        WhenShown<TDataSentakuBox>(second, &reopened);
+        ChooseRow(box, medical);
+    }));
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(rounds, 2);
+    ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages_.shown[0].Text, std::string(app::msg::kDataVersionAsk1) + "9.0.0" +
+                                           std::string(app::msg::kDataVersionAsk2));
+    EXPECT_EQ(db::SystemDef().DataPath, corporation);
+    EXPECT_EQ(StatusOf(app::testing::kMedical), 1);
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);
+    ASSERT_EQ(DataPage()->DataInfo()->rowCount(), 4);
+    Wizard().ClickNext();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
     ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
     Wizard().ClickNext();  // page 9 left as the books have it
     fs::create_directories(WizardFile().parent_path());
@@ -276,6 +343,111 @@ TEST_F(WizardRoadTest, WholeRoadWritesTheFileRendoExportWritesWithTheSameChoices
     const std::string reference = ReadFile(Output());
     EXPECT_EQ(written.size(), reference.size());
     EXPECT_TRUE(written == reference) << "the wizard's file differs from rendo-export's";
+}
+
+// Another dataset chosen on page 2: the first is closed before the
+// selection opens (its information file says normal while the dialog
+// shows), each information file keeps its own company, and when the wizard
+// ends neither is left in use.
+TEST_F(WizardRoadTest, ChangingTheDatasetClosesTheFirstBeforeTheSelectionOpens) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    const std::string corporationName = ShougouOf(app::testing::kCorporation);
+    ASSERT_EQ(StatusOf(app::testing::kCorporation), 2);
+    Wizard().ClickBack();
+    messages_.shown.clear();
+    std::int32_t whileOpen = -1;
+    bool heldOpen = true;
+    ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+        whileOpen = StatusOf(app::testing::kCorporation);
+        heldOpen = form_->Shell().DataConnected || form_->Shell().DataModule->IBDatabaseDAT.Connected();
+        ChooseRow(box, Dataset(app::testing::kMedical));
+    }));
+    EXPECT_EQ(whileOpen, 1);
+    EXPECT_FALSE(heldOpen);
+    EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kMedical));
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+    EXPECT_EQ(StatusOf(app::testing::kMedical), 2);
+    EXPECT_EQ(ShougouOf(app::testing::kCorporation), corporationName);
+    const std::string medicalName = sample::ProfileOf(sample::CompanyKind::MedicalCorporation).shougou;
+    EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+    // The page describes the medical corporation (no company name line for it).
+    EXPECT_EQ(DataInfoText().find(corporationName), std::string::npos) << DataInfoText();
+    EXPECT_NE(DataInfoText().find("医療法人"), std::string::npos) << DataInfoText();
+    Wizard().ClickNext();
+    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+
+    form_.reset();
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+    EXPECT_EQ(StatusOf(app::testing::kMedical), 1);
+    EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+}
+
+// The corporation's folder is the working copy of a shared dataset, taken
+// out to this computer, and the operator has the shared data fetched and
+// stored automatically: changing to another dataset stores the copy back
+// before the selection opens.
+TEST_F(WizardRoadTest, ChangingTheDatasetStoresTheSharedCopyOfTheFirstBack) {
+    const fs::path share = Folder() / "nas" / "0001";
+    ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=1 WHERE REC=1");
+    ExecSystem("UPDATE OR INSERT INTO SYSDEF (OPCODE, Reserve4) VALUES (100000010, 1) MATCHING (OPCODE)");
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    ASSERT_FALSE(fs::exists(share / "xracc.fdb"));
+    Wizard().ClickBack();
+    messages_.shown.clear();
+    bool stored = false;
+    std::vector<std::vector<std::string>> lockWhileOpen;
+    ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+        stored = fs::exists(share / "xracc.fdb");
+        lockWhileOpen = QuerySystem("SELECT NETDRIVE, KYOYULOCK FROM DATALIST WHERE REC=1");
+        ChooseRow(box, Dataset(app::testing::kMedical));
+    }));
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(lockWhileOpen, (std::vector<std::vector<std::string>>{{"1", "0"}}));
+    EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kMedical));
+    const std::string ini = ReadFile(share / "xracc.ini");
+    EXPECT_NE(ini.find("STATUS=1\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("SHARE_STATUS=1\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+}
+
+// The selection's list refresh, its details dialog confirmed and its ESC,
+// with a dataset chosen: nothing asks about the dataset of before, the
+// dataset is open again afterwards and the road goes on from page 2.
+TEST_F(WizardRoadTest, RefreshDetailsAndEscInTheSelectionKeepTheChosenDatasetUsable) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    Wizard().ClickBack();
+    messages_.shown.clear();
+    bool detailsShown = false;
+    ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+        const int row = datasel::RowOfFolder(box.Model()->Rows(), Dataset(app::testing::kCorporation));
+        ASSERT_GE(row, 0);
+        box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+        box.ToolButton(QStringLiteral("btnListUpdate"))->click();
+        box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+        WhenShown<datasel::ui::TDataSyosaiInfoBox>(
+            [](datasel::ui::TDataSyosaiInfoBox& info) { QTest::mouseClick(info.OkButton(), Qt::LeftButton); },
+            &detailsShown);
+        box.ToolButton(QStringLiteral("btnDataInfo"))->click();
+        QTest::keyClick(box.Grid(), Qt::Key_Escape);
+    }));
+    EXPECT_TRUE(detailsShown);
+    // The refresh's question only.
+    EXPECT_EQ(Texts(), std::vector<std::string>({std::string(datasel::ui::kRefreshQuestion)}));
+    EXPECT_TRUE(form_->Shell().DataConnected);
+    EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kCorporation));
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);
+    ASSERT_EQ(DataPage()->DataInfo()->rowCount(), 4);
+    Wizard().ClickNext();
+    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+    ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
+    ASSERT_NO_FATAL_FAILURE(ReassignTheReason());
+    Wizard().ClickNext();
+    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
 }
 
 // A row left without a name stops page 9 with the row named; the wizard

@@ -12,11 +12,15 @@
 #include "datasel/DataInfomation.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+#include <filesystem>
 
 namespace rendo::datasel::testing {
 namespace {
 
 using ui::TDataSentakuBox;
+namespace fs = std::filesystem;
 
 const std::vector<std::string> kWizardParams = {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0",
                                                 "DataVerMajor=9"};
@@ -140,26 +144,48 @@ TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
     EXPECT_NE(detail.find("【オペレータ名】\r　" + std::string(kOperatorName)), std::string::npos) << detail;
 }
 
-// The dataset the caller has open is marked in use by this process: it can
-// be chosen again, and cancelling keeps it without a state box.
-TEST_F(DataSentakuBoxTest, TheDatasetTheCallerHasOpenIsNoOtherUsers) {
-    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
-    TDataInfomationRec rec;
-    TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
-    ASSERT_EQ(rec.STATUS, kStatusInUse);
-    messages_.shown.clear();
-    {
+// An "in use" set by a run of this program: while that run still works on
+// the dataset (here this very process) it is refused as any user's; when
+// the run has ended without closing the dataset (killed) the state is
+// cleared with a notice, as rendo-export clears it, and the dataset is
+// chosen.
+TEST_F(DataSentakuBoxTest, AnInUseLeftByAnEndedRunIsClearedAndOneOfARunningRunRefused) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended" : "running");
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+        dm_->AccDatDisconnect(DataFolder(0), false, false);
+        const fs::path file = fs::path(DataFolder(0)) / "xracc.ini";
+        if (ended) {
+            platform::TIniFile ini(file);
+            ini.WriteString("RENDOOWNER", "PID", "4194303");
+            ini.UpdateFile();
+        }
+        TDataInfomationRec rec;
+        TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+        ASSERT_EQ(rec.STATUS, kStatusInUse);
+        db::SystemDef().DataPath.clear();
+        messages_.shown.clear();
         auto box = Open();
-        box->EscClick();
-        EXPECT_EQ(box->result(), QDialog::Rejected);
+        ChooseFolder(*box, DataFolder(0));
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        const std::string& detail = messages_.shown[0].detail;
+        EXPECT_EQ(detail.rfind("選択データの状態\r【データフォルダ】\r　" + DataFolder(0) + "\r", 0), 0u) << detail;
+        TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+        if (ended) {
+            EXPECT_EQ(messages_.shown[0].text, "前回の異常終了で残ったデータの状態（使用中）をクリアしました。");
+            EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Information);
+            EXPECT_EQ(box->result(), QDialog::Accepted);
+            EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
+            EXPECT_EQ(rec.STATUS, kStatusNormal);
+            EXPECT_EQ(platform::TIniFile(file).SectionExists("RENDOOWNER"), false);
+        } else {
+            EXPECT_EQ(messages_.shown[0].text.rfind("このデータは使用中のため処理が行えません。", 0), 0u)
+                << messages_.shown[0].text;
+            EXPECT_NE(box->result(), QDialog::Accepted);
+            EXPECT_EQ(db::SystemDef().DataPath, "");
+            EXPECT_EQ(rec.STATUS, kStatusInUse);
+        }
     }
-    db::SystemDef().DataPath.clear();
-    auto box = Open();
-    ChooseFolder(*box, DataFolder(0));
-    EXPECT_EQ(box->result(), QDialog::Accepted);
-    EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
-    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
-    dm_->AccDatDisconnect(DataFolder(0), true, false);
 }
 
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
