@@ -96,9 +96,10 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
-        const std::string f(folder);
-        return DataCheck(dm, db::SystemDef().ServerHost, f, false) == 1 ? TFolderCheck::Rejected
-                                                                        : TFolderCheck::Damaged;
+        // Under the installation's damage-check setting, as every other
+        // check of a dataset the user chose.
+        return dm.CheckDataDamage(db::SystemDef().ServerHost, folder, false, false) == 1 ? TFolderCheck::Rejected
+                                                                                         : TFolderCheck::Damaged;
     }
 }
 

@@ -41,8 +41,9 @@ enum class TFolderCheck : std::uint8_t { Accepted, NoData, Rejected, Blank, Dama
 // and then the folder must hold the database file (stand-alone: NoData
 // without it; server kinds: told, Rejected). Not acceptable: Damaged when
 // the damage check ran during the check and found damage, else Rejected.
-// An exception while checking runs the damage check: sound → Rejected,
-// damaged → Damaged. Any other connection kind is told and Rejected.
+// An exception while checking runs the damage check (TDM::CheckDataDamage,
+// under the installation's setting, not forced): sound or not checked →
+// Rejected, damaged → Damaged. Any other connection kind is told and Rejected.
 // Never throws apart from std::bad_alloc.
 TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder);
 

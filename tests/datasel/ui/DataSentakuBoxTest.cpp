@@ -10,6 +10,7 @@
 #include "datasel/DataselFixture.h"
 #include "app/Hooks.h"
 #include "datasel/DataInfomation.h"
+#include "datasel/DataselMessages.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
@@ -185,6 +186,34 @@ TEST_F(DataSentakuBoxTest, AnInUseLeftByAnEndedRunIsClearedAndOneOfARunningRunRe
             EXPECT_EQ(db::SystemDef().DataPath, "");
             EXPECT_EQ(rec.STATUS, kStatusInUse);
         }
+    }
+}
+
+// The state check fails (the information file cannot be read: a folder
+// stands in its place) on a damaged dataset: the damage check runs under
+// the installation's setting, so that with the setting off nothing is
+// validated or marked and the row is only refused.
+TEST_F(DataSentakuBoxTest, AFailingStateCheckRunsTheDamageCheckUnderItsSetting) {
+    DamageDataset(0);
+    fs::create_directories(IniOf(0));
+    for (const std::int32_t setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        dm_->SysDefRec.Settings["データ破損チェック区"] = db::TRegValue{setting};
+        db::SystemDef().DataPath.clear();
+        messages_.shown.clear();
+        auto box = Open();
+        ChooseFolder(*box, DataFolder(0));
+        EXPECT_NE(box->result(), QDialog::Accepted);
+        EXPECT_EQ(db::SystemDef().DataPath, "");
+        const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+        ASSERT_GE(row, 0);
+        const std::string marked = setting == 1 ? "1" : "0";
+        EXPECT_EQ(std::to_string(box->Model()->Rows()[static_cast<std::size_t>(row)].DATA_STATUS), marked);
+        EXPECT_EQ(QuerySystem("SELECT COALESCE(DATA_STATUS, 0) FROM DATALIST WHERE REC=1").at(0).at(0), marked);
+        std::string texts;
+        for (const auto& m : messages_.shown) texts += m.text + "|";
+        // The damage message comes only from a check that ran.
+        EXPECT_EQ(texts.find(std::string(msg::kDataDamaged)) != std::string::npos, setting == 1) << texts;
     }
 }
 
