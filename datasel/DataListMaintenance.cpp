@@ -142,9 +142,18 @@ void RefreshDataListRow(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec&
     if (list.ConnectKind() != db::kConnectStandalone) {
         TDataInfomation info(dm);
         info.SetConnectKind(list.ConnectKind());
+        // The server says whether the database file is there: a row whose
+        // dataset is gone becomes an empty slot; one the server holds but
+        // does not open keeps its row.
+        if (!dm.ServerFileOperation("FEXIST", platform::JoinRemotePath(folder, db::ProductConstants().DataFile), "")) {
+            if (entry.ENTTEXT.empty()) return;
+            ResetToEmptySlot(entry);
+            row.Children.clear();
+            row.ChildCount = 0;
+            list.UpdateDataListRecord(entry, true);
+            return;
+        }
         TDataInfomationRec rec;
-        // Whether the file is gone cannot be told from here: a dataset the
-        // server does not open keeps its row.
         if (!info.ReadIniFile("", folder, rec) || rec.STATUS == kStatusNone) return;
         RefillFromInformation(entry, rec);
         if (markedDamaged) entry.DATA_STATUS = 1;

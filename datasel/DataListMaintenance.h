@@ -48,8 +48,10 @@ void ResetToEmptySlot(TDataListRec& entry);
 // damage check is on (データ破損チェック区 1). When the database file is
 // gone, the information file is deleted (not for a working copy), and a
 // row with a name becomes an empty slot (a member: is removed).
-// Server kinds: the information the server gives refills the entry; a
-// dataset the server cannot open is left as it is.
+// Server kinds: when the server says that the database file is gone
+// ("FEXIST"), a row with a name becomes an empty slot; otherwise the
+// information the server gives refills the entry, and a dataset the server
+// holds but cannot open is left as it is.
 // Opening a dataset closes the one the data module had open. Database
 // errors of the writes are reported through the data module.
 void RefreshDataListRow(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec& row);
