@@ -446,6 +446,12 @@ void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_F12) {
+        // F12 without its function on a damaged row still says why.
+        const datasel::TDataListRec* rec = CurrentRec();
+        if (!keys_[datasel::kKeyF12]->isEnabled() && rec != nullptr && rec->DATA_STATUS == 1) {
+            Choose();
+            return;
+        }
         keys_[datasel::kKeyF12]->click();
         return;
     }
@@ -484,6 +490,11 @@ void TDataSentakuBox::Choose() {
     const bool autoShare = cboxKyoyuDataAuto_->isChecked();
     if (datasel::NeedsSharedFetch(*rec, connectKind_, autoShare)) {
         db::Messages().Show(datasel::msg::kSharedNotFetched, db::MsgIcon::Information, db::MsgButtons::Ok);
+        return;
+    }
+    // A damaged row is not chosen; the user is told why.
+    if (rec->DATA_STATUS == 1) {
+        db::Messages().Show(datasel::msg::kDamagedNotChosen, db::MsgIcon::Warning, db::MsgButtons::Ok);
         return;
     }
     if (!datasel::F12HasFunction(rec, grid_->isEnabled(), connectKind_, autoShare)) return;

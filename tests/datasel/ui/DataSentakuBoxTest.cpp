@@ -217,6 +217,29 @@ TEST_F(DataSentakuBoxTest, AFailingStateCheckRunsTheDamageCheckUnderItsSetting) 
     }
 }
 
+// A row marked damaged cannot be chosen; F12 and Enter say why and the
+// dialog stays.
+TEST_F(DataSentakuBoxTest, F12AndEnterOnADamagedRowSayWhyNothingIsChosen) {
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=1");
+    for (const Qt::Key key : {Qt::Key_F12, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        db::SystemDef().DataPath.clear();
+        auto box = Open();
+        const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+        ASSERT_GE(row, 0);
+        box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
+        EXPECT_EQ(box->FunctionKey(kKeyF12)->text(), QStringLiteral("F12:"));
+        messages_.shown.clear();
+        QTest::keyClick(box->Grid(), key);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_NE(box->result(), QDialog::Accepted);
+        EXPECT_EQ(db::SystemDef().DataPath, "");
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, msg::kDamagedNotChosen);
+        EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Warning);
+    }
+}
+
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
     ExecSystem("DELETE FROM CHILD_DATALIST");
     ExecSystem("DELETE FROM DATALIST");
