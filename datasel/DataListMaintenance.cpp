@@ -106,7 +106,13 @@ void RefillFromInformation(TDataListRec& entry, const TDataInfomationRec& info) 
     TDataInfomation::DescribeEntry(info, entry);
     entry.ENTTEXT = name;
     entry.PeriodText = db::PeriodRangeText(entry.KISHU, entry.KIMATU);
-    entry.VER_TEXT = info.VERSION2;
+    // The version text, or the version itself where the information holds
+    // no text for it; a row whose version nobody knows keeps its text.
+    if (!info.VERSION2.empty()) {
+        entry.VER_TEXT = info.VERSION2;
+    } else if (info.VerMajor > 0) {
+        entry.VER_TEXT = TDataInfomation::VersionText(info);
+    }
     const db::TSystemDef& sd = db::SystemDef();
     entry.DATALOCK = info.STATUS == kStatusDataLocked ? info.OPCODE - sd.GroupNo * 10000 : 0;
     if (info.SHARE_STATUS == kShareTakenOut && info.SHARE_OPCODE == sd.OperatorCode) entry.KYOYULOCK = 1;
