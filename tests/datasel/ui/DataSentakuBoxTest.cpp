@@ -2,6 +2,8 @@
 // conditions, choosing a free dataset, a dataset in use, cancelling an
 // empty list, and what closing writes.
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -238,6 +240,43 @@ TEST_F(DataSentakuBoxTest, F12AndEnterOnADamagedRowSayWhyNothingIsChosen) {
         EXPECT_EQ(messages_.shown[0].text, msg::kDamagedNotChosen);
         EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Warning);
     }
+}
+
+// Keyboard only: Tab goes from the list to 情報 and 更新 (and on to the
+// automatic option), each tool button has its Alt key; the data-folder
+// column tells its whole text as a tooltip.
+TEST_F(DataSentakuBoxTest, ToolButtonsAreInTheTabOrderWithTheirKeysAndTheFolderHasItsTooltip) {
+    auto box = Open();
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    box->Grid()->setFocus();
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } buttons[] = {{"btnDataInfo", Qt::Key_I}, {"btnListUpdate", Qt::Key_R}, {"btnKyoyuDataDown", Qt::Key_D},
+                   {"btnKyoyuDataUp", Qt::Key_U}};
+    for (const auto& b : buttons) {
+        QPushButton* button = box->ToolButton(QString::fromUtf8(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->shortcut(), QKeySequence(Qt::ALT | b.key)) << b.name;
+        EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << b.name;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->ToolButton(QStringLiteral("btnDataInfo"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->ToolButton(QStringLiteral("btnListUpdate"))));
+    // The shared-data buttons are off on this row: the automatic option is next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->AutoShareBox()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->Grid()));
+
+    const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+    ASSERT_GE(row, 0);
+    const QModelIndex folder = box->Model()->index(row, kColFolder);
+    EXPECT_EQ(box->Model()->data(folder, Qt::ToolTipRole).toString(), box->Model()->data(folder).toString());
+    EXPECT_FALSE(box->Model()->data(folder).toString().isEmpty());
+    EXPECT_NE(box->Grid()->itemDelegateForColumn(kColFolder), nullptr);
 }
 
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
