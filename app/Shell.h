@@ -220,9 +220,11 @@ private:
     // the shared copy, the connection, its settings, a data type the
     // export's selection mode offers, the operator's right and the data
     // version. Again after a refusal whose question was answered OK (or
-    // whose warning says that the dialog opens again), Stop after one
-    // answered Cancel or a refusal without a question (DataPath empty).
-    TRoundEnd OpenChosenDataset();
+    // whose warning says that the dialog opens again, when `chosen`: the
+    // user chose the folder in the dialog rather than cancelled it), Stop
+    // after one answered Cancel or a refusal without a question (DataPath
+    // empty).
+    TRoundEnd OpenChosenDataset(bool chosen);
     // Asks `question`, closes the dataset of this round and gives its
     // answer: OK → Again, Cancel → Stop with DataPath empty.
     TRoundEnd RefuseDataset(std::string_view question);

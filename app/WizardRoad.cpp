@@ -127,7 +127,7 @@ int TRendoShell::SelectData(const TSelectionLaunch& launch) {
             sd.DataPath.clear();
             return result;
         }
-        switch (OpenChosenDataset()) {
+        switch (OpenChosenDataset(result == 1)) {
             case TRoundEnd::Usable: return result;
             case TRoundEnd::Stop: return 0;
             case TRoundEnd::Again: break;
@@ -146,12 +146,12 @@ int TRendoShell::SelectData(std::string_view folder) {
         return 0;
     }
     // No dialog to open again: a refusal ends the selection either way.
-    if (OpenChosenDataset() == TRoundEnd::Usable) return 1;
+    if (OpenChosenDataset(true) == TRoundEnd::Usable) return 1;
     sd.DataPath.clear();
     return 0;
 }
 
-TRendoShell::TRoundEnd TRendoShell::OpenChosenDataset() {
+TRendoShell::TRoundEnd TRendoShell::OpenChosenDataset(bool chosen) {
     db::TSystemDef& sd = db::SystemDef();
     db::TDM& dm = *DataModule;
     sd.DataPath = std::string(platform::Trim(sd.DataPath));
@@ -171,8 +171,14 @@ TRendoShell::TRoundEnd TRendoShell::OpenChosenDataset() {
             return TRoundEnd::Stop;
         }
     }
-    // Refused with a warning that says the dialog opens again.
+    // Refused with a warning that says the dialog opens again. The folder
+    // a cancelled dialog left is not tried again: cancelling would only
+    // bring the same warning and the dialog back for ever.
     if (ReceiveSharedData(dm.SysDefRec.AutoShareData()) != 1) {
+        if (!chosen) {
+            sd.DataPath.clear();
+            return TRoundEnd::Stop;
+        }
         sd.DataPath = PrevDataPath;
         return TRoundEnd::Again;
     }

@@ -82,6 +82,12 @@ public:
                                StatusOf(tools::kSampleCorporation) == 1;
             }
             if (beforeRound_) beforeRound_(round);
+            if (round >= 5) {
+                // A selection that would never end: the user gives up choosing.
+                ADD_FAILURE() << "the dialog opens again and again";
+                db::SystemDef().DataPath.clear();
+                return 2;
+            }
             if (round >= folders.size() || folders[round].empty()) return 2;
             db::SystemDef().DataPath = folders[round];
             return 1;
@@ -204,6 +210,21 @@ TEST_F(DataSelectionLoop, CancelInTheFirstRoundOpensTheDatasetOfBeforeAgain) {
     EXPECT_EQ(StatusOf(tools::kSampleCorporation), 2);
     EXPECT_TRUE(answers_.shown.empty()) << ::testing::PrintToString(answers_.shown);
     EXPECT_TRUE(shell_->LeaveDataPage());
+}
+
+// The dataset of before has become a shared dataset's working copy that is
+// not taken out: the dialog cancelled, its refusal (a warning that would
+// open the dialog again) ends the selection instead of bringing the dialog
+// back after every cancel.
+TEST_F(DataSelectionLoop, ACancelledDialogDoesNotReopenOverAWorkingCopyNotFetched) {
+    app::testing::RunSql((road_.Books.systemFolder / "xraccdef.fdb").string(),
+                         "UPDATE DATALIST SET PASNAME='/nas/books/0001', NETDRIVE=1, KYOYULOCK=0 WHERE REC=1", true);
+    const int result = shell_->ChangeDataset(Dialog({""}));
+    EXPECT_EQ(rounds_, 1u);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(shell_->DataConnected);
+    EXPECT_EQ(db::SystemDef().DataPath, "");
+    EXPECT_EQ(answers_.shown, std::vector<std::string>({std::string(app::msg::kSharedNotFetched)}));
 }
 
 // Refused, OK, and the dialog then cancelled: the folder of before the
