@@ -23,11 +23,12 @@ namespace rendo::datasel {
 // The entry takes what the information describes: code, company, fiscal
 // term and period (with its PeriodText), data and code types, person in
 // charge, version (VER_TEXT from VERSION2, or from the version numbers
-// when VERSION2 is empty), update lock and combined-data kind. DATALOCK is the locking operator (without the group part) when the
-// STATUS is 3, else 0; KYOYULOCK becomes 1 when the information says the
-// logged-on operator has the dataset taken out, else it stays. ENTTEXT
-// stays unless it is empty (for a working copy also when it is "空き領域"
-// or "新しい領域"): then it is the company name. DispName is ENTTEXT.
+// when VERSION2 is empty), update lock and combined-data kind. DATALOCK is
+// the locking operator (without the group part) when the STATUS is 3,
+// else 0; KYOYULOCK becomes 1 when the information says the logged-on
+// operator has the dataset taken out, else it stays. ENTTEXT stays unless
+// it is empty (for a working copy also when it is "空き領域" or "新しい領域"):
+// then it is the company name. DispName is ENTTEXT.
 void RefillFromInformation(TDataListRec& entry, const TDataInfomationRec& info);
 
 // The entry becomes an empty slot: REC, GROUPID, ROWNO, PASNAME and

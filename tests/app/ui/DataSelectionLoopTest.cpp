@@ -116,7 +116,8 @@ const std::vector<RefusalCase>& Cases() {
              };
          },
          [](DataSelectionLoop& f) { ASSERT_TRUE(f.Dm().fnAccDefConnected("", true)); }},
-        {"ConnectFailed", std::string(app::msg::kConnectFailedAsk),
+        {"ConnectFailed",
+         std::string(app::msg::kConnectFailedAsk),
          [](DataSelectionLoop&, const std::string& medical) {
              // The information file says normal; the database file is no database.
              platform::TIniFile ini(fs::path(medical) / "xracc.ini");
@@ -125,8 +126,10 @@ const std::vector<RefusalCase>& Cases() {
              app::testing::WriteFile(fs::path(medical) / "xracc.fdb", std::string(8192, 'x'));
          },
          {}},
-        {"AccInfoFailed", std::string(app::msg::kConnectFailedAsk),
-         [](DataSelectionLoop& f, const std::string&) { f.Sql(tools::kSampleMedical, "DELETE FROM ACCDEF1"); }, {}},
+        {"AccInfoFailed",
+         std::string(app::msg::kConnectFailedAsk),
+         [](DataSelectionLoop& f, const std::string&) { f.Sql(tools::kSampleMedical, "DELETE FROM ACCDEF1"); },
+         {}},
         {"NoRight", std::string(app::msg::kNoRightAsk),
          [](DataSelectionLoop& f, const std::string&) {
              f.Sql(tools::kSampleMedical, "DELETE FROM OPDEFSISETU");
@@ -135,7 +138,8 @@ const std::vector<RefusalCase>& Cases() {
              f.Dm().SysDefRec.EveryDatasetAllowed = false;
          },
          [](DataSelectionLoop&) { db::SystemDef().AllDataFlag = 1; }},
-        {"DataVersion", VersionQuestion(),
+        {"DataVersion",
+         VersionQuestion(),
          [](DataSelectionLoop& f, const std::string&) {
              f.Sql(tools::kSampleMedical, "UPDATE ACCVERSION SET MAJOR=8 WHERE REC=1");
          },

@@ -44,7 +44,6 @@
 
 namespace rendo::ui::road {
 
-
 namespace fs = std::filesystem;
 using app::testing::ExportFixture;
 using app::testing::ReadFile;

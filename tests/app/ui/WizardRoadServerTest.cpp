@@ -31,9 +31,9 @@ protected:
         // The server creates database files, not folders.
         fs::create_directories(Folder() / "server-books" / "data" / "0001");
         fs::create_directories(Folder() / "server-books" / "data" / "0002");
-        books_ = sample::BuildSampleBooks(
-            Folder() / "server-books", {sample::CompanyKind::Corporation, sample::CompanyKind::MedicalCorporation},
-            options);
+        books_ = sample::BuildSampleBooks(Folder() / "server-books",
+                                          {sample::CompanyKind::Corporation, sample::CompanyKind::MedicalCorporation},
+                                          options);
     }
     // The texts shown, without the refusal of the usage information: whether
     // a dataset is attached elsewhere only an administrator of the server

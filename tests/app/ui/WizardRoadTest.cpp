@@ -51,8 +51,8 @@ TEST_F(WizardRoadTest, WholeRoadWritesTheFileRendoExportWritesWithTheSameChoices
     EXPECT_TRUE(reopened);
     EXPECT_EQ(rounds, 2);
     ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
-    EXPECT_EQ(messages_.shown[0].Text, std::string(app::msg::kDataVersionAsk1) + "9.0.0" +
-                                           std::string(app::msg::kDataVersionAsk2));
+    EXPECT_EQ(messages_.shown[0].Text,
+              std::string(app::msg::kDataVersionAsk1) + "9.0.0" + std::string(app::msg::kDataVersionAsk2));
     EXPECT_EQ(db::SystemDef().DataPath, corporation);
     EXPECT_EQ(StatusOf(app::testing::kMedical), 1);
     EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);

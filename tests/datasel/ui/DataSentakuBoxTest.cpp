@@ -253,7 +253,9 @@ TEST_F(DataSentakuBoxTest, ToolButtonsAreInTheTabOrderWithTheirKeysAndTheFolderH
     const struct {
         const char* name;
         Qt::Key key;
-    } buttons[] = {{"btnDataInfo", Qt::Key_I}, {"btnListUpdate", Qt::Key_R}, {"btnKyoyuDataDown", Qt::Key_D},
+    } buttons[] = {{"btnDataInfo", Qt::Key_I},
+                   {"btnListUpdate", Qt::Key_R},
+                   {"btnKyoyuDataDown", Qt::Key_D},
                    {"btnKyoyuDataUp", Qt::Key_U}};
     for (const auto& b : buttons) {
         QPushButton* button = box->ToolButton(QString::fromUtf8(b.name));
