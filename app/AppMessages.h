@@ -62,18 +62,10 @@ inline constexpr std::string_view kStateInUseHint = datasel::msg::kStateInUseHin
 // rendo-export has no details dialog: its option clears the state.
 inline constexpr std::string_view kStateInUseHintExport =
     "前回、異常終了した場合は --clear-state を指定して実行するとデータの状態をクリアできます。";
-// A state left behind by an abnormal end was set back to normal (information,
-// with the state box); %s: the state's name.
-inline constexpr const char* kStateCleared = "前回の異常終了で残ったデータの状態（%s）をクリアしました。";
-// Clearing refused: the state is another operator's, and the operator has
-// not the right to every dataset.
-inline constexpr const char* kStateClearNoRight =
-    "このデータの状態（%s）は他のオペレータのものです。\r"
-    "状態をクリアできるのは、そのオペレータか全てのデータを扱う権限のあるオペレータです。";
-// Clearing refused: the database file is open elsewhere, so the state is
-// no leftover.
-inline constexpr const char* kStateClearInUse =
-    "このデータは現在使用されているため、データの状態（%s）をクリアできません。";
+// A state left behind by an abnormal end: cleared, or why not.
+inline constexpr const char* kStateCleared = datasel::msg::kStateCleared;
+inline constexpr const char* kStateClearNoRight = datasel::msg::kStateClearNoRight;
+inline constexpr const char* kStateClearInUse = datasel::msg::kStateClearInUse;
 inline constexpr std::string_view kStateHeading = "選択データの状態";
 inline constexpr std::string_view kStateFolder = "【データフォルダ】";
 inline constexpr std::string_view kStateOperator = "【オペレータ】";

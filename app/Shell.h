@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,14 +110,34 @@ public:
 
     // ---- the wizard's road (WizardRoad.cpp)
 
+    // Opens the data selection dialog; 1 when the user confirmed a dataset,
+    // whose folder the dialog left in DataPath.
+    using TSelectionLaunch = std::function<int()>;
+    // The data page's button: the dataset open so far is closed first
+    // (CloseDataset), then SelectData runs with the dialog.
+    int ChangeDataset(const TSelectionLaunch& launch);
+    // The selection: `launch` opens the dialog, then the folder left in
+    // DataPath is checked and opened (OpenChosenDataset). A refusal question
+    // ("…データ選択画面を開き、別のデータを選択しますか？") answered OK opens the dialog
+    // again; Cancel ends with 0 and DataPath empty. The dialog cancelled in
+    // the first round keeps the folder DataPath holds (the dataset of before
+    // is opened again), in a later round the folder of before the selection
+    // (PrevDataPath) is restored and opened again. 1 when the dataset
+    // chosen is open and usable, 0 otherwise (also when the dataset of
+    // before was opened again). Throws only std::bad_alloc.
+    int SelectData(const TSelectionLaunch& launch);
     // The selection of `folder` as the data selection dialog would return
-    // it: the dataset's state (information file), then the connection,
-    // its settings, a data type the export's selection mode offers, the
-    // operator's right and the data version. 1 when the
-    // dataset is open and usable; 0 when it was refused (the reason has
-    // been shown, every question answered through the message service, and
-    // DataPath is empty again). Throws only std::bad_alloc.
+    // it (rendo-export): the open dataset closed, then one round. With no
+    // dialog to open again a refusal ends it either way: 0 with DataPath
+    // empty (the reason has been shown, every question answered through the
+    // message service). 1 when the dataset is open and usable. Throws only
+    // std::bad_alloc.
     int SelectData(std::string_view folder);
+    // The open dataset closed under its own folder (its information file
+    // back to normal) and, with the operator's automatic option, a shared
+    // working copy stored back (StoreSharedData). Nothing when none is open.
+    // Throws only std::bad_alloc.
+    void CloseDataset();
     // The shared-data steps around the dataset (this program's launch mode,
     // stand-alone kind; other cases give 1 at once). ReceiveSharedData: 1
     // when the local folder DataPath may be used; a working copy that has
@@ -195,7 +216,20 @@ private:
     void SetupEnvironment();
     void ReadServerSettings();
     bool RunServerSetup() noexcept;
-    void RefuseDataset(std::string_view question, bool disconnect);
+    // How one round of the selection ended.
+    enum class TRoundEnd { Usable, Again, Stop };
+    // The folder in DataPath checked and opened: its state, the share path,
+    // the shared copy, the connection, its settings, a data type the
+    // export's selection mode offers, the operator's right and the data
+    // version. Again after a refusal whose question was answered OK (or
+    // whose warning says that the dialog opens again, when `chosen`: the
+    // user chose the folder in the dialog rather than cancelled it), Stop
+    // after one answered Cancel or a refusal without a question (DataPath
+    // empty).
+    TRoundEnd OpenChosenDataset(bool chosen);
+    // Asks `question`, closes the dataset of this round and gives its
+    // answer: OK → Again, Cancel → Stop with DataPath empty.
+    TRoundEnd RefuseDataset(std::string_view question);
     // The tie-out of the tree about to be written, as Finish describes it.
     // Throws ETieOutStopped when the file is not to be written.
     void TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rules);

@@ -79,26 +79,65 @@ bool IsOfferedDataType(std::int32_t selectMode, std::int32_t dataType) {
 
 }  // namespace
 
-void TRendoShell::RefuseDataset(std::string_view question, bool disconnect) {
+TRendoShell::TRoundEnd TRendoShell::RefuseDataset(std::string_view question) {
     db::TSystemDef& sd = db::SystemDef();
-    Ask(question);
+    const bool again = Ask(question) == db::MsgAnswer::Ok;
     // Closed under its own folder before the folder is forgotten, so that
     // its information file is set back to normal.
-    if (disconnect && DataConnected) {
+    if (DataConnected) {
         DataModule->AccDatDisconnect(sd.DataPath, true, false);
         DataConnected = false;
     }
+    // A working copy fetched for this round goes back whatever the answer:
+    // nothing of it is used.
     if (db::LaunchMode() == db::kLaunchStandalone) StoreSharedData(DataModule->SysDefRec.AutoShareData());
+    if (again) return TRoundEnd::Again;
     sd.DataPath.clear();
+    return TRoundEnd::Stop;
+}
+
+void TRendoShell::CloseDataset() {
+    if (!DataConnected) return;
+    db::TSystemDef& sd = db::SystemDef();
+    DataModule->AccDatDisconnect(sd.DataPath, true, false);
+    DataConnected = false;
+    if (db::LaunchMode() == db::kLaunchStandalone) StoreSharedData(DataModule->SysDefRec.AutoShareData());
+}
+
+int TRendoShell::ChangeDataset(const TSelectionLaunch& launch) {
+    // Closed before the dialog opens: while the dialog runs, its list
+    // maintenance opens and closes datasets through the same data module,
+    // and the closing must write the information file of this folder, not
+    // of the one chosen next.
+    CloseDataset();
+    return SelectData(launch);
+}
+
+int TRendoShell::SelectData(const TSelectionLaunch& launch) {
+    db::TSystemDef& sd = db::SystemDef();
+    PrevDataPath = sd.DataPath;
+    for (bool first = true;; first = false) {
+        int result = 0;
+        if (launch && launch() == 1) {
+            result = 1;
+        } else if (!first) {
+            sd.DataPath = PrevDataPath;
+        }
+        if (platform::IsBlank(sd.DataPath)) {
+            sd.DataPath.clear();
+            return result;
+        }
+        switch (OpenChosenDataset(result == 1)) {
+            case TRoundEnd::Usable: return result;
+            case TRoundEnd::Stop: return 0;
+            case TRoundEnd::Again: break;
+        }
+    }
 }
 
 int TRendoShell::SelectData(std::string_view folder) {
     db::TSystemDef& sd = db::SystemDef();
-    db::TDM& dm = *DataModule;
-    if (DataConnected) {
-        dm.AccDatDisconnect(sd.DataPath, true, false);
-        DataConnected = false;
-    }
+    CloseDataset();
     PrevDataPath = sd.DataPath;
     sd.DataPath = std::string(platform::Trim(folder));
     if (platform::IsBlank(sd.DataPath)) {
@@ -106,60 +145,75 @@ int TRendoShell::SelectData(std::string_view folder) {
         Warn(msg::kNoDataSelected);
         return 0;
     }
+    // No dialog to open again: a refusal ends the selection either way.
+    if (OpenChosenDataset(true) == TRoundEnd::Usable) return 1;
+    sd.DataPath.clear();
+    return 0;
+}
+
+TRendoShell::TRoundEnd TRendoShell::OpenChosenDataset(bool chosen) {
+    db::TSystemDef& sd = db::SystemDef();
+    db::TDM& dm = *DataModule;
+    sd.DataPath = std::string(platform::Trim(sd.DataPath));
     if (!CheckDatasetState(dm, sd.ServerHost, sd.DataPath, StateClearing)) {
         sd.DataPath.clear();
-        return 0;
+        return TRoundEnd::Stop;
     }
     {
         datasel::TDataSentakuListCtl list(dm);
         datasel::TDataSentakuListCtl::TSharePath share;
         if (!list.ConvLocalPathToSharePath(sd.DataPath, share)) {
-            Ask(msg::kSharePathAsk);
+            if (Ask(msg::kSharePathAsk) == db::MsgAnswer::Ok) {
+                sd.DataPath = PrevDataPath;
+                return TRoundEnd::Again;
+            }
             sd.DataPath.clear();
-            return 0;
+            return TRoundEnd::Stop;
         }
     }
+    // Refused with a warning that says the dialog opens again. The folder
+    // a cancelled dialog left is not tried again: cancelling would only
+    // bring the same warning and the dialog back for ever.
     if (ReceiveSharedData(dm.SysDefRec.AutoShareData()) != 1) {
-        sd.DataPath.clear();
-        return 0;
+        if (!chosen) {
+            sd.DataPath.clear();
+            return TRoundEnd::Stop;
+        }
+        sd.DataPath = PrevDataPath;
+        return TRoundEnd::Again;
     }
 
-    TProgressScope progress(progress_, msg::kProgressConnectCaption, msg::kProgressConnectText);
-    DataConnected = dm.fnAccDatConnected(sd.ServerHost, sd.DataPath, true);
-    if (!DataConnected) {
+    bool opened = false;
+    {
+        // The notice goes before any question is asked.
+        TProgressScope progress(progress_, msg::kProgressConnectCaption, msg::kProgressConnectText);
+        DataConnected = dm.fnAccDatConnected(sd.ServerHost, sd.DataPath, true);
         // The information file says "in use" once the database opened, also
         // when writing it failed afterwards.
-        if (dm.IBDatabaseDAT.Connected()) DataConnected = true;
-        RefuseDataset(msg::kConnectFailedAsk, true);
-        return 0;
+        if (!DataConnected && dm.IBDatabaseDAT.Connected()) {
+            DataConnected = true;
+        } else if (DataConnected) {
+            opened = dm.fnGetAccInfo();
+        }
     }
-    if (!dm.fnGetAccInfo()) {
-        RefuseDataset(msg::kConnectFailedAsk, true);
-        return 0;
-    }
+    if (!opened) return RefuseDataset(msg::kConnectFailedAsk);
     // The engine's layout constants follow the dataset just opened.
     balance::SetupAccountConstants(dm.AccInf.MedicalMode);
     if (!IsOfferedDataType(Export->SelectMode, dm.AccInf.DATATYPE)) {
         db::Messages().Show(std::string(msg::kDataTypeNotOffered) +
                                 std::string(Export->SelectMode == 2 ? msg::kOfferIndividuals : msg::kOfferCorporations),
                             db::MsgIcon::Warning, db::MsgButtons::Ok);
-        dm.AccDatDisconnect(sd.DataPath, true, false);
-        DataConnected = false;
-        StoreSharedData(dm.SysDefRec.AutoShareData());
+        CloseDataset();
         sd.DataPath.clear();
-        return 0;
+        return TRoundEnd::Stop;
     }
-    if (!dm.HasDataRight()) {
-        RefuseDataset(msg::kNoRightAsk, true);
-        return 0;
-    }
+    if (!dm.HasDataRight()) return RefuseDataset(msg::kNoRightAsk);
     const std::string version = dm.fnGetDataBaseVer();
     if (!IsVersionSufficient(version, Export->RequiredVer)) {
-        RefuseDataset(std::string(msg::kDataVersionAsk1) + Export->RequiredVer + std::string(msg::kDataVersionAsk2),
-                      true);
-        return 0;
+        return RefuseDataset(std::string(msg::kDataVersionAsk1) + Export->RequiredVer +
+                             std::string(msg::kDataVersionAsk2));
     }
-    return 1;
+    return TRoundEnd::Usable;
 }
 
 int TRendoShell::ReceiveSharedData(bool automatic) {

@@ -390,6 +390,11 @@ void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     q.ExecQuery();
     d.BUMONCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
     q.Close();
+    // The journal's entries, which the details dialog shows.
+    q.SetSQL("SELECT COUNT(*) AS CNT FROM SIWAKE");
+    q.ExecQuery();
+    d.SIWAKE = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
+    q.Close();
     guard.Commit();
     rec = std::move(d);
 }

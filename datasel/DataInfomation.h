@@ -50,7 +50,7 @@ struct TDataInfomationRec {
     std::int32_t SITENCNT = 0;
     std::int32_t BUMON = 0;  // department management on
     std::int32_t BUMONCNT = 0;
-    std::int32_t SIWAKE = 0;  // journal counts, kept by the accounting product
+    std::int32_t SIWAKE = 0;  // journal entries (GetDataInfoRec counts them)
     std::int32_t TOTALSIWAKE = 0;
     std::int32_t VerMajor = 0;  // "VERSION1" as "%d.%d.%d"
     std::int32_t VerMinor1 = 0;
@@ -122,8 +122,9 @@ public:
 
     // The description of the dataset open in the data module: ACCDEF1 row
     // 1, the combined-data kind (ACCREG 基本設定 / 合算データ区分, 0 when it
-    // cannot be read), the newest ACCVERSION and the number of facilities and
-    // departments with a code. Only those fields of `rec` change.
+    // cannot be read), the newest ACCVERSION, the number of facilities and
+    // departments with a code and the number of journal entries (SIWAKE).
+    // Only those fields of `rec` change.
     // Throws db::fb::EIBError (also when no dataset is open) and
     // std::runtime_error when ACCDEF1 has no row 1.
     void GetDataInfoRec(TDataInfomationRec& rec);

@@ -106,7 +106,13 @@ void RefillFromInformation(TDataListRec& entry, const TDataInfomationRec& info) 
     TDataInfomation::DescribeEntry(info, entry);
     entry.ENTTEXT = name;
     entry.PeriodText = db::PeriodRangeText(entry.KISHU, entry.KIMATU);
-    entry.VER_TEXT = info.VERSION2;
+    // The version text, or the version itself where the information holds
+    // no text for it; a row whose version nobody knows keeps its text.
+    if (!info.VERSION2.empty()) {
+        entry.VER_TEXT = info.VERSION2;
+    } else if (info.VerMajor > 0) {
+        entry.VER_TEXT = TDataInfomation::VersionText(info);
+    }
     const db::TSystemDef& sd = db::SystemDef();
     entry.DATALOCK = info.STATUS == kStatusDataLocked ? info.OPCODE - sd.GroupNo * 10000 : 0;
     if (info.SHARE_STATUS == kShareTakenOut && info.SHARE_OPCODE == sd.OperatorCode) entry.KYOYULOCK = 1;
@@ -142,9 +148,18 @@ void RefreshDataListRow(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec&
     if (list.ConnectKind() != db::kConnectStandalone) {
         TDataInfomation info(dm);
         info.SetConnectKind(list.ConnectKind());
+        // The server says whether the database file is there: a row whose
+        // dataset is gone becomes an empty slot; one the server holds but
+        // does not open keeps its row.
+        if (!dm.ServerFileOperation("FEXIST", platform::JoinRemotePath(folder, db::ProductConstants().DataFile), "")) {
+            if (entry.ENTTEXT.empty()) return;
+            ResetToEmptySlot(entry);
+            row.Children.clear();
+            row.ChildCount = 0;
+            list.UpdateDataListRecord(entry, true);
+            return;
+        }
         TDataInfomationRec rec;
-        // Whether the file is gone cannot be told from here: a dataset the
-        // server does not open keeps its row.
         if (!info.ReadIniFile("", folder, rec) || rec.STATUS == kStatusNone) return;
         RefillFromInformation(entry, rec);
         if (markedDamaged) entry.DATA_STATUS = 1;

@@ -22,12 +22,13 @@ namespace rendo::datasel {
 
 // The entry takes what the information describes: code, company, fiscal
 // term and period (with its PeriodText), data and code types, person in
-// charge, version (VER_TEXT from VERSION2), update lock and combined-data
-// kind. DATALOCK is the locking operator (without the group part) when the
-// STATUS is 3, else 0; KYOYULOCK becomes 1 when the information says the
-// logged-on operator has the dataset taken out, else it stays. ENTTEXT
-// stays unless it is empty (for a working copy also when it is "空き領域"
-// or "新しい領域"): then it is the company name. DispName is ENTTEXT.
+// charge, version (VER_TEXT from VERSION2, or from the version numbers
+// when VERSION2 is empty), update lock and combined-data kind. DATALOCK is
+// the locking operator (without the group part) when the STATUS is 3,
+// else 0; KYOYULOCK becomes 1 when the information says the logged-on
+// operator has the dataset taken out, else it stays. ENTTEXT stays unless
+// it is empty (for a working copy also when it is "空き領域" or "新しい領域"):
+// then it is the company name. DispName is ENTTEXT.
 void RefillFromInformation(TDataListRec& entry, const TDataInfomationRec& info);
 
 // The entry becomes an empty slot: REC, GROUPID, ROWNO, PASNAME and
@@ -48,8 +49,10 @@ void ResetToEmptySlot(TDataListRec& entry);
 // damage check is on (データ破損チェック区 1). When the database file is
 // gone, the information file is deleted (not for a working copy), and a
 // row with a name becomes an empty slot (a member: is removed).
-// Server kinds: the information the server gives refills the entry; a
-// dataset the server cannot open is left as it is.
+// Server kinds: when the server says that the database file is gone
+// ("FEXIST"), a row with a name becomes an empty slot; otherwise the
+// information the server gives refills the entry, and a dataset the server
+// holds but cannot open is left as it is.
 // Opening a dataset closes the one the data module had open. Database
 // errors of the writes are reported through the data module.
 void RefreshDataListRow(db::TDM& dm, TDataSentakuListCtl& list, TDataSentakuRec& row);

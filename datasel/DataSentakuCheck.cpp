@@ -5,17 +5,16 @@
 #include <exception>
 #include <filesystem>
 #include <new>
-#include <optional>
 
 #include "datasel/DataCheck.h"
 #include "datasel/DataListRec.h"
 #include "datasel/DataselMessages.h"
+#include "datasel/LeftState.h"
 #include "datasel/StateOwner.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/ProductConstants.h"
 #include "db/SystemDef.h"
-#include "platform/ProcessIdentity.h"
 #include "platform/RemotePath.h"
 #include "platform/SjisText.h"
 
@@ -26,16 +25,6 @@ bool IsServerKind(std::uint8_t kind) { return kind == db::kConnectClientServer |
 
 std::string DataFileOf(std::string_view folder) {
     return platform::JoinRemotePath(folder, db::ProductConstants().DataFile);
-}
-
-// The "in use" state this very process set: the dataset its caller has
-// open while the selection runs.
-bool InUseByThisProcess(std::string_view folder, const TDataInfomationRec& rec) {
-    if (rec.STATUS != kStatusInUse || StateSetter(folder, rec) != TStateSetter::Running) return false;
-    const std::optional<TStateOwner> owner = ReadStateOwner(folder);
-    const platform::TProcessIdentity self = platform::CurrentProcess();
-    return owner && owner->Process.Host == self.Host && owner->Process.Pid == self.Pid &&
-           owner->Process.Started == self.Started;
 }
 
 bool Acceptable(std::int32_t state, std::uint8_t kind) {
@@ -66,8 +55,14 @@ std::int32_t CheckDataState(db::TDM& dm, std::string_view folder, bool fileMessa
     TDataInfomationRec rec;
     TDataInfomation info(dm);
     info.ReadIniFile(db::SystemDef().ServerHost, folder, rec);
-    // The dataset the caller has open itself is no other user's.
-    const std::int32_t state = InUseByThisProcess(folder, rec) ? kStatusNormal : rec.STATUS;
+    const std::int32_t state = rec.STATUS;
+    // An "in use" that a run of this program on this computer left behind
+    // when it was killed is no user's: cleared as rendo-export clears it,
+    // with a notice, rather than shown as the operator's own.
+    if (stateBox && db::ConnectKind() == db::kConnectStandalone && IsClearableState(state) &&
+        StateSetter(folder, rec) == TStateSetter::Gone) {
+        return ClearLeftState(dm, db::SystemDef().ServerHost, folder, rec) ? kStatusNormal : state;
+    }
     if (state == kStatusNone || state == kStatusDamaged || Acceptable(state, db::ConnectKind())) return state;
     if (stateBox) {
         std::string text = std::string(msg::kStateRefusedBefore) + std::string(StatusText(state)) +
@@ -101,9 +96,10 @@ TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
-        const std::string f(folder);
-        return DataCheck(dm, db::SystemDef().ServerHost, f, false) == 1 ? TFolderCheck::Rejected
-                                                                        : TFolderCheck::Damaged;
+        // Under the installation's damage-check setting, as every other
+        // check of a dataset the user chose.
+        return dm.CheckDataDamage(db::SystemDef().ServerHost, folder, false, false) == 1 ? TFolderCheck::Rejected
+                                                                                         : TFolderCheck::Damaged;
     }
 }
 

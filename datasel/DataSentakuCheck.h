@@ -27,9 +27,11 @@ std::vector<std::string> StateBoxLines(std::string_view folder, const TDataInfom
 // then finds no data), else STATUS of its information. A state that is
 // neither 0, 10 nor acceptable (1; in the server kinds also 2) is told in
 // the list message box when `stateBox` is set, for state 2 with the hint to
-// clear it in the details dialog. An "in use" state this process set (the
-// dataset its caller has open) counts as 1. Throws what reading the information
-// throws (platform::EIniFileError).
+// clear it in the details dialog. With `stateBox`, stand-alone, an "in use"
+// that a run of this program on this computer left behind (its process
+// gone) is cleared instead (datasel/LeftState.h, with a notice) and counts
+// as 1; a refused clear has told why and the state is returned. Throws what
+// reading the information throws (platform::EIniFileError).
 std::int32_t CheckDataState(db::TDM& dm, std::string_view folder, bool fileMessage, bool stateBox);
 
 enum class TFolderCheck : std::uint8_t { Accepted, NoData, Rejected, Blank, Damaged };
@@ -39,8 +41,9 @@ enum class TFolderCheck : std::uint8_t { Accepted, NoData, Rejected, Blank, Dama
 // and then the folder must hold the database file (stand-alone: NoData
 // without it; server kinds: told, Rejected). Not acceptable: Damaged when
 // the damage check ran during the check and found damage, else Rejected.
-// An exception while checking runs the damage check: sound → Rejected,
-// damaged → Damaged. Any other connection kind is told and Rejected.
+// An exception while checking runs the damage check (TDM::CheckDataDamage,
+// under the installation's setting, not forced): sound or not checked →
+// Rejected, damaged → Damaged. Any other connection kind is told and Rejected.
 // Never throws apart from std::bad_alloc.
 TFolderCheck CheckDataFolder(db::TDM& dm, std::string_view folder);
 

@@ -106,7 +106,8 @@ TSyosaiSource LoadSyosaiSource(db::TDM& dm, const TDataListRec& entry) {
 
 TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
     TSyosaiContent c;
-    c.Folder = platform::AsciiUpper(source.Folder);
+    // As it is spelled: on this system another case is another folder.
+    c.Folder = source.Folder;
     c.UpdateLock = source.Entry.UPDATE_LOCK == 1;
     c.ShowEveryDatasetNote = source.EveryDatasetAllowed;
     const bool hasCompany = !platform::TrimZen(source.Entry.SHOUGOU).empty();
@@ -136,7 +137,6 @@ TSyosaiContent BuildSyosaiContent(const TSyosaiSource& source) {
 
     c.OkVisible = !(c.ReadOnly && !c.ClearOffered);
     if (c.Status == kStatusNone) c.OkVisible = false;
-    if (c.Status == kStatusDamaged && c.ClearOffered) c.OkVisible = false;
     return c;
 }
 

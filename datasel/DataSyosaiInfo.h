@@ -50,7 +50,7 @@ struct TSyosaiSource {
 
 // The dialog's content.
 struct TSyosaiContent {
-    std::string Folder;         // upper-cased
+    std::string Folder;         // as the row spells it
     std::string StatusText;     // "データの状態:"
     bool ClearOffered = false;  // the red "データの状態をクリアする" box shows
     bool UpdateLock = false;    // "禁止する"

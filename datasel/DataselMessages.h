@@ -117,5 +117,21 @@ inline constexpr std::string_view kNoDataCreate =
     "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？";
 inline constexpr std::string_view kProductMismatch = "製品タイプ不整合のためデータを起動できませんでした。\r";
 inline constexpr std::string_view kPreviousDeleted = "前回、選択したデータは削除されています。\r";
+// F12 or Enter on a row marked damaged (warning): it cannot be chosen.
+inline constexpr std::string_view kDamagedNotChosen =
+    "このデータは破損のため処理が行えません。\r"
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
+// A state left behind by an abnormal end was set back to normal (information,
+// with the state box); %s: the state's name.
+inline constexpr const char* kStateCleared = "前回の異常終了で残ったデータの状態（%s）をクリアしました。";
+// Clearing refused: the state is another operator's, and the operator has
+// not the right to every dataset.
+inline constexpr const char* kStateClearNoRight =
+    "このデータの状態（%s）は他のオペレータのものです。\r"
+    "状態をクリアできるのは、そのオペレータか全てのデータを扱う権限のあるオペレータです。";
+// Clearing refused: the database file is open elsewhere, so the state is
+// no leftover.
+inline constexpr const char* kStateClearInUse =
+    "このデータは現在使用されているため、データの状態（%s）をクリアできません。";
 
 }  // namespace rendo::datasel::msg

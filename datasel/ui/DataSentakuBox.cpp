@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -105,6 +106,19 @@ QPixmap ShareIcon(bool takenOut) {
     return pixmap;
 }
 
+// The data-folder column: a long folder loses its middle, where folders
+// differ least, rather than its end, which tells them apart.
+class TMiddleElideDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
+
 }  // namespace
 
 // ---- the model ------------------------------------------------------------
@@ -148,6 +162,10 @@ QVariant TDataListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole: return Q(datasel::CellText(rec, column, dataRootDir_));
+        case Qt::ToolTipRole:
+            // The whole folder, whatever the column's width leaves of it.
+            if (column == datasel::kColFolder) return Q(datasel::CellText(rec, column, dataRootDir_));
+            return {};
         case Qt::ForegroundRole: {
             const datasel::TRowLook look = datasel::RowLookOf(rec, connectKind_, requiredMajor_);
             if (look.Red) return QColor(Qt::red);
@@ -224,22 +242,23 @@ void TDataSentakuBox::BuildWidgets() {
         b->setObjectName(QString::fromUtf8(name));
         b->setEnabled(enabled);
         b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::TabFocus);
+        // Reached with Tab and with its Alt key (the caption's mnemonic).
+        b->setFocusPolicy(Qt::StrongFocus);
         b->setMinimumWidth(px(80));
         tools->addWidget(b);
         return b;
     };
     const bool standalone = connectKind_ == db::kConnectStandalone;
-    QPushButton* up = toolButton("btnKyoyuDataUp", "共有保管", false);
-    QPushButton* down = toolButton("btnKyoyuDataDown", "共有取得", false);
+    QPushButton* up = toolButton("btnKyoyuDataUp", "共有保管(&U)", false);
+    QPushButton* down = toolButton("btnKyoyuDataDown", "共有取得(&D)", false);
     up->setVisible(standalone);
     down->setVisible(standalone);
     // Searching belongs to the product's own data management: off in the
     // selection for another program.
     toolButton("btnSearchCancel", "検索解除", false);
     toolButton("btnSearch", "検索", params_.SyoriType != datasel::kSyoriTypeForProgram);
-    QPushButton* info = toolButton("btnDataInfo", "情報", true);
-    QPushButton* update = toolButton("btnListUpdate", "更新", true);
+    QPushButton* info = toolButton("btnDataInfo", "情報(&I)", true);
+    QPushButton* update = toolButton("btnListUpdate", "更新(&R)", true);
     tools->addStretch(1);
     pnlDataMan_ = new QWidget;
     pnlDataMan_->setObjectName(QStringLiteral("pnlDataMan"));
@@ -291,9 +310,10 @@ void TDataSentakuBox::BuildWidgets() {
     });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TDataSentakuBox::SortByColumn);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshKeys(); });
+    grid_->setItemDelegateForColumn(datasel::kColFolder, new TMiddleElideDelegate(grid_));
     layout->addWidget(grid_, 1);
 
-    cboxKyoyuDataAuto_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する"));
+    cboxKyoyuDataAuto_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する(&A)"));
     cboxKyoyuDataAuto_->setObjectName(QStringLiteral("cboxKyoyuDataAuto"));
     cboxKyoyuDataAuto_->setVisible(standalone);
     cboxKyoyuDataAuto_->setToolTip(Q(kHintAutoShare));
@@ -336,6 +356,11 @@ void TDataSentakuBox::BuildWidgets() {
         if (datasel::KeyHasFunction(keys_[datasel::kKeyF12]->text().toStdString())) Choose();
     });
     layout->addLayout(keys);
+    // Tab goes from the list through the tool buttons the selection keeps,
+    // the data place and the automatic option back to the list (hidden and
+    // disabled ones are passed over).
+    QWidget* const order[] = {grid_, info, update, down, up, cmbDataMan_, cboxKyoyuDataAuto_};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     RefreshKeys();
 }
 
@@ -446,6 +471,12 @@ void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_F12) {
+        // F12 without its function on a damaged row still says why.
+        const datasel::TDataListRec* rec = CurrentRec();
+        if (!keys_[datasel::kKeyF12]->isEnabled() && rec != nullptr && rec->DATA_STATUS == 1) {
+            Choose();
+            return;
+        }
         keys_[datasel::kKeyF12]->click();
         return;
     }
@@ -484,6 +515,11 @@ void TDataSentakuBox::Choose() {
     const bool autoShare = cboxKyoyuDataAuto_->isChecked();
     if (datasel::NeedsSharedFetch(*rec, connectKind_, autoShare)) {
         db::Messages().Show(datasel::msg::kSharedNotFetched, db::MsgIcon::Information, db::MsgButtons::Ok);
+        return;
+    }
+    // A damaged row is not chosen; the user is told why.
+    if (rec->DATA_STATUS == 1) {
+        db::Messages().Show(datasel::msg::kDamagedNotChosen, db::MsgIcon::Warning, db::MsgButtons::Ok);
         return;
     }
     if (!datasel::F12HasFunction(rec, grid_->isEnabled(), connectKind_, autoShare)) return;

@@ -126,15 +126,21 @@ TEST_F(DataListLinksTest, TheShareStateAndTheProductsCountsSurviveOpenAndClose) 
     ini.WriteInteger("DATASTS", "SHARE_OPCODE", 10010);
     ini.WriteString("DATASTS", "SHARE_OPERATOR", "共有担当");
     ini.WriteInteger("DATAINFO", "SIWAKE", 321);
+    ini.WriteInteger("DATAINFO", "TOTALSIWAKE", 654);
     ini.WriteInteger("DATAINFO", "USEMYNUMBER", 1);
     ini.UpdateFile();
+    // The journal's entries are counted from the dataset; the total the
+    // product keeps is left to it.
+    ExecCompany("INSERT INTO SIWAKE (REC) VALUES (1)");
+    ExecCompany("INSERT INTO SIWAKE (REC) VALUES (2)");
     ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), true));
     dm_->AccDatDisconnect(DataFolder(), true, false);
     const TDataInfomationRec rec = Info();
     EXPECT_EQ(rec.SHARE_STATUS, kShareTakenOut);
     EXPECT_EQ(rec.SHARE_OPCODE, 10010);
     EXPECT_EQ(rec.SHARE_OPERATOR, "共有担当");
-    EXPECT_EQ(rec.SIWAKE, 321);
+    EXPECT_EQ(rec.SIWAKE, 2);
+    EXPECT_EQ(rec.TOTALSIWAKE, 654);
     EXPECT_EQ(rec.USEMYNUMBER, 1);
 }
 

@@ -156,6 +156,26 @@ TEST_F(DataListMaintenanceTest, ARefreshedRowTakesWhatItsDatasetSays) {
     EXPECT_NE(accdef[0][0], "古い社名");
 }
 
+// An information file whose version text is empty (the accounting product
+// leaves VERSION2= blank): the refreshed row shows the version the dataset
+// holds, not an empty version column.
+TEST_F(DataListMaintenanceTest, ARefreshKeepsTheVersionWhenTheInformationHasNoVersionText) {
+    MakeInformationFile();
+    {
+        platform::TIniFile ini(IniOf(0));
+        ini.WriteString("DATAINFO", "VERSION2", "");
+        ini.UpdateFile();
+    }
+    const Rows version = QueryCompany("SELECT MAJOR, MINOR1, MINOR2 FROM ACCVERSION ORDER BY MAJOR, MINOR1, MINOR2");
+    ASSERT_FALSE(version.empty());
+    const std::string text = version.back()[0] + "." + version.back()[1] + "." + version.back()[2];
+    TDataSentakuListCtl list(*dm_);
+    TDataSentakuRec row = Entry(1);
+    RefreshDataListRow(*dm_, list, row);
+    EXPECT_EQ(row.Rec.VER_TEXT, text);
+    EXPECT_EQ(QuerySystem("SELECT VER_TEXT FROM DATALIST WHERE REC=1"), (Rows{{text}}));
+}
+
 TEST_F(DataListMaintenanceTest, ADeletedDatasetEmptiesItsSlotAndLosesItsInformationFile) {
     TDataSentakuListCtl list(*dm_);
     TDataSentakuRec row = Entry(1);

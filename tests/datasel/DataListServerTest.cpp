@@ -183,11 +183,11 @@ TEST_F(DataListServerTest, TheListIsReadRenumberedRefreshedAndRenamedOverTheServ
     EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
 }
 
-// Over the server the refresh takes what the server describes; it cannot
-// tell a dataset that is gone from one it may not open, so such a row stays
-// as it was (on this computer it would become an empty slot) and the failure
-// is said; a damage mark stays too. No information file is written.
-TEST_F(DataListServerTest, ARefreshOverTheServerKeepsARowWhoseDatasetItCannotOpen) {
+// Over the server the refresh takes what the server describes. A row whose
+// database file the server does not have becomes an empty slot, as on this
+// computer, without a connection failure for it; a damage mark stays. No
+// information file is written.
+TEST_F(DataListServerTest, ARefreshOverTheServerEmptiesARowWhoseDatasetIsGone) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     const sample::CompanyProfile p = sample::ProfileOf(sample::CompanyKind::Corporation);
     const std::string gone = (folder_ / "books" / "data" / "0002").string();
@@ -208,24 +208,18 @@ TEST_F(DataListServerTest, ARefreshOverTheServerKeepsARowWhoseDatasetItCannotOpe
     EXPECT_EQ(refreshed[1], "1");
     EXPECT_NE(refreshed[2], "0");
     EXPECT_EQ(rows[0].Rec.SHOUGOU, p.shougou);
-    EXPECT_EQ(SystemRow("SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE FROM DATALIST WHERE REC=2"),
-              (std::vector<std::string>{"消えた会社", "消えた会社", "7", "0002"}));
-    EXPECT_EQ(rows[1].Rec.ENTTEXT, "消えた会社");
+    // The slot keeps its number and folder.
+    EXPECT_EQ(SystemRow("SELECT ENTTEXT, SHOUGOU, NENDO, DATACODE, PASNAME FROM DATALIST WHERE REC=2"),
+              (std::vector<std::string>{"", "", "1", "", gone}));
+    EXPECT_EQ(rows[1].Rec.ENTTEXT, "");
+    EXPECT_EQ(rows[1].Rec.REC, 2);
     EXPECT_FALSE(std::filesystem::exists(Dataset() + "/xracc.ini"));
     EXPECT_FALSE(std::filesystem::exists(gone));
-    // The dataset the server could not open was said, naming its file;
-    // besides, only the refusal of the usage information may be said (see
-    // above).
-    int notOpened = 0;
+    // Nothing was opened for the row that is gone; only the refusal of the
+    // usage information may be said (see above).
     for (const auto& m : messages_.shown) {
-        if (m.text.rfind("ユーザーデータベースの接続処理に失敗しました。", 0) == 0) {
-            ++notOpened;
-            EXPECT_NE(m.detail.find(gone), std::string::npos) << m.detail;
-        } else {
-            EXPECT_EQ(m.text.rfind("データベースの使用情報の取得に失敗しました。", 0), 0u) << m.text;
-        }
+        EXPECT_EQ(m.text.rfind("データベースの使用情報の取得に失敗しました。", 0), 0u) << m.text << "\n" << m.detail;
     }
-    EXPECT_EQ(notOpened, 1);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TSyosaiSource Source(std::optional<TDataInfomationRec> info, std::uint8_t kind =
 
 TEST(DataSyosaiInfoTest, LabelsOfAFreeDataset) {
     const TSyosaiContent c = BuildSyosaiContent(Source(Info(kStatusNormal)));
-    EXPECT_EQ(c.Folder, "C:\\DATA\\0001");
+    EXPECT_EQ(c.Folder, "c:\\data\\0001");
     EXPECT_EQ(c.StatusText, "－");
     EXPECT_EQ(c.Code, "000123");
     EXPECT_EQ(c.DataKind, "法人");
@@ -143,10 +143,10 @@ TEST(DataSyosaiInfoTest, EveryStateDecidesClearReadOnlyAndOk) {
         {0, 0, "－", true, true, false},         {1, 0, "－", false, false, true},
         {2, 0, "使用中", true, false, true},     {3, 0, "データロック中", true, true, true},
         {4, 0, "保存中", true, false, true},     {7, 0, "貼り付け中", true, false, true},
-        {9, 0, "新規作成中", true, false, true}, {10, 0, "破損", true, false, false},
+        {9, 0, "新規作成中", true, false, true}, {10, 0, "破損", true, false, true},
         {11, 0, "状態不明", true, false, true},  {1, 1, "－", false, false, true},
         {2, 1, "使用中", false, false, true},    {3, 2, "データロック中", true, true, true},
-        {10, 2, "破損", true, false, false},
+        {10, 2, "破損", true, false, true},
     };
     for (const Case& k : cases) {
         TSyosaiSource s = Source(Info(k.status, kOther), k.kind);

@@ -122,23 +122,24 @@ void TDataPage::Enter() {
 
 void TDataPage::OpenDataSelection() {
     db::TSystemDef& sd = db::SystemDef();
-    const app::TProcessLaunchHook& launch = app::ProcessLaunchHook();
-    int result =
-        launch ? launch(std::string(app::kDataSelectionProcess), 1, app::DataSelectionParameters(*shell_.Export)) : -1;
-    // The selection leaves the chosen folder in the system settings; the
-    // road opens it and checks it.
-    if (result == 1) result = shell_.SelectData(sd.DataPath);
-    if (result == 1) {
-        FillDataInfo();
-        shell_.LoadRendoSettings();
-    }
-    if (sd.DataPath.empty() || !shell_.DataConnected) listDataInfo_->setRowCount(0);
-    // However the dialog was closed (a double click, F12, Esc): a dataset
-    // chosen sends Enter on to the next page, none leaves it on the button.
-    if (listDataInfo_->rowCount() > 0)
-        FocusNext();
-    else
+    const std::string before = shell_.DataConnected ? sd.DataPath : std::string();
+    const std::string parameters = app::DataSelectionParameters(*shell_.Export);
+    const int result = shell_.ChangeDataset([&parameters] {
+        const app::TProcessLaunchHook& launch = app::ProcessLaunchHook();
+        return launch ? launch(std::string(app::kDataSelectionProcess), 1, parameters) : -1;
+    });
+    // The page shows what is open: the dataset chosen, or the one of before
+    // opened again after a cancel. However the dialog was closed (a double
+    // click, F12, Esc): a dataset open sends Enter on to the next page, none
+    // leaves it on the button.
+    if (!shell_.DataConnected || sd.DataPath.empty()) {
+        listDataInfo_->setRowCount(0);
         btnDataSentaku_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    FillDataInfo();
+    if (result == 1 || sd.DataPath != before) shell_.LoadRendoSettings();
+    FocusNext();
 }
 
 void TDataPage::FillDataInfo() {

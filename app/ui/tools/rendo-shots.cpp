@@ -741,6 +741,14 @@ int main(int argc, char** argv) {
             box.show();
             shots.Save(box, QStringLiteral("details-dialog-locked"));
         }
+        // Marked damaged by the operator's own check: the clear box with its OK.
+        source.Info->STATUS = rendo::datasel::kStatusDamaged;
+        source.Info->OPCODE = source.OperatorCode;
+        {
+            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
+            box.show();
+            shots.Save(box, QStringLiteral("details-dialog-damaged"));
+        }
     }
 
     // The list refresh at its third row, and the shared-data fetch.

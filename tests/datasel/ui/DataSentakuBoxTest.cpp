@@ -2,6 +2,8 @@
 // conditions, choosing a free dataset, a dataset in use, cancelling an
 // empty list, and what closing writes.
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -10,13 +12,18 @@
 #include "datasel/DataselFixture.h"
 #include "app/Hooks.h"
 #include "datasel/DataInfomation.h"
+#include "datasel/DataselMessages.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+#include <filesystem>
 
 namespace rendo::datasel::testing {
 namespace {
 
 using ui::TDataSentakuBox;
+namespace fs = std::filesystem;
 
 const std::vector<std::string> kWizardParams = {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0",
                                                 "DataVerMajor=9"};
@@ -140,26 +147,138 @@ TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
     EXPECT_NE(detail.find("【オペレータ名】\r　" + std::string(kOperatorName)), std::string::npos) << detail;
 }
 
-// The dataset the caller has open is marked in use by this process: it can
-// be chosen again, and cancelling keeps it without a state box.
-TEST_F(DataSentakuBoxTest, TheDatasetTheCallerHasOpenIsNoOtherUsers) {
-    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
-    TDataInfomationRec rec;
-    TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
-    ASSERT_EQ(rec.STATUS, kStatusInUse);
-    messages_.shown.clear();
-    {
+// An "in use" set by a run of this program: while that run still works on
+// the dataset (here this very process) it is refused as any user's; when
+// the run has ended without closing the dataset (killed) the state is
+// cleared with a notice, as rendo-export clears it, and the dataset is
+// chosen.
+TEST_F(DataSentakuBoxTest, AnInUseLeftByAnEndedRunIsClearedAndOneOfARunningRunRefused) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended" : "running");
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+        dm_->AccDatDisconnect(DataFolder(0), false, false);
+        const fs::path file = fs::path(DataFolder(0)) / "xracc.ini";
+        if (ended) {
+            platform::TIniFile ini(file);
+            ini.WriteString("RENDOOWNER", "PID", "4194303");
+            ini.UpdateFile();
+        }
+        TDataInfomationRec rec;
+        TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+        ASSERT_EQ(rec.STATUS, kStatusInUse);
+        db::SystemDef().DataPath.clear();
+        messages_.shown.clear();
         auto box = Open();
-        box->EscClick();
-        EXPECT_EQ(box->result(), QDialog::Rejected);
+        ChooseFolder(*box, DataFolder(0));
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        const std::string& detail = messages_.shown[0].detail;
+        EXPECT_EQ(detail.rfind("選択データの状態\r【データフォルダ】\r　" + DataFolder(0) + "\r", 0), 0u) << detail;
+        TDataInfomation(*dm_).ReadIniFile("", DataFolder(0), rec);
+        if (ended) {
+            EXPECT_EQ(messages_.shown[0].text, "前回の異常終了で残ったデータの状態（使用中）をクリアしました。");
+            EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Information);
+            EXPECT_EQ(box->result(), QDialog::Accepted);
+            EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
+            EXPECT_EQ(rec.STATUS, kStatusNormal);
+            EXPECT_EQ(platform::TIniFile(file).SectionExists("RENDOOWNER"), false);
+        } else {
+            EXPECT_EQ(messages_.shown[0].text.rfind("このデータは使用中のため処理が行えません。", 0), 0u)
+                << messages_.shown[0].text;
+            EXPECT_NE(box->result(), QDialog::Accepted);
+            EXPECT_EQ(db::SystemDef().DataPath, "");
+            EXPECT_EQ(rec.STATUS, kStatusInUse);
+        }
     }
-    db::SystemDef().DataPath.clear();
+}
+
+// The state check fails (the information file cannot be read: a folder
+// stands in its place) on a damaged dataset: the damage check runs under
+// the installation's setting, so that with the setting off nothing is
+// validated or marked and the row is only refused.
+TEST_F(DataSentakuBoxTest, AFailingStateCheckRunsTheDamageCheckUnderItsSetting) {
+    DamageDataset(0);
+    fs::create_directories(IniOf(0));
+    for (const std::int32_t setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        dm_->SysDefRec.Settings["データ破損チェック区"] = db::TRegValue{setting};
+        db::SystemDef().DataPath.clear();
+        messages_.shown.clear();
+        auto box = Open();
+        ChooseFolder(*box, DataFolder(0));
+        EXPECT_NE(box->result(), QDialog::Accepted);
+        EXPECT_EQ(db::SystemDef().DataPath, "");
+        const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+        ASSERT_GE(row, 0);
+        const std::string marked = setting == 1 ? "1" : "0";
+        EXPECT_EQ(std::to_string(box->Model()->Rows()[static_cast<std::size_t>(row)].DATA_STATUS), marked);
+        EXPECT_EQ(QuerySystem("SELECT COALESCE(DATA_STATUS, 0) FROM DATALIST WHERE REC=1").at(0).at(0), marked);
+        std::string texts;
+        for (const auto& m : messages_.shown) texts += m.text + "|";
+        // The damage message comes only from a check that ran.
+        EXPECT_EQ(texts.find(std::string(msg::kDataDamaged)) != std::string::npos, setting == 1) << texts;
+    }
+}
+
+// A row marked damaged cannot be chosen; F12 and Enter say why and the
+// dialog stays.
+TEST_F(DataSentakuBoxTest, F12AndEnterOnADamagedRowSayWhyNothingIsChosen) {
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=1");
+    for (const Qt::Key key : {Qt::Key_F12, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        db::SystemDef().DataPath.clear();
+        auto box = Open();
+        const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+        ASSERT_GE(row, 0);
+        box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
+        EXPECT_EQ(box->FunctionKey(kKeyF12)->text(), QStringLiteral("F12:"));
+        messages_.shown.clear();
+        QTest::keyClick(box->Grid(), key);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_NE(box->result(), QDialog::Accepted);
+        EXPECT_EQ(db::SystemDef().DataPath, "");
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        EXPECT_EQ(messages_.shown[0].text, msg::kDamagedNotChosen);
+        EXPECT_EQ(messages_.shown[0].icon, db::MsgIcon::Warning);
+    }
+}
+
+// Keyboard only: Tab goes from the list to 情報 and 更新 (and on to the
+// automatic option), each tool button has its Alt key; the data-folder
+// column tells its whole text as a tooltip.
+TEST_F(DataSentakuBoxTest, ToolButtonsAreInTheTabOrderWithTheirKeysAndTheFolderHasItsTooltip) {
     auto box = Open();
-    ChooseFolder(*box, DataFolder(0));
-    EXPECT_EQ(box->result(), QDialog::Accepted);
-    EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
-    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
-    dm_->AccDatDisconnect(DataFolder(0), true, false);
+    box->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    box->Grid()->setFocus();
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } buttons[] = {{"btnDataInfo", Qt::Key_I},
+                   {"btnListUpdate", Qt::Key_R},
+                   {"btnKyoyuDataDown", Qt::Key_D},
+                   {"btnKyoyuDataUp", Qt::Key_U}};
+    for (const auto& b : buttons) {
+        QPushButton* button = box->ToolButton(QString::fromUtf8(b.name));
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->shortcut(), QKeySequence(Qt::ALT | b.key)) << b.name;
+        EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << b.name;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->ToolButton(QStringLiteral("btnDataInfo"))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->ToolButton(QStringLiteral("btnListUpdate"))));
+    // The shared-data buttons are off on this row: the automatic option is next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->AutoShareBox()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(box->Grid()));
+
+    const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
+    ASSERT_GE(row, 0);
+    const QModelIndex folder = box->Model()->index(row, kColFolder);
+    EXPECT_EQ(box->Model()->data(folder, Qt::ToolTipRole).toString(), box->Model()->data(folder).toString());
+    EXPECT_FALSE(box->Model()->data(folder).toString().isEmpty());
+    EXPECT_NE(box->Grid()->itemDelegateForColumn(kColFolder), nullptr);
 }
 
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {

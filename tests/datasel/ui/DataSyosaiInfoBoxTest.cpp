@@ -64,6 +64,11 @@ class DataSyosaiInfoBoxOnSample : public DataselFixture {};
 
 TEST_F(DataSyosaiInfoBoxOnSample, ShowsTheDatasetsInformation) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    // Three journal entries, and the dataset opened and closed once as this
+    // program does, which describes it in its information file.
+    for (int rec = 1; rec <= 3; ++rec) ExecCompany("INSERT INTO SIWAKE (REC) VALUES (" + std::to_string(rec) + ")");
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(0), true));
+    dm_->AccDatDisconnect(DataFolder(0), true, false);
     TDataListRec entry;
     entry.PASNAME = DataFolder(0);
     ASSERT_TRUE(TDataSentakuListCtl(*dm_).GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true));
@@ -84,10 +89,12 @@ TEST_F(DataSyosaiInfoBoxOnSample, ShowsTheDatasetsInformation) {
     EXPECT_NE(LabelText(box, "lblDataKbn"), QStringLiteral("設定なし"));
     EXPECT_EQ(LabelText(box, "lblNendo"), QStringLiteral("%1期").arg(info.NENDO));
     EXPECT_EQ(LabelText(box, "lblKikan"), Q(info.KISHU + " ～ " + info.KIMATU));
-    EXPECT_EQ(LabelText(box, "lblSiwake"), QStringLiteral("%1件").arg(info.SIWAKE));
+    // The journal entries the books hold, and the folder as it is spelled.
+    const std::string entries = QueryCompany("SELECT COUNT(*) FROM SIWAKE").at(0).at(0);
+    ASSERT_EQ(entries, "3");
+    EXPECT_EQ(LabelText(box, "lblSiwake"), Q(entries + "件"));
     EXPECT_EQ(LabelText(box, "lblDataStatus"), QStringLiteral("－"));
-    EXPECT_EQ(box.findChild<QPlainTextEdit*>(QStringLiteral("memDataFolder"))->toPlainText(),
-              Q(BuildSyosaiContent(source).Folder));
+    EXPECT_EQ(box.findChild<QPlainTextEdit*>(QStringLiteral("memDataFolder"))->toPlainText(), Q(DataFolder(0)));
     EXPECT_EQ(box.ListNameEdit()->text(), Q(source.Entry.ENTTEXT.empty() ? info.SHOUGOU : source.Entry.ENTTEXT));
     EXPECT_TRUE(box.ListNameEdit()->isEnabled());
     EXPECT_FALSE(box.StatusClearBox()->isVisible());

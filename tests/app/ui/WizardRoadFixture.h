@@ -1,0 +1,284 @@
+#pragma once
+// The wizard's road as the user walks it, on a copy of the sample books:
+// the form as rendo builds it with the real data selection process, the
+// logon dialog filled and confirmed, and the steps of each page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "PageFixture.h"
+#include "app/AppMessages.h"
+#include "app/ExportFixture.h"
+#include "app/Hooks.h"
+#include "app/ui/LogonBox.h"
+#include "app/ui/RendoForm.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/JiyuuSentakuDialog.h"
+#include "app/ui/pages/OutputPage.h"
+#include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
+#include "controls/ui/TxKikanPanel16.h"
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "corptax/hj21.h"
+#include "datasel/DataSentakuRules.h"
+#include "datasel/ui/DataSentakuBox.h"
+#include "datasel/ui/DataSyosaiInfoBox.h"
+#include "datasel/ui/ListRefresh.h"
+#include "db/MessageService.h"
+#include "export/XMLSaveDoc.h"
+#include "db/SystemDef.h"
+#include "platform/IniFile.h"
+
+namespace rendo::ui::road {
+
+namespace fs = std::filesystem;
+using app::testing::ExportFixture;
+using app::testing::ReadFile;
+
+// The reason of the sample corporation that the target product has no name
+// for, and the name the user gives it.
+inline constexpr std::string_view kReason = "その他有価証券評価差額金の増減";
+inline constexpr std::string_view kTarget = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
+
+// Runs `act` on the modal window of type T as soon as it is shown (asked
+// every 20 ms); a failure when none comes within five seconds. `done` is
+// set once `act` ran.
+template <typename T>
+void WhenShown(std::function<void(T&)> act, bool* done) {
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [act = std::move(act), done, poll](int left) {
+        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            act(*w);
+            *done = true;
+            *poll = nullptr;  // breaks the cycle
+            return;
+        }
+        if (left == 0) {
+            ADD_FAILURE() << "the expected dialog was not shown";
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
+            *poll = nullptr;
+            return;
+        }
+        QTimer::singleShot(20, [poll, left] {
+            if (*poll) (*poll)(left - 1);
+        });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(250); });
+}
+
+class WizardRoadTest : public ExportFixture {
+protected:
+    void SetUp() override {
+        ExportFixture::SetUp();
+        for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP", "XDG_RUNTIME_DIR"})
+            ::setenv(name, env_.at(name).c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        db::ResetSystemDef();
+        db::SetMessageService(&messages_);
+    }
+    void TearDown() override {
+        form_.reset();
+        app::UnregisterProcess(std::string(app::kDataSelectionProcess));
+        app::ProcessLaunchHook() = nullptr;
+        db::SetMessageService(nullptr);
+        ExportFixture::TearDown();
+    }
+
+    // The form as rendo builds it: every page, the real data selection
+    // process, the server settings naming the books' system database; shown,
+    // and the logon dialog filled and confirmed.
+    // With `server` the logon is the client/server kind's on the server
+    // settings' SERVER section, which names the server and its account.
+    struct TServer {
+        std::string Host;  // "localhost/port"
+        std::string User;
+        std::string Password;
+    };
+    void StartAndLogOn(const std::optional<TServer>& server = std::nullopt) {
+        form_ = std::make_unique<TRendoForm>();
+        app::TRendoShell& shell = form_->Shell();
+        ASSERT_TRUE(shell.FormCreate(fs::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << Last();
+        form_->Prepare();
+        ASSERT_TRUE(shell.InitApplication()) << Last();
+        platform::TIniFile ini(db::SystemDef().ServerIniFile);
+        ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
+        if (server) {
+            ini.WriteString("SERVER", "HOSTNAME", server->Host);
+            ini.WriteString("SERVER", "SYSDIR", SystemFolder());
+            ini.WriteString("SERVER", "USER", server->User);
+            ini.WriteString("SERVER", "PASSWORD", server->Password);
+        }
+        ini.UpdateFile();
+        app::ProcessLaunchHook() = app::ShellProcessLaunch;
+        ASSERT_TRUE(RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); }));
+        form_->AddPage(std::make_unique<TWelcomePage>(shell));
+        form_->AddPage(std::make_unique<TDataPage>(shell));
+        form_->AddPage(std::make_unique<TPeriodPage>(shell, form_->Choices));
+        form_->AddPage(std::make_unique<TEquityPage>(shell));
+        form_->AddPage(std::make_unique<TOutputPage>(shell, form_->Choices));
+        form_->AddPage(std::make_unique<TSummaryPage>(shell, form_->Choices));
+
+        bool answered = false;
+        WhenShown<TLogonBox>(
+            [clientServer = server.has_value()](TLogonBox& box) {
+                if (clientServer) box.ClientServer()->setChecked(true);
+                box.OpCode()->setText(QStringLiteral("10"));
+                box.Password()->setText(
+                    QString::fromUtf8(app::testing::kOperatorPassword.data(),
+                                      static_cast<qsizetype>(app::testing::kOperatorPassword.size())));
+                QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+            },
+            &answered);
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 6000));
+        ASSERT_TRUE(shell.LoggedOn) << Last();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page1"));
+    }
+
+    // Page 2's button opens the data selection dialog; the corporation's
+    // row is chosen with F12. Ends on page 3.
+    void SelectCorporation() {
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
+        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        bool chosen = false;
+        const std::string folder = Dataset(app::testing::kCorporation);
+        WhenShown<TDataSentakuBox>(
+            [folder](TDataSentakuBox& box) {
+                const int row = datasel::RowOfFolder(box.Model()->Rows(), folder);
+                ASSERT_GE(row, 0) << folder;
+                box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+                QTest::keyClick(box.Grid(), Qt::Key_F12);
+            },
+            &chosen);
+        QTest::mouseClick(data->DataButton(), Qt::LeftButton);
+        ASSERT_TRUE(chosen);
+        ASSERT_EQ(data->DataInfo()->rowCount(), 4) << Last();
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+    }
+
+    // Page 2's button pressed with `act` run on the selection dialog as soon
+    // as it shows; false when no dialog came.
+    bool OnSelection(std::function<void(TDataSentakuBox&)> act) {
+        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        bool shown = false;
+        WhenShown<TDataSentakuBox>(std::move(act), &shown);
+        QTest::mouseClick(data->DataButton(), Qt::LeftButton);
+        return shown;
+    }
+    // F12 on the row of `folder` in the selection dialog.
+    static void ChooseRow(TDataSentakuBox& box, const std::string& folder) {
+        const int row = datasel::RowOfFolder(box.Model()->Rows(), folder);
+        ASSERT_GE(row, 0) << folder;
+        box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+        QTest::keyClick(box.Grid(), Qt::Key_F12);
+    }
+    // On the selection dialog: 更新 (Yes), 情報 on the row of `folder`
+    // confirmed with OK (`detailsShown` set), then ESC.
+    std::function<void(TDataSentakuBox&)> RefreshInfoAndEscape(const std::string& folder, bool* detailsShown) {
+        return [folder, detailsShown](TDataSentakuBox& box) {
+            const int row = datasel::RowOfFolder(box.Model()->Rows(), folder);
+            ASSERT_GE(row, 0);
+            box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+            box.ToolButton(QStringLiteral("btnListUpdate"))->click();
+            box.Grid()->setCurrentIndex(box.Model()->index(row, 0));
+            WhenShown<datasel::ui::TDataSyosaiInfoBox>(
+                [](datasel::ui::TDataSyosaiInfoBox& info) { QTest::mouseClick(info.OkButton(), Qt::LeftButton); },
+                detailsShown);
+            box.ToolButton(QStringLiteral("btnDataInfo"))->click();
+            QTest::keyClick(box.Grid(), Qt::Key_Escape);
+        };
+    }
+    // The state and company name the information file of dataset `n` holds.
+    std::int32_t StatusOf(std::size_t n) const {
+        return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadInteger("DATASTS", "STATUS", 1);
+    }
+    std::string ShougouOf(std::size_t n) const {
+        return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadString("DATAINFO", "SHOUGOU");
+    }
+    TDataPage* DataPage() { return static_cast<TDataPage*>(form_->Page(QStringLiteral("page2"))); }
+    std::string DataInfoText() {
+        std::string text;
+        QTableWidget* list = DataPage()->DataInfo();
+        for (int r = 0; r < list->rowCount(); ++r) text += list->item(r, 1)->text().toStdString() + "\n";
+        return text;
+    }
+
+    // Page 3: the first half-year and the tax treatment opposite to the
+    // dataset's. Ends on page 9.
+    void ChoosePeriodAndTax() {
+        auto* period = static_cast<TPeriodPage*>(form_->Page(QStringLiteral("page3")));
+        period->Panel()->SetEdno(7);
+        taxExcluded_ = !period->TaxExcluded()->isChecked();
+        QTest::mouseClick(taxExcluded_ ? period->TaxExcluded() : period->TaxIncluded(), Qt::LeftButton);
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page9")) << Last();
+        EXPECT_EQ(form_->Choices.Stno, 0);  // the cells rendo-export is given below
+        EXPECT_EQ(form_->Choices.Edno, 7);
+    }
+
+    // The reason's row on page 9 given the target's name through the
+    // choice dialog (Enter on the row, the name chosen, OK).
+    void ReassignTheReason() {
+        auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+        const auto& reasons = form_->Shell().Export->EquityStatement->Jiyuu;
+        const auto row = std::find_if(reasons.begin(), reasons.end(), [](const auto& j) { return j.Name == kReason; });
+        ASSERT_NE(row, reasons.end());
+        bool picked = false;
+        WhenShown<TJiyuuSentakuDialog>(
+            [](TJiyuuSentakuDialog& d) {
+                const QList<QTreeWidgetItem*> found =
+                    d.List()->findItems(QString::fromUtf8(kTarget.data(), kTarget.size()), Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1);
+                d.List()->setCurrentItem(found.front());
+                QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            },
+            &picked);
+        QTableView* grid = equity->Grid(app::TEquityList::Jiyuu);
+        grid->setCurrentIndex(grid->model()->index(static_cast<int>(row - reasons.begin()), 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(picked);
+        EXPECT_EQ(row->WariateName, kTarget);
+    }
+
+    // Page 4 with `file`, on to the summary page.
+    void ChooseOutput(const fs::path& file) {
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page4"));
+        auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+        output->FileBox()->setText(QString::fromStdString(file.string()));
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
+    }
+
+    // The finish (Next on the summary page).
+    void Finish() { Wizard().ClickNext(); }
+
+    controls::TxWizard& Wizard() { return form_->Wizard(); }
+    std::string Last() const { return messages_.shown.empty() ? std::string() : messages_.shown.back().Text; }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : messages_.shown) texts.push_back(m.Text);
+        return texts;
+    }
+    fs::path WizardFile() const { return Folder() / "wizard" / "rc.xml"; }
+
+    testing::ScriptedMessages messages_;
+    std::unique_ptr<TRendoForm> form_;
+    bool taxExcluded_ = false;
+};
+
+}  // namespace rendo::ui::road
