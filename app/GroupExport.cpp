@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/AppMessages.h"
 #include "app/Hooks.h"
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
@@ -285,6 +286,17 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         if (ec || !CheckOutputPath(*report)) return kExitFailed;
     }
 
+    // --pdf-dir: each file's PDF there, under the file's name.
+    std::optional<fs::path> pdfDir;
+    if (!o.PdfDir.empty()) {
+        if (!PdfAvailable(env)) return kExitFailed;
+        pdfDir = fs::absolute(platform::PathFromUtf8(o.PdfDir), ec);
+        if (ec || !fs::is_directory(*pdfDir, ec)) {
+            db::Messages().Show(msg::kPdfFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, o.PdfDir);
+            return kExitFailed;
+        }
+    }
+
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
     if (!guard) return kExitFailed;
 
@@ -338,7 +350,18 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         RemoveRunTemporaries(output);
         SetCurrentOutput(output);
         shell.TieOutChecks.clear();
-        const int status = ExportOneDataset(shell, o, env, p.Folder, output, false);
+        std::optional<fs::path> pdf;
+        if (pdfDir) {
+            pdf = GroupPdfPath(*pdfDir, output);
+            RemoveRunTemporaries(*pdf);
+        }
+        // The PDF is never the report (the files of the run and this
+        // dataset's file are checked with the output).
+        int status = pdf && report && !CheckPdfPath(*pdf, {*report})
+                         ? kExitFailed
+                         : ExportOneDataset(shell, o, env, p.Folder, output, false, pdf);
+        const bool written = status == kExitWritten;
+        if (written) status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
         // Closed as a single run closes it: its information file back to
         // normal before the next is opened.
         if (shell.DataConnected) {
@@ -349,7 +372,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);
         row.TieOut = TieOutOf(shell.TieOutChecks);
-        if (row.Result == TGroupResult::Written) row.File = platform::Utf8FromPath(output);
+        if (written) row.File = platform::Utf8FromPath(output);
         if (env.Progress != nullptr) {
             env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
                                        (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) +

@@ -16,6 +16,9 @@
 #include "db/fb/ClientLibrary.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
+#ifdef RENDO_WITH_PDF
+#include "print/StatementPages.h"
+#endif
 
 namespace {
 
@@ -40,6 +43,16 @@ public:
 private:
     bool shown_ = false;
 };
+
+#ifdef RENDO_WITH_PDF
+// --pdf and --pdf-dir: the pages painted as the preview window prints them.
+class TStatementsPdf final : public rendo::app::IPdfService {
+public:
+    void Write(const rendo::corptax::TFileView& view, const std::filesystem::path& pdf) override {
+        rendo::print::WriteStatementsPdf(view, pdf);
+    }
+};
+#endif
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> AskPassword() {
@@ -91,6 +104,15 @@ int main(int argc, char** argv) {
     }
 
     rendo::app::THeadlessEnvironment env;
+#ifdef RENDO_WITH_PDF
+    // After the watch: the painting's threads, if any, leave the signals to it.
+    std::optional<rendo::print::TPaintingApplication> painting;
+    TStatementsPdf pdf;
+    if (!options.Pdf.empty() || !options.PdfDir.empty()) {
+        painting.emplace();
+        env.Pdf = &pdf;
+    }
+#endif
     if (std::optional<std::string> password = rendo::platform::EnvironmentVariable(rendo::app::kPasswordVariable)) {
         env.Password = std::move(*password);
     } else if (std::optional<std::string> typed = AskPassword()) {
