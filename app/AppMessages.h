@@ -175,6 +175,8 @@ inline constexpr std::string_view kPdfIsFileOfTheRun =
 // The PDF could not be written (the intermediate file, when there is one,
 // stays written); the path and the reason follow.
 inline constexpr std::string_view kPdfNotWritten = "PDFファイルを書き込めません。";
+// The preview's "印刷…": the pages could not be sent; the reason follows.
+inline constexpr std::string_view kPrintFailed = "印刷できませんでした。";
 
 // Progress dialog: caption and text.
 inline constexpr std::string_view kProgressConnectCaption = "接続中";

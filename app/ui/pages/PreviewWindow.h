@@ -4,8 +4,13 @@
 // the wizard, as the HTML form of the file view (corptax/FileView.h).
 #include <QDialog>
 
+#include <memory>
+
 #include "corptax/FileView.h"
 
+class QFileDialog;
+class QPrinter;
+class QPushButton;
 class QTextBrowser;
 
 namespace rendo::app {
@@ -17,10 +22,30 @@ namespace rendo::ui {
 class TPreviewWindow final : public QDialog {
 public:
     TPreviewWindow(const corptax::TFileView& view, QWidget* parent = nullptr);
+    ~TPreviewWindow() override;
     QTextBrowser* Browser() const { return browser_; }
+
+    // "印刷…": the platform's print dialog, then the statements' pages
+    // (print/StatementPages.h) on the printer chosen. The printer keeps the
+    // choices from one print to the next (A4 portrait at first).
+    QPushButton* PrintButton() const { return printButton_; }
+    QPrinter& Printer() const { return *printer_; }
+    void Print();
+    // "PDFで保存…": a save dialog, then WritePdf.
+    QPushButton* PdfButton() const { return pdfButton_; }
+    std::unique_ptr<QFileDialog> BuildPdfDialog();
+    void SavePdf();
+    // The pages as a PDF at `file`: the place checked as the output file's
+    // (never a file of the run), the file written whole. False when refused
+    // or not written (the message shown).
+    bool WritePdf(const QString& file);
 
 private:
     QTextBrowser* browser_ = nullptr;
+    corptax::TFileView view_;
+    std::unique_ptr<QPrinter> printer_;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* pdfButton_ = nullptr;
 };
 
 // Builds the file through the shell (its export errors shown as the finish
