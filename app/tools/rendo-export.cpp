@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     // Folder and file names arrive whole whatever the system's code page.
     const std::vector<std::string> all = rendo::platform::Utf8Arguments(argc, argv);
     const std::vector<std::string> args(all.begin() + 1, all.end());
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "rendo-export " << RENDO_VERSION << "\n";
+        return 0;
+    }
     const rendo::app::TParsedArguments parsed = rendo::app::ParseExportArguments(args);
     if (parsed.Help) {
         std::cout << rendo::app::ExportUsage();

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     std::string pdf;
     app.add_option("--pdf", pdf, "write the statements' pages (A4) as a PDF to OUT instead")->type_name("OUT");
 #endif
+    app.set_version_flag("--version", std::string("rendo-view ") + RENDO_VERSION, "print the version and exit");
     app.footer(
         "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
         "not written, 64 usage error.");
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         app.parse(std::vector<std::string>(args.rbegin(), args.rend() - 1));
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << app.version() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "rendo-view: " << e.what() << "\n(rendo-view --help lists the options)\n";
