@@ -445,8 +445,16 @@ int PaintStatements(const TFileView& view, QPagedPaintDevice& device) {
         }
         painter.setFont(headerFont);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, bottom, width, height - bottom), Qt::AlignHCenter | Qt::AlignBottom,
-                         QString::number(i + 1) + QStringLiteral(" / ") + QString::number(count));
+        // "n / m" about the middle, the blanks wide enough that a reader of
+        // the PDF's text finds them.
+        const QRectF foot(0, bottom, width, height - bottom);
+        const double gap = 6 * kPt;
+        const double slash = layout.TextWidth(headerFont, QStringLiteral("/"));
+        painter.drawText(foot.adjusted(0, 0, -(width / 2 + slash / 2 + gap), 0), Qt::AlignRight | Qt::AlignBottom,
+                         QString::number(i + 1));
+        painter.drawText(foot, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("/"));
+        painter.drawText(foot.adjusted(width / 2 + slash / 2 + gap, 0, 0, 0), Qt::AlignLeft | Qt::AlignBottom,
+                         QString::number(count));
     }
     painter.end();
     return count;

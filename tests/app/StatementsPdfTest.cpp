@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ExportFixture.h"
+#include "PdfText.h"
 #include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
 #include "corptax/FileView.h"
@@ -23,6 +24,7 @@ namespace rendo::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using rendo::testing::PdfText;
 
 fs::path ViewProgram() { return fs::path(RENDO_BINARY_DIR) / "bin" / "rendo-view"; }
 
@@ -31,48 +33,9 @@ struct TPage {
     std::vector<std::string> Lines;
 };
 
-// The text as written. Qt's PDF maps each glyph back to the first character
-// of the font that shows it, so a kanji the font shares with a Kangxi
-// radical (月, 日, 金, ...) and the wave dash come back as those: put back.
-std::string Unshared(const std::string& text) {
-    static const std::u32string kRadicals = U"一丨丶丿乙亅二亠人儿入八冂冖冫几凵刀力勹匕匚匸十卜卩厂厶又口囗土士夂夊夕大女子宀寸小尢尸屮山巛工己巾干幺广廴廾弋弓彐彡彳心戈戶手支攴文斗斤方无日曰月木欠止歹殳毋比毛氏气水火爪父爻爿片牙牛犬玄玉瓜瓦甘生用田疋疒癶白皮皿目矛矢石示禸禾穴立竹米糸缶网羊羽老而耒耳聿肉臣自至臼舌舛舟艮色艸虍虫血行衣襾見角言谷豆豕豸貝赤走足身車辛辰辵邑酉釆里金長門阜隶隹雨靑非面革韋韭音頁風飛食首香馬骨高髟鬥鬯鬲鬼魚鳥鹵鹿麥麻黃黍黑黹黽鼎鼓鼠鼻齊齒龍龜龠";
-    std::u32string wide;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-        for (int k = 1; k < n && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-        if (cp >= 0x2F00 && cp < 0x2F00 + kRadicals.size()) cp = kRadicals[cp - 0x2F00];
-        if (cp == 0x301C) cp = 0xFF5E;
-        wide.push_back(cp);
-        i += static_cast<std::size_t>(n);
-    }
-    std::string out;
-    for (const char32_t cp : wide) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 std::vector<TPage> PdfPages(const fs::path& pdf) {
-    const TRunResult text = RunProgram("/usr/bin/pdftotext", {"-layout", "-enc", "UTF-8", pdf.string(), "-"}, {}, 60);
-    EXPECT_EQ(text.ExitStatus, 0) << text.Stderr;
     std::vector<TPage> pages;
-    std::stringstream all(Unshared(text.Stdout));
+    std::stringstream all(PdfText(pdf));
     std::string page;
     while (std::getline(all, page, '\f')) {
         TPage p;
@@ -164,10 +127,7 @@ std::vector<std::string> CheckPages(const std::vector<TPage>& pages, const corpt
             EXPECT_NE(lines.front().find(part), std::string::npos) << where << ": " << lines.front() << " / " << part;
             from = to + std::string("　").size();
         }
-        // pdftotext takes the narrow blanks around "/" for none.
-        std::string footer = lines.back();
-        footer.erase(std::remove(footer.begin(), footer.end(), ' '), footer.end());
-        EXPECT_EQ(footer, std::to_string(i + 1) + "/" + std::to_string(pages.size())) << where;
+        EXPECT_EQ(Trimmed(lines.back()), std::to_string(i + 1) + " / " + std::to_string(pages.size())) << where;
         std::string title = Trimmed(lines[1]);
         if (const std::size_t c = title.find("（続き）"); c != std::string::npos) title = title.substr(0, c);
         EXPECT_TRUE(expected.count(title) == 1) << where << " starts with " << lines[1];

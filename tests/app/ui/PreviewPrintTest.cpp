@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "app/ExportFixture.h"
 #include "PageFixture.h"
+#include "PdfText.h"
 #include "app/AppMessages.h"
 #include "app/ui/pages/PreviewWindow.h"
 #include "db/MessageService.h"
@@ -28,8 +28,7 @@ namespace rendo::ui::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using app::testing::RunProgram;
-using app::testing::TRunResult;
+using rendo::testing::PdfText;
 
 corptax::TFileView SmallView() {
     corptax::TFileView v;
@@ -64,12 +63,6 @@ void WhenModal(std::function<void(T*)> act) {
         }
     });
     timer->start();
-}
-
-std::string PdfText(const fs::path& pdf) {
-    const TRunResult text = RunProgram("/usr/bin/pdftotext", {"-layout", pdf.string(), "-"}, {}, 60);
-    EXPECT_EQ(text.ExitStatus, 0) << text.Stderr;
-    return text.Stdout;
 }
 
 class PreviewPrintTest : public ::testing::Test {
