@@ -68,7 +68,9 @@ void WhenModal(std::function<void(T*)> act) {
 class PreviewPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(RENDO_TEST_TMP) / "preview-print";
+        // One folder a test: CTest runs them side by side.
+        folder_ = fs::path(RENDO_TEST_TMP) /
+                  ("preview-print-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         db::SetMessageService(&messages_);
