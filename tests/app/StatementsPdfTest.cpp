@@ -181,6 +181,18 @@ TEST_F(StatementsPdfTest, PagesOfTheCorporationsFile) {
     for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(again[i].Lines, pages[i].Lines) << "page " << i + 1;
 }
 
+// A run killed while it wrote the PDF leaves its temporary beside it; the
+// next run removes it, and its PDF is whole.
+TEST_F(StatementsPdfTest, TemporaryOfAKilledRunIsRemoved) {
+    const fs::path left = Folder() / "out" / ".rc.pdf.0123456789abcdef.tmp";
+    WriteFile(left, "%PDF-1.4 half");
+    const TRunResult run =
+        Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", Pdf().string()});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Stderr;
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(PdfPages(Pdf()).size(), 5U);
+}
+
 // The medical corporation's file: its appropriation statement too.
 TEST_F(StatementsPdfTest, PagesOfTheMedicalCorporationsFile) {
     const TRunResult run = Export(kMedical, {"--quiet", "--pdf", Pdf().string()});
