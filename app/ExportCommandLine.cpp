@@ -91,7 +91,9 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_flag("--preview", o.Preview,
                  "after writing, show the file's statements as text (on standard output with --quiet, "
                  "else on standard error)");
-    app.add_option("--pdf", o.Pdf, "with --dataset: also write the file's statements as a PDF (A4) to FILE")
+    app.add_option("--pdf", o.Pdf,
+                   "with --dataset: also write the file's statements as a PDF (A4) to FILE; a PDF that cannot be "
+                   "written gives exit status 2, the file staying written")
         ->type_name("FILE")
         ->each(Refuse(NotEmpty, "needs a file"));
     app.add_option("--pdf-dir", o.PdfDir,
