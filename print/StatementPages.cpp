@@ -179,7 +179,7 @@ public:
             if (i < left.size()) a = LineCell(left[i], 0, side, amountWidth);
             if (i < right.size()) b = LineCell(right[i], side + kSideGap, side, amountWidth);
             const double h = std::max(a ? a->Height : 0.0, b ? b->Height : 0.0);
-            out.Blocks.back().Rows.push_back({h + 2 * kPad, [a, b, h, side, w = width_](QPainter& p, double y) {
+            out.Blocks.back().Rows.push_back({h + 2 * kPad, [a, b, h, side](QPainter& p, double y) {
                                                   if (a) {
                                                       a->Paint(p, y + kPad, h);
                                                       RowRule(p, 0, y + h + 2 * kPad, side);
@@ -191,7 +191,6 @@ public:
                                                   p.setPen(QPen(Qt::black, 0.5 * kPt));
                                                   const double mid = side + kSideGap / 2;
                                                   p.drawLine(QPointF(mid, y), QPointF(mid, y + h + 2 * kPad));
-                                                  (void)w;
                                               }});
         }
         return out;
@@ -212,11 +211,13 @@ public:
         }
         const std::size_t fits =
             std::max<std::size_t>(1, static_cast<std::size_t>((width_ - labelWidth) / columnWidth));
+        // As many bands as the accounts need, the accounts shared evenly
+        // among them; a grid without accounts is one band of row labels.
         const std::size_t count = grid.Columns.size();
         const std::size_t bands = std::max<std::size_t>(1, (count + fits - 1) / fits);
-        const std::size_t perBand = (count + bands - 1) / std::max<std::size_t>(bands, 1);
+        const std::size_t perBand = std::max<std::size_t>(1, (count + bands - 1) / bands);
         const double cellPad = 2 * kPt;
-        for (std::size_t first = 0; first < count || (count == 0 && first == 0); first += std::max<std::size_t>(perBand, 1)) {
+        for (std::size_t first = 0; first == 0 || first < count; first += perBand) {
             const std::size_t last = std::min(count, first + perBand);
             TBlock block;
             std::vector<QString> heads;
@@ -246,7 +247,8 @@ public:
                 const QString label = Q(grid.Rows[r]);
                 std::vector<QString> cells;
                 for (std::size_t c = first; c < last; ++c) {
-                    cells.push_back(c < grid.Cells[r].size() ? Q(corptax::ShownAmount(grid.Cells[r][c])) : QString());
+                    const bool there = r < grid.Cells.size() && c < grid.Cells[r].size();
+                    cells.push_back(there ? Q(corptax::ShownAmount(grid.Cells[r][c])) : QString());
                 }
                 const double h =
                     std::max(TextHeight(font, labelWidth - 2 * cellPad, label), Metrics(font).height());
@@ -270,7 +272,6 @@ public:
                                       }});
             }
             out.Blocks.push_back(std::move(block));
-            if (count == 0) break;
             // Room between the bands.
             if (last < count) out.Blocks.push_back(TBlock{std::nullopt, {TRow{8 * kPt, [](QPainter&, double) {}}}});
         }
