@@ -170,8 +170,8 @@ inline constexpr std::string_view kPdfPathTooLong =
 inline constexpr std::string_view kPdfNotReplaceable =
     "PDFファイルの保存先に書き込めません。通常のファイル名を指定してください。";
 inline constexpr std::string_view kPdfIsFileOfTheRun =
-    "PDFファイルの保存先に、処理で使用するファイル（財務データ、中間ファイル、設定ファイル、ログなど）が指定されています。"
-    "別のファイル名を指定してください。";
+    "PDFファイルの保存先に、処理で使用するファイル（財務データ、中間ファイル、設定ファイル、ログなど）"
+    "が指定されています。別のファイル名を指定してください。";
 // The PDF could not be written (the intermediate file, when there is one,
 // stays written); the path and the reason follow.
 inline constexpr std::string_view kPdfNotWritten = "PDFファイルを書き込めません。";

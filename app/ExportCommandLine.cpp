@@ -104,7 +104,8 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_flag("--clear-state", o.ClearState,
                  "clear a state (in use, ...) that an abnormal end left on the dataset, when nobody has it open");
     // Answered by the program before the options are read.
-    app.add_flag_function("--version", [](std::int64_t) {}, "print the version and exit");
+    app.add_flag_function(
+        "--version", [](std::int64_t) {}, "print the version and exit");
     app.footer(
         "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for on the terminal;\n"
         "it is never taken from the command line.\n"

@@ -80,9 +80,7 @@ public:
             .boundingRect(QRectF(0, 0, std::max(width, kPt), 1e9), Qt::TextWordWrap | Qt::AlignLeft, text)
             .height();
     }
-    double TextWidth(const QFont& font, const QString& text) const {
-        return Metrics(font).horizontalAdvance(text);
-    }
+    double TextWidth(const QFont& font, const QString& text) const { return Metrics(font).horizontalAdvance(text); }
 
     TRow Title(const QString& title) const {
         const QFont font = Font(kTitlePt, true);
@@ -250,8 +248,7 @@ public:
                     const bool there = r < grid.Cells.size() && c < grid.Cells[r].size();
                     cells.push_back(there ? Q(corptax::ShownAmount(grid.Cells[r][c])) : QString());
                 }
-                const double h =
-                    std::max(TextHeight(font, labelWidth - 2 * cellPad, label), Metrics(font).height());
+                const double h = std::max(TextHeight(font, labelWidth - 2 * cellPad, label), Metrics(font).height());
                 block.Rows.push_back({h + 2 * kPad, [=](QPainter& p, double y) {
                                           p.setFont(font);
                                           const QPen line(QColor(0xbb, 0xbb, 0xbb), 0.4 * kPt);
@@ -302,9 +299,9 @@ public:
                     out.Blocks.back().Rows.push_back({h + 2 * kPad, [=](QPainter& p, double y) {
                                                           p.setFont(font);
                                                           p.setPen(Qt::black);
-                                                          p.drawText(QRectF(width - amountWidth, y + kPad,
-                                                                            amountWidth, h),
-                                                                     Qt::AlignRight | Qt::AlignTop, amount);
+                                                          p.drawText(
+                                                              QRectF(width - amountWidth, y + kPad, amountWidth, h),
+                                                              Qt::AlignRight | Qt::AlignTop, amount);
                                                       }});
                 } else {
                     const QString text = Q(line);
@@ -312,9 +309,9 @@ public:
                     out.Blocks.back().Rows.push_back({h + 2 * kPad, [=](QPainter& p, double y) {
                                                           p.setFont(font);
                                                           p.setPen(Qt::black);
-                                                          p.drawText(QRectF(lineIndent, y + kPad,
-                                                                            width - lineIndent, h),
-                                                                     Qt::TextWordWrap | Qt::AlignLeft, text);
+                                                          p.drawText(
+                                                              QRectF(lineIndent, y + kPad, width - lineIndent, h),
+                                                              Qt::TextWordWrap | Qt::AlignLeft, text);
                                                       }});
                 }
             }
@@ -358,8 +355,8 @@ std::string FiscalYearText(const TFileView& view) {
     const std::string& to = view.PeriodTo;
     if (to.size() == 10 && to[4] == '-' && to[7] == '-') {
         try {
-            text = std::to_string(std::stoi(to.substr(0, 4))) + "年" + std::to_string(std::stoi(to.substr(5, 2))) +
-                   "月期";
+            text =
+                std::to_string(std::stoi(to.substr(0, 4))) + "年" + std::to_string(std::stoi(to.substr(5, 2))) + "月期";
         } catch (const std::logic_error&) {
             text.clear();
         }

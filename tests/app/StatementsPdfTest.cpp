@@ -160,9 +160,9 @@ TEST_F(StatementsPdfTest, PagesOfTheCorporationsFile) {
     const corptax::TFileView view = corptax::ReadFileView(Output());
     const std::vector<TPage> pages = PdfPages(Pdf());
     EXPECT_EQ(pages.size(), 5U);
-    EXPECT_EQ(CheckPages(pages, view, "2024年3月期　2023年4月1日～2024年3月31日"),
-              (std::vector<std::string>{"貸借対照表", "損益計算書", "製造原価報告書", "株主資本等変動計算書",
-                                        "個別注記表"}));
+    EXPECT_EQ(
+        CheckPages(pages, view, "2024年3月期　2023年4月1日～2024年3月31日"),
+        (std::vector<std::string>{"貸借対照表", "損益計算書", "製造原価報告書", "株主資本等変動計算書", "個別注記表"}));
     // The balance sheet's sides stand side by side: an asset and a
     // liability on one line.
     bool sideBySide = false;
@@ -215,8 +215,8 @@ TEST_F(StatementsPdfTest, PdfNamingAFileOfTheRunIsRefused) {
         const char* name;
         fs::path pdf;
     };
-    for (const TCase& c : {TCase{"the output", Output()}, TCase{"the books", books},
-                           TCase{"the assignments", GoodAssignments()}}) {
+    for (const TCase& c :
+         {TCase{"the output", Output()}, TCase{"the books", books}, TCase{"the assignments", GoodAssignments()}}) {
         const TRunResult run =
             Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", c.pdf.string()});
         EXPECT_EQ(run.ExitStatus, 2) << c.name << "\n" << run.Stderr;

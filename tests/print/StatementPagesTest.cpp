@@ -33,9 +33,8 @@ protected:
     static void TearDownTestSuite() { painting_.reset(); }
 
     void SetUp() override {
-        folder_ = fs::path(RENDO_TEST_TMP) / ("statement-pages-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                     ->current_test_info()
-                                                                                     ->name()));
+        folder_ = fs::path(RENDO_TEST_TMP) /
+                  ("statement-pages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -79,7 +78,8 @@ TEST_F(StatementPagesTest, LongStatementGoesOnUnderItsTitle) {
     TFileView v = Company();
     v.IncomeStatement = TViewStatement{"損益計算書", {}, {}};
     for (int i = 0; i < 150; ++i) {
-        v.IncomeStatement->Lines.push_back({i % 3, "科目" + std::to_string(i), std::to_string(1000001 + i * 7919), i % 3 == 0});
+        v.IncomeStatement->Lines.push_back(
+            {i % 3, "科目" + std::to_string(i), std::to_string(1000001 + i * 7919), i % 3 == 0});
     }
     const std::vector<std::string> pages = Pages(v);
     ASSERT_GE(pages.size(), 3U);
@@ -93,8 +93,7 @@ TEST_F(StatementPagesTest, LongStatementGoesOnUnderItsTitle) {
         const std::string shown = corptax::ShownAmount(std::to_string(1000001 + i * 7919));
         EXPECT_EQ(Count(all, shown), 1U) << shown;
     }
-    EXPECT_NE(pages.back().find(std::to_string(pages.size()) + " / " + std::to_string(pages.size())),
-              std::string::npos)
+    EXPECT_NE(pages.back().find(std::to_string(pages.size()) + " / " + std::to_string(pages.size())), std::string::npos)
         << pages.back();
 }
 
@@ -122,9 +121,10 @@ TEST_F(StatementPagesTest, EquityGridComesInBandsThatFit) {
         for (std::string w; words >> w;) seen += w == "勘定" + std::to_string(c) ? 1 : 0;
         EXPECT_EQ(seen, 1U) << c;
         for (int r = 0; r < 3; ++r) {
-            EXPECT_EQ(Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + "\n") +
-                          Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + " "),
-                      1U)
+            EXPECT_EQ(
+                Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + "\n") +
+                    Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + " "),
+                1U)
                 << c << "/" << r;
         }
     }
@@ -144,11 +144,11 @@ TEST(FiscalYearText, NamesTheYearByItsClosingMonth) {
         const char* to;
         const char* text;
     };
-    for (const TCase& c : {TCase{"2023-04-01", "2024-03-31", "2024年3月期　2023年4月1日～2024年3月31日"},
-                           TCase{"2024-01-01", "2024-12-31", "2024年12月期　2024年1月1日～2024年12月31日"},
-                           TCase{"", "", ""},
-                           // Dates the view could not read stand as the file has them.
-                           TCase{"20230401x", "R6.3.31", "20230401x～R6.3.31"}}) {
+    for (const TCase& c :
+         {TCase{"2023-04-01", "2024-03-31", "2024年3月期　2023年4月1日～2024年3月31日"},
+          TCase{"2024-01-01", "2024-12-31", "2024年12月期　2024年1月1日～2024年12月31日"}, TCase{"", "", ""},
+          // Dates the view could not read stand as the file has them.
+          TCase{"20230401x", "R6.3.31", "20230401x～R6.3.31"}}) {
         TFileView v;
         v.PeriodFrom = c.from;
         v.PeriodTo = c.to;
