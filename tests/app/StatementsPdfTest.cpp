@@ -281,6 +281,9 @@ TEST(StatementsPdfCommandLine, PdfOptionsGoWithTheirRun) {
     EXPECT_EQ(ok.Options->PdfDir, "p");
     EXPECT_EQ(ParseExportArguments({"--dataset", "d", "--operator", "1", "--output", "o.xml", "--pdf="}).Options,
               std::nullopt);
+    // rendo-view: --pdf needs a file (before any file is read).
+    EXPECT_EQ(RunProgram(ViewProgram(), {"no-such.xml", "--pdf"}, {}, 30).ExitStatus, 64);
+    EXPECT_EQ(RunProgram(ViewProgram(), {"no-such.xml", "--pdf="}, {}, 30).ExitStatus, 64);
 }
 
 }  // namespace
