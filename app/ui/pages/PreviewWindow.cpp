@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppMessages.h"
 #include "app/OutputGuard.h"
@@ -102,8 +103,9 @@ bool TPreviewWindow::WritePdf(const QString& file) {
     const fs::path pdf = fs::absolute(platform::PathFromUtf8(file.toStdString()), ec);
     const db::TSystemDef& sd = db::SystemDef();
     const fs::path executable = platform::PathFromUtf8(QCoreApplication::applicationFilePath().toStdString());
-    if (ec || !app::CheckPdfPath(pdf, app::FilesOfTheRun(executable, sd.LocalDataDir, {sd.DataPath}, std::nullopt)))
-        return false;
+    std::vector<fs::path> files = app::FilesOfTheRun(executable, sd.LocalDataDir, {sd.DataPath}, std::nullopt);
+    if (!intermediateFile_.empty()) files.push_back(platform::PathFromUtf8(intermediateFile_));
+    if (ec || !app::CheckPdfPath(pdf, files)) return false;
     try {
         print::WriteStatementsPdf(view_, pdf);
     } catch (const std::bad_alloc&) {
@@ -129,6 +131,7 @@ TPreviewWindow* OpenFilePreview(app::TRendoShell& shell, QWidget* owner) {
     if (!bytes) return nullptr;
     try {
         auto* window = new TPreviewWindow(corptax::ReadFileView(std::string_view(*bytes)), owner);
+        if (shell.Export != nullptr) window->SetIntermediateFile(shell.Export->ExportFile);
         window->show();
         return window;
     } catch (const corptax::EFileViewError& e) {

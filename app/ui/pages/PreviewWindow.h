@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 #include "corptax/FileView.h"
 
@@ -36,9 +37,12 @@ public:
     std::unique_ptr<QFileDialog> BuildPdfDialog();
     void SavePdf();
     // The pages as a PDF at `file`: the place checked as the output file's
-    // (never a file of the run), the file written whole. False when refused
-    // or not written (the message shown).
+    // (never a file of the run, nor the intermediate file the finish will
+    // write), the file written whole. False when refused or not written (the
+    // message shown).
     bool WritePdf(const QString& file);
+    // The intermediate file the wizard's finish writes (empty: none).
+    void SetIntermediateFile(const std::string& file) { intermediateFile_ = file; }
 
 private:
     QTextBrowser* browser_ = nullptr;
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPushButton* printButton_ = nullptr;
     QPushButton* pdfButton_ = nullptr;
+    std::string intermediateFile_;
 };
 
 // Builds the file through the shell (its export errors shown as the finish

@@ -151,6 +151,16 @@ TEST_F(PreviewPrintTest, PdfButtonSavesThePages) {
         EXPECT_EQ(e.path().extension(), ".pdf") << "a temporary left: " << e.path();
     }
 
+    // Never the intermediate file the finish will write.
+    const fs::path xml = folder_ / "rc.xml";
+    window.SetIntermediateFile(xml.string());
+    EXPECT_FALSE(window.WritePdf(QString::fromStdString(xml.string())));
+    ASSERT_EQ(messages_.shown.size(), 1U);
+    EXPECT_EQ(messages_.shown[0].Text.rfind(std::string(app::msg::kPdfIsFileOfTheRun), 0), 0U)
+        << messages_.shown[0].Text;
+    EXPECT_FALSE(fs::exists(xml));
+    messages_.shown.clear();
+
     fs::create_directory(folder_ / "a-folder.pdf");
     EXPECT_FALSE(window.WritePdf(QString::fromStdString((folder_ / "a-folder.pdf").string())));
     ASSERT_EQ(messages_.shown.size(), 1U);
