@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -87,6 +88,11 @@ std::unique_ptr<QFileDialog> TPreviewWindow::BuildPdfDialog() {
     dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
     dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
     dialog->setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    // Beside the intermediate file, under the company's name.
+    if (!intermediateFile_.empty()) {
+        const QFileInfo file(Utf8(intermediateFile_));
+        if (file.absoluteDir().exists()) dialog->setDirectory(file.absolutePath());
+    }
     dialog->selectFile(Utf8(view_.Company) + QStringLiteral(".pdf"));
     return dialog;
 }

@@ -131,13 +131,15 @@ TEST_F(PreviewPrintTest, PdfButtonSavesThePages) {
     EXPECT_EQ(window.PdfButton()->text(), QStringLiteral("PDFで保存…"));
     const fs::path pdf = folder_ / "saved.pdf";
     platform::ReplaceFile(pdf, "old");
+    // The dialog starts beside the intermediate file.
+    window.SetIntermediateFile((folder_ / "rc.xml").string());
     WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder_);
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("pdf"));
         // The company's name is offered; the user types another.
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->text(), QStringLiteral("株式会社印刷テスト.pdf"));
-        dialog->setDirectory(QString::fromStdString(folder_.string()));
         name->setText(QStringLiteral("saved"));
         // The question whether to replace the old file, answered yes.
         WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
