@@ -153,6 +153,26 @@ inline constexpr std::string_view kTieOutStrict = "中間ファイルは作成�
 // run is refused before anything is read or written.
 inline constexpr std::string_view kPreviewNotAvailable =
     "この環境では中間ファイルのプレビュー（--preview）を表示できません。\r中間ファイルは作成していません。";
+// The statements' PDF (rendo-view --pdf, rendo-export --pdf and --pdf-dir,
+// the preview's "PDFで保存…"): its place refused before any work, with the
+// path (and the file it names) after the text, as the output file's.
+inline constexpr std::string_view kPdfNotAvailable =
+    "この環境ではPDF（--pdf、--pdf-dir）を作成できません。\r中間ファイルは作成していません。";
+inline constexpr std::string_view kPdfFolderMissing = "PDFファイルの保存先フォルダがありません。";
+inline constexpr std::string_view kPdfFolderReadOnly = "PDFファイルの保存先フォルダに書き込めません。";
+inline constexpr std::string_view kPdfPathTooLong =
+    "PDFファイルの保存先のパスが長すぎます。フォルダ名・ファイル名を短くしてください。";
+inline constexpr std::string_view kPdfNotReplaceable =
+    "PDFファイルの保存先に書き込めません。通常のファイル名を指定してください。";
+inline constexpr std::string_view kPdfIsFileOfTheRun =
+    "PDFファイルの保存先に、処理で使用するファイル（財務データ、中間ファイル、設定ファイル、ログなど）"
+    "が指定されています。別のファイル名を指定してください。";
+// The PDF could not be written (the intermediate file, when there is one,
+// stays written); the path and the reason follow.
+inline constexpr std::string_view kPdfNotWritten = "PDFファイルを書き込めません。";
+inline constexpr std::string_view kPdfOverAnotherFile = "PDFではないファイルがあるため、置き換えません。";
+// The preview's "印刷…": the pages could not be sent; the reason follows.
+inline constexpr std::string_view kPrintFailed = "印刷できませんでした。";
 
 // Progress dialog: caption and text.
 inline constexpr std::string_view kProgressConnectCaption = "接続中";

@@ -91,8 +91,21 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_flag("--preview", o.Preview,
                  "after writing, show the file's statements as text (on standard output with --quiet, "
                  "else on standard error)");
+    app.add_option("--pdf", o.Pdf,
+                   "with --dataset: also write the file's statements as a PDF (A4) to FILE; a PDF that cannot be "
+                   "written gives exit status 2, the file staying written")
+        ->type_name("FILE")
+        ->each(Refuse(NotEmpty, "needs a file"));
+    app.add_option("--pdf-dir", o.PdfDir,
+                   "with --all or --datasets: also write each file's statements as a PDF in DIR, named as the file "
+                   "with .pdf")
+        ->type_name("DIR")
+        ->each(Refuse(NotEmpty, "needs a folder"));
     app.add_flag("--clear-state", o.ClearState,
                  "clear a state (in use, ...) that an abnormal end left on the dataset, when nobody has it open");
+    // Answered by the program before the options are read.
+    app.add_flag_function(
+        "--version", [](std::int64_t) {}, "print the version and exit");
     app.footer(
         "The operator's password comes from RENDO_OPERATOR_PASSWORD, or is asked for on the terminal;\n"
         "it is never taken from the command line.\n"
@@ -112,12 +125,14 @@ std::string GroupRuleError(const THeadlessOptions& o, bool dataset, bool output,
         if (o.Dataset.empty()) return "--dataset, --all or --datasets is required";
         if (!output) return "--output is required";
         if (outputDir || o.ReportFile) return "--output-dir and --report go with --all or --datasets";
+        if (!o.PdfDir.empty()) return "--pdf-dir goes with --all or --datasets (a single run takes --pdf)";
         return {};
     }
     if (!outputDir) return "--output-dir is required with --all or --datasets";
     // Assignments belong to one company; the preview to one file.
     if (o.AssignmentsFile) return "--assignments goes with --dataset only";
     if (o.Preview) return "--preview goes with --dataset only";
+    if (!o.Pdf.empty()) return "--pdf goes with --dataset only (a group run takes --pdf-dir)";
     return {};
 }
 

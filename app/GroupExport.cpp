@@ -330,6 +330,17 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         if (ec || !CheckOutputPath(*report, TWrittenFile::Report)) return kExitFailed;
     }
 
+    // --pdf-dir: each file's PDF there, under the file's name.
+    std::optional<fs::path> pdfDir;
+    if (!o.PdfDir.empty()) {
+        if (!PdfAvailable(env)) return kExitFailed;
+        pdfDir = fs::absolute(platform::PathFromUtf8(o.PdfDir), ec);
+        if (ec || !fs::is_directory(*pdfDir, ec)) {
+            db::Messages().Show(msg::kPdfFolderMissing, db::MsgIcon::Error, db::MsgButtons::Ok, o.PdfDir);
+            return kExitFailed;
+        }
+    }
+
     const std::optional<platform::TInstanceLock> guard = AcquireInstanceGuard();
     if (!guard) return kExitFailed;
     // No other run of this user is writing it while the guard is held.
@@ -431,11 +442,19 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         RemoveRunTemporaries(output);
         SetCurrentOutput(output);
         shell.TieOutChecks.clear();
+        std::optional<fs::path> pdf;
+        if (pdfDir) {
+            pdf = GroupPdfPath(*pdfDir, output);
+            RemoveRunTemporaries(*pdf);
+        }
         int status = kExitFailed;
+        bool written = false;
         {
-            // The name is the program's own: a link there is never written
+            // The names are the program's own: a link there is never written
             // through (refused now, and again when the file is put in place).
             const platform::TLinksAtTargetRefused noLinks(output);
+            std::optional<platform::TLinksAtTargetRefused> noPdfLinks;
+            if (pdf) noPdfLinks.emplace(*pdf);
             bool writable = true;
             try {
                 platform::ReplaceTarget(output);
@@ -443,7 +462,20 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
                 Show(std::string(msg::kOutputNotReplaceable) + "\r" + platform::Utf8FromPath(output) + "\r" + e.what());
                 writable = false;
             }
-            if (writable) status = ExportOneDataset(shell, o, env, p.Folder, output, false);
+            if (writable && pdf) {
+                try {
+                    platform::ReplaceTarget(*pdf);
+                } catch (const platform::EReplaceFileError& e) {
+                    Show(std::string(msg::kPdfNotReplaceable) + "\r" + platform::Utf8FromPath(*pdf) + "\r" + e.what());
+                    writable = false;
+                }
+            }
+            // The PDF is never the report (the files of the run and this
+            // dataset's file are checked with the output).
+            if (writable && !(pdf && report && !CheckPdfPath(*pdf, {*report})))
+                status = ExportOneDataset(shell, o, env, p.Folder, output, false, pdf);
+            written = status == kExitWritten;
+            if (written) status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
         }
         // Closed as a single run closes it: its information file back to
         // normal before the next is opened.
@@ -459,7 +491,8 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);
         row.TieOut = GroupTieOutOf(shell.TieOutChecks);
-        if (row.Result == TGroupResult::Written) row.File = platform::Utf8FromPath(output);
+        // A file written whose PDF failed is listed with its failure.
+        if (written) row.File = platform::Utf8FromPath(output);
         if (env.Progress != nullptr) {
             env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
                                        (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) +

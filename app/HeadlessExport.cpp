@@ -156,24 +156,14 @@ int ExitOf(int makeResult) {
     }
 }
 
-// --preview: the statements of the file as written, read back from it (what
-// went out, not what the engine meant to write). The file stays written
-// whatever becomes of its preview; a preview that cannot be read says why.
-#ifdef RENDO_WITH_FILE_VIEW
-void ShowPreview(const std::filesystem::path& output, std::ostream* out) {
-    if (out == nullptr) return;
-    try {
-        *out << corptax::FileViewText(corptax::ReadFileView(output));
-        out->flush();
-    } catch (const corptax::EFileViewError& e) {
-        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-    }
+// The PDF's place: none of the files the output may not be either (the
+// books of every dataset of the list among them), nor the output file.
+bool PdfIsNoFileOfTheRun(TRendoShell& shell, const std::filesystem::path& pdf, const std::filesystem::path& output,
+                         const std::string& folder, const THeadlessOptions& o, const THeadlessEnvironment& env) {
+    std::vector<std::filesystem::path> files = ProtectedFiles(shell, o, env, folder, pdf);
+    files.push_back(output);
+    return CheckPdfPath(pdf, files);
 }
-#else
-// A build without the file view (the Windows build) refuses --preview at
-// the start of the run (kPreviewNotAvailable) and never gets here.
-void ShowPreview(const std::filesystem::path&, std::ostream*) {}
-#endif
 
 int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 #ifndef RENDO_WITH_FILE_VIEW
@@ -185,6 +175,12 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::error_code ec;
     const std::filesystem::path output = std::filesystem::absolute(platform::PathFromUtf8(o.Output), ec);
     if (ec || !CheckOutputPath(output)) return kExitFailed;
+    std::optional<std::filesystem::path> pdf;
+    if (!o.Pdf.empty()) {
+        if (!PdfAvailable(env)) return kExitFailed;
+        pdf = std::filesystem::absolute(platform::PathFromUtf8(o.Pdf), ec);
+        if (ec || !CheckPdfPath(*pdf, {output})) return kExitFailed;
+    }
     if (o.AssignmentsFile && !std::filesystem::is_regular_file(platform::PathFromUtf8(*o.AssignmentsFile), ec)) {
         db::Messages().Show(msg::kAssignmentsMissing, db::MsgIcon::Error, db::MsgButtons::Ok, *o.AssignmentsFile);
         return kExitFailed;
@@ -202,14 +198,16 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     if (!guard) return kExitFailed;
     // No other run of this user is writing them while the guard is held.
     RemoveRunTemporaries(output);
+    if (pdf) RemoveRunTemporaries(*pdf);
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
     if (!StartAndLogOn(shell, o, env)) return kExitFailed;
     // The settings folders are known now.
     RemoveRunTemporaries(output);
-    const int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet);
-    if (status == kExitWritten && o.Preview) ShowPreview(output, o.Quiet ? env.Summary : env.Diagnostics);
-    return status;
+    if (pdf) RemoveRunTemporaries(*pdf);
+    const int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet, pdf);
+    if (status != kExitWritten) return status;
+    return ShowAndPrintWrittenFile(output, o.Preview ? (o.Quiet ? env.Summary : env.Diagnostics) : nullptr, pdf, env);
 }
 
 }  // namespace
@@ -264,12 +262,15 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
 }
 
 int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadlessEnvironment& env,
-                     const std::string& folder, const std::filesystem::path& output, bool showSummary) {
+                     const std::string& folder, const std::filesystem::path& output, bool showSummary,
+                     const std::optional<std::filesystem::path>& pdf) {
     if (!OutputIsNoFileOfTheRun(shell, output, folder, o, env)) return kExitFailed;
+    if (pdf && !PdfIsNoFileOfTheRun(shell, *pdf, output, folder, o, env)) return kExitFailed;
 
     // Page 2: the dataset, as the selection dialog hands it over.
     if (shell.SelectData(folder) != 1) return kExitFailed;
     if (!OutputIsNoFileOfTheRun(shell, output, folder, o, env)) return kExitFailed;
+    if (pdf && !PdfIsNoFileOfTheRun(shell, *pdf, output, folder, o, env)) return kExitFailed;
     // What a killed run left beside the information file it rewrites.
     platform::RemoveLeftTemporaries(platform::PathFromUtf8(db::SystemDef().DataPath),
                                     db::ProductConstants().DataIniFile);
@@ -339,6 +340,55 @@ int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadl
     // a written file, and every way out ends with an exit status.
     shell.StrictTieOut = o.Strict;
     return ExitOf(shell.Finish(TFinishRules::Script).Make);
+}
+
+// --preview and --pdf: the statements of the file as written, read back from
+// it once (what went out, not what the engine meant to write). The file
+// stays written whatever becomes of them; a view that cannot be read says
+// why.
+int ShowAndPrintWrittenFile(const std::filesystem::path& output, std::ostream* preview,
+                            const std::optional<std::filesystem::path>& pdf, const THeadlessEnvironment& env) {
+    if (preview == nullptr && !pdf) return kExitWritten;
+#ifdef RENDO_WITH_FILE_VIEW
+    corptax::TFileView view;
+    try {
+        view = corptax::ReadFileView(output);
+    } catch (const corptax::EFileViewError& e) {
+        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
+        return pdf ? kExitFailed : kExitWritten;
+    }
+    if (preview != nullptr) {
+        *preview << corptax::FileViewText(view);
+        preview->flush();
+    }
+    if (!pdf) return kExitWritten;
+    try {
+        env.Pdf->Write(view, *pdf);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::Messages().Show(msg::kPdfNotWritten, db::MsgIcon::Error, db::MsgButtons::Ok,
+                            platform::Utf8FromPath(*pdf) + "\r" + e.what());
+        return kExitFailed;
+    }
+    return kExitWritten;
+#else
+    // A build without the file view (the Windows build) refuses --preview
+    // and --pdf at the start of the run and never gets here.
+    (void)output;
+    (void)env;
+    return kExitWritten;
+#endif
+}
+
+bool PdfAvailable(const THeadlessEnvironment& env) {
+#ifdef RENDO_WITH_FILE_VIEW
+    if (env.Pdf != nullptr) return true;
+#else
+    (void)env;
+#endif
+    db::Messages().Show(msg::kPdfNotAvailable, db::MsgIcon::Error, db::MsgButtons::Ok);
+    return false;
 }
 
 TOutputBefore OutputBeforeRun(const std::filesystem::path& output) noexcept {

@@ -35,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PdfOutput.h"
 #include "app/PeriodArgument.h"
 #include "app/ProgressService.h"
 
@@ -66,6 +67,8 @@ struct THeadlessOptions {
     bool ClearState = false;                     // --clear-state: clear a state an abnormal end left
     bool Strict = false;                         // --strict: a tie-out that does not tie stops the run
     bool Preview = false;                        // --preview: the written file's statements as text
+    std::string Pdf;                             // --pdf: the statements' PDF of a single run; empty: none
+    std::string PdfDir;                          // --pdf-dir: a group run's PDFs; empty: none
     // A group run (app/GroupExport.h) in place of --dataset and --output:
     bool All = false;                         // --all: every dataset the selection offers
     std::optional<std::string> DatasetsFile;  // --datasets: the folders listed in a file
@@ -101,6 +104,9 @@ struct THeadlessEnvironment {
     // (stderr); with --quiet the preview goes to Summary.
     std::ostream* Diagnostics = nullptr;
     IProgressService* Progress = nullptr;  // nullptr: no progress notices
+    // Paints the statements' PDF (--pdf, --pdf-dir); nullptr where the
+    // program has no painting, which refuses those options.
+    IPdfService* Pdf = nullptr;
 };
 
 // The output file as it stood before the run: a different file there later
@@ -130,8 +136,19 @@ class TRendoShell;
 // status. RemoveRunTemporaries: what a killed run may have left beside
 // `output` and in the private TEMP folder. Throw only std::bad_alloc.
 bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& options, const THeadlessEnvironment& environment);
+// `pdf`: the statements' PDF the run writes after the file, refused like
+// `output` when it names a file of the run (checked with the output).
 int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& options, const THeadlessEnvironment& environment,
-                     const std::string& folder, const std::filesystem::path& output, bool showSummary);
+                     const std::string& folder, const std::filesystem::path& output, bool showSummary,
+                     const std::optional<std::filesystem::path>& pdf = std::nullopt);
+// After a written file: its statements read back once (what went out), shown
+// as text on `preview` (nullptr: not shown) and painted as the PDF `pdf`
+// (environment.Pdf). Gives kExitWritten, or kExitFailed when the PDF could
+// not be written (said why; the file stays written).
+// True when the environment can paint the PDF; else says so (kPdfNotAvailable).
+bool PdfAvailable(const THeadlessEnvironment& environment);
+int ShowAndPrintWrittenFile(const std::filesystem::path& output, std::ostream* preview,
+                            const std::optional<std::filesystem::path>& pdf, const THeadlessEnvironment& environment);
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept;
 
 // The folders of every dataset of the data list (the folder opened and the

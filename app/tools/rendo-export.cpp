@@ -17,8 +17,21 @@
 #include "db/fb/ClientLibrary.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
+#ifdef RENDO_WITH_PDF
+#include "print/StatementPages.h"
+#endif
 
 namespace {
+
+#ifdef RENDO_WITH_PDF
+// --pdf and --pdf-dir: the pages painted as the preview window prints them.
+class TStatementsPdf final : public rendo::app::IPdfService {
+public:
+    void Write(const rendo::corptax::TFileView& view, const std::filesystem::path& pdf) override {
+        rendo::print::WriteStatementsPdf(view, pdf);
+    }
+};
+#endif
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> AskPassword() {
@@ -68,6 +81,10 @@ int main(int argc, char** argv) {
     // Folder and file names arrive whole whatever the system's code page.
     const std::vector<std::string> all = rendo::platform::Utf8Arguments(argc, argv);
     const std::vector<std::string> args(all.begin() + 1, all.end());
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "rendo-export " << RENDO_VERSION << "\n";
+        return 0;
+    }
     const rendo::app::TParsedArguments parsed = rendo::app::ParseExportArguments(args);
     if (parsed.Help) {
         std::cout << rendo::app::ExportUsage();
@@ -92,6 +109,15 @@ int main(int argc, char** argv) {
     context.store(&known);
 
     rendo::app::THeadlessEnvironment env;
+#ifdef RENDO_WITH_PDF
+    // After the watch: the painting's threads, if any, leave the signals to it.
+    std::optional<rendo::print::TPaintingApplication> painting;
+    TStatementsPdf pdf;
+    if (!known.Options.Pdf.empty() || !known.Options.PdfDir.empty()) {
+        painting.emplace();
+        env.Pdf = &pdf;
+    }
+#endif
     if (std::optional<std::string> password = rendo::platform::EnvironmentVariable(rendo::app::kPasswordVariable)) {
         env.Password = std::move(*password);
     } else if (std::optional<std::string> typed = AskPassword()) {

@@ -1,7 +1,8 @@
 // rendo-view: the statements of an intermediate file, as aligned text on
-// standard output or (--html OUT) as one HTML page with print styles. OUT
+// standard output or (--html OUT) as one HTML page with print styles; OUT
 // is written new or replaces an earlier page; the file shown, or any other
 // file at that name (the books, another intermediate file), is refused.
+// --pdf OUT writes its pages as a PDF (print/StatementPages.h).
 // Exit status: 0 shown or written; 1 no file at that name, or a file that is
 // not an intermediate file; 2 the file cannot be read or the page cannot be
 // written; 64 a usage error.
@@ -16,6 +17,11 @@
 #include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
 #include "app/OutputGuard.h"
+#ifdef RENDO_WITH_PDF
+#include "app/PdfOutput.h"
+#include "db/MessageService.h"
+#include "print/StatementPages.h"
+#endif
 #include "corptax/FileView.h"
 #include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
@@ -27,6 +33,11 @@ int main(int argc, char** argv) {
                  "rendo-view");
     app.add_option("FILE", file, "the intermediate file")->required()->type_name("FILE");
     app.add_option("--html", html, "write the statements as one HTML page to OUT instead (new, or an earlier page replaced)")->type_name("OUT");
+#ifdef RENDO_WITH_PDF
+    std::string pdf;
+    app.add_option("--pdf", pdf, "write the statements' pages (A4) as a PDF to OUT instead")->type_name("OUT");
+#endif
+    app.set_version_flag("--version", std::string("rendo-view ") + RENDO_VERSION, "print the version and exit");
     app.footer(
         "Exit status: 0 shown, 1 no such file or not an intermediate file, 2 the file cannot be read or the page "
         "not written, 64 usage error.");
@@ -37,6 +48,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << app.version() << "\n";
+        return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "rendo-view: " << e.what() << "\n(rendo-view --help lists the options)\n";
         return rendo::app::kExitUsage;
@@ -46,6 +60,34 @@ int main(int argc, char** argv) {
         return rendo::app::kExitUsage;
     }
 
+#ifdef RENDO_WITH_PDF
+    if (app.count("--pdf") > 0 && pdf.empty()) {
+        std::cerr << "rendo-view: --pdf needs a file\n";
+        return rendo::app::kExitUsage;
+    }
+    // Never the file shown (nor an --html page of the same name).
+    std::filesystem::path pdfPath;
+    if (!pdf.empty()) {
+        std::error_code ec;
+        pdfPath = std::filesystem::absolute(rendo::platform::PathFromUtf8(pdf), ec);
+        std::vector<std::filesystem::path> others{rendo::platform::PathFromUtf8(file)};
+        if (!html.empty()) others.push_back(rendo::platform::PathFromUtf8(html));
+        if (ec || !rendo::app::CheckPdfPath(pdfPath, others)) return rendo::app::kExitFailed;
+        // As the page: rendo-view does not know where the books are, so the
+        // PDF replaces only an earlier PDF (or an empty file).
+        if (std::filesystem::is_regular_file(pdfPath, ec) && std::filesystem::file_size(pdfPath, ec) > 0) {
+            std::ifstream in(pdfPath, std::ios::binary);
+            std::string start(5, '\0');
+            in.read(start.data(), static_cast<std::streamsize>(start.size()));
+            start.resize(static_cast<std::size_t>(in.gcount()));
+            if (start != "%PDF-") {
+                rendo::db::Messages().Show(rendo::app::msg::kPdfOverAnotherFile, rendo::db::MsgIcon::Error,
+                                           rendo::db::MsgButtons::Ok, rendo::platform::Utf8FromPath(pdfPath));
+                return rendo::app::kExitFailed;
+            }
+        }
+    }
+#endif
     rendo::corptax::TFileView view;
     try {
         view = rendo::corptax::ReadFileView(rendo::platform::PathFromUtf8(file));
@@ -55,6 +97,20 @@ int main(int argc, char** argv) {
         return e.Fault() == rendo::corptax::EFileViewError::TFault::Unreadable ? rendo::app::kExitFailed
                                                                                : rendo::app::kExitStopped;
     }
+#ifdef RENDO_WITH_PDF
+    if (!pdfPath.empty()) {
+        try {
+            const rendo::print::TPaintingApplication painting;
+            rendo::print::WriteStatementsPdf(view, pdfPath);
+        } catch (const std::exception& e) {
+            rendo::db::Messages().Show(rendo::app::msg::kPdfNotWritten, rendo::db::MsgIcon::Error,
+                                       rendo::db::MsgButtons::Ok,
+                                       rendo::platform::Utf8FromPath(pdfPath) + "\r" + e.what());
+            return rendo::app::kExitFailed;
+        }
+        if (html.empty()) return rendo::app::kExitWritten;
+    }
+#endif
     if (html.empty()) {
         std::cout << rendo::corptax::FileViewText(view);
         std::cout.flush();

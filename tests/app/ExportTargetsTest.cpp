@@ -111,6 +111,8 @@ constexpr const char* kReportRefused = "報告ファイルの保存先に、処�
 constexpr const char* kOutputRefused = "中間ファイルの保存先に、処理で使用するファイル";
 constexpr const char* kTraceRefused = "SQLの記録ファイル ";
 constexpr const char* kPageRefused = "HTMLファイルを書き込めません。";
+constexpr const char* kPdfOverAnotherFile = "PDFではないファイルがあるため、置き換えません。";
+constexpr const char* kPdfIsFileOfTheRun = "PDFファイルの保存先に、";
 
 fs::path Books(ExportForbiddenTargetTest& t, std::size_t n, const char* file) { return fs::path(t.Dataset(n)) / file; }
 
@@ -176,6 +178,19 @@ const ForbiddenTarget kForbiddenTargets[] = {
      kPageRefused},
     {"PageOverTheBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.Html(file); }, 2, kPageRefused},
+#ifndef _WIN32
+    // rendo-view does not know the books: its PDF replaces only a PDF.
+    {"ViewPdfOverTheBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.View({t.Shown().string(), "--pdf", file.string()});
+     },
+     2, kPdfOverAnotherFile},
+    {"ExportPdfOverAnotherDatasetsBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--pdf", file.string()});
+     },
+     2, kPdfIsFileOfTheRun},
+#endif
 };
 
 TEST_P(ExportForbiddenTargetTest, IsRefusedAndTheFileStaysAsItWas) {

@@ -1,21 +1,34 @@
 #include "app/ui/pages/PreviewWindow.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppMessages.h"
+#include "app/OutputGuard.h"
+#include "app/PdfOutput.h"
 #include "app/Shell.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
+#include "db/SystemDef.h"
+#include "platform/OsCalls.h"
+#include "platform/ReplaceFile.h"
+#include "print/StatementPages.h"
 
 namespace rendo::ui {
 
@@ -40,6 +53,16 @@ TPreviewWindow::TPreviewWindow(const corptax::TFileView& view, QWidget* parent) 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    view_ = view;
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageLayout(print::StatementPageLayout());
+    printer_->setDocName(Utf8(view.Company));
+    printButton_ = buttons->addButton(QStringLiteral("印刷…"), QDialogButtonBox::ActionRole);
+    printButton_->setObjectName(QStringLiteral("PrintButton"));
+    connect(printButton_, &QPushButton::clicked, this, &TPreviewWindow::Print);
+    pdfButton_ = buttons->addButton(QStringLiteral("PDFで保存…"), QDialogButtonBox::ActionRole);
+    pdfButton_->setObjectName(QStringLiteral("PdfButton"));
+    connect(pdfButton_, &QPushButton::clicked, this, &TPreviewWindow::SavePdf);
     layout->addWidget(buttons);
     resize(760, 640);
 }
@@ -76,6 +99,69 @@ TPreviewPlacement PlacePreview(const QRect& available, const QRect& wizard, cons
     return p;
 }
 
+TPreviewWindow::~TPreviewWindow() = default;
+
+void TPreviewWindow::Print() {
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        print::PaintStatements(view_, *printer_);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::Messages().Show(app::msg::kPrintFailed, db::MsgIcon::Error, db::MsgButtons::Ok, e.what());
+    }
+}
+
+std::unique_ptr<QFileDialog> TPreviewWindow::BuildPdfDialog() {
+    auto dialog = std::make_unique<QFileDialog>(this, QStringLiteral("PDFで保存"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("PDFﾌｧｲﾙ (*.pdf *.PDF)"), QStringLiteral("すべてのﾌｧｲﾙ (*)")});
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("保存する場所:"));
+    dialog->setLabelText(QFileDialog::FileName, QStringLiteral("ファイル名(&N):"));
+    dialog->setLabelText(QFileDialog::FileType, QStringLiteral("ファイルの種類:"));
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("保存(&S)"));
+    dialog->setLabelText(QFileDialog::Reject, QStringLiteral("キャンセル"));
+    // Beside the intermediate file, under the company's name.
+    if (!intermediateFile_.empty()) {
+        const QFileInfo file(Utf8(intermediateFile_));
+        if (file.absoluteDir().exists()) dialog->setDirectory(file.absolutePath());
+    }
+    dialog->selectFile(Utf8(view_.Company) + QStringLiteral(".pdf"));
+    return dialog;
+}
+
+void TPreviewWindow::SavePdf() {
+    const std::unique_ptr<QFileDialog> dialog = BuildPdfDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    WritePdf(dialog->selectedFiles().front());
+}
+
+bool TPreviewWindow::WritePdf(const QString& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path pdf = fs::absolute(platform::PathFromUtf8(file.toStdString()), ec);
+    const db::TSystemDef& sd = db::SystemDef();
+    const fs::path executable = platform::PathFromUtf8(QCoreApplication::applicationFilePath().toStdString());
+    std::vector<fs::path> files = app::FilesOfTheRun(executable, sd.LocalDataDir, {sd.DataPath}, std::nullopt);
+    if (!intermediateFile_.empty()) files.push_back(platform::PathFromUtf8(intermediateFile_));
+    if (ec || !app::CheckPdfPath(pdf, files)) return false;
+    try {
+        print::WriteStatementsPdf(view_, pdf);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        db::Messages().Show(app::msg::kPdfNotWritten, db::MsgIcon::Error, db::MsgButtons::Ok,
+                            platform::Utf8FromPath(pdf) + "\r" + e.what());
+        return false;
+    }
+    return true;
+}
+
 TPreviewWindow* OpenFilePreview(app::TRendoShell& shell, QWidget* owner) {
     std::optional<std::string> bytes;
     try {
@@ -99,6 +185,7 @@ TPreviewWindow* OpenFilePreview(app::TRendoShell& shell, QWidget* owner) {
             window->resize(p.Preview.size());
             window->move(p.Preview.topLeft());
         }
+        if (shell.Export != nullptr) window->SetIntermediateFile(shell.Export->ExportFile);
         window->show();
         return window;
     } catch (const corptax::EFileViewError& e) {

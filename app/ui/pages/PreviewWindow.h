@@ -7,8 +7,14 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+#include <string>
+
 #include "corptax/FileView.h"
 
+class QFileDialog;
+class QPrinter;
+class QPushButton;
 class QTextBrowser;
 
 namespace rendo::app {
@@ -20,10 +26,34 @@ namespace rendo::ui {
 class TPreviewWindow final : public QDialog {
 public:
     TPreviewWindow(const corptax::TFileView& view, QWidget* parent = nullptr);
+    ~TPreviewWindow() override;
     QTextBrowser* Browser() const { return browser_; }
+
+    // "印刷…": the platform's print dialog, then the statements' pages
+    // (print/StatementPages.h) on the printer chosen. The printer keeps the
+    // choices from one print to the next (A4 portrait at first).
+    QPushButton* PrintButton() const { return printButton_; }
+    QPrinter& Printer() const { return *printer_; }
+    void Print();
+    // "PDFで保存…": a save dialog, then WritePdf.
+    QPushButton* PdfButton() const { return pdfButton_; }
+    std::unique_ptr<QFileDialog> BuildPdfDialog();
+    void SavePdf();
+    // The pages as a PDF at `file`: the place checked as the output file's
+    // (never a file of the run, nor the intermediate file the finish will
+    // write), the file written whole. False when refused or not written (the
+    // message shown).
+    bool WritePdf(const QString& file);
+    // The intermediate file the wizard's finish writes (empty: none).
+    void SetIntermediateFile(const std::string& file) { intermediateFile_ = file; }
 
 private:
     QTextBrowser* browser_ = nullptr;
+    corptax::TFileView view_;
+    std::unique_ptr<QPrinter> printer_;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* pdfButton_ = nullptr;
+    std::string intermediateFile_;
 };
 
 // Where the preview goes beside the wizard on the screen's `available`

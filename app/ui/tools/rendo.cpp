@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/AppMessages.h"
 #include "app/Caller.h"
@@ -73,6 +74,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rendo: %s\n", e.what());
     }
 
+    // Answered without a window (and without a display).
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("rendo %s\n", RENDO_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::printf(
+            "Usage: rendo [CALLER]\n"
+            "The wizard that writes the intermediate file of one company dataset, page by page.\n\n"
+            "Without an argument the user also chooses the output file. CALLER is\n"
+            "\"window,message,parameter,file\" when another program starts the wizard and\n"
+            "learns its result.\n\n"
+            "Options:\n"
+            "  --help     print this help and exit\n"
+            "  --version  print the version and exit\n\n"
+            "Exit status: 0 written, 1 cancelled, 2 failed or refused.\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
     rendo::ui::SetApplicationTitle(app, Q(rendo::app::msg::kApplicationTitle));

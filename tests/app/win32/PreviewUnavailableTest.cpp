@@ -1,7 +1,8 @@
 // ctest-labels: unit
 // The Windows build has no file view: rendo-export --preview is refused at
 // the start of the run with its reason and exit status 2, before anything is
-// read or written, so a script never gets a file without the preview it asked for.
+// read or written, so a script never gets a file without the preview it asked for;
+// so are --pdf and --pdf-dir (no painting there).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,34 @@ TEST(PreviewUnavailable, PreviewIsRefusedBeforeTheRunWithExitStatus2) {
     EXPECT_EQ(messages.icons[0], db::MsgIcon::Error);
     EXPECT_EQ(summary.str(), "");
     EXPECT_FALSE(std::filesystem::exists(folder / "out.xml"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PreviewUnavailable, PdfIsRefusedBeforeTheRunWithExitStatus2) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "rendo-pdf-unavailable";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--dataset", (folder / "books").string(), "--operator", "1", "--output", (folder / "out.xml").string(),
+         "--pdf", (folder / "out.pdf").string()},
+        {"--all", "--operator", "1", "--output-dir", folder.string(), "--pdf-dir", folder.string()}};
+    for (const std::vector<std::string>& args : runs) {
+        const TParsedArguments parsed = ParseExportArguments(args);
+        ASSERT_TRUE(parsed.Options) << parsed.Error;
+        Recorder messages;
+        db::SetMessageService(&messages);
+        std::ostringstream summary, diagnostics;
+        THeadlessEnvironment env;
+        env.Summary = &summary;
+        env.Diagnostics = &diagnostics;
+        const int status = RunHeadlessExport(*parsed.Options, env);
+        db::SetMessageService(nullptr);
+        EXPECT_EQ(status, kExitFailed) << args[0];
+        ASSERT_EQ(messages.shown.size(), 1u) << args[0];
+        EXPECT_EQ(messages.shown[0], msg::kPdfNotAvailable);
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.xml"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+    }
     std::filesystem::remove_all(folder);
 }
 
