@@ -136,7 +136,8 @@ void AddAtoms(const std::string& constant, std::vector<TAtom>& atoms) {
 std::vector<TAtom> ProgramAtoms() {
     std::vector<TAtom> atoms;
     const fs::path root(RENDO_SOURCE_DIR);
-    for (const char* layer : {"platform", "db", "balance", "export", "corptax", "datasel", "controls", "app"}) {
+    for (const char* layer :
+         {"platform", "db", "balance", "export", "corptax", "datasel", "controls", "print", "app"}) {
         for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
             const fs::path& p = entry.path();
             if (!entry.is_regular_file() || (p.extension() != ".h" && p.extension() != ".cpp")) continue;
