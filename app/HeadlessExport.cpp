@@ -177,6 +177,8 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
 int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadlessEnvironment& env,
                      const std::string& folder, const std::filesystem::path& output, bool showSummary) {
     if (!OutputIsNoFileOfTheRun(output, folder, o, env)) return kExitFailed;
+    // One attachment, one read transaction per database, each lookup once.
+    const db::TExportReads reads(*shell.DataModule);
 
     // Page 2: the dataset, as the selection dialog hands it over.
     if (shell.SelectData(folder) != 1) return kExitFailed;

@@ -227,7 +227,27 @@ void TDM::DeriveAccInfo() {
     DeriveAccPeriods(a);
 
     a.FixedAccounts.clear();
-    {
+    if (InExport()) {
+        // ACCDEF2 read once for the export: the first row of each name.
+        using TByName = std::map<std::string, std::pair<std::string, std::string>>;
+        const std::shared_ptr<const TByName> accounts = ExportLookup<TByName>("ACCDEF2", [&] {
+            TByName byName;
+            fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+            q.SetSQL("SELECT KNAME,KCODE,USERCODE FROM ACCDEF2");
+            for (q.ExecQuery(); !q.Eof(); q.Next())
+                byName.emplace(TrimTrailingBlanks(q.Fields(0).AsString()), std::make_pair(q.Fields(1).AsString(), q.Fields(2).AsString()));
+            q.Close();
+            return byName;
+        });
+        for (const std::string& name : FixedAccountNames(a.DATATYPE, a.CODETYPE)) {
+            TACCINF::TFixedAccount acc{name, {}, {}};
+            if (const auto found = accounts->find(TrimTrailingBlanks(name)); found != accounts->end()) {
+                acc.KCODE = found->second.first;
+                acc.USERCODE = found->second.second;
+            }
+            a.FixedAccounts.push_back(std::move(acc));
+        }
+    } else {
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT KCODE,USERCODE FROM ACCDEF2 WHERE KNAME=:KNAME");
         for (const std::string& name : FixedAccountNames(a.DATATYPE, a.CODETYPE)) {
@@ -307,6 +327,7 @@ void TDM::ReadAccRegSettings() {
 
     // The data passwords are only read: a missing one is not created.
     auto readOnly = [&](const char* item) {
+        if (InExport()) return platform::TrimZen(ExportAccRegText(*this, basic, item).value_or(std::string()));
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
         q.ParamByName("AGROUP").AsString(basic);
@@ -346,6 +367,20 @@ bool TDM::fnGetAccInfo() {
     return false;
 }
 
+std::shared_ptr<const TTotalNameRows> TDM::ExportTotalNames() {
+    return ExportLookup<TTotalNameRows>("ACCTOTALNAME", [&] {
+        TTotalNameRows rows;
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL("SELECT KGROUP,PLUSNAME,MINUSNAME,MODIFY FROM ACCTOTALNAME");
+        for (q.ExecQuery(); !q.Eof(); q.Next()) {
+            rows.push_back({TrimTrailingBlanks(q.Fields(0).AsString()), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                            q.Fields(3).AsInteger()});
+        }
+        q.Close();
+        return rows;
+    });
+}
+
 std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view column) {
     // The column becomes part of the SQL text, so only the known ones pass.
     static const std::string_view kColumns[] = {"PLUSNAME", "MINUSNAME"};
@@ -355,6 +390,15 @@ std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view col
     std::string result;
     try {
         fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Commit);
+        if (InExport()) {
+            // ACCTOTALNAME read once for the export; the last row of a group
+            // wins, as with the look-up by group.
+            const std::shared_ptr<const TTotalNameRows> rows = ExportTotalNames();
+            for (const TTotalNameRow& r : *rows)
+                if (r.KGROUP == TrimTrailingBlanks(kgroup)) result = column == "PLUSNAME" ? r.PLUSNAME : r.MINUSNAME;
+            guard.Commit();
+            return result;
+        }
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT " + std::string(column) + " FROM ACCTOTALNAME WHERE KGROUP=:KGROUP");
         q.ParamByName("KGROUP").AsString(kgroup);
@@ -439,7 +483,7 @@ bool TDM::HasDataRight() {
 
 bool TDM::UpdateDataInfomation(std::string& name, std::int32_t updateLock) {
     try {
-        fb::TIBTransactionGuard guard(IBTransactionDAT);
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         std::string stored = name;
         if (platform::TrimZen(stored).empty()) {
@@ -465,8 +509,8 @@ bool TDM::UpdateDataInfomation(std::string& name, std::int32_t updateLock) {
 std::string TDM::fnGetDataBaseVer() {
     std::string version = "0.0.0";
     try {
-        if (IBTransactionDAT.InTransaction()) IBTransactionDAT.Commit();
-        IBTransactionDAT.StartTransaction();
+        // A fresh transaction (a held one is read in as it is).
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Fresh);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
         q.ExecQuery();
@@ -475,15 +519,10 @@ std::string TDM::fnGetDataBaseVer() {
                              q.FieldByName("MINOR2").AsInteger());
         }
         q.Close();
-        IBTransactionDAT.Commit();
+        guard.Commit();
     } catch (const fb::EIBError& e) {
         version = "0.0.0";
         ReportDbError(e, msg::kWhereGetDataBaseVer, msg::kGetDataBaseVerFailed);
-        try {
-            if (IBTransactionDAT.InTransaction()) IBTransactionDAT.Rollback();
-        } catch (const fb::EIBError&) {
-            // Nothing left to undo on a connection that failed.
-        }
     }
     DataVersion = version;
     return version;

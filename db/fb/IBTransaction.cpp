@@ -133,7 +133,13 @@ void TIBTransaction::Abandon() noexcept {
 
 TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onFailure, TGuardStart start)
     : tr_(tr), onFailure_(onFailure) {
-    if (start == TGuardStart::Fresh && tr_.InTransaction()) {
+    if (tr_.Held()) {
+        held_ = true;
+        write_ = start == TGuardStart::Write;
+        if (!tr_.InTransaction()) tr_.StartTransaction();
+        return;
+    }
+    if (start == TGuardStart::Fresh && tr_.InTransaction() && !tr_.Held()) {
         try {
             tr_.Commit();
         } catch (...) {
@@ -152,6 +158,18 @@ TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onF
 }
 
 TIBTransactionGuard::~TIBTransactionGuard() {
+    if (held_) {
+        // Left by an exception: what it did is undone unless it is to
+        // stay; the holder's next operation starts the transaction again.
+        if (!done_ && tr_.InTransaction() && (write_ || onFailure_ == TGuardOnFailure::Rollback)) {
+            try {
+                tr_.Rollback();
+            } catch (...) {
+                // Nothing left to undo.
+            }
+        }
+        return;
+    }
     if (started_ && !done_ && tr_.InTransaction()) {
         if (onFailure_ == TGuardOnFailure::Commit) {
             try {
@@ -170,6 +188,12 @@ TIBTransactionGuard::~TIBTransactionGuard() {
 }
 
 void TIBTransactionGuard::Commit() {
+    if (held_) {
+        if (done_) return;
+        if (write_) tr_.CommitRetaining();
+        done_ = true;  // kept open for the reads after it
+        return;
+    }
     if (!started_ || done_) return;
     onFailure_ = TGuardOnFailure::Rollback;  // a commit that failed is not tried again
     tr_.Commit();
@@ -177,6 +201,12 @@ void TIBTransactionGuard::Commit() {
 }
 
 void TIBTransactionGuard::Rollback() {
+    if (held_) {
+        if (done_) return;
+        done_ = true;
+        if (tr_.InTransaction()) tr_.Rollback();
+        return;
+    }
     if (!started_ || done_) return;
     done_ = true;
     if (tr_.InTransaction()) tr_.Rollback();
