@@ -150,6 +150,9 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
     shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return false;
     if (!shell.InitApplication()) return false;
+    // The run's reads of the system database in one transaction (its
+    // writes, the logon record first, are committed at once).
+    shell.DataModule->IBTransactionDEF.SetHeld(true);
 
     db::TLogonRequest request;
     request.ClientServer = !o.Host.empty();

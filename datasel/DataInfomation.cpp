@@ -1,5 +1,7 @@
 #include "datasel/DataInfomation.h"
 
+#include <array>
+
 #include "platform/OsCalls.h"
 
 #include <charconv>
@@ -355,25 +357,18 @@ void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
         d.GASSANKBN = 0;
     }
 
-    d.VerMajor = d.VerMinor1 = d.VerMinor2 = 0;
-    q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
-    q.ExecQuery();
-    while (!q.Eof()) {
-        d.VerMajor = q.FieldByName("MAJOR").AsInteger();
-        d.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
-        d.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
-        q.Next();
-    }
-    q.Close();
+    // The newest version and the departments, shared with the dataset's
+    // settings (read once within an export).
+    const std::array<std::int32_t, 3> version = dm_.ExportNewestVersion();
+    d.VerMajor = version[0];
+    d.VerMinor1 = version[1];
+    d.VerMinor2 = version[2];
 
     q.SetSQL("SELECT COUNT(*) AS CNT FROM SISETUMST WHERE SCODE<>''");
     q.ExecQuery();
     d.SITENCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
     q.Close();
-    q.SetSQL("SELECT COUNT(*) AS CNT FROM BUMONMST WHERE BCODE<>''");
-    q.ExecQuery();
-    d.BUMONCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
-    q.Close();
+    d.BUMONCNT = dm_.ExportDepartmentCount();
     guard.Commit();
     rec = std::move(d);
 }

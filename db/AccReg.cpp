@@ -150,6 +150,16 @@ std::unique_ptr<fb::TIBSQL> CreateAccSQL(std::string_view selector, bool snapsho
 namespace {
 constexpr const char* kAccRegLookup = "ACCREG";
 
+// A row of ACCREG_BLOB_BINARY as an export read it.
+struct TStoredBlob {
+    std::string Type;
+    std::optional<std::string> Bytes;  // nullopt: NULL
+};
+
+std::string BlobLookupKey(std::string_view group, std::string_view key) {
+    return "ACCREG_BLOB_BINARY\n" + TrimTrailingBlanks(group) + "\n" + TrimTrailingBlanks(key);
+}
+
 std::string KeyText(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return std::string(s);
@@ -273,9 +283,19 @@ bool GetAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         return false;
     }
     const std::string type = q.FieldByName("FTYPE").AsString();
+    const bool isNull = q.FieldByName("FVALUE").IsNull();
     const std::string bytes = q.FieldByName("FVALUE").AsBlob();
     q.Close();
     guard.Commit();
+    if (dm.InExport()) {
+        // What is stored, for a write of the same within the export.
+        const std::string kept = BlobLookupKey(group, key);
+        dm.ForgetExportLookup(kept);
+        dm.ExportLookup<TStoredBlob>(kept, [&] {
+            return TStoredBlob{TrimTrailingBlanks(type),
+                               isNull ? std::nullopt : std::optional<std::string>(bytes)};
+        });
+    }
 
     if (IsPictureType(type)) {
         const std::filesystem::path file = NewPictureFile(type == kRegTypeJpg ? ".jpg" : ".bmp");
@@ -318,6 +338,14 @@ void PutAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         blob = platform::ToCp932(text);
     }
 
+    // Within an export, a value the export read as it is stored now is
+    // not written again.
+    const std::string kept = BlobLookupKey(group, key);
+    if (const auto stored = dm.KeptExportLookup<TStoredBlob>(kept);
+        stored && stored->Type == TrimTrailingBlanks(type) && stored->Bytes == blob) {
+        return;
+    }
+    dm.ForgetExportLookup(kept);
     fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.SetSQL("SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)");

@@ -281,18 +281,22 @@ int TDM::AccDatDisconnect(std::string_view folder, bool writeInfo, bool updateLi
 
 void TDM::CloseDataset() {
     // What a held transaction read is ended in order before the detach.
-    if (IBTransactionDAT.Held() && IBTransactionDAT.InTransaction()) {
-        try {
-            IBTransactionDAT.Commit();
-        } catch (const fb::EIBError&) {
-            // The detach below rolls it back; its error says what is wrong.
+    for (fb::TIBTransaction* tr : {&IBTransactionDAT, &IBTransactionDATSS}) {
+        if (tr->Held() && tr->InTransaction()) {
+            try {
+                tr->Commit();
+            } catch (const fb::EIBError&) {
+                // The detach below rolls it back; its error says what is wrong.
+            }
         }
     }
     IBDatabaseDAT.Close();
 }
 
 void TDM::EndExportReads() noexcept {
-    for (fb::TIBTransaction* tr : {&IBTransactionDAT, &IBTransactionDEF}) {
+    for (fb::TIBTransaction* tr : {&IBTransactionDAT, &IBTransactionDATSS, &IBTransactionDEF}) {
+        // One held for the whole process stays so.
+        if (tr == &IBTransactionDEF && defHeldBefore_) continue;
         tr->SetHeld(false);
         if (tr->InTransaction()) {
             try {
@@ -320,7 +324,9 @@ void TDM::EndExportReads() noexcept {
 
 TExportReads::TExportReads(TDM& dm) : dm_(dm) {
     if (dm_.exportReads_++ > 0) return;
+    dm_.defHeldBefore_ = dm_.IBTransactionDEF.Held();
     dm_.IBTransactionDAT.SetHeld(true);
+    dm_.IBTransactionDATSS.SetHeld(true);
     dm_.IBTransactionDEF.SetHeld(true);
 }
 

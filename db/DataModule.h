@@ -436,9 +436,21 @@ public:
         return std::any_cast<std::shared_ptr<const T>>(found->second);
     }
     bool InExport() const { return exportReads_ > 0; }
+    // The newest ACCVERSION (major, minor1, minor2; zeros without a row)
+    // and the departments of BUMONMST (BCODE<>''), each read once per
+    // export in the dataset's read-committed transaction (active).
+    std::array<std::int32_t, 3> ExportNewestVersion();
+    std::int32_t ExportDepartmentCount();
     // ACCTOTALNAME of the open dataset, all of it, read once per export in
     // the dataset's read-committed transaction (which must be active).
     std::shared_ptr<const TTotalNameRows> ExportTotalNames();
+    // The value kept for `key` within the export, or nullptr.
+    template <typename T>
+    std::shared_ptr<const T> KeptExportLookup(const std::string& key) const {
+        const auto found = exportLookups_.find(key);
+        if (found == exportLookups_.end()) return nullptr;
+        return std::any_cast<std::shared_ptr<const T>>(found->second);
+    }
     // The kept value of `key` goes (its table was written).
     void ForgetExportLookup(const std::string& key) { exportLookups_.erase(key); }
 
@@ -474,6 +486,7 @@ private:
 
     IDataInfoLink* dataInfoLink_;
     int exportReads_ = 0;
+    bool defHeldBefore_ = false;  // the system database's reads held before the export
     std::map<std::string, std::any> exportLookups_;
     // The dataset attachment a check before the open left for the open
     // itself (within an export): its database name, or empty.
@@ -484,7 +497,8 @@ private:
 
 // One export's reads: while it lives, the system database's and the
 // dataset's read-committed transactions are held (each started once and
-// read in by every operation; writes are committed at once), repeated
+// read in by every operation; writes are committed at once), the balance's
+// snapshot reads share one snapshot, repeated
 // lookups are kept (TDM::ExportLookup), and the dataset attachment made to
 // check its state before it opens is the one it opens with. At its end the
 // held transactions are committed and the lookups dropped.

@@ -262,27 +262,11 @@ void TDM::DeriveAccInfo() {
             a.FixedAccounts.push_back(std::move(acc));
         }
     }
-    a.BumonCount = 0;
-    if (a.BUMON != 0) {
-        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM BUMONMST WHERE BCODE<>''");
-        q.ExecQuery();
-        a.BumonCount = q.FieldByName("RECCNT").AsInteger();
-        q.Close();
-    }
-    {
-        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
-        q.ExecQuery();
-        a.VerMajor = a.VerMinor1 = a.VerMinor2 = 0;
-        while (!q.Eof()) {
-            a.VerMajor = q.FieldByName("MAJOR").AsInteger();
-            a.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
-            a.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
-            q.Next();
-        }
-        q.Close();
-    }
+    a.BumonCount = a.BUMON != 0 ? ExportDepartmentCount() : 0;
+    const std::array<std::int32_t, 3> version = ExportNewestVersion();
+    a.VerMajor = version[0];
+    a.VerMinor1 = version[1];
+    a.VerMinor2 = version[2];
     a.TusinHolder.clear();
     a.TusinPassword.clear();
     if (fnExistence_Table("TUSIN_ID")) {
@@ -365,6 +349,30 @@ bool TDM::fnGetAccInfo() {
         ShowErrorDetail(msg::kGetAccInfoFailed, e.what(), MsgIcon::Error);
     }
     return false;
+}
+
+std::array<std::int32_t, 3> TDM::ExportNewestVersion() {
+    return *ExportLookup<std::array<std::int32_t, 3>>("ACCVERSION", [&] {
+        std::array<std::int32_t, 3> v{};
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            v = {q.FieldByName("MAJOR").AsInteger(), q.FieldByName("MINOR1").AsInteger(),
+                 q.FieldByName("MINOR2").AsInteger()};
+        q.Close();
+        return v;
+    });
+}
+
+std::int32_t TDM::ExportDepartmentCount() {
+    return *ExportLookup<std::int32_t>("BUMONMST count", [&] {
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM BUMONMST WHERE BCODE<>''");
+        q.ExecQuery();
+        const auto n = static_cast<std::int32_t>(q.Fields(0).AsInt64());
+        q.Close();
+        return n;
+    });
 }
 
 std::shared_ptr<const TTotalNameRows> TDM::ExportTotalNames() {

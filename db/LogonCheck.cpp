@@ -170,7 +170,7 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         std::optional<std::int32_t> num;
         std::int32_t loginCode = 0, jobLevel = 0;
         {
-            fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+            fb::TIBTransactionGuard guard(dm.IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
             fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
             q.SetSQL("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
             q.ParamByName("PCNAME").AsString(sd.ComputerName);
