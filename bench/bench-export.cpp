@@ -265,6 +265,10 @@ int MeasureNetwork(const TTarget& server, const fs::path& self, const fs::path& 
                       "\r\nPASSWORD=" + target.Password + "\r\n");
         auto env = rendo::bench::InstallationEnvironment(work, kPassword);
         env["RENDO_FB_PASSWORD"] = target.Password;
+        const fs::path log = work / "messages.log";  // the programs' messages
+        const auto RunProcess = [&](const std::vector<std::string>& args, const auto& e) {
+            return rendo::bench::RunProcess(args, e, log);
+        };
         const std::vector<std::string> exportArgs = {exporter.string(),
                                                      "--dataset",
                                                      (target.Books / "data" / "0001").string(),

@@ -159,19 +159,14 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadJiyuuList(db::TDM& dm) {
     return RunLoad(dm, [&] {
         Jiyuu = *dm.ExportLookup<std::vector<THojinZeiWariateItem>>("equity reasons", [&] {
             std::vector<THojinZeiWariateItem> list;
+            // The reasons with a text, in their order (counting them first
+            // would be a statement more).
             fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-            q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM KES_HENDOUKEISAN");
-            q.AddSQL("WHERE (JIYUU<>'')");
-            q.Open();
-            const std::int64_t count = q.Eof() ? 0 : q.FieldByName("RECCNT").AsInt64();
-            q.Close();
-            if (count <= 0) return list;
-            q.ClearSQL();
             q.AddSQL("SELECT REC,SORTKEY,JIYUU FROM KES_HENDOUKEISAN");
             q.AddSQL("WHERE (JIYUU<>'')");
             q.AddSQL("ORDER BY SORTKEY");
             q.Open();
-            while (!q.Eof() && static_cast<std::int64_t>(list.size()) < count) {
+            while (!q.Eof()) {
                 THojinZeiWariateItem row;
                 row.Key = std::to_string(q.FieldByName("REC").AsInteger());
                 row.Name = q.FieldByName("JIYUU").AsString();
