@@ -109,15 +109,32 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     // The target product books free accounts without a movement analysis.
     if (IsFreeAccount(line.AccountName)) return;
 
-    // Which entries have accounts, and the change records of every entry,
-    // each read once per export for all entries.
+    // Which entries of the equity groups have accounts, and the change
+    // records of every entry of them, each read once per export for all its
+    // entries (the groups of the equity list, 3000 to 3999); an entry of
+    // another group is read by itself.
     using TEntry = std::pair<std::string, std::int32_t>;
-    const auto withAccounts = dm.ExportLookup<std::set<TEntry>>("equity entries with accounts", [&] {
+    struct TChange {
+        std::int32_t Rec = 0;
+        Currency Amount;
+    };
+    const TEntry entry{db::TrimTrailingBlanks(group), subrec};
+    const bool equityGroup = entry.first >= "3000" && entry.first < "4000";
+    const std::string suffix = equityGroup ? "" : "\n" + entry.first + "\n" + std::to_string(subrec);
+    const auto bind = [&](fb::TIBQuery& q, const char* groupParam) {
+        if (equityGroup) return;
+        q.ParamByName(groupParam).AsString(group);
+        q.ParamByName("SUBREC").AsInteger(subrec);
+    };
+    const auto withAccounts = dm.ExportLookup<std::set<TEntry>>("equity entries with accounts" + suffix, [&] {
         std::set<TEntry> entries;
         fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         q.AddSQL("SELECT K3.KGROUP,K3.SUBREC,MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
         q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
+        q.AddSQL(equityGroup ? "WHERE (K3.KGROUP>='3000' AND K3.KGROUP<'4000')"
+                             : "WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
         q.AddSQL("GROUP BY K3.KGROUP,K3.SUBREC");
+        bind(q, "KGROUP");
         for (q.Open(); !q.Eof(); q.Next()) {
             if (!q.FieldByName("KCODE").IsNull())
                 entries.emplace(db::TrimTrailingBlanks(q.FieldByName("KGROUP").AsString()),
@@ -126,19 +143,17 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
         q.Close();
         return entries;
     });
-    const TEntry entry{db::TrimTrailingBlanks(group), subrec};
     if (withAccounts->count(entry) == 0) return;
 
-    struct TChange {
-        std::int32_t Rec = 0;
-        Currency Amount;
-    };
-    const auto changes = dm.ExportLookup<std::map<TEntry, std::vector<TChange>>>("equity changes", [&] {
+    const auto changes = dm.ExportLookup<std::map<TEntry, std::vector<TChange>>>("equity changes" + suffix, [&] {
         std::map<TEntry, std::vector<TChange>> byEntry;
         fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         q.AddSQL("SELECT H1.REC, H2.GROUPM1, H2.SUBREC, H2.KINGAKU FROM KES_HENDOUKEISAN H1");
         q.AddSQL("INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)");
+        q.AddSQL(equityGroup ? "WHERE (H2.GROUPM1>='3000' AND H2.GROUPM1<'4000')"
+                             : "WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC");
         q.AddSQL("ORDER BY H1.REC");
+        bind(q, "GROUPM1");
         for (q.Open(); !q.Eof(); q.Next()) {
             byEntry[{db::TrimTrailingBlanks(q.FieldByName("GROUPM1").AsString()), q.FieldByName("SUBREC").AsInteger()}]
                 .push_back({q.FieldByName("REC").AsInteger(), q.FieldByName("KINGAKU").AsCurrency()});

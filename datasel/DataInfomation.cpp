@@ -328,10 +328,18 @@ void TDataInfomation::SetShareStatus(std::string_view folder, std::int32_t statu
 void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     db::fb::TIBTransactionGuard guard(dm_.IBTransactionDAT);
     db::fb::TIBSQL q(dm_.IBDatabaseDAT, dm_.IBTransactionDAT);
-    q.SetSQL(
-        "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
-        "FROM ACCDEF1 WHERE REC=1");
-    q.ExecQuery();
+    if (dm_.InExport()) {
+        // Row 1 among the rows of the statement the dataset's settings are
+        // read with next, prepared once on the export's attachment.
+        q.SetSQL("SELECT * FROM ACCDEF1");
+        q.ExecQuery();
+        while (!q.Eof() && q.FieldByName("REC").AsInteger() != 1) q.Next();
+    } else {
+        q.SetSQL(
+            "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
+            "FROM ACCDEF1 WHERE REC=1");
+        q.ExecQuery();
+    }
     if (q.Eof()) throw std::runtime_error(std::string(msg::kAccDef1Missing));
     TDataInfomationRec d = rec;
     d.DATALISTNAME = q.FieldByName("ENTTEXT").AsString();
@@ -364,11 +372,9 @@ void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     d.VerMinor1 = version[1];
     d.VerMinor2 = version[2];
 
-    q.SetSQL("SELECT COUNT(*) AS CNT FROM SISETUMST WHERE SCODE<>''");
-    q.ExecQuery();
-    d.SITENCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
-    q.Close();
-    d.BUMONCNT = dm_.ExportDepartmentCount();
+    const auto [facilities, departments] = dm_.ExportFacilityAndDepartmentCounts();
+    d.SITENCNT = facilities;
+    d.BUMONCNT = departments;
     guard.Commit();
     rec = std::move(d);
 }

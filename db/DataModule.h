@@ -440,7 +440,13 @@ public:
     // and the departments of BUMONMST (BCODE<>''), each read once per
     // export in the dataset's read-committed transaction (active).
     std::array<std::int32_t, 3> ExportNewestVersion();
+    // ACCVERSION in version order: REC, MAJOR, MINOR1, MINOR2 of each row
+    // (kept within an export; fnGetDataBaseVer takes row 1 from it there).
+    std::shared_ptr<const std::vector<std::array<std::int32_t, 4>>> ExportVersionRows();
     std::int32_t ExportDepartmentCount();
+    // The facilities of SISETUMST (SCODE<>'') and the departments, read
+    // together once per export.
+    std::pair<std::int32_t, std::int32_t> ExportFacilityAndDepartmentCounts();
     // ACCTOTALNAME of the open dataset, all of it, read once per export in
     // the dataset's read-committed transaction (which must be active).
     std::shared_ptr<const TTotalNameRows> ExportTotalNames();

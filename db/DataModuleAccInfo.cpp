@@ -351,27 +351,45 @@ bool TDM::fnGetAccInfo() {
     return false;
 }
 
+namespace {
+// ACCVERSION in version order: the row number and the version of each row.
+using TVersionRows = std::vector<std::array<std::int32_t, 4>>;
+}  // namespace
+
 std::array<std::int32_t, 3> TDM::ExportNewestVersion() {
-    return *ExportLookup<std::array<std::int32_t, 3>>("ACCVERSION", [&] {
-        std::array<std::int32_t, 3> v{};
+    const auto rows = ExportVersionRows();
+    if (rows->empty()) return {};
+    const auto& newest = rows->back();
+    return {newest[1], newest[2], newest[3]};
+}
+
+std::shared_ptr<const std::vector<std::array<std::int32_t, 4>>> TDM::ExportVersionRows() {
+    // One read for the newest version and for row 1's (the data version).
+    return ExportLookup<TVersionRows>("ACCVERSION", [&] {
+        TVersionRows rows;
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
+        q.SetSQL("SELECT REC,MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
         for (q.ExecQuery(); !q.Eof(); q.Next())
-            v = {q.FieldByName("MAJOR").AsInteger(), q.FieldByName("MINOR1").AsInteger(),
-                 q.FieldByName("MINOR2").AsInteger()};
+            rows.push_back({q.FieldByName("REC").AsInteger(), q.FieldByName("MAJOR").AsInteger(),
+                            q.FieldByName("MINOR1").AsInteger(), q.FieldByName("MINOR2").AsInteger()});
         q.Close();
-        return v;
+        return rows;
     });
 }
 
-std::int32_t TDM::ExportDepartmentCount() {
-    return *ExportLookup<std::int32_t>("BUMONMST count", [&] {
+std::int32_t TDM::ExportDepartmentCount() { return ExportFacilityAndDepartmentCounts().second; }
+
+std::pair<std::int32_t, std::int32_t> TDM::ExportFacilityAndDepartmentCounts() {
+    return *ExportLookup<std::pair<std::int32_t, std::int32_t>>("SISETUMST BUMONMST counts", [&] {
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM BUMONMST WHERE BCODE<>''");
+        q.SetSQL(
+            "SELECT (SELECT COUNT(*) FROM SISETUMST WHERE SCODE<>'') AS CNT,"
+            "(SELECT COUNT(*) FROM BUMONMST WHERE BCODE<>'') AS RECCNT FROM RDB$DATABASE");
         q.ExecQuery();
-        const auto n = static_cast<std::int32_t>(q.Fields(0).AsInt64());
+        const std::pair<std::int32_t, std::int32_t> counts{static_cast<std::int32_t>(q.Fields(0).AsInt64()),
+                                                           static_cast<std::int32_t>(q.Fields(1).AsInt64())};
         q.Close();
-        return n;
+        return counts;
     });
 }
 
@@ -519,6 +537,18 @@ std::string TDM::fnGetDataBaseVer() {
     try {
         // A fresh transaction (a held one is read in as it is).
         fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Fresh);
+        if (InExport()) {
+            // Row 1 of the version table the export read.
+            for (const auto& row : *ExportVersionRows()) {
+                if (row[0] == 1) {
+                    version = Format("%d.%d.%d", row[1], row[2], row[3]);
+                    break;
+                }
+            }
+            guard.Commit();
+            DataVersion = version;
+            return version;
+        }
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
         q.ExecQuery();

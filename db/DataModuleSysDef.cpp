@@ -393,12 +393,17 @@ void TDM::DeleteLogonInfo() {
     if (LaunchMode() == kLaunchByProgram1 || LaunchMode() == kLaunchByProgram2) code = sd.GroupNo * 10000 + 1;
     if (LaunchMode() == kLaunchCashBook) code = sd.GroupNo * 10000 + 2;
     try {
-        fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
+        // The last of the logon: a transaction held for the run's reads
+        // ends with it, committed.
+        const bool endsHeld = IBTransactionDEF.Held();
+        IBTransactionDEF.SetHeld(false);
+        fb::TIBTransactionGuard guard(IBTransactionDEF);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
         q.SetSQL("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
         q.ParamByName("OPCODE").AsInteger(code);
         q.ExecQuery();
         guard.Commit();
+        if (endsHeld && IBTransactionDEF.InTransaction()) IBTransactionDEF.Commit();
     } catch (const fb::EIBError& e) {
         ReportDbError(e, msg::kWhereDeleteLogonInfo, msg::kDeleteLogonInfoFailed);
     }

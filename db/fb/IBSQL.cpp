@@ -383,6 +383,7 @@ void TIBSQL::LoadColumns() {
 }
 
 void TIBSQL::Unprepare() noexcept {
+    affectedPending_ = false;
     Close();
     fields_.clear();
     if (!state_) return;
@@ -551,7 +552,19 @@ void TIBSQL::ExecQuery() {
     detail::TraceStatement(false, database_->DatabaseName(), tr.Params(), serverSql_, values, nullptr);
 }
 
+std::int64_t TIBSQL::RowsAffected() const {
+    if (affectedPending_ && state_ && state_->statement) {
+        FbStatus st;
+        const auto affected = state_->statement->getAffectedRecords(&st);
+        st.Check();
+        rowsAffected_ = static_cast<std::int64_t>(affected);
+    }
+    affectedPending_ = false;
+    return rowsAffected_;
+}
+
 void TIBSQL::Execute(TIBTransaction& tr) {
+    affectedPending_ = false;
     Close();
     Prepare();
     std::vector<unsigned char> inBuffer;
@@ -577,9 +590,7 @@ void TIBSQL::Execute(TIBTransaction& tr) {
     s.statement->execute(&st, tr.Handle(), inMeta.get(), inBuffer.data(), hasOutput ? s.output.get() : nullptr,
                          hasOutput ? s.row.data() : nullptr);
     st.Check();
-    const auto affected = s.statement->getAffectedRecords(&st);
-    st.Check();
-    rowsAffected_ = static_cast<std::int64_t>(affected);
+    affectedPending_ = true;
     if (hasOutput) {
         s.readTransaction = &tr;
         s.hasRow = true;
