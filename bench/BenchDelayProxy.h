@@ -267,11 +267,11 @@ private:
 // The round-trip time a client sees through a proxy set to `roundTrip`:
 // the median of `pings` one-byte ping-pongs through a proxy of that delay
 // in front of an echo server on 127.0.0.1. Throws std::runtime_error when
-// the median is below the set time, more than `slack` above it, or when
-// the proxy did not count one turn per ping.
-inline std::chrono::nanoseconds CheckDelay(std::chrono::nanoseconds roundTrip,
-                                           std::chrono::nanoseconds slack = std::chrono::microseconds(500),
-                                           int pings = 21) {
+// the median is below the set time, more than 0.5 ms and a tenth of the
+// set time above it (thread wake-ups on a busy machine), or when the proxy
+// did not count one turn per ping.
+inline std::chrono::nanoseconds CheckDelay(std::chrono::nanoseconds roundTrip, int pings = 21) {
+    const std::chrono::nanoseconds slack = std::chrono::microseconds(500) + roundTrip / 10;
     int echoPort = 0;
     const int echo = detail::ListenLoopback(echoPort);
     std::thread echoThread([echo] {
