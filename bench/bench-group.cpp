@@ -324,6 +324,13 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
             return ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir",
                                             (work / "ten").string()});
         };
+        // A first, untimed run of each (on fresh books it also stores the
+        // operator's first settings), then one of each counted.
+        if (RunProcess(fetchArgs, env, log).Status != 0 || RunProcess(group(), env, log).Status != 0) {
+            std::cerr << "bench-group: network +" << ms << " ms: the first runs failed (messages in " << log.string()
+                      << ")\n";
+            return false;
+        }
         proxy.ResetTurns();
         const int fetched = RunProcess(fetchArgs, env, log).Status;
         const std::uint64_t fetchTurns = proxy.Turns();
