@@ -523,14 +523,41 @@ TEST_P(FbCoreTest, HeldTransactionServesEveryGuardAndWritesLandAtOnce) {
     EXPECT_EQ(Scalar("SELECT LIST(ID) FROM H"), "1");
     EXPECT_TRUE(tr.InTransaction());  // started again by the next guard
 
-    // A failing guard that is no write guard undoes what it did as well.
-    EXPECT_THROW(insert(3, TGuardStart::JoinOrStart, true), std::runtime_error);
+    // Any guard commits what a statement wrote once it ends, and a failing
+    // one undoes what it did.
+    insert(3, TGuardStart::JoinOrStart, false);
+    EXPECT_EQ(seenByOther(), "2");
+    EXPECT_THROW(insert(4, TGuardStart::JoinOrStart, true), std::runtime_error);
     EXPECT_FALSE(tr.InTransaction());
-    EXPECT_EQ(Scalar("SELECT LIST(ID) FROM H"), "1");
+    EXPECT_EQ(Scalar("SELECT LIST(ID) FROM H"), "1,3");
+
+    // Inside an operation's guard the operations it calls commit nothing:
+    // its failure undoes them with its own work.
+    const auto operation = [&](bool fail) {
+        TIBTransactionGuard outer(tr);
+        insert(5, TGuardStart::Write, false);
+        EXPECT_EQ(seenByOther(), "2");
+        insert(6, TGuardStart::JoinOrStart, false);
+        if (fail) throw std::runtime_error("after the inserts");
+        outer.Commit();
+    };
+    EXPECT_THROW(operation(true), std::runtime_error);
+    EXPECT_EQ(seenByOther(), "2");
+    operation(false);
+    EXPECT_EQ(seenByOther(), "4");
+    EXPECT_TRUE(tr.InTransaction());
+    {
+        TIBTransactionGuard g(tr);
+        TIBSQL del(db, tr);
+        del.SetSQL("DELETE FROM H WHERE ID > 3");
+        del.ExecQuery();
+        g.Commit();
+    }
+    EXPECT_EQ(seenByOther(), "2");
 
     tr.SetHeld(false);
     tr.Commit();
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM H"), "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM H"), "2");
     EXPECT_FALSE(tr.InTransaction());  // no longer held: each guard ends its own
     other.Close();
 }
