@@ -13,7 +13,11 @@
 // the connection kind is not stand-alone and the host is not "127.0.0.1",
 // otherwise the local path "folder/file" (the engine runs in this process).
 // Every operation starts its transaction only when it is not active and
-// commits or rolls back only what it started.
+// commits or rolls back only what it started. Within an export
+// (TExportReads) the read-committed transactions are held instead: the
+// first operation starts one, every later one reads in it, and what an
+// operation writes is committed when it ends (commit retaining), so that an
+// export reads in one transaction per database plus the balance's snapshot.
 //
 // One data module lives per process (start-up creates it); DM() reaches it.
 // Everything runs on one thread.
