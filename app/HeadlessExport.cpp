@@ -237,6 +237,9 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
     shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return false;
     if (!shell.InitApplication()) return false;
+    // The run's reads of the system database in one transaction (its
+    // writes, the logon record first, are committed at once).
+    shell.DataModule->IBTransactionDEF.SetHeld(true);
 
     db::TLogonRequest request;
     request.ClientServer = !o.Host.empty();
@@ -266,6 +269,8 @@ int ExportOneDataset(TRendoShell& shell, const THeadlessOptions& o, const THeadl
                      const std::optional<std::filesystem::path>& pdf) {
     if (!OutputIsNoFileOfTheRun(shell, output, folder, o, env)) return kExitFailed;
     if (pdf && !PdfIsNoFileOfTheRun(shell, *pdf, output, folder, o, env)) return kExitFailed;
+    // One attachment, one read transaction per database, each lookup once.
+    const db::TExportReads reads(*shell.DataModule);
 
     // Page 2: the dataset, as the selection dialog hands it over.
     if (shell.SelectData(folder) != 1) return kExitFailed;

@@ -143,6 +143,14 @@ public:
     std::optional<TTotalNameRecord> Find(const std::string& group) override {
         try {
             Begin();
+            if (dm_.InExport()) {
+                // The whole table, read once for the export; the first row
+                // of the group, as the look-up by group gives it.
+                const std::string key = db::TrimTrailingBlanks(group);
+                for (const db::TTotalNameRow& r : *dm_.ExportTotalNames())
+                    if (r.KGROUP == key) return TTotalNameRecord{r.PLUSNAME, r.MINUSNAME, r.MODIFY};
+                return std::nullopt;
+            }
             TIBQuery& q = Prepared(query_, sql::kTotalName);
             q.ParamByName("KGROUP").AsString(group);
             return Fetch(q);

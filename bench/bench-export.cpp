@@ -26,7 +26,12 @@
 // "ratio <b/a>".
 // Stand-alone always; client/server as well when
 // RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server (as
-// scripts/test and scripts/fbserver set them).
+// scripts/test and scripts/fbserver set them). With a server it also times
+// (a) and (b) over a network of its own: a proxy on 127.0.0.1 in front of
+// the server that adds 0, 1 and 5 ms to each round trip (checked with a
+// ping-pong first), medians of --network-runs runs (default 5), and prints
+// for each the round trips of (a) and of (b) as the proxy counts them, the
+// times and a line "ratio +N ms <b/a>". --network-only leaves the rest out.
 //
 // The books are built into the build tree on the first run
 // (build/bench-export/) and reused afterwards.
@@ -45,6 +50,7 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchDelayProxy.h"
 #include "bench/BenchFetch.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
@@ -236,6 +242,91 @@ int Measure(const std::string& label, const TTarget& target, const fs::path& sel
     return 0;
 }
 
+// (a) and (b) through a proxy that adds each of `delays` to every round
+// trip, on the books of `server`.
+int MeasureNetwork(const TTarget& server, const fs::path& self, const fs::path& work, int runs,
+                   const std::vector<int>& delaysMs) {
+    using namespace std::chrono;
+    fs::create_directories(work / "out");
+    const fs::path exporter = self.parent_path() / "rendo-export";
+    int rc = 0;
+    std::vector<std::pair<int, double>> ratios;
+    for (const int ms : delaysMs) {
+        const nanoseconds roundTrip = milliseconds(ms);
+        const nanoseconds seen = rendo::bench::CheckDelay(roundTrip);
+        rendo::bench::TDelayProxy proxy(rendo::bench::ServerPort(server.Host), roundTrip);
+        TTarget target = server;
+        target.Host = "127.0.0.1/" + std::to_string(proxy.Port());
+        WriteText(work / "appdata" / "registry.ini",
+                  "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=9.1.0\r\n");
+        WriteText(work / "appdata" / "norveta" / "quorvelzaimu" / "ini" / "xrzaimu.ini",
+                  "[LOCAL]\r\nSYSDIR=" + (target.Books / "data").string() + "\r\n[SERVER]\r\nHOSTNAME=" +
+                      target.Host + "\r\nSYSDIR=" + (target.Books / "data").string() + "\r\nUSER=" + target.User +
+                      "\r\nPASSWORD=" + target.Password + "\r\n");
+        auto env = rendo::bench::InstallationEnvironment(work, kPassword);
+        env["RENDO_FB_PASSWORD"] = target.Password;
+        const fs::path log = work / "messages.log";  // the programs' messages
+        const auto RunProcess = [&](const std::vector<std::string>& args, const auto& e) {
+            return rendo::bench::RunProcess(args, e, log);
+        };
+        const std::vector<std::string> exportArgs = {exporter.string(),
+                                                     "--dataset",
+                                                     (target.Books / "data" / "0001").string(),
+                                                     "--operator",
+                                                     "10",
+                                                     "--output",
+                                                     (work / "out" / "rc.xml").string(),
+                                                     "--quiet",
+                                                     "--host",
+                                                     target.Host};
+        const std::vector<std::string> fetchArgs = {self.string(), "--fetch", target.Host, target.User,
+                                                    target.Books.string()};
+        // Untimed: a run that stores the equity assignments (as the wizard's
+        // equity page would), then one of each, counted.
+        WriteText(work / "assignments.ini", kAssignments);
+        std::vector<std::string> firstArgs = exportArgs;
+        firstArgs.push_back("--assignments");
+        firstArgs.push_back((work / "assignments.ini").string());
+        if (RunProcess(firstArgs, env).Status != 0) {
+            std::cerr << "bench-export: network +" << ms << " ms: the run storing the assignments failed\n";
+            return 1;
+        }
+        proxy.ResetTurns();
+        const int fetched = RunProcess(fetchArgs, env).Status;
+        const std::uint64_t fetchTurns = proxy.Turns();
+        proxy.ResetTurns();
+        const int exported = RunProcess(exportArgs, env).Status;
+        const std::uint64_t exportTurns = proxy.Turns();
+        if (fetched != 0 || exported != 0) {
+            std::cerr << "bench-export: network +" << ms << " ms: the first run failed (fetch " << fetched
+                      << ", export " << exported << ")\n";
+            rc = 1;
+            continue;
+        }
+        std::vector<double> a, b;
+        for (int i = 0; i < runs; ++i) {
+            const TProcessResult fa = RunProcess(fetchArgs, env);
+            const TProcessResult fb = RunProcess(exportArgs, env);
+            if (fa.Status != 0 || fb.Status != 0) {
+                std::cerr << "bench-export: network +" << ms << " ms: a run failed\n";
+                return 1;
+            }
+            a.push_back(fa.Seconds);
+            b.push_back(fb.Seconds);
+        }
+        const double ma = Median(a), mb = Median(b);
+        std::printf(
+            "client/server +%d ms (ping-pong %.2f ms): round trips (a) %llu, (b) %llu; (a) fetch only %.1f ms, "
+            "(b) rendo-export %.1f ms, ratio %.2f\n",
+            ms, duration<double, std::milli>(seen).count(), static_cast<unsigned long long>(fetchTurns),
+            static_cast<unsigned long long>(exportTurns), ma * 1000, mb * 1000, mb / ma);
+        std::fflush(stdout);
+        ratios.emplace_back(ms, mb / ma);
+    }
+    for (const auto& [ms, ratio] : ratios) std::printf("ratio +%d ms %.2f\n", ms, ratio);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +340,12 @@ int main(int argc, char** argv) {
     line.App.add_option("--replay", replay, "only execute the statements of a trace: TRACE USER")
         ->expected(2)
         ->group("");
+    int networkRuns = 5;
+    line.App.add_option("--network-runs", networkRuns, "runs of each measurement over the delayed network (default: 5)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 100000).description(""));
+    bool networkOnly = false;
+    line.App.add_flag("--network-only", networkOnly, "only the measurements over the delayed network (needs a server)");
     if (const std::optional<int> status = line.Parse(argc, argv)) return *status;
     if (!replay.empty()) {
         try {
@@ -273,6 +370,16 @@ int main(int argc, char** argv) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path root = self.parent_path().parent_path() / "bench-export";
     try {
+        if (networkOnly) {
+            const std::optional<rendo::bench::TFetchLogin> login = rendo::bench::ServerFromEnvironment();
+            if (!login) {
+                std::cerr << "bench-export: --network-only needs a server (RENDO_FB_SERVER)\n";
+                return 1;
+            }
+            TTarget server{*login, root / ("books-" + login->Host.substr(login->Host.find('/') + 1))};
+            EnsureBooks(server, server.Books);
+            return MeasureNetwork(server, self, root / "work-net", networkRuns, {0, 1, 5});
+        }
         TTarget local;
         local.Books = root / "books";
         EnsureBooks(local, local.Books);
@@ -285,6 +392,7 @@ int main(int argc, char** argv) {
             EnsureBooks(server, server.Books);
             TRatios csRatios;
             rc |= Measure("client/server", server, self, root / "work-cs", runs, csRatios);
+            rc |= MeasureNetwork(server, self, root / "work-net", networkRuns, {0, 1, 5});
         } else {
             std::printf("client/server: not measured (RENDO_FB_SERVER is not set)\n");
         }

@@ -22,7 +22,12 @@
 // 10 folders) and over the 50. Stand-alone always; client/server as well
 // when RENDO_FB_SERVER, RENDO_FB_USER and RENDO_FB_PASSWORD name a server
 // (as scripts/test and scripts/fbserver set them) and --stand-alone is not
-// given. The last lines are the stand-alone "ratio b/a" and "ratio c/b".
+// given. With a server it also times the first 10 datasets over a network
+// of its own: a proxy on 127.0.0.1 in front of the server adding 0, 1 and 5
+// ms to each round trip (checked with a ping-pong first), (a) their bare
+// fetch and (b) rendo-export --datasets over them, with the round trips the
+// proxy counts and "ratio +N ms b/a" lines (--network-only: only these).
+// The last lines are the stand-alone "ratio b/a" and "ratio c/b".
 //
 // The books are built into the build tree on the first run
 // (build/bench-group/): the large corporation once, its equity assignments
@@ -42,6 +47,7 @@
 #include <vector>
 
 #include "bench/BenchCommandLine.h"
+#include "bench/BenchDelayProxy.h"
 #include "bench/BenchFetch.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
@@ -289,6 +295,77 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
     return true;
 }
 
+// The group of the first 10 datasets over a network of the bench's own: a
+// proxy in front of the server adding each of `delaysMs` to every round
+// trip (checked with a ping-pong first); (a) their bare fetch and (b)
+// rendo-export --datasets over them, medians of `runs`, with the round
+// trips the proxy counts for each.
+bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const std::vector<int>& delaysMs) {
+    using namespace std::chrono;
+    const fs::path exporter = self.parent_path() / "rendo-export";
+    EnsureBooks(server, exporter);
+    const fs::path work = server.Root / "work-net";
+    std::string ten;
+    for (int n = 1; n <= kSmallGroup; ++n) ten += DatasetFolder(server, n).string() + "\n";
+    rendo::bench::WriteText(work / "ten.txt", ten);
+    const fs::path log = work / "messages.log";
+    fs::remove(log);
+    std::vector<std::pair<int, double>> ratios;
+    for (const int ms : delaysMs) {
+        const nanoseconds seen = rendo::bench::CheckDelay(milliseconds(ms));
+        rendo::bench::TDelayProxy proxy(rendo::bench::ServerPort(server.Host), milliseconds(ms));
+        TTarget t = server;
+        t.Host = "127.0.0.1/" + std::to_string(proxy.Port());
+        const auto env = Installation(t, work);
+        const std::vector<std::string> fetchArgs = {
+            self.string(), "--fetch", t.Host, t.User, SystemFolder(t).string(), (work / "ten.txt").string()};
+        const auto group = [&] {
+            Fresh(work / "ten");
+            return ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir",
+                                            (work / "ten").string()});
+        };
+        // A first, untimed run of each (on fresh books it also stores the
+        // operator's first settings), then one of each counted.
+        if (RunProcess(fetchArgs, env, log).Status != 0 || RunProcess(group(), env, log).Status != 0) {
+            std::cerr << "bench-group: network +" << ms << " ms: the first runs failed (messages in " << log.string()
+                      << ")\n";
+            return false;
+        }
+        proxy.ResetTurns();
+        const int fetched = RunProcess(fetchArgs, env, log).Status;
+        const std::uint64_t fetchTurns = proxy.Turns();
+        proxy.ResetTurns();
+        const int exported = RunProcess(group(), env, log).Status;
+        const std::uint64_t exportTurns = proxy.Turns();
+        if (fetched != 0 || exported != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
+            std::cerr << "bench-group: network +" << ms << " ms: the first runs failed (messages in " << log.string()
+                      << ")\n";
+            return false;
+        }
+        std::vector<double> a, b;
+        for (int i = 0; i < runs; ++i) {
+            const TProcessResult fa = RunProcess(fetchArgs, env, log);
+            const TProcessResult fb = RunProcess(group(), env, log);
+            if (fa.Status != 0 || fb.Status != 0) {
+                std::cerr << "bench-group: network +" << ms << " ms: a run failed\n";
+                return false;
+            }
+            a.push_back(fa.Seconds);
+            b.push_back(fb.Seconds);
+        }
+        const double ma = Median(a), mb = Median(b);
+        std::printf(
+            "client/server +%d ms (ping-pong %.2f ms), %d datasets: round trips (a) %llu, (b) %llu; (a) fetch only "
+            "%.0f ms, (b) rendo-export --datasets %.0f ms, ratio b/a %.2f\n",
+            ms, duration<double, std::milli>(seen).count(), kSmallGroup, static_cast<unsigned long long>(fetchTurns),
+            static_cast<unsigned long long>(exportTurns), ma * 1000, mb * 1000, mb / ma);
+        std::fflush(stdout);
+        ratios.emplace_back(ms, mb / ma);
+    }
+    for (const auto& [ms, ratio] : ratios) std::printf("ratio +%d ms b/a %.2f\n", ms, ratio);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +377,9 @@ int main(int argc, char** argv) {
         3);
     bool standAloneOnly = false;
     line.App.add_flag("--stand-alone", standAloneOnly, "measure stand-alone only, even when a server is named");
+    bool networkOnly = false;
+    line.App.add_flag("--network-only", networkOnly,
+                      "only the 10 datasets over the delayed network (0, 1 and 5 ms; needs a server)");
     std::vector<std::string> fetch;
     line.App
         .add_option("--fetch", fetch,
@@ -325,6 +405,14 @@ int main(int argc, char** argv) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path root = self.parent_path().parent_path() / "bench-group";
     try {
+        if (networkOnly) {
+            const std::optional<rendo::bench::TFetchLogin> login = rendo::bench::ServerFromEnvironment();
+            if (!login) {
+                std::cerr << "bench-group: --network-only needs a server (RENDO_FB_SERVER)\n";
+                return 1;
+            }
+            return MeasureNetwork(TTarget{*login, root / "client-server"}, self, line.Runs, {0, 1, 5}) ? 0 : 1;
+        }
         TTarget local;
         local.Root = root / "stand-alone";
         TFigures figures;
@@ -339,6 +427,7 @@ int main(int argc, char** argv) {
             TTarget server{*login, root / "client-server"};
             TFigures serverFigures;
             ok = Measure("client/server", server, self, line.Runs, serverFigures) && ok;
+            ok = MeasureNetwork(server, self, line.Runs, {0, 1, 5}) && ok;
         } else {
             std::printf("client/server: not measured (RENDO_FB_SERVER is not set)\n");
         }

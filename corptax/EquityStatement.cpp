@@ -1,14 +1,17 @@
 #include "corptax/EquityStatement.h"
 
-#include "platform/Text.h"
-
 #include <algorithm>
 #include <array>
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "balance/AccountConstants.h"
 #include "corptax/EquityMessages.h"
 #include "corptax/EquityTargets.h"
+#include "platform/Text.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/fb/EIBError.h"
@@ -106,39 +109,72 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     // The target product books free accounts without a movement analysis.
     if (IsFreeAccount(line.AccountName)) return;
 
-    fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-    q.AddSQL("SELECT MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
-    q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
-    q.AddSQL("WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
-    q.ParamByName("KGROUP").AsString(group);
-    q.ParamByName("SUBREC").AsInteger(subrec);
-    q.Open();
-    const bool noAccount = q.Eof() || q.FieldByName("KCODE").IsNull();
-    q.Close();
-    if (noAccount) return;
+    // Which entries of the equity groups have accounts, and the change
+    // records of every entry of them, each read once per export for all its
+    // entries (the groups of the equity list, 3000 to 3999); an entry of
+    // another group is read by itself.
+    using TEntry = std::pair<std::string, std::int32_t>;
+    struct TChange {
+        std::int32_t Rec = 0;
+        Currency Amount;
+    };
+    const TEntry entry{db::TrimTrailingBlanks(group), subrec};
+    const bool equityGroup = entry.first >= "3000" && entry.first < "4000";
+    const std::string suffix = equityGroup ? "" : "\n" + entry.first + "\n" + std::to_string(subrec);
+    const auto bind = [&](fb::TIBQuery& q, const char* groupParam) {
+        if (equityGroup) return;
+        q.ParamByName(groupParam).AsString(group);
+        q.ParamByName("SUBREC").AsInteger(subrec);
+    };
+    const auto withAccounts = dm.ExportLookup<std::set<TEntry>>("equity entries with accounts" + suffix, [&] {
+        std::set<TEntry> entries;
+        fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        q.AddSQL("SELECT K3.KGROUP,K3.SUBREC,MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
+        q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
+        q.AddSQL(equityGroup ? "WHERE (K3.KGROUP>='3000' AND K3.KGROUP<'4000')"
+                             : "WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
+        q.AddSQL("GROUP BY K3.KGROUP,K3.SUBREC");
+        bind(q, "KGROUP");
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (!q.FieldByName("KCODE").IsNull())
+                entries.emplace(db::TrimTrailingBlanks(q.FieldByName("KGROUP").AsString()),
+                                q.FieldByName("SUBREC").AsInteger());
+        }
+        q.Close();
+        return entries;
+    });
+    if (withAccounts->count(entry) == 0) return;
+
+    const auto changes = dm.ExportLookup<std::map<TEntry, std::vector<TChange>>>("equity changes" + suffix, [&] {
+        std::map<TEntry, std::vector<TChange>> byEntry;
+        fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        q.AddSQL("SELECT H1.REC, H2.GROUPM1, H2.SUBREC, H2.KINGAKU FROM KES_HENDOUKEISAN H1");
+        q.AddSQL("INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)");
+        q.AddSQL(equityGroup ? "WHERE (H2.GROUPM1>='3000' AND H2.GROUPM1<'4000')"
+                             : "WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC");
+        q.AddSQL("ORDER BY H1.REC");
+        bind(q, "GROUPM1");
+        for (q.Open(); !q.Eof(); q.Next()) {
+            byEntry[{db::TrimTrailingBlanks(q.FieldByName("GROUPM1").AsString()), q.FieldByName("SUBREC").AsInteger()}]
+                .push_back({q.FieldByName("REC").AsInteger(), q.FieldByName("KINGAKU").AsCurrency()});
+        }
+        q.Close();
+        return byEntry;
+    });
 
     Currency sum;
-    q.ClearSQL();
-    q.AddSQL("SELECT H1.REC, H2.GROUPM1, H2.KINGAKU FROM KES_HENDOUKEISAN H1");
-    q.AddSQL("INNER JOIN KES_HENDOUKAMOKU H2 ON (H1.REC=H2.REC)");
-    q.AddSQL("WHERE H2.GROUPM1=:GROUPM1 AND H2.SUBREC=:SUBREC");
-    q.AddSQL("ORDER BY H1.REC");
-    q.ParamByName("GROUPM1").AsString(group);
-    q.ParamByName("SUBREC").AsInteger(subrec);
-    q.Open();
-    while (!q.Eof()) {
-        // A reason with an empty text is not in the list and is passed over.
-        const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, std::to_string(q.FieldByName("REC").AsInteger()));
-        if (reason) {
-            const Currency amount = q.FieldByName("KINGAKU").AsCurrency();
-            THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
-            change.SourceReason = reason->Name;
-            change.Amount = AddAmountText(change.Amount, amount);
-            sum += amount;
+    if (const auto found = changes->find(entry); found != changes->end()) {
+        for (const TChange& c : found->second) {
+            // A reason with an empty text is not in the list and is passed over.
+            const THojinZeiWariateItem* reason = FindByKey(lists.Jiyuu, std::to_string(c.Rec));
+            if (reason) {
+                THojinZeiHendouJiyuuItemValue& change = ChangeFor(line, TargetReasonName(reason->WariateIndex));
+                change.SourceReason = reason->Name;
+                change.Amount = AddAmountText(change.Amount, c.Amount);
+                sum += c.Amount;
+            }
         }
-        q.Next();
     }
-    q.Close();
     line.TotalChange = AddAmountText(line.TotalChange, sum);
 }
 

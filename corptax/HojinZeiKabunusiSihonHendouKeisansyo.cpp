@@ -1,5 +1,9 @@
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 
+#include <map>
+#include <optional>
+#include <utility>
+
 #include <new>
 #include <string_view>
 
@@ -86,76 +90,92 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
     // with more named equity groups simply gets a longer list here.
     Kamoku.clear();
     return RunLoad(dm, [&] {
-        fb::TIBQuery groups(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-        fb::TIBQuery names(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-        groups.AddSQL("SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K");
-        groups.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
-        groups.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000') AND (K.USE=1)");
-        groups.AddSQL("ORDER BY KS.KGROUP,KS.SUBREC");
-        names.AddSQL("SELECT K.KNAME FROM KAMOKUMST K");
-        names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
-        names.AddSQL("WHERE (KS.KGROUP=:KGROUP AND KS.SUBREC=:SUBREC)");
+        // Read once per export; the assignments are laid on a copy.
+        Kamoku = *dm.ExportLookup<std::vector<THojinZeiWariateItem>>("equity accounts", [&] {
+            std::vector<THojinZeiWariateItem> list;
+            fb::TIBQuery groups(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+            groups.AddSQL("SELECT DISTINCT KS.KGROUP,KS.SUBREC,KS.KNAME1 FROM KAMOKUMST K");
+            groups.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
+            groups.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000') AND (K.USE=1)");
+            groups.AddSQL("ORDER BY KS.KGROUP,KS.SUBREC");
 
-        std::string previousGroup;
-        std::int32_t ordinal = 0;
-        groups.Open();
-        while (!groups.Eof()) {
-            const std::string group = groups.FieldByName("KGROUP").AsString();
-            const std::int32_t subrec = groups.FieldByName("SUBREC").AsInteger();
-            // An entry without a print name prints the name of its account.
-            std::string name = exp::RemoveSpaces(groups.FieldByName("KNAME1").AsString());
-            if (name.empty()) {
-                names.ParamByName("KGROUP").AsString(group);
-                names.ParamByName("SUBREC").AsInteger(subrec);
-                names.Open();
-                if (!names.Eof()) name = exp::RemoveSpaces(names.FieldByName("KNAME").AsString());
-                names.Close();
-            }
-            // A nameless entry prints nothing and so takes no ordinal: the
-            // balance rows of a group are matched to the named entries.
-            if (!name.empty()) {
-                if (group != previousGroup) {
-                    previousGroup = group;
-                    ordinal = 1;
+            // The account names of the entries of the same range, read at
+            // the first entry without a print name: the first account of
+            // each entry, as a look-up by entry gives it.
+            std::optional<std::map<std::pair<std::string, std::int32_t>, std::string>> accountNames;
+            const auto accountName = [&](const std::string& group, std::int32_t subrec) {
+                if (!accountNames) {
+                    accountNames.emplace();
+                    fb::TIBQuery names(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+                    names.AddSQL("SELECT KS.KGROUP,KS.SUBREC,K.KNAME FROM KAMOKUMST K");
+                    names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
+                    names.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000')");
+                    for (names.Open(); !names.Eof(); names.Next()) {
+                        accountNames->emplace(std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
+                                                             names.FieldByName("SUBREC").AsInteger()),
+                                              names.FieldByName("KNAME").AsString());
+                    }
+                    names.Close();
                 }
-                THojinZeiWariateItem row;
-                row.Key = group + std::to_string(subrec);
-                row.GroupKey = group + std::to_string(ordinal);
-                row.Name = std::move(name);
-                row.KGroup = group;
-                row.SubRec = subrec;
-                Kamoku.push_back(std::move(row));
-                ++ordinal;
+                const auto found = accountNames->find(std::make_pair(db::TrimTrailingBlanks(group), subrec));
+                return found == accountNames->end() ? std::string() : found->second;
+            };
+
+            std::string previousGroup;
+            std::int32_t ordinal = 0;
+            groups.Open();
+            while (!groups.Eof()) {
+                const std::string group = groups.FieldByName("KGROUP").AsString();
+                const std::int32_t subrec = groups.FieldByName("SUBREC").AsInteger();
+                // An entry without a print name prints the name of its account.
+                std::string name = exp::RemoveSpaces(groups.FieldByName("KNAME1").AsString());
+                if (name.empty()) name = exp::RemoveSpaces(accountName(group, subrec));
+                // A nameless entry prints nothing and so takes no ordinal: the
+                // balance rows of a group are matched to the named entries.
+                if (!name.empty()) {
+                    if (group != previousGroup) {
+                        previousGroup = group;
+                        ordinal = 1;
+                    }
+                    THojinZeiWariateItem row;
+                    row.Key = group + std::to_string(subrec);
+                    row.GroupKey = group + std::to_string(ordinal);
+                    row.Name = std::move(name);
+                    row.KGroup = group;
+                    row.SubRec = subrec;
+                    list.push_back(std::move(row));
+                    ++ordinal;
+                }
+                groups.Next();
             }
-            groups.Next();
-        }
-        groups.Close();
+            groups.Close();
+            return list;
+        });
     });
 }
 
 bool THojinZeiKabunusiSihonHendouKeisansyo::LoadJiyuuList(db::TDM& dm) {
     Jiyuu.clear();
     return RunLoad(dm, [&] {
-        fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-        q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM KES_HENDOUKEISAN");
-        q.AddSQL("WHERE (JIYUU<>'')");
-        q.Open();
-        const std::int64_t count = q.Eof() ? 0 : q.FieldByName("RECCNT").AsInt64();
-        q.Close();
-        if (count <= 0) return;
-        q.ClearSQL();
-        q.AddSQL("SELECT REC,SORTKEY,JIYUU FROM KES_HENDOUKEISAN");
-        q.AddSQL("WHERE (JIYUU<>'')");
-        q.AddSQL("ORDER BY SORTKEY");
-        q.Open();
-        while (!q.Eof() && static_cast<std::int64_t>(Jiyuu.size()) < count) {
-            THojinZeiWariateItem row;
-            row.Key = std::to_string(q.FieldByName("REC").AsInteger());
-            row.Name = q.FieldByName("JIYUU").AsString();
-            Jiyuu.push_back(std::move(row));
-            q.Next();
-        }
-        q.Close();
+        Jiyuu = *dm.ExportLookup<std::vector<THojinZeiWariateItem>>("equity reasons", [&] {
+            std::vector<THojinZeiWariateItem> list;
+            // The reasons with a text, in their order (counting them first
+            // would be a statement more).
+            fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+            q.AddSQL("SELECT REC,SORTKEY,JIYUU FROM KES_HENDOUKEISAN");
+            q.AddSQL("WHERE (JIYUU<>'')");
+            q.AddSQL("ORDER BY SORTKEY");
+            q.Open();
+            while (!q.Eof()) {
+                THojinZeiWariateItem row;
+                row.Key = std::to_string(q.FieldByName("REC").AsInteger());
+                row.Name = q.FieldByName("JIYUU").AsString();
+                list.push_back(std::move(row));
+                q.Next();
+            }
+            q.Close();
+            return list;
+        });
     });
 }
 

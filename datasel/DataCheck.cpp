@@ -20,7 +20,8 @@ namespace {
 bool g_damaged = false;
 
 void MarkListEntry(db::TDM& dm, const std::string& folder) {
-    db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+    db::fb::TIBTransactionGuard guard(dm.IBTransactionDEF, db::fb::TGuardOnFailure::Rollback,
+                                        db::fb::TGuardStart::Write);
     const TDataListKey key = FindDataListKey(dm, folder);
     if (key.REC > 0) {
         db::fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);

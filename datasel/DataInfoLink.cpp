@@ -63,6 +63,9 @@ void TDataInfoLink::DatasetClosing(db::TDM& dm, const std::string& folder, bool 
     if ((!writeInfo && !updateList) || !dm.IBDatabaseDAT.Connected()) return;
     TDataInfomation info(dm);
     const bool writeFile = writeInfo && db::ConnectKind() == db::kConnectStandalone;
+    // Over a server without a list to refresh nothing is written: nothing
+    // needs reading either.
+    if (!writeFile && !updateList) return;
     TDataInfomationRec rec = writeFile ? CurrentInfo(folder) : TDataInfomationRec{};
     std::exception_ptr failure;
     try {

@@ -1,5 +1,7 @@
 #include "datasel/DataInfomation.h"
 
+#include <array>
+
 #include "platform/OsCalls.h"
 
 #include <charconv>
@@ -342,10 +344,18 @@ void TDataInfomation::SetStatuses(std::string_view folder, std::int32_t status, 
 void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
     db::fb::TIBTransactionGuard guard(dm_.IBTransactionDAT);
     db::fb::TIBSQL q(dm_.IBDatabaseDAT, dm_.IBTransactionDAT);
-    q.SetSQL(
-        "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
-        "FROM ACCDEF1 WHERE REC=1");
-    q.ExecQuery();
+    if (dm_.InExport()) {
+        // Row 1 among the rows of the statement the dataset's settings are
+        // read with next, prepared once on the export's attachment.
+        q.SetSQL("SELECT * FROM ACCDEF1");
+        q.ExecQuery();
+        while (!q.Eof() && q.FieldByName("REC").AsInteger() != 1) q.Next();
+    } else {
+        q.SetSQL(
+            "SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK "
+            "FROM ACCDEF1 WHERE REC=1");
+        q.ExecQuery();
+    }
     if (q.Eof()) throw std::runtime_error(std::string(msg::kAccDef1Missing));
     TDataInfomationRec d = rec;
     d.DATALISTNAME = q.FieldByName("ENTTEXT").AsString();
@@ -371,30 +381,18 @@ void TDataInfomation::GetDataInfoRec(TDataInfomationRec& rec) {
         d.GASSANKBN = 0;
     }
 
-    d.VerMajor = d.VerMinor1 = d.VerMinor2 = 0;
-    q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
-    q.ExecQuery();
-    while (!q.Eof()) {
-        d.VerMajor = q.FieldByName("MAJOR").AsInteger();
-        d.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
-        d.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
-        q.Next();
-    }
-    q.Close();
+    // The newest version and the departments, shared with the dataset's
+    // settings (read once within an export).
+    const std::array<std::int32_t, 3> version = dm_.ExportNewestVersion();
+    d.VerMajor = version[0];
+    d.VerMinor1 = version[1];
+    d.VerMinor2 = version[2];
 
-    q.SetSQL("SELECT COUNT(*) AS CNT FROM SISETUMST WHERE SCODE<>''");
-    q.ExecQuery();
-    d.SITENCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
-    q.Close();
-    q.SetSQL("SELECT COUNT(*) AS CNT FROM BUMONMST WHERE BCODE<>''");
-    q.ExecQuery();
-    d.BUMONCNT = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
-    q.Close();
-    // The journal's entries, which the details dialog shows.
-    q.SetSQL("SELECT COUNT(*) AS CNT FROM SIWAKE");
-    q.ExecQuery();
-    d.SIWAKE = static_cast<std::int32_t>(q.FieldByName("CNT").AsInt64());
-    q.Close();
+    // The journal's entries too, which the details dialog shows.
+    const db::TDM::TDatasetCounts counts = dm_.ExportDatasetCounts();
+    d.SITENCNT = counts.Facilities;
+    d.BUMONCNT = counts.Departments;
+    d.SIWAKE = counts.Entries;
     guard.Commit();
     rec = std::move(d);
 }

@@ -147,8 +147,66 @@ std::unique_ptr<fb::TIBSQL> CreateAccSQL(std::string_view selector, bool snapsho
     return dm != nullptr ? CreateAccSQL(*dm, selector, snapshot) : nullptr;
 }
 
+namespace {
+constexpr const char* kAccRegLookup = "ACCREG";
+
+// A row of ACCREG_BLOB_BINARY as an export read it.
+struct TStoredBlob {
+    std::string Type;
+    std::optional<std::string> Bytes;  // nullopt: NULL
+};
+
+std::string BlobLookupKey(std::string_view group, std::string_view key) {
+    return "ACCREG_BLOB_BINARY\n" + TrimTrailingBlanks(group) + "\n" + TrimTrailingBlanks(key);
+}
+
+std::string KeyText(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+}  // namespace
+
+std::shared_ptr<const TAccRegTexts> ExportAccRegTexts(TDM& dm) {
+    return dm.ExportLookup<TAccRegTexts>(kAccRegLookup, [&] {
+        TAccRegTexts texts;
+        fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+        fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        q.SetSQL("SELECT AGROUP,ACODE,ATEXT FROM ACCREG");
+        q.ExecQuery();
+        for (; !q.Eof(); q.Next()) {
+            texts.emplace(std::make_pair(KeyText(q.Fields(0).AsString()), KeyText(q.Fields(1).AsString())),
+                          q.Fields(2).AsString());
+        }
+        q.Close();
+        guard.Commit();
+        return texts;
+    });
+}
+
+std::optional<std::string> ExportAccRegText(TDM& dm, std::string_view group, std::string_view item) {
+    const std::shared_ptr<const TAccRegTexts> texts = ExportAccRegTexts(dm);
+    const auto found = texts->find(std::make_pair(KeyText(group), KeyText(item)));
+    if (found == texts->end()) return std::nullopt;
+    return found->second;
+}
+
 TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type,
                     std::string_view defaultText) {
+    if (dm.InExport()) {
+        if (std::optional<std::string> text = ExportAccRegText(dm, group, item))
+            return DecodeRegText(type, *text, TRegStore::AccReg);
+        fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
+        fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        ins.SetSQL("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+        ins.ParamByName("AGROUP").AsString(group);
+        ins.ParamByName("ACODE").AsString(item);
+        ins.ParamByName("ATYPE").AsString(type);
+        ins.ParamByName("ATEXT").AsString(defaultText);
+        ins.ExecQuery();
+        guard.Commit();
+        dm.ForgetExportLookup(kAccRegLookup);
+        return DecodeRegText(type, defaultText, TRegStore::AccReg);
+    }
     fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.SetSQL("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
@@ -161,6 +219,7 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
         q.Close();
     } else {
         q.Close();
+        fb::TIBTransactionGuard write(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         ins.SetSQL("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
         ins.ParamByName("AGROUP").AsString(group);
@@ -168,6 +227,7 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
         ins.ParamByName("ATYPE").AsString(type);
         ins.ParamByName("ATEXT").AsString(defaultText);
         ins.ExecQuery();
+        write.Commit();
         text = defaultText;
     }
     guard.Commit();
@@ -176,7 +236,8 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
 
 void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type, const TRegValue& value) {
     const std::string text = EncodeRegValue(type, value, TRegStore::AccReg);
-    fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+    dm.ForgetExportLookup(kAccRegLookup);
+    fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.SetSQL("SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
     q.ParamByName("AGROUP").AsString(group);
@@ -199,7 +260,8 @@ void PutAccReg(TDM& dm, std::string_view group, std::string_view item, std::stri
 }
 
 void DeleteAccReg(TDM& dm, std::string_view group, std::string_view item) {
-    fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+    dm.ForgetExportLookup(kAccRegLookup);
+    fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.SetSQL("DELETE FROM ACCREG WHERE (AGROUP=:AGROUP) AND (ACODE=:ACODE)");
     q.ParamByName("AGROUP").AsString(group);
@@ -221,9 +283,19 @@ bool GetAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         return false;
     }
     const std::string type = q.FieldByName("FTYPE").AsString();
+    const bool isNull = q.FieldByName("FVALUE").IsNull();
     const std::string bytes = q.FieldByName("FVALUE").AsBlob();
     q.Close();
     guard.Commit();
+    if (dm.InExport()) {
+        // What is stored, for a write of the same within the export.
+        const std::string kept = BlobLookupKey(group, key);
+        dm.ForgetExportLookup(kept);
+        dm.ExportLookup<TStoredBlob>(kept, [&] {
+            return TStoredBlob{TrimTrailingBlanks(type),
+                               isNull ? std::nullopt : std::optional<std::string>(bytes)};
+        });
+    }
 
     if (IsPictureType(type)) {
         const std::filesystem::path file = NewPictureFile(type == kRegTypeJpg ? ".jpg" : ".bmp");
@@ -266,7 +338,15 @@ void PutAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         blob = platform::ToCp932(text);
     }
 
-    fb::TIBTransactionGuard guard(dm.IBTransactionDAT);
+    // Within an export, a value the export read as it is stored now is
+    // not written again.
+    const std::string kept = BlobLookupKey(group, key);
+    if (const auto stored = dm.KeptExportLookup<TStoredBlob>(kept);
+        stored && stored->Type == TrimTrailingBlanks(type) && stored->Bytes == blob) {
+        return;
+    }
+    dm.ForgetExportLookup(kept);
+    fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
     fb::TIBSQL q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
     q.SetSQL("SELECT COUNT(FGROUP) AS RECCNT FROM ACCREG_BLOB_BINARY WHERE (FGROUP=:FGROUP) AND (FKEY=:FKEY)");
     q.ParamByName("FGROUP").AsString(group);
@@ -304,6 +384,7 @@ std::string GetMsdHoukoku(TDM& dm, std::string_view group, std::string_view code
         q.Close();
     } else {
         q.Close();
+        fb::TIBTransactionGuard write(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         ins.SetSQL("INSERT INTO MSD_HOUKOKU(MDGROUP,MDCODE,MDTYPE,MDTEXT1) VALUES(:MDGROUP,:MDCODE,:MDTYPE,:MDTEXT1)");
         ins.ParamByName("MDGROUP").AsString(group);
@@ -311,6 +392,7 @@ std::string GetMsdHoukoku(TDM& dm, std::string_view group, std::string_view code
         ins.ParamByName("MDTYPE").AsString(type);
         ins.ParamByName("MDTEXT1").AsString(value);
         ins.ExecQuery();
+        write.Commit();
     }
     guard.Commit();
     return value;

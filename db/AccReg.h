@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -91,6 +94,16 @@ std::unique_ptr<fb::TIBQuery> CreateAccQuery(std::string_view selector, bool sna
 std::unique_ptr<fb::TIBSQL> CreateAccSQL(std::string_view selector, bool snapshot);
 std::unique_ptr<fb::TIBQuery> CreateAccQuery(TDM& dm, std::string_view selector, bool snapshot);
 std::unique_ptr<fb::TIBSQL> CreateAccSQL(TDM& dm, std::string_view selector, bool snapshot);
+
+// ACCREG of the open dataset as an export keeps it (TDM::ExportLookup):
+// the text of each group and item, blanks at the end of either left out of
+// the key as the database's comparison leaves them out; the first row of a
+// key wins, as a look-up by key takes the first. Throws fb::EIBError.
+using TAccRegTexts = std::map<std::pair<std::string, std::string>, std::string>;
+std::shared_ptr<const TAccRegTexts> ExportAccRegTexts(TDM& dm);
+// The text of a group's item within an export, nullopt when there is no
+// such row; read through the kept table.
+std::optional<std::string> ExportAccRegText(TDM& dm, std::string_view group, std::string_view item);
 
 // The dataset setting group/item read as `type` (the caller's type, not
 // the stored one). A missing item is inserted with `defaultText` (its

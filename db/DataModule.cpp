@@ -31,6 +31,9 @@ namespace {
 
 constexpr const char* kLocalHost = "127.0.0.1";
 constexpr const char* kLocalAdmin = "SYSDBA";
+// isc_insufficient_svc_privileges: the attachment list asked for by an
+// account that is not the administrator.
+constexpr std::int64_t kAttachmentsNeedAdministrator = 335544790;
 
 TDM* g_dm = nullptr;
 bool g_fatal = false;
@@ -219,8 +222,14 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
     const std::string h = OrDefault(host, sd.ServerHost);
     const std::string f = OrDefault(folder, sd.DataPath);
     try {
-        if (IBDatabaseDAT.Connected()) IBDatabaseDAT.Close();
-        ConnectDatabase(IBDatabaseDAT, h, f, ProductConstants().DataFile);
+        const bool parked = !parkedDataset_.empty() && IBDatabaseDAT.Connected() &&
+                            parkedDataset_ == DatabaseName(h, f, ProductConstants().DataFile);
+        parkedDataset_.clear();
+        if (!parked) {
+            exportLookups_.clear();
+            if (IBDatabaseDAT.Connected()) CloseDataset();
+            ConnectDatabase(IBDatabaseDAT, h, f, ProductConstants().DataFile);
+        }
         if (writeInfo) dataInfoLink_->DatasetOpened(*this, f);
         return IBDatabaseDAT.Connected();
     } catch (const fb::EIBError& e) {
@@ -252,13 +261,77 @@ int TDM::AccDatDisconnect(std::string_view folder, bool writeInfo, bool updateLi
             ShowErrorDetail(e.what(), "", MsgIcon::Error);
         }
     }
+    if (exportReads_ > 0 && !writeInfo && !updateList && IBDatabaseDAT.Connected()) {
+        // A look before the open (its state, its description): the open
+        // that follows within the export takes this attachment and what
+        // was read on it.
+        parkedDataset_ = IBDatabaseDAT.DatabaseName();
+        return 1;
+    }
+    exportLookups_.clear();
+    parkedDataset_.clear();
     try {
-        if (IBDatabaseDAT.Connected()) IBDatabaseDAT.Close();
+        if (IBDatabaseDAT.Connected()) CloseDataset();
     } catch (const fb::EIBError& e) {
         ReportDbError(e, "TDM.AccDatDisconnect", "");
     }
     IBDatabaseDAT.Params().clear();
     return 1;
+}
+
+void TDM::CloseDataset() {
+    // What a held transaction read is ended in order before the detach.
+    for (fb::TIBTransaction* tr : {&IBTransactionDAT, &IBTransactionDATSS}) {
+        if (tr->Held() && tr->InTransaction()) {
+            try {
+                tr->Commit();
+            } catch (const fb::EIBError&) {
+                // The detach below rolls it back; its error says what is wrong.
+            }
+        }
+    }
+    IBDatabaseDAT.Close();
+}
+
+void TDM::EndExportReads() noexcept {
+    for (fb::TIBTransaction* tr : {&IBTransactionDAT, &IBTransactionDATSS, &IBTransactionDEF}) {
+        // One held for the whole process stays so.
+        if (tr == &IBTransactionDEF && defHeldBefore_) continue;
+        tr->SetHeld(false);
+        if (tr->InTransaction()) {
+            try {
+                tr->Commit();
+            } catch (const fb::EIBError&) {
+                try {
+                    tr->Rollback();
+                } catch (const fb::EIBError&) {
+                    // The connection is gone: nothing to end.
+                }
+            }
+        }
+    }
+    exportLookups_.clear();
+    if (!parkedDataset_.empty()) {
+        parkedDataset_.clear();
+        try {
+            if (IBDatabaseDAT.Connected()) IBDatabaseDAT.Close();
+        } catch (const fb::EIBError&) {
+            // Detached all the same.
+        }
+        IBDatabaseDAT.Params().clear();
+    }
+}
+
+TExportReads::TExportReads(TDM& dm) : dm_(dm) {
+    if (dm_.exportReads_++ > 0) return;
+    dm_.defHeldBefore_ = dm_.IBTransactionDEF.Held();
+    dm_.IBTransactionDAT.SetHeld(true);
+    dm_.IBTransactionDATSS.SetHeld(true);
+    dm_.IBTransactionDEF.SetHeld(true);
+}
+
+TExportReads::~TExportReads() {
+    if (--dm_.exportReads_ == 0) dm_.EndExportReads();
 }
 
 bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnection, std::string_view folder) {
@@ -269,6 +342,12 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
     const std::string path =
         platform::JoinRemotePath(folder, which == 0 ? ProductConstants().DataDefFile : ProductConstants().DataFile);
     fb::TIBDatabase& db = which == 0 ? IBDatabaseDEF : IBDatabaseDAT;
+    // Only the server's administrator may list the attachments (the list is
+    // asked for without a role): for any other account the server refuses,
+    // which the account's name tells before asking. A refusal all the same
+    // is remembered for the run; neither is said: the question has no
+    // answer, and the caller takes the dataset as not attached.
+    if (remote && (attachmentsRefused_ || platform::AsciiUpper(sd.DbUser) != kLocalAdmin)) return false;
     bool reconnect = false;
     bool result = false;
     try {
@@ -295,7 +374,11 @@ bool TDM::AccDatInConnection(int which, std::string_view host, bool keepConnecti
             if (platform::AsciiLower(name) == target) result = true;
         }
     } catch (const fb::EIBError& e) {
-        ReportDbError(e, msg::kWhereAccDatInConnection, msg::kAccDatInConnectionFailed);
+        if (remote && e.IBErrorCode() == kAttachmentsNeedAdministrator) {
+            attachmentsRefused_ = true;
+        } else {
+            ReportDbError(e, msg::kWhereAccDatInConnection, msg::kAccDatInConnectionFailed);
+        }
         result = false;
     } catch (const std::exception& e) {
         ShowErrorDetail(msg::kAccDatInConnectionFailed, e.what(), MsgIcon::Error);

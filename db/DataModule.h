@@ -13,7 +13,11 @@
 // the connection kind is not stand-alone and the host is not "127.0.0.1",
 // otherwise the local path "folder/file" (the engine runs in this process).
 // Every operation starts its transaction only when it is not active and
-// commits or rolls back only what it started.
+// commits or rolls back only what it started. Within an export
+// (TExportReads) the read-committed transactions are held instead: the
+// first operation starts one, every later one reads in it, and what an
+// operation writes is committed when it ends (commit retaining), so that an
+// export reads in one transaction per database plus the balance's snapshot.
 //
 // One data module lives per process (start-up creates it); DM() reaches it.
 // Everything runs on one thread.
@@ -25,9 +29,11 @@
 // existence tests), DataModuleDamage.cpp, DataModuleGengo.cpp (eras) and
 // DataModuleServerFiles.cpp.
 
+#include <any>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <initializer_list>
@@ -240,6 +246,21 @@ public:
 inline constexpr int kProtocolTcp = 0;
 inline constexpr int kProtocolLocal = 3;
 
+// A row of ACCTOTALNAME as an export keeps it (TDM::ExportTotalNames), its
+// group without the blanks at its end.
+struct TTotalNameRow {
+    std::string KGROUP;
+    std::string PLUSNAME, MINUSNAME;
+    std::int32_t MODIFY = 0;
+};
+using TTotalNameRows = std::vector<TTotalNameRow>;
+
+// A key as the database compares text: the blanks at its end do not count.
+inline std::string TrimTrailingBlanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
 class TDM {
 public:
     // Becomes the process's data module when there is none yet.
@@ -307,6 +328,9 @@ public:
     int AccDatDisconnect(std::string_view folder, bool writeInfo, bool updateList);
     // Whether anybody has the database file attached on its server
     // (`which` 0 system database, 1 dataset). Failures are reported, false.
+    // Over a server only its administrator (SYSDBA) may ask: for any other
+    // account the answer is false at once, without a message and without
+    // asking, and a refusal all the same is remembered for the process.
     bool AccDatInConnection(int which, std::string_view host, bool keepConnection, std::string_view folder);
     // Drops the dataset's database file. Failures are reported, false.
     bool AccDatDropDatabase(std::string_view host, std::string_view folder);
@@ -398,6 +422,53 @@ public:
     bool ServerFileOperation(std::string_view mode, std::string_view path1, std::string_view path2);
     bool ServerDirectoryTest(std::string_view mode, std::string_view path);
 
+    // Within an export (TExportReads): the value `load` gives for `key`,
+    // loaded by the first call and kept until the export ends or the
+    // dataset connection changes; outside one, loaded on every call. For
+    // tables an export reads again and again (settings, names, the chart's
+    // groups): one read of the whole table or range instead of a statement
+    // per key. Never kept across exports: another user may change them.
+    template <typename T, typename Load>
+    std::shared_ptr<const T> ExportLookup(const std::string& key, Load&& load) {
+        if (exportReads_ == 0) return std::make_shared<const T>(load());
+        auto found = exportLookups_.find(key);
+        if (found == exportLookups_.end()) {
+            auto value = std::make_shared<const T>(load());
+            exportLookups_.emplace(key, value);
+            return value;
+        }
+        return std::any_cast<std::shared_ptr<const T>>(found->second);
+    }
+    bool InExport() const { return exportReads_ > 0; }
+    // The newest ACCVERSION (major, minor1, minor2; zeros without a row)
+    // and the departments of BUMONMST (BCODE<>''), each read once per
+    // export in the dataset's read-committed transaction (active).
+    std::array<std::int32_t, 3> ExportNewestVersion();
+    // ACCVERSION in version order: REC, MAJOR, MINOR1, MINOR2 of each row
+    // (kept within an export; fnGetDataBaseVer takes row 1 from it there).
+    std::shared_ptr<const std::vector<std::array<std::int32_t, 4>>> ExportVersionRows();
+    std::int32_t ExportDepartmentCount();
+    // The facilities of SISETUMST (SCODE<>''), the departments and the
+    // journal's entries, read together once per export.
+    struct TDatasetCounts {
+        std::int32_t Facilities = 0;
+        std::int32_t Departments = 0;
+        std::int32_t Entries = 0;
+    };
+    TDatasetCounts ExportDatasetCounts();
+    // ACCTOTALNAME of the open dataset, all of it, read once per export in
+    // the dataset's read-committed transaction (which must be active).
+    std::shared_ptr<const TTotalNameRows> ExportTotalNames();
+    // The value kept for `key` within the export, or nullptr.
+    template <typename T>
+    std::shared_ptr<const T> KeptExportLookup(const std::string& key) const {
+        const auto found = exportLookups_.find(key);
+        if (found == exportLookups_.end()) return nullptr;
+        return std::any_cast<std::shared_ptr<const T>>(found->second);
+    }
+    // The kept value of `key` goes (its table was written).
+    void ForgetExportLookup(const std::string& key) { exportLookups_.erase(key); }
+
     // Reports a database error: the two log lines, the message with its
     // detail (nothing shown for an empty message), the fatal flag and, when
     // it is set, the end of the program.
@@ -423,7 +494,38 @@ private:
     void ReadAccRegSettings();
     std::string LogHeaderLine() const;
 
+    friend class TExportReads;
+    void EndExportReads() noexcept;
+    // Detaches the dataset, a held transaction committed first.
+    void CloseDataset();
+
     IDataInfoLink* dataInfoLink_;
+    int exportReads_ = 0;
+    bool defHeldBefore_ = false;  // the system database's reads held before the export
+    std::map<std::string, std::any> exportLookups_;
+    // The dataset attachment a check before the open left for the open
+    // itself (within an export): its database name, or empty.
+    std::string parkedDataset_;
+    // The server refused this run the list of attachments.
+    bool attachmentsRefused_ = false;
+};
+
+// One export's reads: while it lives, the system database's and the
+// dataset's read-committed transactions are held (each started once and
+// read in by every operation; writes are committed at once), the balance's
+// snapshot reads share one snapshot, repeated
+// lookups are kept (TDM::ExportLookup), and the dataset attachment made to
+// check its state before it opens is the one it opens with. At its end the
+// held transactions are committed and the lookups dropped.
+class TExportReads {
+public:
+    explicit TExportReads(TDM& dm);
+    ~TExportReads();
+    TExportReads(const TExportReads&) = delete;
+    TExportReads& operator=(const TExportReads&) = delete;
+
+private:
+    TDM& dm_;
 };
 
 // The process's data module. Throws std::logic_error when none exists.

@@ -227,7 +227,27 @@ void TDM::DeriveAccInfo() {
     DeriveAccPeriods(a);
 
     a.FixedAccounts.clear();
-    {
+    if (InExport()) {
+        // ACCDEF2 read once for the export: the first row of each name.
+        using TByName = std::map<std::string, std::pair<std::string, std::string>>;
+        const std::shared_ptr<const TByName> accounts = ExportLookup<TByName>("ACCDEF2", [&] {
+            TByName byName;
+            fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+            q.SetSQL("SELECT KNAME,KCODE,USERCODE FROM ACCDEF2");
+            for (q.ExecQuery(); !q.Eof(); q.Next())
+                byName.emplace(TrimTrailingBlanks(q.Fields(0).AsString()), std::make_pair(q.Fields(1).AsString(), q.Fields(2).AsString()));
+            q.Close();
+            return byName;
+        });
+        for (const std::string& name : FixedAccountNames(a.DATATYPE, a.CODETYPE)) {
+            TACCINF::TFixedAccount acc{name, {}, {}};
+            if (const auto found = accounts->find(TrimTrailingBlanks(name)); found != accounts->end()) {
+                acc.KCODE = found->second.first;
+                acc.USERCODE = found->second.second;
+            }
+            a.FixedAccounts.push_back(std::move(acc));
+        }
+    } else {
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT KCODE,USERCODE FROM ACCDEF2 WHERE KNAME=:KNAME");
         for (const std::string& name : FixedAccountNames(a.DATATYPE, a.CODETYPE)) {
@@ -242,27 +262,11 @@ void TDM::DeriveAccInfo() {
             a.FixedAccounts.push_back(std::move(acc));
         }
     }
-    a.BumonCount = 0;
-    if (a.BUMON != 0) {
-        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM BUMONMST WHERE BCODE<>''");
-        q.ExecQuery();
-        a.BumonCount = q.FieldByName("RECCNT").AsInteger();
-        q.Close();
-    }
-    {
-        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
-        q.ExecQuery();
-        a.VerMajor = a.VerMinor1 = a.VerMinor2 = 0;
-        while (!q.Eof()) {
-            a.VerMajor = q.FieldByName("MAJOR").AsInteger();
-            a.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
-            a.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
-            q.Next();
-        }
-        q.Close();
-    }
+    a.BumonCount = a.BUMON != 0 ? ExportDepartmentCount() : 0;
+    const std::array<std::int32_t, 3> version = ExportNewestVersion();
+    a.VerMajor = version[0];
+    a.VerMinor1 = version[1];
+    a.VerMinor2 = version[2];
     a.TusinHolder.clear();
     a.TusinPassword.clear();
     if (fnExistence_Table("TUSIN_ID")) {
@@ -307,6 +311,7 @@ void TDM::ReadAccRegSettings() {
 
     // The data passwords are only read: a missing one is not created.
     auto readOnly = [&](const char* item) {
+        if (InExport()) return platform::TrimZen(ExportAccRegText(*this, basic, item).value_or(std::string()));
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT ATYPE,ATEXT FROM ACCREG WHERE AGROUP=:AGROUP AND ACODE=:ACODE ");
         q.ParamByName("AGROUP").AsString(basic);
@@ -346,6 +351,64 @@ bool TDM::fnGetAccInfo() {
     return false;
 }
 
+namespace {
+// ACCVERSION in version order: the row number and the version of each row.
+using TVersionRows = std::vector<std::array<std::int32_t, 4>>;
+}  // namespace
+
+std::array<std::int32_t, 3> TDM::ExportNewestVersion() {
+    const auto rows = ExportVersionRows();
+    if (rows->empty()) return {};
+    const auto& newest = rows->back();
+    return {newest[1], newest[2], newest[3]};
+}
+
+std::shared_ptr<const std::vector<std::array<std::int32_t, 4>>> TDM::ExportVersionRows() {
+    // One read for the newest version and for row 1's (the data version).
+    return ExportLookup<TVersionRows>("ACCVERSION", [&] {
+        TVersionRows rows;
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL("SELECT REC,MAJOR,MINOR1,MINOR2 FROM ACCVERSION ORDER BY MAJOR,MINOR1,MINOR2");
+        for (q.ExecQuery(); !q.Eof(); q.Next())
+            rows.push_back({q.FieldByName("REC").AsInteger(), q.FieldByName("MAJOR").AsInteger(),
+                            q.FieldByName("MINOR1").AsInteger(), q.FieldByName("MINOR2").AsInteger()});
+        q.Close();
+        return rows;
+    });
+}
+
+std::int32_t TDM::ExportDepartmentCount() { return ExportDatasetCounts().Departments; }
+
+TDM::TDatasetCounts TDM::ExportDatasetCounts() {
+    return *ExportLookup<TDatasetCounts>("SISETUMST BUMONMST SIWAKE counts", [&] {
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL(
+            "SELECT (SELECT COUNT(*) FROM SISETUMST WHERE SCODE<>'') AS CNT,"
+            "(SELECT COUNT(*) FROM BUMONMST WHERE BCODE<>'') AS RECCNT,"
+            "(SELECT COUNT(*) FROM SIWAKE) AS SIWAKECNT FROM RDB$DATABASE");
+        q.ExecQuery();
+        const TDatasetCounts counts{static_cast<std::int32_t>(q.Fields(0).AsInt64()),
+                                    static_cast<std::int32_t>(q.Fields(1).AsInt64()),
+                                    static_cast<std::int32_t>(q.Fields(2).AsInt64())};
+        q.Close();
+        return counts;
+    });
+}
+
+std::shared_ptr<const TTotalNameRows> TDM::ExportTotalNames() {
+    return ExportLookup<TTotalNameRows>("ACCTOTALNAME", [&] {
+        TTotalNameRows rows;
+        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
+        q.SetSQL("SELECT KGROUP,PLUSNAME,MINUSNAME,MODIFY FROM ACCTOTALNAME");
+        for (q.ExecQuery(); !q.Eof(); q.Next()) {
+            rows.push_back({TrimTrailingBlanks(q.Fields(0).AsString()), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                            q.Fields(3).AsInteger()});
+        }
+        q.Close();
+        return rows;
+    });
+}
+
 std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view column) {
     // The column becomes part of the SQL text, so only the known ones pass.
     static const std::string_view kColumns[] = {"PLUSNAME", "MINUSNAME"};
@@ -355,6 +418,15 @@ std::string TDM::fnGetAccTotalName(std::string_view kgroup, std::string_view col
     std::string result;
     try {
         fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Commit);
+        if (InExport()) {
+            // ACCTOTALNAME read once for the export; the last row of a group
+            // wins, as with the look-up by group.
+            const std::shared_ptr<const TTotalNameRows> rows = ExportTotalNames();
+            for (const TTotalNameRow& r : *rows)
+                if (r.KGROUP == TrimTrailingBlanks(kgroup)) result = column == "PLUSNAME" ? r.PLUSNAME : r.MINUSNAME;
+            guard.Commit();
+            return result;
+        }
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT " + std::string(column) + " FROM ACCTOTALNAME WHERE KGROUP=:KGROUP");
         q.ParamByName("KGROUP").AsString(kgroup);
@@ -439,7 +511,7 @@ bool TDM::HasDataRight() {
 
 bool TDM::UpdateDataInfomation(std::string& name, std::int32_t updateLock) {
     try {
-        fb::TIBTransactionGuard guard(IBTransactionDAT);
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         std::string stored = name;
         if (platform::TrimZen(stored).empty()) {
@@ -465,8 +537,20 @@ bool TDM::UpdateDataInfomation(std::string& name, std::int32_t updateLock) {
 std::string TDM::fnGetDataBaseVer() {
     std::string version = "0.0.0";
     try {
-        if (IBTransactionDAT.InTransaction()) IBTransactionDAT.Commit();
-        IBTransactionDAT.StartTransaction();
+        // A fresh transaction (a held one is read in as it is).
+        fb::TIBTransactionGuard guard(IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Fresh);
+        if (InExport()) {
+            // Row 1 of the version table the export read.
+            for (const auto& row : *ExportVersionRows()) {
+                if (row[0] == 1) {
+                    version = Format("%d.%d.%d", row[1], row[2], row[3]);
+                    break;
+                }
+            }
+            guard.Commit();
+            DataVersion = version;
+            return version;
+        }
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION WHERE REC=1");
         q.ExecQuery();
@@ -475,15 +559,10 @@ std::string TDM::fnGetDataBaseVer() {
                              q.FieldByName("MINOR2").AsInteger());
         }
         q.Close();
-        IBTransactionDAT.Commit();
+        guard.Commit();
     } catch (const fb::EIBError& e) {
         version = "0.0.0";
         ReportDbError(e, msg::kWhereGetDataBaseVer, msg::kGetDataBaseVerFailed);
-        try {
-            if (IBTransactionDAT.InTransaction()) IBTransactionDAT.Rollback();
-        } catch (const fb::EIBError&) {
-            // Nothing left to undo on a connection that failed.
-        }
     }
     DataVersion = version;
     return version;

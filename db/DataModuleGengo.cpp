@@ -13,11 +13,9 @@ void TDM::LoadGengo() {
     std::vector<TGengoRec> table;
     try {
         fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Commit);
+        // The table grows with the rows read: counting them first would be
+        // a statement more.
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
-        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM GENGO");
-        q.ExecQuery();
-        table.reserve(static_cast<std::size_t>(std::max(0, q.FieldByName("RECCNT").AsInteger())));
-        q.Close();
         q.SetSQL("SELECT GNAME,GSIGN,STARTDATE,YEAROFFSET FROM GENGO ORDER BY YEAROFFSET DESC");
         q.ExecQuery();
         while (!q.Eof()) {

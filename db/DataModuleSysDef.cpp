@@ -368,7 +368,7 @@ bool TDM::fnPutSysDef() {
     sql += " WHERE OPCODE=:OPCODE";
     try {
         {
-            fb::TIBTransactionGuard guard(IBTransactionDEF);
+            fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
             fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
             q.SetSQL(sql);
             for (const TextColumn& c : kSysDefTextColumns) q.ParamByName(c.name).AsString(r.*c.member);
@@ -393,12 +393,17 @@ void TDM::DeleteLogonInfo() {
     if (LaunchMode() == kLaunchByProgram1 || LaunchMode() == kLaunchByProgram2) code = sd.GroupNo * 10000 + 1;
     if (LaunchMode() == kLaunchCashBook) code = sd.GroupNo * 10000 + 2;
     try {
+        // The last of the logon: a transaction held for the run's reads
+        // ends with it, committed.
+        const bool endsHeld = IBTransactionDEF.Held();
+        IBTransactionDEF.SetHeld(false);
         fb::TIBTransactionGuard guard(IBTransactionDEF);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
         q.SetSQL("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
         q.ParamByName("OPCODE").AsInteger(code);
         q.ExecQuery();
         guard.Commit();
+        if (endsHeld && IBTransactionDEF.InTransaction()) IBTransactionDEF.Commit();
     } catch (const fb::EIBError& e) {
         ReportDbError(e, msg::kWhereDeleteLogonInfo, msg::kDeleteLogonInfoFailed);
     }
@@ -422,6 +427,7 @@ TRegValue TDM::funcGetSysReg(std::string_view key, std::string_view type, std::i
             q.Close();
         } else {
             q.Close();
+            fb::TIBTransactionGuard write(IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
             fb::TIBSQL ins(IBDatabaseDEF, IBTransactionDEF);
             ins.SetSQL("INSERT INTO SYSREG(OPCODE,SCODE,STYPE,STEXT) VALUES(:OPCODE,:SCODE,:STYPE,:STEXT )");
             ins.ParamByName("OPCODE").AsInteger(opCode);
@@ -429,6 +435,7 @@ TRegValue TDM::funcGetSysReg(std::string_view key, std::string_view type, std::i
             ins.ParamByName("STYPE").AsString(type);
             ins.ParamByName("STEXT").AsString(defaultText);
             ins.ExecQuery();
+            write.Commit();
             text = defaultText;
         }
         guard.Commit();
@@ -446,7 +453,7 @@ TRegValue TDM::funcGetSysReg(std::string_view key, std::string_view type, std::s
 bool TDM::funcPutSysReg(std::string_view key, std::string_view type, std::int32_t opCode, const TRegValue& value) {
     const std::string text = EncodeRegValue(type, value, TRegStore::SysReg);
     try {
-        fb::TIBTransactionGuard guard(IBTransactionDEF);
+        fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
         q.SetSQL("SELECT COUNT(OPCODE) AS RECCNT FROM SYSREG WHERE OPCODE=:OPCODE AND SCODE=:SCODE");
         q.ParamByName("OPCODE").AsInteger(opCode);
@@ -518,7 +525,7 @@ bool TDM::GetSysIni(TSystemIniRec& rec) {
 bool TDM::SetSysIni(const TSystemIniRec& rec) {
     const bool callerStarted = IBTransactionDEF.InTransaction();
     try {
-        fb::TIBTransactionGuard guard(IBTransactionDEF);
+        fb::TIBTransactionGuard guard(IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
         fb::TIBSQL q(IBDatabaseDEF, IBTransactionDEF);
         q.SetSQL("SELECT COUNT(REC) AS RECCNT FROM SYSTEMINI WHERE REC=:REC");
         q.ParamByName("REC").AsInteger(rec.REC);

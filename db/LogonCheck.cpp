@@ -170,7 +170,7 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         std::optional<std::int32_t> num;
         std::int32_t loginCode = 0, jobLevel = 0;
         {
-            fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
+            fb::TIBTransactionGuard guard(dm.IBTransactionDEF, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
             fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
             q.SetSQL("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
             q.ParamByName("PCNAME").AsString(sd.ComputerName);
@@ -205,17 +205,15 @@ TLogonOutcome RunLogonCheck(TDM& dm, const TLogonRequest& request, const TAppInf
         {
             fb::TIBTransactionGuard guard(dm.IBTransactionDEF);
             fb::TIBSQL q(dm.IBDatabaseDEF, dm.IBTransactionDEF);
-            q.SetSQL("SELECT OPNAME,JIMUSHO,OKINIIRI FROM OPERATOR WHERE GROUPID=:GROUPID AND OPCODE=:OPCODE");
+            // The operator's row, its name, rights and the personal-number
+            // administration flag read at once.
+            q.SetSQL(
+                "SELECT OPNAME,JIMUSHO,OKINIIRI,MYNUMBER_ADM FROM OPERATOR WHERE GROUPID=:GROUPID AND OPCODE=:OPCODE");
             q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
             q.ParamByName("OPCODE").AsInteger(loginCode);
             q.ExecQuery();
             sd.OperatorName = q.Eof() ? std::string() : q.FieldByName("OPNAME").AsString();
             sd.AllDataFlag = !q.Eof() && q.FieldByName("JIMUSHO").AsInteger() == 1 ? 1 : 0;
-            q.Close();
-            q.SetSQL("SELECT MYNUMBER_ADM FROM OPERATOR WHERE (GROUPID=:GROUPID) AND (OPCODE=:OPCODE)");
-            q.ParamByName("GROUPID").AsInteger(sd.GroupNo);
-            q.ParamByName("OPCODE").AsInteger(loginCode);
-            q.ExecQuery();
             sd.PersonalNumberAdmin = !q.Eof() && q.FieldByName("MYNUMBER_ADM").AsInteger() == 1 ? 1 : 0;
             q.Close();
             guard.Commit();

@@ -96,6 +96,15 @@ bool IsReusableType(unsigned type) {
     }
 }
 
+// A statement of this type may change the database.
+bool IsWritingType(unsigned type) {
+    switch (type) {
+        case isc_info_sql_stmt_select:
+        case isc_info_sql_stmt_select_for_upd: return false;
+        default: return true;
+    }
+}
+
 bool IsTextType(unsigned t) { return t == SQL_TEXT || t == SQL_VARYING; }
 bool IsIntType(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
 
@@ -188,6 +197,7 @@ struct TIBSQL::State {
     std::string text;  // as the server got it
     FbRef<Firebird::IStatement> statement;
     bool reusable = false;  // reads or changes rows; may be kept for the same text
+    bool writes = false;    // may change the database (not a SELECT)
     bool healthy = true;
     FbRef<Firebird::IMessageMetadata> input;
     FbRef<Firebird::IMessageMetadata> output;
@@ -344,6 +354,7 @@ void TIBSQL::Prepare() {
     const unsigned type = state->statement->getType(&st);
     st.Check();
     state->reusable = IsReusableType(type);
+    state->writes = IsWritingType(type);
     state_ = std::move(state);
     try {
         LoadColumns();
@@ -383,6 +394,7 @@ void TIBSQL::LoadColumns() {
 }
 
 void TIBSQL::Unprepare() noexcept {
+    affectedPending_ = false;
     Close();
     fields_.clear();
     if (!state_) return;
@@ -551,7 +563,19 @@ void TIBSQL::ExecQuery() {
     detail::TraceStatement(false, database_->DatabaseName(), tr.Params(), serverSql_, values, nullptr);
 }
 
+std::int64_t TIBSQL::RowsAffected() const {
+    if (affectedPending_ && state_ && state_->statement) {
+        FbStatus st;
+        const auto affected = state_->statement->getAffectedRecords(&st);
+        st.Check();
+        rowsAffected_ = static_cast<std::int64_t>(affected);
+    }
+    affectedPending_ = false;
+    return rowsAffected_;
+}
+
 void TIBSQL::Execute(TIBTransaction& tr) {
+    affectedPending_ = false;
     Close();
     Prepare();
     std::vector<unsigned char> inBuffer;
@@ -577,9 +601,8 @@ void TIBSQL::Execute(TIBTransaction& tr) {
     s.statement->execute(&st, tr.Handle(), inMeta.get(), inBuffer.data(), hasOutput ? s.output.get() : nullptr,
                          hasOutput ? s.row.data() : nullptr);
     st.Check();
-    const auto affected = s.statement->getAffectedRecords(&st);
-    st.Check();
-    rowsAffected_ = static_cast<std::int64_t>(affected);
+    if (s.writes) tr.NoteWrite();
+    affectedPending_ = true;
     if (hasOutput) {
         s.readTransaction = &tr;
         s.hasRow = true;

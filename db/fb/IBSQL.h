@@ -197,8 +197,11 @@ public:
     const TIBField& Fields(std::size_t index) const;
     // The field, or nullptr when the result has no such column.
     const TIBField* FindField(std::string_view alias) const;
-    // Rows inserted, updated, deleted or fetched by the last execution.
-    std::int64_t RowsAffected() const { return rowsAffected_; }
+    // Rows inserted, updated, deleted or fetched by the last execution. For
+    // a statement without a cursor the server is asked on the first call
+    // (a round trip only when somebody wants the count), before the text
+    // changes or the statement executes again.
+    std::int64_t RowsAffected() const;
 
 private:
     friend class TIBField;
@@ -229,7 +232,8 @@ private:
     std::unique_ptr<State> state_;
     std::vector<TIBField> fields_;
     bool eof_ = true;
-    std::int64_t rowsAffected_ = 0;
+    mutable std::int64_t rowsAffected_ = 0;
+    mutable bool affectedPending_ = false;  // the count of the last execute not asked for yet
 };
 
 // The query component: the same statement under its dataset name.

@@ -98,6 +98,7 @@ void TIBTransaction::StartTransaction() {
         database_->Handle()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
     st.Check();
     handle_ = tr;
+    wrote_ = false;
 }
 
 void TIBTransaction::End(bool commit) {
@@ -110,6 +111,7 @@ void TIBTransaction::End(bool commit) {
         handle_->rollback(&st);
     st.Check();  // on success the library has released the interface
     handle_ = nullptr;
+    wrote_ = false;
 }
 
 void TIBTransaction::Commit() { End(true); }
@@ -121,6 +123,7 @@ void TIBTransaction::CommitRetaining() {
     FbStatus st;
     handle_->commitRetaining(&st);
     st.Check();
+    wrote_ = false;
 }
 
 void TIBTransaction::Abandon() noexcept {
@@ -129,11 +132,22 @@ void TIBTransaction::Abandon() noexcept {
     handle_->rollback(&st);
     if (st.Failed()) handle_->release();
     handle_ = nullptr;
+    wrote_ = false;
 }
 
 TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onFailure, TGuardStart start)
     : tr_(tr), onFailure_(onFailure) {
-    if (start == TGuardStart::Fresh && tr_.InTransaction()) {
+    if (tr_.Held()) {
+        // The outermost guard of a held transaction ends the operation as
+        // a guard that started its own transaction would; those inside it
+        // leave that to it.
+        held_ = true;
+        write_ = start == TGuardStart::Write;
+        if (!tr_.InTransaction()) tr_.StartTransaction();
+        outer_ = tr_.guards_++ == 0;
+        return;
+    }
+    if (start == TGuardStart::Fresh && tr_.InTransaction() && !tr_.Held()) {
         try {
             tr_.Commit();
         } catch (...) {
@@ -152,6 +166,28 @@ TIBTransactionGuard::TIBTransactionGuard(TIBTransaction& tr, TGuardOnFailure onF
 }
 
 TIBTransactionGuard::~TIBTransactionGuard() {
+    if (held_) {
+        --tr_.guards_;
+        // Left by an exception: what it did is undone unless it is to
+        // stay; the holder's next operation starts the transaction again.
+        if (done_ || !outer_ || !tr_.InTransaction()) return;
+        if (onFailure_ == TGuardOnFailure::Commit) {
+            // What was done stays, as a transaction of its own would commit it.
+            if (!tr_.Wrote()) return;
+            try {
+                tr_.CommitRetaining();
+                return;
+            } catch (...) {
+                // Dropped: the failure on its way is the one to report.
+            }
+        }
+        try {
+            tr_.Rollback();
+        } catch (...) {
+            // Nothing left to undo.
+        }
+        return;
+    }
     if (started_ && !done_ && tr_.InTransaction()) {
         if (onFailure_ == TGuardOnFailure::Commit) {
             try {
@@ -170,6 +206,16 @@ TIBTransactionGuard::~TIBTransactionGuard() {
 }
 
 void TIBTransactionGuard::Commit() {
+    if (held_) {
+        if (done_) return;
+        if (write_) tr_.NoteWrite();  // a selectable procedure's writes, say
+        if (outer_ && tr_.Wrote()) {
+            onFailure_ = TGuardOnFailure::Rollback;  // a commit that failed is not tried again
+            tr_.CommitRetaining();
+        }
+        done_ = true;  // kept open for the reads after it
+        return;
+    }
     if (!started_ || done_) return;
     onFailure_ = TGuardOnFailure::Rollback;  // a commit that failed is not tried again
     tr_.Commit();
@@ -177,6 +223,12 @@ void TIBTransactionGuard::Commit() {
 }
 
 void TIBTransactionGuard::Rollback() {
+    if (held_) {
+        if (done_) return;
+        done_ = true;
+        if (outer_ && tr_.InTransaction()) tr_.Rollback();
+        return;
+    }
     if (!started_ || done_) return;
     done_ = true;
     if (tr_.InTransaction()) tr_.Rollback();

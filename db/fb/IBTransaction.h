@@ -58,6 +58,18 @@ public:
     // Commit and keep the same transaction open. Throws EIBError.
     void CommitRetaining();
     bool InTransaction() const { return handle_ != nullptr; }
+    // A held transaction is kept open for reads: a guard that starts it
+    // leaves it active at its end, so that the operations after it read in
+    // the same transaction instead of each starting and committing one of
+    // its own; a write guard commits what it wrote at once and keeps it
+    // open (commit retaining). Whoever holds it commits it at the end.
+    void SetHeld(bool held) { held_ = held; }
+    bool Held() const { return held_; }
+    // A statement that may change the database ran in it since it started
+    // or last committed (TIBSQL notes it): a guard in a held transaction
+    // commits it at its end, as if the transaction had been its own.
+    void NoteWrite() { wrote_ = true; }
+    bool Wrote() const { return wrote_; }
 
     // For the layer's own classes: the handle, or null.
     Firebird::ITransaction* Handle() const { return handle_; }
@@ -71,6 +83,10 @@ private:
     TIBDatabase* database_ = nullptr;
     std::vector<std::string> params_;
     Firebird::ITransaction* handle_ = nullptr;
+    bool held_ = false;
+    bool wrote_ = false;
+    friend class TIBTransactionGuard;
+    int guards_ = 0;  // guards alive on it while held
 };
 
 // What a guard does with a transaction it started when it is left without
@@ -84,6 +100,12 @@ enum class TGuardOnFailure {
 enum class TGuardStart {
     JoinOrStart,  // the caller's active transaction, or one of its own
     Fresh,        // always one of its own: one left active is committed first
+                  // (a held one is joined: it reads what is committed anyway)
+    Write,        // as JoinOrStart, for an operation that writes (also through
+                  // a selectable procedure): in a held transaction its Commit
+                  // commits at once (retaining) and a failure rolls the
+                  // transaction back, ending it; any other guard does so too
+                  // once a statement that may write ran (Wrote)
 };
 
 // Starts the transaction when it is not active, and then commits or rolls
@@ -121,6 +143,9 @@ private:
     TGuardOnFailure onFailure_;
     bool started_ = false;
     bool done_ = false;
+    bool held_ = false;   // in a held transaction
+    bool write_ = false;  // a write in a held transaction
+    bool outer_ = false;  // the outermost guard of a held transaction
 };
 
 }  // namespace rendo::db::fb

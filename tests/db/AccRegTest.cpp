@@ -124,6 +124,53 @@ TEST_F(AccRegTest, FailuresTravelAndRollBackWhatTheyStarted) {
     EXPECT_TRUE(messages_.shown.empty());  // the stores do not report
 }
 
+// Within an export the settings are read once, as a whole table: a change
+// another user makes meanwhile shows in the next export, not in this one;
+// an item missing is stored with its default once; blanks at the end of a
+// key do not count, as in the database's comparison.
+TEST_F(AccRegTest, AnExportReadsTheSettingsOnceAndKeepsThemForItselfOnly) {
+    ExecCompany("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES('グループ','桁数','整数','3')");
+    {
+        const TExportReads reads(*dm_);
+        EXPECT_EQ(GetAccReg(*dm_, "グループ", "桁数", kRegTypeInteger, "0"), TRegValue{std::int32_t{3}});
+        EXPECT_EQ(GetAccReg(*dm_, "グループ ", "桁数  ", kRegTypeInteger, "0"), TRegValue{std::int32_t{3}});
+        ExecCompany("UPDATE ACCREG SET ATEXT='5' WHERE AGROUP='グループ' AND ACODE='桁数'");
+        EXPECT_EQ(GetAccReg(*dm_, "グループ", "桁数", kRegTypeInteger, "0"), TRegValue{std::int32_t{3}});
+        EXPECT_EQ(GetAccReg(*dm_, "グループ", "無い項目", kRegTypeInteger, "7"), TRegValue{std::int32_t{7}});
+        EXPECT_EQ(GetAccReg(*dm_, "グループ", "無い項目", kRegTypeInteger, "8"), TRegValue{std::int32_t{7}});
+        // Stored at once, in the export's own transaction kept open.
+        EXPECT_EQ(QueryCompany("SELECT ATEXT FROM ACCREG WHERE AGROUP='グループ' AND ACODE='無い項目'"), (Rows{{"7"}}));
+        EXPECT_TRUE(dm_->IBTransactionDAT.InTransaction());
+        PutAccReg(*dm_, "グループ", "桁数", kRegTypeInteger, TRegValue{std::int32_t{6}});
+        EXPECT_EQ(GetAccReg(*dm_, "グループ", "桁数", kRegTypeInteger, "0"), TRegValue{std::int32_t{6}});
+    }
+    EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
+    ExecCompany("UPDATE ACCREG SET ATEXT='9' WHERE AGROUP='グループ' AND ACODE='桁数'");
+    const TExportReads next(*dm_);
+    EXPECT_EQ(GetAccReg(*dm_, "グループ", "桁数", kRegTypeInteger, "0"), TRegValue{std::int32_t{9}});
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+// An export writes back the equity settings it read; a value it writes as
+// it read it is not written again (the row is left as it was), another one
+// is.
+TEST_F(AccRegTest, WithinAnExportAValueWrittenBackUnchangedIsLeftAsItWas) {
+    PutAccRegBlob(*dm_, "設定", "メモ", "メモ", "一行目\r\n二行目①\n");
+    const auto version = [&] {
+        return QueryCompany("SELECT RDB$RECORD_VERSION FROM ACCREG_BLOB_BINARY WHERE FKEY='メモ'");
+    };
+    const Rows before = version();
+    const TExportReads reads(*dm_);
+    std::string value;
+    ASSERT_TRUE(GetAccRegBlob(*dm_, "設定", "メモ", value));
+    PutAccRegBlob(*dm_, "設定", "メモ", "メモ", value);
+    EXPECT_EQ(version(), before);
+    PutAccRegBlob(*dm_, "設定", "メモ", "メモ", value + "\n三行目");
+    EXPECT_NE(version(), before);
+    ASSERT_TRUE(GetAccRegBlob(*dm_, "設定", "メモ", value));
+    EXPECT_EQ(value, "一行目\n二行目①\n三行目");
+}
+
 TEST_F(AccRegTest, PictureGoesToAPrivateTempFileAndMemoComesBackAsLines) {
     const std::filesystem::path picture = Folder() / "logo.jpg";
     const std::string bytes("\xFF\xD8\x00\x01\x02\xFF\xD9", 7);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 
 #include "DbFixture.h"
 #include "db/DataModuleMessages.h"
 #include "db/LogonCheck.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "platform/Text.h"
 
 namespace rendo::db::testing {
 namespace {
@@ -50,17 +52,17 @@ TEST_F(DataModuleServerTest, ValidationRunsOnTheServerWithTheConfiguredAccount) 
     EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
 }
 
-TEST_F(DataModuleServerTest, AttachmentListNeedsTheAdministratorRoleAndSaysSo) {
+// Only the server's administrator may list the attachments: for any other
+// account the question is not asked (the account's name tells) and nothing
+// is said; the dataset is taken as attached by nobody.
+TEST_F(DataModuleServerTest, AttachmentListIsAskedOnlyByTheAdministratorAndNeverSaidForOthers) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    const bool administrator = platform::AsciiUpper(SystemDef().DbUser) == "SYSDBA";
     const bool attached = dm_->AccDatInConnection(1, "", true, DataFolder());
-    if (attached) {
-        EXPECT_TRUE(messages_.shown.empty());  // an account with the administrator role
-    } else {
-        ASSERT_EQ(messages_.shown.size(), 1u);
-        EXPECT_EQ(messages_.shown[0].text, std::string(msg::kAccDatInConnectionFailed) + "\r\r[詳細情報]");
-        EXPECT_NE(messages_.shown[0].detail.find("IBXエラーコード:335544790"), std::string::npos);
-    }
+    EXPECT_EQ(attached, administrator);  // ours, when it may see it
+    EXPECT_TRUE(messages_.shown.empty()) << messages_.shown.front().text;
+    EXPECT_FALSE(std::filesystem::exists(LogDir() / "ErrFbAccess.log"));
     EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
 }
 

@@ -446,6 +446,90 @@ TEST_F(DataModuleTest, BasicSettingsOfACorporationAndWhatDerivesFromThem) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+// Within an export the settings come from whole-table reads kept for it:
+// they are the ones read statement by statement without one.
+TEST_F(DataModuleTest, AnExportReadsTheSameSettingsFromItsWholeTableReads) {
+    ExecCompany("INSERT INTO ACCTOTALNAME(KGROUP,MB_JIGYOU,PLUSNAME) VALUES('5880',0,'当期純利益')");
+    ExecCompany("INSERT INTO ACCTOTALNAME(KGROUP,MB_JIGYOU,PLUSNAME) VALUES('5880',1,'当期純利益（医）')");
+    ExecCompany("INSERT INTO ACCTOTALNAME(KGROUP,MB_JIGYOU,PLUSNAME,MINUSNAME) VALUES('5580',0,'営業利益','営業損失')");
+    const auto read = [&] {
+        EXPECT_TRUE(dm_->fnAccDatConnected("", "", false));
+        EXPECT_TRUE(dm_->fnGetAccInfo());
+        const TACCINF a = dm_->AccInf;
+        std::vector<std::string> seen(a.TotalNames.begin(), a.TotalNames.end());
+        for (const TACCINF::TFixedAccount& f : a.FixedAccounts) seen.push_back(f.Name + "=" + f.KCODE + "/" + f.USERCODE);
+        seen.push_back(std::to_string(a.BumonCount));
+        seen.push_back(std::to_string(a.VerMajor) + "." + std::to_string(a.VerMinor1) + "." +
+                       std::to_string(a.VerMinor2));
+        for (const std::int32_t n : {a.KakoMeisaiTorikomi, a.GassanDataKubun, a.KamokuCodeKeta, a.HojoCodeKeta,
+                                     a.CloudKubun, a.Teiritsu250})
+            seen.push_back(std::to_string(n));
+        seen.push_back(a.KobetsuGenkaName + "|" + a.DataPassword + "|" + a.DataPasswordV2);
+        seen.push_back(dm_->fnGetAccTotalName("5580", "MINUSNAME") + "|" + dm_->fnGetAccTotalName("5880", "PLUSNAME") +
+                       "|" + dm_->fnGetAccTotalName("9999", "PLUSNAME"));
+        dm_->AccDatDisconnect("", false, false);
+        return seen;
+    };
+    const std::vector<std::string> plain = read();
+    ASSERT_GT(plain.size(), 10u);
+    EXPECT_EQ(plain[0], "当期純利益（医）");
+    std::vector<std::string> inExport;
+    {
+        const TExportReads reads(*dm_);
+        inExport = read();
+    }
+    EXPECT_EQ(inExport, plain);
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+// Within an export the look at a dataset before it is opened (its state,
+// its description) and the open are one attachment; the reads of each
+// database go in one transaction, committed when the export ends; an
+// attachment the export never opened is closed with it. Without an export
+// each open attaches anew.
+TEST_F(DataModuleTest, AnExportOpensTheDatasetItLookedAtOnTheSameAttachment) {
+    const auto connection = [&] {
+        fb::TIBTransactionGuard guard(dm_->IBTransactionDAT);
+        fb::TIBSQL q(dm_->IBDatabaseDAT, dm_->IBTransactionDAT);
+        q.SetSQL("SELECT CURRENT_CONNECTION, CURRENT_TRANSACTION FROM RDB$DATABASE");
+        q.ExecQuery();
+        const std::pair<std::string, std::string> ids{q.Fields(0).AsString(), q.Fields(1).AsString()};
+        q.Close();
+        guard.Commit();
+        return ids;
+    };
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    const auto first = connection();
+    dm_->AccDatDisconnect(DataFolder(), false, false);
+    ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+    EXPECT_NE(connection().first, first.first);
+    dm_->AccDatDisconnect(DataFolder(), false, false);
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+
+    {
+        const TExportReads reads(*dm_);
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+        const auto looked = connection();
+        dm_->AccDatDisconnect(DataFolder(), false, false);
+        EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+        EXPECT_EQ(connection(), looked);  // the same attachment, the same transaction
+        EXPECT_TRUE(dm_->IBTransactionDAT.InTransaction());
+        dm_->AccDatDisconnect(DataFolder(), true, false);  // the export's close
+        EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+    }
+    {
+        const TExportReads reads(*dm_);
+        ASSERT_TRUE(dm_->fnAccDatConnected("", DataFolder(), false));
+        dm_->AccDatDisconnect(DataFolder(), false, false);
+        EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
+    }  // refused after the look, say: never opened
+    EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
+    EXPECT_FALSE(dm_->IBTransactionDAT.InTransaction());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
 TEST_F(DataModuleTest, OlderDataVersionLacksLaterColumnsWhichReadAsZero) {
     SetUpBooks({CompanyKind::Corporation}, FixtureTarget{}, true, true);
     ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));

@@ -472,6 +472,96 @@ TEST_P(FbCoreTest, FreshGuardCommitsWhatWasLeftActiveAndStartsItsOwn) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM F"), "2");
 }
 
+// A held transaction is started by the first guard and read in by every
+// guard after it; a write guard commits what it wrote at once (another
+// attachment sees it) and keeps the transaction; a failing one undoes its
+// own work and ends the transaction, which the next guard starts again.
+TEST_P(FbCoreTest, HeldTransactionServesEveryGuardAndWritesLandAtOnce) {
+    Script({"CREATE TABLE H (ID INTEGER)"});
+    TIBDatabase other;
+    Connect(other, Road(), Path());
+    other.Open();
+    TIBTransaction otherTr(other, TTransactionKind::ReadCommitted);
+    const auto seenByOther = [&] {
+        otherTr.StartTransaction();
+        TIBSQL q(other, otherTr);
+        q.SetSQL("SELECT COUNT(*) FROM H");
+        q.ExecQuery();
+        const std::string n = q.Fields(0).AsString();
+        q.Close();
+        otherTr.Commit();
+        return n;
+    };
+    const auto insert = [&](int id, TGuardStart start, bool fail) {
+        TIBTransactionGuard g(tr, TGuardOnFailure::Rollback, start);
+        TIBSQL ins(db, tr);
+        ins.SetSQL("INSERT INTO H VALUES (:ID)");
+        ins.ParamByName("ID").AsInteger(id);
+        ins.ExecQuery();
+        if (fail) throw std::runtime_error("after the insert");
+        g.Commit();
+    };
+
+    tr.SetHeld(true);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM H"), "0");
+    ASSERT_TRUE(tr.InTransaction());  // kept for the reads after it
+    const std::string id = Scalar("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE");
+    EXPECT_EQ(Scalar("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), id);
+    {
+        // A fresh guard reads in the held one too.
+        TIBTransactionGuard g(tr, TGuardOnFailure::Rollback, TGuardStart::Fresh);
+        g.Commit();
+    }
+    EXPECT_EQ(Scalar("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE"), id);
+
+    insert(1, TGuardStart::Write, false);
+    EXPECT_TRUE(tr.InTransaction());
+    EXPECT_EQ(seenByOther(), "1");  // committed at once
+
+    EXPECT_THROW(insert(2, TGuardStart::Write, true), std::runtime_error);
+    EXPECT_FALSE(tr.InTransaction());  // rolled back: the failed write is gone
+    EXPECT_EQ(Scalar("SELECT LIST(ID) FROM H"), "1");
+    EXPECT_TRUE(tr.InTransaction());  // started again by the next guard
+
+    // Any guard commits what a statement wrote once it ends, and a failing
+    // one undoes what it did.
+    insert(3, TGuardStart::JoinOrStart, false);
+    EXPECT_EQ(seenByOther(), "2");
+    EXPECT_THROW(insert(4, TGuardStart::JoinOrStart, true), std::runtime_error);
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_EQ(Scalar("SELECT LIST(ID) FROM H"), "1,3");
+
+    // Inside an operation's guard the operations it calls commit nothing:
+    // its failure undoes them with its own work.
+    const auto operation = [&](bool fail) {
+        TIBTransactionGuard outer(tr);
+        insert(5, TGuardStart::Write, false);
+        EXPECT_EQ(seenByOther(), "2");
+        insert(6, TGuardStart::JoinOrStart, false);
+        if (fail) throw std::runtime_error("after the inserts");
+        outer.Commit();
+    };
+    EXPECT_THROW(operation(true), std::runtime_error);
+    EXPECT_EQ(seenByOther(), "2");
+    operation(false);
+    EXPECT_EQ(seenByOther(), "4");
+    EXPECT_TRUE(tr.InTransaction());
+    {
+        TIBTransactionGuard g(tr);
+        TIBSQL del(db, tr);
+        del.SetSQL("DELETE FROM H WHERE ID > 3");
+        del.ExecQuery();
+        g.Commit();
+    }
+    EXPECT_EQ(seenByOther(), "2");
+
+    tr.SetHeld(false);
+    tr.Commit();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM H"), "2");
+    EXPECT_FALSE(tr.InTransaction());  // no longer held: each guard ends its own
+    other.Close();
+}
+
 TEST_P(FbCoreTest, SecondNoWaitWriterOfARowGetsAnUpdateConflict) {
     Script({"CREATE TABLE U (ID INTEGER, V INTEGER)", "INSERT INTO U VALUES (1, 0)"});
     TIBDatabase other;
