@@ -69,12 +69,27 @@ public:
 std::optional<std::vector<std::string>> listFolders;
 
 // Whether `file` could be a dataset's database or information file of a
-// folder not yet looked at: a file that is there, or one of their names.
+// folder not yet looked at: one of their names (as given, or of the file a
+// link leads to), or a file that is there and is not recognisably an
+// earlier file of ours. A scheduled export replacing its own earlier file,
+// the usual case, thus needs no read of the list.
 bool MayBeBooksOfTheList(const std::filesystem::path& file) {
-    if (platform::FileIdentityOf(file)) return true;
     const db::TProductConstants& pc = db::ProductConstants();
-    const std::string name = platform::AsciiUpper(platform::Utf8FromPath(file.filename()));
-    return name == platform::AsciiUpper(pc.DataFile) || name == platform::AsciiUpper(pc.DataIniFile);
+    const auto booksName = [&pc](const std::filesystem::path& f) {
+        const std::string name = platform::AsciiUpper(platform::Utf8FromPath(f.filename()));
+        return name == platform::AsciiUpper(pc.DataFile) || name == platform::AsciiUpper(pc.DataIniFile);
+    };
+    if (booksName(file)) return true;
+    if (!platform::FileIdentityOf(file)) return false;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec || booksName(real)) return true;
+    std::ifstream in(real, std::ios::binary);
+    std::string start(5, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    if (in.bad()) return true;
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return !(start.empty() || start == "<?xml" || start == "%PDF-");
 }
 
 }  // namespace

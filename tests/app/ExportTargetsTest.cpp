@@ -148,6 +148,28 @@ const ForbiddenTarget kForbiddenTargets[] = {
          return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
      },
      2, kOutputRefused},
+    // A link at an ordinary name is written through: the file it leads to
+    // decides, and a hard link's contents do when the name tells nothing.
+    {"OutputThroughALinkToAnotherDatasetsBooks",
+     [](ExportForbiddenTargetTest& t) {
+         const fs::path link = t.Folder() / "linked.xml";
+         if (!fs::is_symlink(link)) fs::create_symlink(Books(t, kMedical, "xracc.fdb"), link);
+         return link;
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
+    {"OutputOverAHardLinkToAnotherDatasetsBooks",
+     [](ExportForbiddenTargetTest& t) {
+         const fs::path link = t.Folder() / "hard.xml";
+         if (!fs::exists(link)) fs::create_hard_link(Books(t, kMedical, "xracc.fdb"), link);
+         return link;
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) {
+         return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
+     },
+     2, kOutputRefused},
     {"OutputOverAnotherDatasetsInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kIndividual); },
      [](ExportForbiddenTargetTest& t, const fs::path& file) {
          return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
