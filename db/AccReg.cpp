@@ -190,20 +190,31 @@ std::optional<std::string> ExportAccRegText(TDM& dm, std::string_view group, std
     return found->second;
 }
 
+namespace {
+
+// An item read for the first time is stored with its default text, in a
+// write of its own.
+void InsertAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type,
+                  std::string_view text) {
+    fb::TIBTransactionGuard write(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
+    fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+    ins.SetSQL("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
+    ins.ParamByName("AGROUP").AsString(group);
+    ins.ParamByName("ACODE").AsString(item);
+    ins.ParamByName("ATYPE").AsString(type);
+    ins.ParamByName("ATEXT").AsString(text);
+    ins.ExecQuery();
+    write.Commit();
+}
+
+}  // namespace
+
 TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std::string_view type,
                     std::string_view defaultText) {
     if (dm.InExport()) {
         if (std::optional<std::string> text = ExportAccRegText(dm, group, item))
             return DecodeRegText(type, *text, TRegStore::AccReg);
-        fb::TIBTransactionGuard guard(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
-        fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-        ins.SetSQL("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
-        ins.ParamByName("AGROUP").AsString(group);
-        ins.ParamByName("ACODE").AsString(item);
-        ins.ParamByName("ATYPE").AsString(type);
-        ins.ParamByName("ATEXT").AsString(defaultText);
-        ins.ExecQuery();
-        guard.Commit();
+        InsertAccReg(dm, group, item, type, defaultText);
         dm.ForgetExportLookup(kAccRegLookup);
         return DecodeRegText(type, defaultText, TRegStore::AccReg);
     }
@@ -219,15 +230,7 @@ TRegValue GetAccReg(TDM& dm, std::string_view group, std::string_view item, std:
         q.Close();
     } else {
         q.Close();
-        fb::TIBTransactionGuard write(dm.IBTransactionDAT, fb::TGuardOnFailure::Rollback, fb::TGuardStart::Write);
-        fb::TIBSQL ins(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-        ins.SetSQL("INSERT INTO ACCREG(AGROUP,ACODE,ATYPE,ATEXT) VALUES(:AGROUP,:ACODE,:ATYPE,:ATEXT)");
-        ins.ParamByName("AGROUP").AsString(group);
-        ins.ParamByName("ACODE").AsString(item);
-        ins.ParamByName("ATYPE").AsString(type);
-        ins.ParamByName("ATEXT").AsString(defaultText);
-        ins.ExecQuery();
-        write.Commit();
+        InsertAccReg(dm, group, item, type, defaultText);
         text = defaultText;
     }
     guard.Commit();
