@@ -31,7 +31,8 @@ function(rendo_windows_gtest)
 endfunction()
 
 # What the programs in <build>/bin need beside them to run (under Wine, and
-# as the folder the installer takes): the Qt DLLs and plugins, the MinGW
+# as the folder the installer takes): the Qt DLLs and plugins (the GIF
+# reader plays the progress animation), the MinGW
 # runtime Qt was built with, and Firebird's client with the embedded engine
 # the tests use (RENDO_WINDOWS_QT, RENDO_WINDOWS_FIREBIRD: the folders of
 # scripts/windows-deps). Copied at configure time; unchanged files stay.
@@ -42,7 +43,7 @@ function(rendo_windows_runtime)
       file(COPY ${RENDO_WINDOWS_QT}/bin/Qt6${m}.dll DESTINATION ${bin})
     endforeach()
     foreach(p platforms/qwindows.dll platforms/qoffscreen.dll platforms/qminimal.dll
-              styles/qwindowsvistastyle.dll)
+              styles/qwindowsvistastyle.dll imageformats/qgif.dll)
       get_filename_component(dir ${p} DIRECTORY)
       file(COPY ${RENDO_WINDOWS_QT}/plugins/${p} DESTINATION ${bin}/${dir})
     endforeach()
