@@ -480,7 +480,10 @@ bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<st
 }
 
 int TRendoShell::MakeIntermediateFile() {
-    return app::MakeIntermediateFile([this] { Export->WriteExportFile(Export->ExportFile); }, progress_);
+    // The file's name is UTF-8 text: a path only through PathFromUtf8 (on
+    // Windows a narrow path would read it in another code page).
+    return app::MakeIntermediateFile([this] { Export->WriteExportFile(platform::PathFromUtf8(Export->ExportFile)); },
+                                     progress_);
 }
 
 void TRendoShell::TieOutBeforeSave(const exp::TXmlSaveDoc& doc, TFinishRules rules) {
@@ -517,7 +520,7 @@ TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
     TFinishSteps steps;
     TieOutChecks.clear();
     steps.WriteFile = [this, rules] {
-        Export->WriteExportFile(Export->ExportFile,
+        Export->WriteExportFile(platform::PathFromUtf8(Export->ExportFile),
                                 [this, rules](const exp::TXmlSaveDoc& doc) { TieOutBeforeSave(doc, rules); });
     };
     if (HasEquityPage(Export->Kind)) {

@@ -9,7 +9,14 @@ set(CMAKE_CXX_COMPILER ${RENDO_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${RENDO_MINGW_TRIPLET}-windres)
 
 # Libraries and headers of the target only; programs of the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${RENDO_MINGW_TRIPLET})
+# RENDO_WINDOWS_PREFIXES: the folders scripts/windows-deps built (Qt,
+# pugixml), searched as target roots too.
+set(CMAKE_FIND_ROOT_PATH /usr/${RENDO_MINGW_TRIPLET} ${RENDO_WINDOWS_PREFIXES})
+list(APPEND CMAKE_PREFIX_PATH ${RENDO_WINDOWS_PREFIXES})
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RENDO_WINDOWS_PREFIXES)
+# The Windows Qt's tools (moc, rcc, uic) are the build machine's own Qt 6.
+set(QT_HOST_PATH /usr)
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -10,6 +10,7 @@
 #include <firebird/Interface.h>
 
 #include "db/Currency.h"
+#include "db/fb/ClientLibrary.h"
 #include "db/fb/EIBError.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
@@ -66,7 +67,8 @@ std::int32_t FullOperatorCode(const SampleOptions& options) { return options.gro
 // parameters the data module uses, so the write mode is set here through a
 // second, short attachment; the engine applies it to the open one as well.
 void WriteWithoutFlush(const std::string& name, const SampleOptions& options) {
-    Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    // Through the client's entry points: Windows loads fbclient.dll at run time.
+    Firebird::IMaster* master = rendo::db::fb::ClientLibrary().GetMasterInterface();
     Firebird::IStatus* raw = master->getStatus();
     Firebird::CheckStatusWrapper st(raw);
     Firebird::IXpbBuilder* dpb = nullptr;

@@ -11,9 +11,11 @@
 
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/PlatformError.h"
+#include "platform/OsCalls.h"
 #include "platform/PlatformMessages.h"
 #include "platform/Text.h"
 #include "platform/win32/Wide.h"
@@ -61,6 +63,18 @@ fs::path ProgramFolder() { return ProgramFile().parent_path(); }
 fs::path HomeFolder() { return KnownFolder(FOLDERID_Profile); }
 
 fs::path AppDataFolder(bool common) {
+    // RENDO_COMMON_APPDATA names the machine-wide folder instead, as on
+    // POSIX (the tests, the demo and trying the programs out).
+    if (common) {
+        if (const std::optional<std::string> env = EnvironmentVariable("RENDO_COMMON_APPDATA"); env && !env->empty()) {
+            const fs::path p = PathFromUtf8(*env);
+            std::error_code ec;
+            if (fs::exists(p, ec) && !fs::is_directory(p, ec)) {
+                throw EPlatformError(std::string(msg::kCommonDataNotFolder) + " RENDO_COMMON_APPDATA=" + *env);
+            }
+            return p;
+        }
+    }
     return KnownFolderOrProgramFolder(common ? FOLDERID_ProgramData : FOLDERID_RoamingAppData);
 }
 

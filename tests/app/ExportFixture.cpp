@@ -1,18 +1,11 @@
 #include "ExportFixture.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include <pugixml.hpp>
 
@@ -22,7 +15,9 @@
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace rendo::app::testing {
 namespace fs = std::filesystem;
@@ -143,98 +138,8 @@ std::vector<std::string> EquityLinesNotAddingUp(const fs::path& xmlFile) {
     return corptax::EquityLinesNotAddingUp(LoadXml(xmlFile).child("REPORT"));
 }
 
-ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
-
-ImmutableFile::~ImmutableFile() {
-    if (set_) Change(false);
-}
-
-bool ImmutableFile::Change(bool on) const {
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
 std::string RegistryText(std::string_view version) {
     return "[SOFTWARE\\NORVETA\\QUORVELZAIMU09]\r\nProduct=クオーベル財務\r\nVersion=" + std::string(version) + "\r\n";
-}
-
-TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env, double limitSeconds,
-                      const std::function<bool(const std::string&, pid_t)>& whileRunning) {
-    const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + std::to_string(::getpid()) + ".out");
-    const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + std::to_string(::getpid()) + ".err");
-    std::vector<std::string> argStrings = {program.string()};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings;
-    for (const auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    TRunResult r;
-    int status = 0;
-    bool watching = static_cast<bool>(whileRunning);
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed > limitSeconds) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            status = -1;
-            break;
-        }
-        if (watching && whileRunning(ReadFile(outFile), pid)) watching = false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.ExitStatus = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.Stdout = ReadFile(outFile);
-    r.Stderr = ReadFile(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
-}
-
-TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& env, double limitSeconds,
-                      const std::function<bool(const std::string&)>& whileRunning) {
-    std::function<bool(const std::string&, pid_t)> watch;
-    if (whileRunning) watch = [&whileRunning](const std::string& out, pid_t) { return whileRunning(out); };
-    return RunProgramWatched(program, args, env, limitSeconds, watch);
-}
-
-TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
-                               const std::map<std::string, std::string>& env, double limitSeconds,
-                               const std::function<bool()>& ready, int signal) {
-    return RunProgramWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
-        if (!ready()) return false;
-        ::kill(pid, signal);
-        return true;
-    });
 }
 
 sample::SampleOptions TemplateOptions() {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "ExportFixture.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -68,8 +69,8 @@ TEST_F(GroupExportTest, AllWritesEveryOfferedDatasetAsASingleRunWould) {
     const std::string corporationFile = Code(kCorporation) + "_" + Company(kCorporation) + ".xml";
     const std::string medicalFile = Code(kMedical) + "_" + Company(kMedical) + ".xml";
     EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{corporationFile, medicalFile}));
-    EXPECT_EQ(ReadFile(OutDir() / corporationFile), corporation);
-    EXPECT_EQ(ReadFile(OutDir() / medicalFile), medical);
+    EXPECT_EQ(ReadFile(OutDir() / platform::PathFromUtf8(corporationFile)), corporation);
+    EXPECT_EQ(ReadFile(OutDir() / platform::PathFromUtf8(medicalFile)), medical);
 
     // The table names each company with its result, tie-out and file.
     for (const std::string& company : {Company(kCorporation), Company(kMedical)}) {
@@ -85,7 +86,7 @@ TEST_F(GroupExportTest, AllWritesEveryOfferedDatasetAsASingleRunWould) {
     const std::string csv = ReadFile(report);
     ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF\"コード\",\"会社名\",")) << csv;
     EXPECT_NE(csv.find("\"" + Code(kCorporation) + "\",\"" + Company(kCorporation) + "\",\"" + Dataset(kCorporation) +
-                       "\",\"作成\",\"一致\",\"" + (OutDir() / corporationFile).string() + "\","),
+                       "\",\"作成\",\"一致\",\"" + platform::Utf8FromPath(OutDir() / platform::PathFromUtf8(corporationFile)) + "\","),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\"" + Code(kMedical) + "\",\"" + Company(kMedical) + "\","), std::string::npos) << csv;
@@ -213,7 +214,7 @@ TEST_F(GroupExportTest, CorporationsInARowEachAsASingleRunWould) {
             ASSERT_NE(at, std::string::npos) << csv;
             const auto from = at + row.size();
             const std::string file = csv.substr(from, csv.find('"', from) - from);
-            EXPECT_EQ(ReadFile(file), single[n]) << "dataset " << n << " after " << order[0];
+            EXPECT_EQ(ReadFile(platform::PathFromUtf8(file)), single[n]) << "dataset " << n << " after " << order[0];
         }
     }
 }
@@ -228,8 +229,8 @@ TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
     EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{"G_1_A_B_C__本社_.xml", "G_1_A_B_C__本社__2.xml"}));
     // The same file as a single run's, whatever the name.
     const std::string medical = SingleRunBytes(kMedical);
-    EXPECT_TRUE(ReadFile(OutDir() / "G_1_A_B_C__本社_.xml") == medical ||
-                ReadFile(OutDir() / "G_1_A_B_C__本社__2.xml") == medical);
+    EXPECT_TRUE(ReadFile(OutDir() / platform::PathFromUtf8("G_1_A_B_C__本社_.xml")) == medical ||
+                ReadFile(OutDir() / platform::PathFromUtf8("G_1_A_B_C__本社__2.xml")) == medical);
 }
 
 // A termination signal ends the group at once: the files written so far are
@@ -264,7 +265,7 @@ TEST_F(GroupExportTest, SignalEndsTheGroupWithWholeFiles) {
     EXPECT_LT(files.size(), 30u);
     for (const std::string& f : files) {
         EXPECT_TRUE(f.ends_with(".xml")) << f;
-        EXPECT_EQ(ReadFile(OutDir() / f), medical) << f;
+        EXPECT_EQ(ReadFile(OutDir() / platform::PathFromUtf8(f)), medical) << f;
     }
     EXPECT_EQ(ReadFile(fs::path(Dataset(kMedical)) / "xracc.ini").find("STATUS=2"), std::string::npos);
 }
@@ -300,7 +301,7 @@ TEST_P(GroupExitTest, StatusAndFiles) {
         EXPECT_NE(ReadFile(medicalInfo).find("STATUS=2"), std::string::npos);
     } else {
         EXPECT_EQ(FilesIn(OutDir()), (std::set<std::string>{medicalFile}));
-        EXPECT_EQ(ReadFile(OutDir() / medicalFile), medical);
+        EXPECT_EQ(ReadFile(OutDir() / platform::PathFromUtf8(medicalFile)), medical);
     }
 }
 

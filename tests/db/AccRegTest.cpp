@@ -193,6 +193,7 @@ TEST_F(AccRegTest, PictureGoesToAPrivateTempFileAndMemoComesBackAsLines) {
     std::string second;
     ASSERT_TRUE(GetAccRegBlob(*dm_, "画像", "ロゴ", second));
     EXPECT_NE(second, value);  // a second read never overwrites the first file
+    in.close();  // Windows removes no file that is still open
     std::filesystem::remove(file);
     std::filesystem::remove(second);
 

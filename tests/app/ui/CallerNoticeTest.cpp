@@ -1,3 +1,4 @@
+// ctest-os: posix
 // The caller's messages on a real X server: a window of the test stands
 // for the calling program and receives the start and the end message with
 // the parameter and the result code. The test runs itself again under

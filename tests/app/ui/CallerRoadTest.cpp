@@ -1,3 +1,4 @@
+// ctest-os: posix
 // rendo started by a calling program on a real X server: a window of the
 // test stands for the caller; rendo runs as its own process with the
 // caller's argument on a copy of the sample books, and the test acts on

@@ -1,4 +1,5 @@
 // ctest-labels: unit
+// ctest-without: file-view
 // The Windows build has no file view: rendo-export --preview is refused at
 // the start of the run with its reason and exit status 2, before anything is
 // read or written, so a script never gets a file without the preview it asked for;

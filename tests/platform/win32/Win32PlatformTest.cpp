@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/HostInfo.h"
 #include "platform/InstanceLock.h"
+#include "platform/PlatformError.h"
 #include "platform/PrivateTemp.h"
 #include "platform/ProductRegistry.h"
 #include "platform/SpecialFolders.h"
@@ -130,6 +132,25 @@ TEST(Win32PlatformTest, FoldersAreAbsoluteExistingAndWithoutTrailingSeparator) {
     EXPECT_EQ(SpecialFolder("MyDocument"), DocumentsFolder());
     EXPECT_EQ(SpecialFolder("DESKTOP"), DesktopFolder());
     EXPECT_EQ(SpecialFolder("other"), ProgramFolder());
+}
+
+// RENDO_COMMON_APPDATA names the machine-wide folder as on POSIX (the tests
+// and the demo put their settings there): a Japanese name arrives whole, a
+// file in its place is refused, and without it the folder is ProgramData.
+TEST(Win32PlatformTest, CommonAppDataFolderFollowsTheVariable) {
+    const fs::path programData = AppDataFolder(true);
+    const fs::path folder = fs::temp_directory_path() / L"共通データ\u00e9";
+    fs::create_directories(folder);
+    ASSERT_EQ(::_wputenv_s(L"RENDO_COMMON_APPDATA", folder.c_str()), 0);
+    EXPECT_EQ(AppDataFolder(true), folder);
+    EXPECT_NE(AppDataFolder(false), folder);
+    const fs::path file = folder / "file";
+    { std::ofstream(file) << "x"; }
+    ASSERT_EQ(::_wputenv_s(L"RENDO_COMMON_APPDATA", file.c_str()), 0);
+    EXPECT_THROW(AppDataFolder(true), EPlatformError);
+    ASSERT_EQ(::_wputenv_s(L"RENDO_COMMON_APPDATA", L""), 0);
+    EXPECT_EQ(AppDataFolder(true), programData);
+    fs::remove_all(folder);
 }
 
 TEST(Win32PlatformTest, ComputerAndUserNamesAreTheSystemsOwn) {

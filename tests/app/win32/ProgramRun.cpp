@@ -1,0 +1,135 @@
+// Runs a program of ours for the end-to-end tests on Windows: CreateProcessW
+// with the wide command line and environment, standard input from NUL and
+// the outputs into files, ended with TerminateProcess at the limit.
+#include "app/ExportFixture.h"
+
+#include <windows.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/Wide.h"
+
+namespace rendo::app::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+using platform::win32::Widen;
+
+// One argument as CommandLineToArgvW and the C runtime read it back.
+std::wstring Quoted(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    out += L'"';
+    return out;
+}
+
+HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return ::CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa,
+                         disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// `whileRunning` gets the stdout so far and the process id.
+TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, double limitSeconds,
+                      const std::function<bool(const std::string&, DWORD, HANDLE)>& whileRunning) {
+    const std::string id = std::to_string(::GetCurrentProcessId());
+    const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".out");
+    const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".err");
+    // The name without ".exe" is completed by CreateProcessW from the command line.
+    std::wstring command = Quoted(program.wstring());
+    for (const std::string& a : args) command += L" " + Quoted(Widen(a));
+    // The whole environment, as the caller gave it (the values as UTF-8).
+    std::wstring block;
+    for (const auto& [k, v] : env) block += Widen(k) + L"=" + Widen(v) + L'\0';
+    block += L'\0';
+
+    HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = Inheritable(outFile, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = Inheritable(errFile, GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    const auto start = std::chrono::steady_clock::now();
+    const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, block.data(),
+                                          nullptr, &si, &pi);
+    ::CloseHandle(in);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    TRunResult r;
+    if (!started) {
+        r.Stderr = "CreateProcessW failed: " + platform::win32::ErrorText(::GetLastError());
+        return r;
+    }
+    ::CloseHandle(pi.hThread);
+    bool watching = static_cast<bool>(whileRunning);
+    bool killed = false;
+    for (;;) {
+        if (::WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) break;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (elapsed > limitSeconds) {
+            ::TerminateProcess(pi.hProcess, 1);
+            ::WaitForSingleObject(pi.hProcess, INFINITE);
+            killed = true;
+            break;
+        }
+        if (watching && whileRunning(ReadFile(outFile), pi.dwProcessId, pi.hProcess)) watching = false;
+    }
+    DWORD code = 0;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.ExitStatus = killed ? -1 : static_cast<int>(code);
+    r.Stdout = ReadFile(outFile);
+    r.Stderr = ReadFile(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return r;
+}
+
+}  // namespace
+
+TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& args,
+                      const std::map<std::string, std::string>& env, double limitSeconds,
+                      const std::function<bool(const std::string&)>& whileRunning) {
+    std::function<bool(const std::string&, DWORD, HANDLE)> watch;
+    if (whileRunning) watch = [&whileRunning](const std::string& text, DWORD, HANDLE) { return whileRunning(text); };
+    return RunWatched(program, args, env, limitSeconds, watch);
+}
+
+// SIGINT and SIGTERM become the console's Ctrl+Break for the program's own
+// process group (what a console's user or a service stop sends); SIGKILL
+// ends it at once.
+TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env, double limitSeconds,
+                               const std::function<bool()>& ready, int signal) {
+    return RunWatched(program, args, env, limitSeconds, [&](const std::string&, DWORD pid, HANDLE process) {
+        if (!ready()) return false;
+        if (signal == SIGINT || signal == SIGTERM)
+            ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid);
+        else
+            ::TerminateProcess(process, 128 + signal);
+        return true;
+    });
+}
+
+}  // namespace rendo::app::testing
