@@ -240,6 +240,39 @@ TEST_F(WizardRoadTest, RefreshDetailsAndEscInTheSelectionKeepTheChosenDatasetUsa
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
 }
 
+// The dataset changed twice, back to the first and then to the same one
+// again: after each choice the dataset chosen is the one in use, every
+// other is free, each information file keeps its own company, and the road
+// goes on from page 2; when the wizard ends nothing is left in use.
+TEST_F(WizardRoadTest, ChangingTheDatasetTwiceAndToTheSameOneKeepsEachInformationFileItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    const std::string corporationName = ShougouOf(app::testing::kCorporation);
+    const std::string medicalName = sample::ProfileOf(sample::CompanyKind::MedicalCorporation).shougou;
+    const std::size_t choices[] = {app::testing::kMedical, app::testing::kCorporation, app::testing::kCorporation};
+    for (const std::size_t chosen : choices) {
+        SCOPED_TRACE(Dataset(chosen));
+        Wizard().ClickBack();
+        messages_.shown.clear();
+        ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) { ChooseRow(box, Dataset(chosen)); }));
+        EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(db::SystemDef().DataPath, Dataset(chosen));
+        const std::size_t other =
+            chosen == app::testing::kMedical ? app::testing::kCorporation : app::testing::kMedical;
+        EXPECT_EQ(StatusOf(chosen), 2);
+        EXPECT_EQ(StatusOf(other), 1);
+        EXPECT_EQ(ShougouOf(app::testing::kCorporation), corporationName);
+        EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+    }
+    form_.reset();
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+    EXPECT_EQ(StatusOf(app::testing::kMedical), 1);
+    EXPECT_EQ(ShougouOf(app::testing::kCorporation), corporationName);
+    EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+}
+
 // A row left without a name stops page 9 with the row named; the wizard
 // stays there until the row is named again.
 TEST_F(WizardRoadTest, AnUnassignedReasonKeepsTheWizardOnTheEquityPage) {
