@@ -273,6 +273,93 @@ TEST_F(WizardRoadTest, ChangingTheDatasetTwiceAndToTheSameOneKeepsEachInformatio
     EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
 }
 
+// Records every box in `shown`; the refusal question gets `answer`, every
+// other box OK.
+class TAnswerTheQuestion final : public db::IMessageService {
+public:
+    TAnswerTheQuestion(testing::ScriptedMessages& record, db::MsgAnswer answer) : record_(record), answer_(answer) {}
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                       std::string_view detail) override {
+        record_.Show(text, icon, buttons, detail);
+        if (text == app::msg::kConnectFailedAsk) {
+            ++asked;
+            return answer_;
+        }
+        return db::MsgAnswer::Ok;
+    }
+    int asked = 0;
+
+private:
+    testing::ScriptedMessages& record_;
+    db::MsgAnswer answer_;
+};
+
+// A dataset whose books cannot be read, chosen in the real selection
+// dialog with another dataset open: the question whether to choose another
+// answered OK opens the dialog again, where the corporation is chosen and
+// the road goes on; answered Cancel the selection ends with nothing chosen.
+// Neither leaves a dataset in use.
+TEST_F(WizardRoadTest, TheConnectionRefusalQuestionAnsweredBothWaysInTheRealDialog) {
+    // Its database opens, but holds no description of the company.
+    ExecCompany(app::testing::kMedical, "DELETE FROM ACCDEF1");
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    const auto questions = [&] {
+        std::size_t n = 0;
+        for (const std::string& t : Texts()) n += t.find("別のデータを選択しますか？") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (const db::MsgAnswer answer : {db::MsgAnswer::Ok, db::MsgAnswer::Cancel}) {
+        const bool ok = answer == db::MsgAnswer::Ok;
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Wizard().ClickBack();
+        messages_.shown.clear();
+        // The question gets `answer`, every other box its OK.
+        messages_.answers.clear();
+        TAnswerTheQuestion answering(messages_, answer);
+        db::SetMessageService(&answering);
+        bool reopened = false;
+        // The dialog opened again: another window than the first.
+        int tries = 0;
+        std::function<void()> poll;
+        poll = [&] {
+            auto* again = dynamic_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
+            if (again != nullptr && !again->property("firstRound").toBool()) {
+                reopened = true;
+                ChooseRow(*again, Dataset(app::testing::kCorporation));
+            } else if (++tries < 250) {
+                QTimer::singleShot(20, poll);
+            } else if (QWidget* other = QApplication::activeModalWidget()) {
+                other->close();
+            }
+        };
+        ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+            box.setProperty("firstRound", true);
+            QTimer::singleShot(20, poll);
+            ChooseRow(box, Dataset(app::testing::kMedical));
+        }));
+        db::SetMessageService(&messages_);
+        EXPECT_EQ(questions(), 1u) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(answering.asked, 1);
+        EXPECT_EQ(reopened, ok);
+        EXPECT_NE(StatusOf(app::testing::kMedical), 2);
+        if (ok) {
+            EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kCorporation));
+            EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);
+            Wizard().ClickNext();
+            ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+        } else {
+            EXPECT_EQ(db::SystemDef().DataPath, "");
+            EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+            EXPECT_FALSE(form_->Shell().DataConnected);
+            Wizard().ClickNext();
+            EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page2")) << Last();
+        }
+    }
+    form_.reset();
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+}
+
 // A row left without a name stops page 9 with the row named; the wizard
 // stays there until the row is named again.
 TEST_F(WizardRoadTest, AnUnassignedReasonKeepsTheWizardOnTheEquityPage) {
