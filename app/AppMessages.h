@@ -249,9 +249,12 @@ inline constexpr std::string_view kFolderNotUtf8 =
     "フォルダはそのまま開き、報告と一覧表ではそのバイトをU+FFFDに置き換えます。";
 // rendo-view's page (--html) cannot be written; the path and the reason follow.
 inline constexpr std::string_view kPageNotWritten = "HTMLファイルを書き込めません。";
-// Reasons: the page named as the file shown, or another file at its name.
+// Reasons: the page named as the file shown, another file at its name, or
+// a name the books take (a database, a dataset's information file).
 inline constexpr std::string_view kPageIsTheFileShown = "表示する中間ファイルそのものは置き換えません。";
 inline constexpr std::string_view kPageOverAnotherFile = "HTMLのページではないファイルがあるため、置き換えません。";
+inline constexpr std::string_view kPageAtTheBooksName =
+    "データベースか情報ファイルの名前（.fdb、.ini）のため、書き込みません。";
 // The assignments file given on the command line does not exist; the path follows.
 inline constexpr std::string_view kAssignmentsMissing = "割り当て設定ファイルが見つかりません。";
 // --period named cells the period rules changed: the period taken, then

@@ -25,6 +25,7 @@
 #include "corptax/FileView.h"
 #include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
+#include "platform/Text.h"
 
 int main(int argc, char** argv) {
     std::string file;
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
         return rendo::app::kExitFailed;
     };
     if (rendo::app::SameFileAmong(page, {input})) return refuse(rendo::app::msg::kPageIsTheFileShown);
+    // Nor at a name the books take, even where none is yet.
+    const std::string extension = rendo::platform::AsciiUpper(rendo::platform::Utf8FromPath(page.extension()));
+    if (extension == ".FDB" || extension == ".INI") return refuse(rendo::app::msg::kPageAtTheBooksName);
     std::error_code ec;
     if (std::filesystem::is_regular_file(page, ec) && std::filesystem::file_size(page, ec) > 0) {
         std::ifstream in(page, std::ios::binary);

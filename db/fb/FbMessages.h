@@ -35,6 +35,7 @@ inline constexpr const char* kSqlTraceNotWritable = "SQLの記録ファイル %s
 // Reasons for the above when something that is no earlier trace stands at the name.
 inline constexpr const char* kSqlTraceNotAFile = "ファイル以外のもの（フォルダ、デバイスなど）を指しています";
 inline constexpr const char* kSqlTraceNotATrace = "SQLの記録ではないファイルがあります（置き換えません）";
+inline constexpr const char* kSqlTraceBooksName = "データベースか情報ファイルの名前です（.fdb、.iniの名前には記録しません）";
 inline constexpr const char* kSqlTraceNotReadable = "SQLの記録ファイル %s を読み取れません。";
 inline constexpr const char* kSqlTraceBadLine = "SQLの記録ファイル %s の %d 行目はSQL文の記録ではありません。";
 inline constexpr const char* kDecodeWarning = "データベースの文字列";

@@ -213,6 +213,17 @@ struct TParamCodec {
     }
 };
 
+namespace {
+
+// A database's or an information file's name (.fdb, .ini, in any case).
+bool IsBooksName(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".fdb" || ext == ".ini";
+}
+
+}  // namespace
+
 bool SqlTraceWanted() {
     const std::optional<std::string> wanted = platform::EnvironmentVariable(kSqlTraceVariable);
     TTraceFile& trace = Trace();
@@ -228,6 +239,9 @@ bool SqlTraceWanted() {
     trace.Out.close();
     trace.Name.clear();
     const std::filesystem::path file = platform::PathFromUtf8(*wanted);
+    // Never at a name the books take (a database, a dataset's information
+    // file), even where none is yet: the accounting product would open it.
+    if (IsBooksName(file)) throw TraceError(msg::kSqlTraceNotWritable, {*wanted, msg::kSqlTraceBooksName});
     // Replaced only when it is an earlier trace (or empty): never the
     // books, a setting or any other file named by mistake; never written
     // through a link; readable by its owner only.

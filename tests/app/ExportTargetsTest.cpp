@@ -116,6 +116,13 @@ constexpr const char* kPdfIsFileOfTheRun = "PDFファイルの保存先に、";
 
 fs::path Books(ExportForbiddenTargetTest& t, std::size_t n, const char* file) { return fs::path(t.Dataset(n)) / file; }
 
+// The information file of dataset `n`, not there (removed if it was).
+fs::path NoInfo(ExportForbiddenTargetTest& t, std::size_t n) {
+    const fs::path info = Books(t, n, "xracc.ini");
+    fs::remove(info);
+    return info;
+}
+
 TRunResult Report(ExportForbiddenTargetTest& t, const fs::path& file) {
     return t.GroupOfTheCorporation({"--report", file.string()});
 }
@@ -195,6 +202,19 @@ const ForbiddenTarget kForbiddenTargets[] = {
          return t.Folder() / "earlier.xml";
      },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
+    // An information file that is not there yet: the name is still the
+    // dataset's.
+    {"TraceAtAnotherDatasetsInformationFileNotYetThere",
+     [](ExportForbiddenTargetTest& t) { return NoInfo(t, kMedical); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
+    {"PageAtAnotherDatasetsInformationFileNotYetThere", [](ExportForbiddenTargetTest& t) { return NoInfo(t, kMedical); },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.Html(file); }, 2, kPageRefused},
+    {"PageAtABooksNameNotYetThere",
+     [](ExportForbiddenTargetTest& t) {
+         fs::create_directories(t.Folder() / "new");
+         return t.Folder() / "new" / "xracc.fdb";
+     },
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.Html(file); }, 2, kPageRefused},
     {"PageOverTheFileShown", [](ExportForbiddenTargetTest& t) { return t.Shown(); },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.View({file.string(), "--html", file.string()}); }, 2,
      kPageRefused},

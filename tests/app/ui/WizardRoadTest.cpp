@@ -240,6 +240,126 @@ TEST_F(WizardRoadTest, RefreshDetailsAndEscInTheSelectionKeepTheChosenDatasetUsa
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
 }
 
+// The dataset changed twice, back to the first and then to the same one
+// again: after each choice the dataset chosen is the one in use, every
+// other is free, each information file keeps its own company, and the road
+// goes on from page 2; when the wizard ends nothing is left in use.
+TEST_F(WizardRoadTest, ChangingTheDatasetTwiceAndToTheSameOneKeepsEachInformationFileItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    const std::string corporationName = ShougouOf(app::testing::kCorporation);
+    const std::string medicalName = sample::ProfileOf(sample::CompanyKind::MedicalCorporation).shougou;
+    const std::size_t choices[] = {app::testing::kMedical, app::testing::kCorporation, app::testing::kCorporation};
+    for (const std::size_t chosen : choices) {
+        SCOPED_TRACE(Dataset(chosen));
+        Wizard().ClickBack();
+        messages_.shown.clear();
+        ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) { ChooseRow(box, Dataset(chosen)); }));
+        EXPECT_TRUE(messages_.shown.empty()) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(db::SystemDef().DataPath, Dataset(chosen));
+        const std::size_t other =
+            chosen == app::testing::kMedical ? app::testing::kCorporation : app::testing::kMedical;
+        EXPECT_EQ(StatusOf(chosen), 2);
+        EXPECT_EQ(StatusOf(other), 1);
+        EXPECT_EQ(ShougouOf(app::testing::kCorporation), corporationName);
+        EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+    }
+    form_.reset();
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+    EXPECT_EQ(StatusOf(app::testing::kMedical), 1);
+    EXPECT_EQ(ShougouOf(app::testing::kCorporation), corporationName);
+    EXPECT_EQ(ShougouOf(app::testing::kMedical), medicalName);
+}
+
+// Records every box in `shown`; the refusal question gets `answer`, every
+// other box OK.
+class TAnswerTheQuestion final : public db::IMessageService {
+public:
+    TAnswerTheQuestion(testing::ScriptedMessages& record, db::MsgAnswer answer) : record_(record), answer_(answer) {}
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                       std::string_view detail) override {
+        record_.Show(text, icon, buttons, detail);
+        if (text == app::msg::kConnectFailedAsk) {
+            ++asked;
+            return answer_;
+        }
+        return db::MsgAnswer::Ok;
+    }
+    int asked = 0;
+
+private:
+    testing::ScriptedMessages& record_;
+    db::MsgAnswer answer_;
+};
+
+// A dataset whose books cannot be read, chosen in the real selection
+// dialog with another dataset open: the question whether to choose another
+// answered OK opens the dialog again, where the corporation is chosen and
+// the road goes on; answered Cancel the selection ends with nothing chosen.
+// Neither leaves a dataset in use.
+TEST_F(WizardRoadTest, TheConnectionRefusalQuestionAnsweredBothWaysInTheRealDialog) {
+    // Its database opens, but holds no description of the company.
+    ExecCompany(app::testing::kMedical, "DELETE FROM ACCDEF1");
+    ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
+    ASSERT_NO_FATAL_FAILURE(SelectCorporation());
+    const auto questions = [&] {
+        std::size_t n = 0;
+        for (const std::string& t : Texts()) n += t.find("別のデータを選択しますか？") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    for (const db::MsgAnswer answer : {db::MsgAnswer::Ok, db::MsgAnswer::Cancel}) {
+        const bool ok = answer == db::MsgAnswer::Ok;
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Wizard().ClickBack();
+        messages_.shown.clear();
+        // The question gets `answer`, every other box its OK.
+        messages_.answers.clear();
+        TAnswerTheQuestion answering(messages_, answer);
+        db::SetMessageService(&answering);
+        bool reopened = false;
+        // The dialog opened again: another window than the first.
+        int tries = 0;
+        std::function<void()> poll;
+        poll = [&] {
+            auto* again = dynamic_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
+            if (again != nullptr && !again->property("firstRound").toBool()) {
+                reopened = true;
+                ChooseRow(*again, Dataset(app::testing::kCorporation));
+            } else if (++tries < 250) {
+                QTimer::singleShot(20, poll);
+            } else if (QWidget* other = QApplication::activeModalWidget()) {
+                other->close();
+            }
+        };
+        ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
+            box.setProperty("firstRound", true);
+            QTimer::singleShot(20, poll);
+            ChooseRow(box, Dataset(app::testing::kMedical));
+        }));
+        db::SetMessageService(&messages_);
+        EXPECT_EQ(questions(), 1u) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(answering.asked, 1);
+        EXPECT_EQ(reopened, ok);
+        EXPECT_NE(StatusOf(app::testing::kMedical), 2);
+        if (ok) {
+            EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kCorporation));
+            EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);
+            Wizard().ClickNext();
+            ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+        } else {
+            EXPECT_EQ(db::SystemDef().DataPath, "");
+            EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+            EXPECT_FALSE(form_->Shell().DataConnected);
+            Wizard().ClickNext();
+            EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page2")) << Last();
+        }
+    }
+    form_.reset();
+    EXPECT_EQ(StatusOf(app::testing::kCorporation), 1);
+}
+
 // A row left without a name stops page 9 with the row named; the wizard
 // stays there until the row is named again.
 TEST_F(WizardRoadTest, AnUnassignedReasonKeepsTheWizardOnTheEquityPage) {
