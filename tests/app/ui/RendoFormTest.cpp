@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "FormFixture.h"
 #include "app/ExportFixture.h"
 #include "app/AppMessages.h"
 #include "app/Hooks.h"
@@ -27,27 +28,12 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "support/ModalAnswer.h"
 
 namespace rendo::ui {
 namespace {
 
-using app::testing::ExportFixture;
-
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-class Recorder final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
-        shown.emplace_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return db::MsgAnswer::Yes;
-    }
-    std::string Last() const { return shown.empty() ? std::string() : shown.back(); }
-    std::vector<std::string> shown;
-    db::MsgIcon lastIcon = db::MsgIcon::None;
-    db::MsgButtons lastButtons = db::MsgButtons::Ok;
-};
 
 struct KindCase {
     const char* kind;
@@ -73,39 +59,9 @@ TEST(RendoFormPagesTest, PagesKeptPerKindAndCaller) {
     }
 }
 
-// The form's road on a copy of the sample books, in this process: the
-// machine-wide data, documents and work folders of the fixture.
-class RendoFormTest : public ExportFixture {
+// The form's road on a copy of the sample books, in this process.
+class RendoFormTest : public testing::FormFixture {
 protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP"})
-            ::setenv(name, env_.at(name).c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        db::ResetSystemDef();
-        db::SetMessageService(&messages_);
-    }
-    void TearDown() override {
-        form_.reset();
-        app::UnregisterProcess(std::string(app::kDataSelectionProcess));
-        app::ProcessLaunchHook() = nullptr;
-        db::SetMessageService(nullptr);
-        ExportFixture::TearDown();
-    }
-    // Start-up as rendo runs it, the server settings naming the books'
-    // system database; `caller` as a caller's argument would set it.
-    void Start(bool caller = false) {
-        form_ = std::make_unique<TRendoForm>();
-        app::TRendoShell& shell = form_->Shell();
-        shell.HasCaller = caller;
-        ASSERT_TRUE(shell.FormCreate(std::filesystem::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << messages_.Last();
-        form_->Prepare();
-        ASSERT_TRUE(shell.InitApplication()) << messages_.Last();
-        platform::TIniFile ini(db::SystemDef().ServerIniFile);
-        ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
-        ini.UpdateFile();
-        app::ProcessLaunchHook() = app::ShellProcessLaunch;
-    }
     std::unique_ptr<TLogonBox> LogonBox() {
         auto box = std::make_unique<TLogonBox>(
             [this](const db::TLogonRequest& r) { return form_->Shell().LogonOutcome(r); }, Q(app::msg::kComponentName));
@@ -118,9 +74,6 @@ protected:
         box.Password()->setText(password);
     }
     QString Password() const { return Q(app::testing::kOperatorPassword); }
-
-    Recorder messages_;
-    std::unique_ptr<TRendoForm> form_;
 };
 
 TEST_F(RendoFormTest, LogonSucceedsOnTheSampleSystemDatabase) {
@@ -237,8 +190,8 @@ TEST_F(RendoFormTest, ServerSettingsChecksAndWritesTheKindsSection) {
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(messages_.Last(), c.refusal);
         // Each refusal is an error with a single Yes.
-        EXPECT_EQ(messages_.lastIcon, db::MsgIcon::Error);
-        EXPECT_EQ(messages_.lastButtons, db::MsgButtons::Yes);
+        EXPECT_EQ(messages_.shown.back().Icon, db::MsgIcon::Error);
+        EXPECT_EQ(messages_.shown.back().Buttons, db::MsgButtons::Yes);
     }
 
     app::TServerSection section;
@@ -292,13 +245,12 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     // The logon dialog comes up over the shown form; the operator logs on.
     bool answered = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<TLogonBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        Type(*box, QStringLiteral("10"), Password());
-        QTest::mouseClick(box->OkButton(), Qt::LeftButton);
-        answered = true;
-    });
+    rendo::testkit::WhenShown<TLogonBox>(
+        [&](TLogonBox& box) {
+            Type(box, QStringLiteral("10"), Password());
+            QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+        },
+        &answered);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     ASSERT_TRUE(shell.LoggedOn) << messages_.Last();

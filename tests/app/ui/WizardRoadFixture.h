@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "FormFixture.h"
 #include "PageFixture.h"
 #include "app/AppMessages.h"
 #include "app/ExportFixture.h"
@@ -41,6 +42,7 @@
 #include "export/XMLSaveDoc.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "support/ModalAnswer.h"
 
 namespace rendo::ui::road {
 
@@ -53,76 +55,18 @@ using app::testing::ReadFile;
 inline constexpr std::string_view kReason = "その他有価証券評価差額金の増減";
 inline constexpr std::string_view kTarget = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
 
-// Runs `act` on the modal window of type T as soon as it is shown (asked
-// every 20 ms); a failure when none comes within five seconds. `done` is
-// set once `act` ran.
-template <typename T>
-void WhenShown(std::function<void(T&)> act, bool* done) {
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [act = std::move(act), done, poll](int left) {
-        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-            act(*w);
-            *done = true;
-            *poll = nullptr;  // breaks the cycle
-            return;
-        }
-        if (left == 0) {
-            ADD_FAILURE() << "the expected dialog was not shown";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(20, [poll, left] {
-            if (*poll) (*poll)(left - 1);
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(250); });
-}
+using rendo::testkit::WhenShown;
 
-class WizardRoadTest : public ExportFixture {
+class WizardRoadTest : public testing::FormFixture {
 protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP", "XDG_RUNTIME_DIR"})
-            ::setenv(name, env_.at(name).c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        db::ResetSystemDef();
-        db::SetMessageService(&messages_);
-    }
-    void TearDown() override {
-        form_.reset();
-        app::UnregisterProcess(std::string(app::kDataSelectionProcess));
-        app::ProcessLaunchHook() = nullptr;
-        db::SetMessageService(nullptr);
-        ExportFixture::TearDown();
-    }
-
     // The form as rendo builds it: every page, the real data selection
     // process, the server settings naming the books' system database; shown,
     // and the logon dialog filled and confirmed.
     // With `server` the logon is the client/server kind's on the server
     // settings' SERVER section, which names the server and its account.
-    struct TServer {
-        std::string Host;  // "localhost/port"
-        std::string User;
-        std::string Password;
-    };
     void StartAndLogOn(const std::optional<TServer>& server = std::nullopt) {
-        form_ = std::make_unique<TRendoForm>();
+        ASSERT_NO_FATAL_FAILURE(Start(false, server));
         app::TRendoShell& shell = form_->Shell();
-        ASSERT_TRUE(shell.FormCreate(fs::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << Last();
-        form_->Prepare();
-        ASSERT_TRUE(shell.InitApplication()) << Last();
-        platform::TIniFile ini(db::SystemDef().ServerIniFile);
-        ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
-        if (server) {
-            ini.WriteString("SERVER", "HOSTNAME", server->Host);
-            ini.WriteString("SERVER", "SYSDIR", SystemFolder());
-            ini.WriteString("SERVER", "USER", server->User);
-            ini.WriteString("SERVER", "PASSWORD", server->Password);
-        }
-        ini.UpdateFile();
-        app::ProcessLaunchHook() = app::ShellProcessLaunch;
         ASSERT_TRUE(RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); }));
         form_->AddPage(std::make_unique<TWelcomePage>(shell));
         form_->AddPage(std::make_unique<TDataPage>(shell));
@@ -268,16 +212,8 @@ protected:
     void Finish() { Wizard().ClickNext(); }
 
     controls::TxWizard& Wizard() { return form_->Wizard(); }
-    std::string Last() const { return messages_.shown.empty() ? std::string() : messages_.shown.back().Text; }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : messages_.shown) texts.push_back(m.Text);
-        return texts;
-    }
     fs::path WizardFile() const { return Folder() / "wizard" / "rc.xml"; }
 
-    testing::ScriptedMessages messages_;
-    std::unique_ptr<TRendoForm> form_;
     bool taxExcluded_ = false;
 };
 

@@ -422,12 +422,7 @@ TEST_F(WizardKeysTest, EnterGoesOnAfterTheSelectionAndBackOnTheDataPage) {
     QTest::keyClick(Wizard().BackButton(), Qt::Key_Space);
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
     ExpectNextFocused();
-    QTimer::singleShot(0, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "Enter opened " << w->metaObject()->className();
-            w->close();
-        }
-    });
+    rendo::testkit::NoModalShown();
     Enter();
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
 }

@@ -16,6 +16,7 @@
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "support/ModalAnswer.h"
 
 #include <filesystem>
 
@@ -115,12 +116,7 @@ TEST_F(DataSentakuBoxTest, TheProcessReturnsOneAfterAChoice) {
     process.SetProcessParams(kWizardParams);
     const std::string folder = DataFolder(0);
     bool pressed = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        pressed = true;
-        ChooseFolder(*box, folder);
-    });
+    rendo::testkit::WhenShown<TDataSentakuBox>([&](TDataSentakuBox& box) { ChooseFolder(box, folder); }, &pressed);
     EXPECT_EQ(process.RunProcess(true), 1);
     EXPECT_TRUE(pressed);
     EXPECT_EQ(db::SystemDef().DataPath, folder);
