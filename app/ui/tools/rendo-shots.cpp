@@ -48,6 +48,7 @@
 #include "app/ui/tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
+#include "app/ui/DataSelectionProcess.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/DataModule.h"
 #include "controls/ui/TxAnimeProgressDialog.h"

@@ -23,6 +23,7 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "app/ui/DataSelectionProcess.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"

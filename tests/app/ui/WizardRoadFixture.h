@@ -35,6 +35,7 @@
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/hj21.h"
 #include "datasel/DataSentakuRules.h"
+#include "app/ui/DataSelectionProcess.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
 #include "datasel/ui/ListRefresh.h"

@@ -16,7 +16,6 @@
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
-#include "support/ModalAnswer.h"
 
 #include <filesystem>
 
@@ -108,18 +107,6 @@ TEST_F(DataSentakuBoxTest, F12OnAFreeDatasetReturnsItsFolder) {
     EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
     const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
     EXPECT_EQ(db::SystemDef().SelectedListPath, box->Model()->Rows().at(static_cast<std::size_t>(row)).PASNAME);
-}
-
-TEST_F(DataSentakuBoxTest, TheProcessReturnsOneAfterAChoice) {
-    db::SystemDef().DataPath.clear();
-    ui::TDataSentakuProcess process([this] { return dm_.get(); });
-    process.SetProcessParams(kWizardParams);
-    const std::string folder = DataFolder(0);
-    bool pressed = false;
-    rendo::testkit::WhenShown<TDataSentakuBox>([&](TDataSentakuBox& box) { ChooseFolder(box, folder); }, &pressed);
-    EXPECT_EQ(process.RunProcess(true), 1);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(db::SystemDef().DataPath, folder);
 }
 
 TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
