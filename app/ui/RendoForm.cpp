@@ -12,7 +12,12 @@
 #include "app/AppMessages.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/LogonBox.h"
+#include "app/Hooks.h"
+#include "app/ui/DataSelectionProcess.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
 
 namespace rendo::ui {
 namespace {
@@ -45,6 +50,32 @@ TRendoForm::~TRendoForm() {
     // The pages go before the road they show.
     delete wizard_;
     wizard_ = nullptr;
+    if (started_) app::ProcessLaunchHook() = nullptr;
+    if (registered_) app::UnregisterProcess(std::string(app::kDataSelectionProcess));
+}
+
+bool TRendoForm::Start(const std::filesystem::path& executable) {
+    app::ProcessLaunchHook() = app::ShellProcessLaunch;
+    started_ = true;
+    registered_ = RegisterDataSentakuProcess([this] { return shell_.DataModule.get(); });
+    if (!shell_.FormCreate(executable)) return false;
+    Prepare();
+    return shell_.InitApplication();
+}
+
+void TRendoForm::AddWizardPages() {
+    AddPage(std::make_unique<TWelcomePage>(shell_));
+    AddPage(std::make_unique<TDataPage>(shell_));
+    AddPage(std::make_unique<TPeriodPage>(shell_, Choices));
+    AddPage(std::make_unique<TEquityPage>(shell_));
+    AddPage(std::make_unique<TOutputPage>(shell_, Choices));
+    AddPage(std::make_unique<TSummaryPage>(shell_, Choices));
+}
+
+bool TRendoForm::Build(const std::filesystem::path& executable) {
+    if (!Start(executable)) return false;
+    AddWizardPages();
+    return true;
 }
 
 std::vector<QString> TRendoForm::KeptPages(std::string_view kind, bool hasCaller) {
@@ -126,8 +157,8 @@ bool TRendoForm::NextClicking(int page) {
     auto* shown = static_cast<TWizardPage*>(wizard_->Page(page));
     if (shown == nullptr) return true;
     if (!shown->Leave()) return false;
-    if (shown->Name() == QStringLiteral("page2")) {
-        if (auto* period = dynamic_cast<TPeriodPage*>(Page(QStringLiteral("page3")))) period->TakeDataset();
+    if (dynamic_cast<TDataPage*>(shown) != nullptr) {
+        if (auto* period = PageOf<TPeriodPage>()) period->TakeDataset();
     }
     return true;
 }
@@ -135,7 +166,7 @@ bool TRendoForm::NextClicking(int page) {
 void TRendoForm::NextClick(bool finalState) {
     // The finish belongs to the summary page; a kind's last page of
     // another name finishes nothing.
-    if (!finalState || wizard_->ActivePageName() != QStringLiteral("page5")) return;
+    if (!finalState || dynamic_cast<TSummaryPage*>(wizard_->Page(wizard_->ActivePage())) == nullptr) return;
     app::TFinishOutcome outcome;
     {
         const TBusyCursor busy;

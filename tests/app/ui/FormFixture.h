@@ -46,16 +46,32 @@ protected:
         std::string User;
         std::string Password;
     };
-    // Start-up as rendo runs it, the server settings naming the books'
-    // system database (with `server`, the SERVER section too); `caller` as
-    // a caller's argument would set it.
-    void Start(bool caller = false, const std::optional<TServer>& server = std::nullopt) {
+    // The wizard as rendo builds it (the form's Build), the server settings
+    // naming the books' system database (with `server`, the SERVER section
+    // too).
+    void Build(const std::optional<TServer>& server = std::nullopt) {
         form_ = std::make_unique<TRendoForm>();
-        app::TRendoShell& shell = form_->Shell();
-        shell.HasCaller = caller;
-        ASSERT_TRUE(shell.FormCreate(std::filesystem::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << Last();
-        form_->Prepare();
-        ASSERT_TRUE(shell.InitApplication()) << Last();
+        ASSERT_TRUE(form_->Build(Executable())) << Last();
+        WriteServerSettings(server);
+    }
+    // The start-up alone (the form's Start: no page yet); `caller` as a
+    // caller's argument would set it.
+    void Start(bool caller = false) {
+        form_ = std::make_unique<TRendoForm>();
+        form_->Shell().HasCaller = caller;
+        ASSERT_TRUE(form_->Start(Executable())) << Last();
+        WriteServerSettings(std::nullopt);
+    }
+
+    std::string Last() const { return messages_.Last(); }
+    std::vector<std::string> Texts() const { return messages_.Texts(); }
+
+    rendo::testkit::TScriptedMessages messages_;
+    std::unique_ptr<TRendoForm> form_;
+
+private:
+    static std::filesystem::path Executable() { return std::filesystem::path(RENDO_BINARY_DIR) / "bin" / "rendo"; }
+    void WriteServerSettings(const std::optional<TServer>& server) {
         platform::TIniFile ini(db::SystemDef().ServerIniFile);
         ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
         if (server) {
@@ -65,14 +81,7 @@ protected:
             ini.WriteString("SERVER", "PASSWORD", server->Password);
         }
         ini.UpdateFile();
-        app::ProcessLaunchHook() = app::ShellProcessLaunch;
     }
-
-    std::string Last() const { return messages_.Last(); }
-    std::vector<std::string> Texts() const { return messages_.Texts(); }
-
-    rendo::testkit::TScriptedMessages messages_;
-    std::unique_ptr<TRendoForm> form_;
 };
 
 }  // namespace rendo::ui::testing

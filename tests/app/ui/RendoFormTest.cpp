@@ -22,7 +22,10 @@
 #include "app/TextFormat.h"
 #include "app/ui/LogonBox.h"
 #include "app/ui/RendoForm.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "db/DataModuleMessages.h"
 #include "db/MessageService.h"
@@ -75,6 +78,31 @@ protected:
     }
     QString Password() const { return Q(app::testing::kOperatorPassword); }
 };
+
+// The form built as rendo builds it: the kind's pages in the kind's order,
+// each found by its type; the data selection process is there to launch
+// and goes with the form.
+TEST_F(RendoFormTest, BuildAddsTheKindsPagesAndTheDataSelectionProcess) {
+    Build();
+    const controls::TxWizard& wizard = form_->Wizard();
+    QStringList names;
+    for (int i = 0; i < wizard.PageCount(); ++i) names << wizard.Page(i)->objectName();
+    QStringList kept;
+    for (const QString& n : TRendoForm::KeptPages(form_->Shell().Export->Kind, false)) kept << n;
+    EXPECT_EQ(names, kept);
+    ASSERT_NE(form_->PageOf<TWelcomePage>(), nullptr);
+    EXPECT_EQ(form_->PageOf<TDataPage>(), form_->Page(QStringLiteral("page2")));
+    EXPECT_EQ(form_->PageOf<TPeriodPage>(), form_->Page(QStringLiteral("page3")));
+    EXPECT_EQ(form_->PageOf<TEquityPage>(), form_->Page(QStringLiteral("page9")));
+    EXPECT_EQ(form_->PageOf<TOutputPage>(), form_->Page(QStringLiteral("page4")));
+    EXPECT_EQ(form_->PageOf<TSummaryPage>(), form_->Page(QStringLiteral("page5")));
+    EXPECT_FALSE(
+        app::RegisterProcess(std::string(app::kDataSelectionProcess), [] { return std::unique_ptr<app::IProcess>(); }));
+    form_.reset();
+    EXPECT_TRUE(
+        app::RegisterProcess(std::string(app::kDataSelectionProcess), [] { return std::unique_ptr<app::IProcess>(); }));
+    EXPECT_FALSE(app::ProcessLaunchHook());
+}
 
 TEST_F(RendoFormTest, LogonSucceedsOnTheSampleSystemDatabase) {
     Start();
@@ -255,13 +283,13 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     ASSERT_TRUE(shell.LoggedOn) << messages_.Last();
     EXPECT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page1"));
-    auto* welcome = static_cast<TWelcomePage*>(form.Page(QStringLiteral("page1")));
+    auto* welcome = form.PageOf<TWelcomePage>();
     EXPECT_TRUE(welcome->Memo1b()->toPlainText().endsWith(Q(app::msg::kWelcomeStart)));
     EXPECT_FALSE(form.Wizard().BackButton()->isVisible());
 
     form.Wizard().ClickNext();
     ASSERT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page2"));
-    auto* data = static_cast<TDataPage*>(form.Page(QStringLiteral("page2")));
+    auto* data = form.PageOf<TDataPage>();
     EXPECT_EQ(form.focusWidget(), data->DataButton());
 
     // Nothing chosen: the page stays.
@@ -271,6 +299,7 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     // No data selection process is there to launch: the launcher says so,
     // nothing is listed.
+    app::UnregisterProcess(std::string(app::kDataSelectionProcess));
     QTest::mouseClick(data->DataButton(), Qt::LeftButton);
     EXPECT_EQ(messages_.Last(), app::msg::kNoProcessInterface);
     EXPECT_EQ(data->DataInfo()->rowCount(), 0);
@@ -294,7 +323,7 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     form.Wizard().ClickNext();
     ASSERT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page3"));
-    auto* period = static_cast<TPeriodPage*>(form.Page(QStringLiteral("page3")));
+    auto* period = form.PageOf<TPeriodPage>();
     const db::TACCINF& a = shell.DataModule->AccInf;
     EXPECT_EQ(period->Panel()->Stno(), a.DataStartCell);
     EXPECT_EQ(period->Panel()->Edno(), a.DataEndCell);
@@ -325,7 +354,7 @@ TEST_F(RendoFormTest, CancelConfirmedEndsWithResultOneAndCallerDropsTheOutputPag
     EXPECT_TRUE(form.AddPage(std::make_unique<Named>(QStringLiteral("page5"))));
     EXPECT_THROW(form.AddPage(std::make_unique<Named>(QStringLiteral("page2"))), std::logic_error);
     EXPECT_EQ(form.Wizard().PageCount(), 2);
-    auto* welcome = static_cast<TWelcomePage*>(form.Page(QStringLiteral("page1")));
+    auto* welcome = form.PageOf<TWelcomePage>();
     EXPECT_EQ(welcome->Memo1a()->toPlainText().toStdString(),
               app::FillFields(app::msg::kWelcomeCaller, {shell.Export->ProgramName, shell.Export->TargetName}));
 

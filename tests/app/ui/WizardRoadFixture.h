@@ -66,15 +66,8 @@ protected:
     // With `server` the logon is the client/server kind's on the server
     // settings' SERVER section, which names the server and its account.
     void StartAndLogOn(const std::optional<TServer>& server = std::nullopt) {
-        ASSERT_NO_FATAL_FAILURE(Start(false, server));
+        ASSERT_NO_FATAL_FAILURE(Build(server));
         app::TRendoShell& shell = form_->Shell();
-        ASSERT_TRUE(RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); }));
-        form_->AddPage(std::make_unique<TWelcomePage>(shell));
-        form_->AddPage(std::make_unique<TDataPage>(shell));
-        form_->AddPage(std::make_unique<TPeriodPage>(shell, form_->Choices));
-        form_->AddPage(std::make_unique<TEquityPage>(shell));
-        form_->AddPage(std::make_unique<TOutputPage>(shell, form_->Choices));
-        form_->AddPage(std::make_unique<TSummaryPage>(shell, form_->Choices));
 
         bool answered = false;
         WhenShown<TLogonBox>(
@@ -98,7 +91,7 @@ protected:
     void SelectCorporation() {
         Wizard().ClickNext();
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
-        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        auto* data = form_->PageOf<TDataPage>();
         bool chosen = false;
         const std::string folder = Dataset(app::testing::kCorporation);
         WhenShown<TDataSentakuBox>(
@@ -119,7 +112,7 @@ protected:
     // Page 2's button pressed with `act` run on the selection dialog as soon
     // as it shows; false when no dialog came.
     bool OnSelection(std::function<void(TDataSentakuBox&)> act) {
-        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        auto* data = form_->PageOf<TDataPage>();
         bool shown = false;
         WhenShown<TDataSentakuBox>(std::move(act), &shown);
         QTest::mouseClick(data->DataButton(), Qt::LeftButton);
@@ -155,7 +148,7 @@ protected:
     std::string ShougouOf(std::size_t n) const {
         return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadString("DATAINFO", "SHOUGOU");
     }
-    TDataPage* DataPage() { return static_cast<TDataPage*>(form_->Page(QStringLiteral("page2"))); }
+    TDataPage* DataPage() { return form_->PageOf<TDataPage>(); }
     std::string DataInfoText() {
         std::string text;
         QTableWidget* list = DataPage()->DataInfo();
@@ -166,7 +159,7 @@ protected:
     // Page 3: the first half-year and the tax treatment opposite to the
     // dataset's. Ends on page 9.
     void ChoosePeriodAndTax() {
-        auto* period = static_cast<TPeriodPage*>(form_->Page(QStringLiteral("page3")));
+        auto* period = form_->PageOf<TPeriodPage>();
         period->Panel()->SetEdno(7);
         taxExcluded_ = !period->TaxExcluded()->isChecked();
         QTest::mouseClick(taxExcluded_ ? period->TaxExcluded() : period->TaxIncluded(), Qt::LeftButton);
@@ -179,7 +172,7 @@ protected:
     // The reason's row on page 9 given the target's name through the
     // choice dialog (Enter on the row, the name chosen, OK).
     void ReassignTheReason() {
-        auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+        auto* equity = form_->PageOf<TEquityPage>();
         const auto& reasons = form_->Shell().Export->EquityStatement->Jiyuu;
         const auto row = std::find_if(reasons.begin(), reasons.end(), [](const auto& j) { return j.Name == kReason; });
         ASSERT_NE(row, reasons.end());
@@ -203,7 +196,7 @@ protected:
     // Page 4 with `file`, on to the summary page.
     void ChooseOutput(const fs::path& file) {
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page4"));
-        auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+        auto* output = form_->PageOf<TOutputPage>();
         output->FileBox()->setText(QString::fromStdString(file.string()));
         Wizard().ClickNext();
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
