@@ -5,13 +5,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,7 +46,6 @@
 #include "app/ui/tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
-#include "app/ui/DataSelectionProcess.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "db/DataModule.h"
 #include "controls/ui/TxAnimeProgressDialog.h"
@@ -137,76 +134,36 @@ private:
     bool ok_ = true;
 };
 
-// Page 3 of the wizard as the form will lay it out: the period group with
-// the panel, the tax group.
-QWidget* PeriodPage(TxKikanPanel16** panelOut) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("計算条件を指定してください。")));
-    auto* group = new QGroupBox(QStringLiteral("計算対象期間"));
-    auto* panel = new TxKikanPanel16;
-    panel->SetKikanMove(false);
-    panel->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 4, 1), 99);
-    panel->SetStno(0);
-    panel->SetEdno(7);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(panel, 0, Qt::AlignLeft);
-    auto* comment =
-        new QLabel(QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
-    groupLayout->addWidget(comment);
-    layout->addWidget(group);
-    auto* tax = new QGroupBox(QStringLiteral("消費税計算区分"));
-    auto* taxLayout = new QVBoxLayout(tax);
-    auto* incl = new QRadioButton(QStringLiteral("税込み"));
-    incl->setChecked(true);
-    taxLayout->addWidget(incl);
-    taxLayout->addWidget(new QRadioButton(QStringLiteral("税抜き")));
-    layout->addWidget(tax);
-    layout->addStretch(1);
-    layout->addWidget(
-        new QLabel(QStringLiteral("計算条件が正しく指定されているか確認し、[次へ]をクリックしてください。")));
-    *panelOut = panel;
-    return page;
-}
-
-QWidget* WelcomePage() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* memo = new QPlainTextEdit;
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
-    memo->setPlainText(
-        QStringLiteral("『クオーベル財務』から『連結納税のミラトス』へデータを連動させるための\n"
-                       "中間ファイルを作成します。\n\n"
-                       "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
-                       "作成を始めるには[次へ]をクリックしてください。"));
-    memo->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    memo->setPalette(pal);
-    layout->addWidget(memo);
-    return page;
-}
-
-// The wizard in a window of the form's size, on the page given.
-std::unique_ptr<QDialog> WizardWindow(TxWizard** wizardOut, TxKikanPanel16** panelOut) {
-    auto window = std::make_unique<QDialog>();
-    window->setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
-    window->resize(677, 439);
-    auto* wizard = new TxWizard(window.get());
-    wizard->AddPage(WelcomePage(), QStringLiteral("page1"), QStringLiteral("ようこそ"),
-                    QStringLiteral("連動データの作成を始めます。"));
-    wizard->AddPage(PeriodPage(panelOut), QStringLiteral("page3"), QStringLiteral("計算条件"),
-                    QStringLiteral("計算の対象とする期間と消費税の区分を指定します。"));
-    wizard->AddPage(new QWidget, QStringLiteral("page5"), QStringLiteral("設定内容の確認"),
-                    QStringLiteral("設定した内容を確認してください。"));
-    auto* layout = new QVBoxLayout(window.get());
+// The wizard in a window of the form's size with the real first, period
+// and summary pages on the walked road's shell (its summary made): the
+// first page (Back hidden), the period page with the focus on the panel,
+// the last page (Next reads "finish").
+void WizardShots(Shots& shots, rendo::app::TRendoShell& shell, rendo::app::TSummaryChoices& choices) {
+    QDialog window;
+    window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
+    window.resize(677, 439);
+    auto* wizard = new TxWizard(&window);
+    auto* welcome = new rendo::ui::TWelcomePage(shell);
+    auto* period = new rendo::ui::TPeriodPage(shell, choices);
+    auto* summary = new rendo::ui::TSummaryPage(shell, choices);
+    for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{welcome, period, summary})
+        wizard->AddPage(page, page->Name(), page->Header(), page->Info());
+    auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wizard);
-    *wizardOut = wizard;
-    return window;
+    period->TakeDataset();
+    welcome->Enter();
+    window.show();
+    wizard->NextButton()->setFocus();
+    shots.Save(window, QStringLiteral("wizard-first-page"));
+    wizard->ClickNext();
+    period->Enter();
+    period->Panel()->setFocus();
+    shots.Save(window, QStringLiteral("wizard-period-page"));
+    if (!period->Leave()) std::fprintf(stderr, "rendo-shots: the period page refused its choices\n");
+    wizard->ClickNext();
+    summary->Enter();
+    shots.Save(window, QStringLiteral("wizard-last-page"));
 }
 
 // The wizard's later pages on the sample books, each in a window of the
@@ -226,12 +183,12 @@ void SamplePages(Shots& shots, const QString& executable) {
             std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
             std::exit(1);
         }
+        rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
         QDialog window;
         window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
         window.resize(677, 439);
         auto* wizard = new TxWizard(&window);
         auto* equity = new rendo::ui::TEquityPage(shell);
-        rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
         auto* output = new rendo::ui::TOutputPage(shell, choices);
         auto* summary = new rendo::ui::TSummaryPage(shell, choices);
         for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{equity, output, summary})
@@ -281,6 +238,11 @@ void SamplePages(Shots& shots, const QString& executable) {
         wizard->SetActivePage(2);
         wizard->NextButton()->setFocus();
         shots.Save(window, QStringLiteral("page5-summary"));
+        {
+            // The summary the output page has just made is the last page's.
+            rendo::app::TSummaryChoices own = choices;
+            WizardShots(shots, shell, own);
+        }
 
         // A finish whose file did not tie out: the warning asking whether
         // to write it, then the page as it stays on No.
@@ -381,17 +343,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     rendo::db::SetMessageService(&messages);
     rendo::ui::TRendoForm form;
     rendo::app::TRendoShell& shell = form.Shell();
-    if (!shell.FormCreate(rendo::platform::ProgramFolder() / "rendo")) return false;
-    form.Prepare();
-    if (!shell.InitApplication()) return false;
-    form.AddPage(std::make_unique<rendo::ui::TWelcomePage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TDataPage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TPeriodPage>(shell, form.Choices));
-    form.AddPage(std::make_unique<rendo::ui::TEquityPage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form.Choices));
-    form.AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form.Choices));
-    rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
-    rendo::ui::RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); });
+    if (!form.Build(rendo::platform::ProgramFolder() / "rendo")) return false;
     form.RunLogon = [&] {
         rendo::ui::TLogonBox box([&](const rendo::db::TLogonRequest& r) { return shell.LogonOutcome(r); },
                                  Utf8(rendo::app::msg::kComponentName), &form);
@@ -429,7 +381,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
         shots.Save(*box, QStringLiteral("data-sentaku-sample"));
         QTest::keyClick(box, Qt::Key_F12);
     });
-    static_cast<rendo::ui::TDataPage*>(form.Page(QStringLiteral("page2")))->OpenDataSelection();
+    form.PageOf<rendo::ui::TDataPage>()->OpenDataSelection();
     shots.Save(form, QStringLiteral("form-page2"));
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page3"));
@@ -441,8 +393,6 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page5"));
     form.close();
-    rendo::app::UnregisterProcess(std::string(rendo::app::kDataSelectionProcess));
-    rendo::app::ProcessLaunchHook() = nullptr;
     rendo::db::SetMessageService(nullptr);
     return true;
 }
@@ -634,22 +584,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rendo-shots: the form could not be started on the sample books\n");
             return 1;
         }
-    }
-
-    // The wizard: first page (Back hidden), the period page with the focus
-    // on the panel, the last page (Next reads "finish").
-    {
-        TxWizard* wizard = nullptr;
-        TxKikanPanel16* panel = nullptr;
-        auto window = WizardWindow(&wizard, &panel);
-        window->show();
-        wizard->NextButton()->setFocus();
-        shots.Save(*window, QStringLiteral("wizard-first-page"));
-        wizard->ClickNext();
-        panel->setFocus();
-        shots.Save(*window, QStringLiteral("wizard-period-page"));
-        wizard->ClickNext();
-        shots.Save(*window, QStringLiteral("wizard-last-page"));
     }
 
     // The period panel alone: a year from April, entries from the fifth
