@@ -134,23 +134,28 @@ private:
     bool ok_ = true;
 };
 
+// The wizard holding `pages`, filling `window` at the form's size.
+TxWizard* WizardWindow(QDialog& window, std::initializer_list<rendo::ui::TWizardPage*> pages) {
+    window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
+    window.resize(677, 439);
+    auto* wizard = new TxWizard(&window);
+    for (rendo::ui::TWizardPage* page : pages) wizard->AddPage(page, page->Name(), page->Header(), page->Info());
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(wizard);
+    return wizard;
+}
+
 // The wizard in a window of the form's size with the real first, period
 // and summary pages on the walked road's shell (its summary made): the
 // first page (Back hidden), the period page with the focus on the panel,
 // the last page (Next reads "finish").
 void WizardShots(Shots& shots, rendo::app::TRendoShell& shell, rendo::app::TSummaryChoices& choices) {
     QDialog window;
-    window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
-    window.resize(677, 439);
-    auto* wizard = new TxWizard(&window);
     auto* welcome = new rendo::ui::TWelcomePage(shell);
     auto* period = new rendo::ui::TPeriodPage(shell, choices);
     auto* summary = new rendo::ui::TSummaryPage(shell, choices);
-    for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{welcome, period, summary})
-        wizard->AddPage(page, page->Name(), page->Header(), page->Info());
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(wizard);
+    TxWizard* wizard = WizardWindow(window, {welcome, period, summary});
     period->TakeDataset();
     welcome->Enter();
     window.show();
@@ -185,17 +190,10 @@ void SamplePages(Shots& shots, const QString& executable) {
         }
         rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
         QDialog window;
-        window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
-        window.resize(677, 439);
-        auto* wizard = new TxWizard(&window);
         auto* equity = new rendo::ui::TEquityPage(shell);
         auto* output = new rendo::ui::TOutputPage(shell, choices);
         auto* summary = new rendo::ui::TSummaryPage(shell, choices);
-        for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{equity, output, summary})
-            wizard->AddPage(page, page->Name(), page->Header(), page->Info());
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(wizard);
+        TxWizard* wizard = WizardWindow(window, {equity, output, summary});
         equity->Enter();
         wizard->SetActivePage(0);
         window.show();
@@ -303,13 +301,8 @@ void SamplePages(Shots& shots, const QString& executable) {
         rendo::app::TRendoShell shell;
         if (tools::WalkToEquityPage(shell, road, tools::kSampleMedical, executable.toStdString()).empty()) {
             QDialog window;
-            window.resize(677, 439);
-            auto* wizard = new TxWizard(&window);
             auto* equity = new rendo::ui::TEquityPage(shell);
-            wizard->AddPage(equity, equity->Name(), equity->Header(), equity->Info());
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(wizard);
+            WizardWindow(window, {equity});
             equity->Enter();
             window.show();
             shots.Save(window, QStringLiteral("page9-equity-medical"));
