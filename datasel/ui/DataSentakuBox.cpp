@@ -26,6 +26,7 @@
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSyosaiInfo.h"
 #include "datasel/DataselMessages.h"
+#include "datasel/SentakuSession.h"
 #include "datasel/ShareButtons.h"
 #include "datasel/StateOwner.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
@@ -42,7 +43,7 @@ using datasel::TDataListRec;
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
+using datasel::kDataPlaceKey;
 // The hint memo's texts.
 constexpr std::string_view kHintGrid =
     "使用するデータを選択し、[F12:選択]をクリックするか、Enterキーを押してください。\r"
@@ -210,7 +211,7 @@ TDataListSource ListObjectSource(db::TDM& dm) {
 // ---- the dialog -----------------------------------------------------------
 
 TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params, QWidget* parent)
-    : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()) {
+    : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()), session_(dm, connectKind_) {
     setObjectName(QStringLiteral("TDataSentakuBox"));
     setWindowTitle(
         Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption));
@@ -318,7 +319,7 @@ void TDataSentakuBox::BuildWidgets() {
     cboxKyoyuDataAuto_->setVisible(standalone);
     cboxKyoyuDataAuto_->setToolTip(Q(kHintAutoShare));
     connect(cboxKyoyuDataAuto_, &QCheckBox::clicked, this, [this](bool on) {
-        dm_.SysDefRec.Reserve4Options[0] = on;
+        session_.SetAutoShare(on);
         RefreshKeys();
     });
     layout->addWidget(cboxKyoyuDataAuto_);
@@ -508,47 +509,30 @@ void TDataSentakuBox::IncrementalSearch(const QString& typed) {
 }
 
 void TDataSentakuBox::Choose() {
-    datasel::ResetDamagedDataFlag();
     const int row = CurrentRow();
     const TDataListRec* rec = CurrentRec();
-    if (rec == nullptr) return;
-    const bool autoShare = cboxKyoyuDataAuto_->isChecked();
-    if (datasel::NeedsSharedFetch(*rec, connectKind_, autoShare)) {
-        db::Messages().Show(datasel::msg::kSharedNotFetched, db::MsgIcon::Information, db::MsgButtons::Ok);
+    if (rec == nullptr) {
+        datasel::ResetDamagedDataFlag();
         return;
     }
-    // A damaged row is not chosen; the user is told why.
-    if (rec->DATA_STATUS == 1) {
-        db::Messages().Show(datasel::msg::kDamagedNotChosen, db::MsgIcon::Warning, db::MsgButtons::Ok);
-        return;
+    const TDataListRec chosen = *rec;
+    datasel::TChooseOutcome outcome = session_.Choose(chosen, grid_->isEnabled(), cboxKyoyuDataAuto_->isChecked());
+    if (outcome.Kind == datasel::TChooseKind::AskCreate) {
+        if (db::Messages().Show(outcome.Message, outcome.Icon, db::MsgButtons::YesNo) != db::MsgAnswer::Yes) return;
+        outcome = session_.CreateAndChoose(chosen);
     }
-    if (!datasel::F12HasFunction(rec, grid_->isEnabled(), connectKind_, autoShare)) return;
-    const std::string folder = rec->LocalPath;
-    const std::string listPath = rec->PASNAME;
-    switch (datasel::CheckDataFolder(dm_, folder)) {
-        case datasel::TFolderCheck::Accepted: break;
-        case datasel::TFolderCheck::Damaged:
+    switch (outcome.Kind) {
+        case datasel::TChooseKind::Refused:
+            db::Messages().Show(outcome.Message, outcome.Icon, db::MsgButtons::Ok);
+            return;
+        case datasel::TChooseKind::MarkDamaged:
             model_->MarkDamaged(row);
             RefreshKeys();
             return;
-        case datasel::TFolderCheck::NoData: {
-            std::error_code ec;
-            std::filesystem::create_directories(platform::PathFromUtf8(folder), ec);
-            if (db::Messages().Show(datasel::msg::kNoDataCreate, db::MsgIcon::Question, db::MsgButtons::YesNo) !=
-                db::MsgAnswer::Yes) {
-                return;
-            }
-            // This program has no new-data process of its own: the folder
-            // is handed on, and the caller's opening tells what it lacks.
-            break;
-        }
-        case datasel::TFolderCheck::Rejected:
-        case datasel::TFolderCheck::Blank: return;
+        case datasel::TChooseKind::Chosen: done(QDialog::Accepted); return;
+        case datasel::TChooseKind::AskCreate:
+        case datasel::TChooseKind::Stay: return;
     }
-    db::TSystemDef& sd = db::SystemDef();
-    sd.DataPath = folder;
-    sd.SelectedListPath = listPath;
-    done(QDialog::Accepted);
 }
 
 void TDataSentakuBox::EscClick() {
@@ -566,30 +550,11 @@ void TDataSentakuBox::done(int result) {
 }
 
 void TDataSentakuBox::CloseQuery() {
-    const std::string opening = datasel::WithoutTrailingSeparator(openingPath_);
-    switch (datasel::CheckDataFolder(dm_, opening)) {
-        case datasel::TFolderCheck::Accepted:
-            db::SystemDef().DataPath = opening;
-            db::SystemDef().SelectedListPath.clear();
-            break;
-        case datasel::TFolderCheck::NoData:
-            db::Messages().Show(datasel::msg::kPreviousDeleted, db::MsgIcon::Information, db::MsgButtons::Ok);
-            break;
-        default: break;
-    }
+    const std::string_view told = session_.Cancelled(openingPath_);
+    if (!told.empty()) db::Messages().Show(told, db::MsgIcon::Information, db::MsgButtons::Ok);
 }
 
-void TDataSentakuBox::FormClose() {
-    datasel::TSentakuMemory& memory = datasel::SentakuMemory();
-    // The search conditions only: the caller's conditions hold for its own
-    // launch, not for the next one.
-    memory.Conditions = searchConditions_;
-    memory.SortColumn = sortColumn_;
-    memory.Descending = descending_;
-    dm_.SysDefRec.Settings[std::string(kDataPlaceKey)] = IsServerKind(connectKind_) ? dataPlace_ : 0;
-    dm_.SysDefRec.DataDir = db::SystemDef().DataPath;
-    dm_.fnPutSysDef();
-}
+void TDataSentakuBox::FormClose() { session_.Close(searchConditions_, sortColumn_, descending_, dataPlace_); }
 
 // ---- the list maintenance ---------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datasel/DataSentakuRules.h"
+#include "datasel/SentakuSession.h"
 
 class QCheckBox;
 class QComboBox;
@@ -126,6 +127,8 @@ private:
     db::TDM& dm_;
     datasel::TDataSentakuParams params_;
     std::uint8_t connectKind_;
+    // The dialog's work on the books; the dialog shows what it answers.
+    datasel::TSentakuSession session_;
     datasel::TDataListConditions conditions_;
     datasel::TDataListConditions searchConditions_;  // the remembered ones, without the caller's
     int sortColumn_ = 0;
