@@ -19,7 +19,6 @@
 #include "app/TextFormat.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
-#include "platform/IniFile.h"
 
 namespace rendo::ui {
 namespace {
@@ -82,13 +81,9 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent) : QDialog(parent) {
 
 void TAppIniCreateBox::SetKind(std::uint8_t kind) {
     kind_ = kind;
-    const db::TSystemDef& sd = db::SystemDef();
-    app::TServerSection s;
-    try {
-        s = app::ReadServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind));
-    } catch (const platform::EIniFileError& e) {
-        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-    }
+    std::string error;
+    const app::TServerSection s = app::ServerSettingsOfKind(kind, error);
+    if (!error.empty()) db::Messages().Show(error, db::MsgIcon::Error, db::MsgButtons::Ok);
     txtHostName_->setText(Q(s.HostName));
     txtDataDir_->setText(Q(s.SysDir));
     txtUser_->setText(Q(s.User));
@@ -103,36 +98,17 @@ void TAppIniCreateBox::accept() {
     s.SysDir = S(txtDataDir_->text().trimmed());
     s.User = S(txtUser_->text().trimmed().toUpper());
     s.Password = S(txtPassword_->text().toLower());
-    if (kind_ == db::kConnectStandalone) s.HostName.clear();
-    if (kind_ != db::kConnectStandalone && s.HostName.empty()) {
-        Refuse(kind_ == db::kConnectTerminal ? app::msg::kNoHostTerminal : app::msg::kNoHostClientServer);
-        txtHostName_->setFocus();
+    const app::TServerSettingsOutcome outcome = app::StoreServerSettings(kind_, std::move(s));
+    if (outcome.Accepted) {
+        QDialog::accept();
         return;
     }
-    if (s.User.empty()) {
-        Refuse(app::msg::kNoDbUser);
+    if (outcome.FileError) {
+        db::Messages().Show(outcome.Message, db::MsgIcon::Error, db::MsgButtons::Ok);
         return;
     }
-    if (s.Password.empty()) {
-        Refuse(app::msg::kNoDbPassword);
-        return;
-    }
-    db::TSystemDef& sd = db::SystemDef();
-    s.GoGlobal = kind_ == db::kConnectTerminal;
-    try {
-        const app::TServerSection stored = app::ReadServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind_));
-        s.Group = stored.Group;
-        app::WriteServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind_), s);
-    } catch (const platform::EIniFileError& e) {
-        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-        return;
-    }
-    sd.ServerHost = s.HostName;
-    sd.LocalDataDir = s.SysDir;
-    sd.DbUser = s.User;
-    sd.DbPassword = s.Password;
-    sd.GoGlobal = s.GoGlobal ? 1 : 0;
-    QDialog::accept();
+    Refuse(outcome.Message);
+    if (outcome.FocusHost) txtHostName_->setFocus();
 }
 
 // ---- the logon dialog
@@ -211,15 +187,7 @@ TLogonBox::TLogonBox(TLogon logon, const QString& componentName, QWidget* parent
     connect(buttons, &QDialogButtonBox::rejected, this, &TLogonBox::reject);
 
     // The kind chosen at the last logon.
-    bool clientServer = false;
-    try {
-        clientServer =
-            platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT").find_first_not_of(" 0") !=
-            std::string::npos;
-    } catch (const platform::EIniFileError&) {
-        // An unreadable file preselects stand-alone; the logon reports it.
-    }
-    (clientServer ? btnCS_ : btnSA_)->setChecked(true);
+    (app::LastLogonWasClientServer() ? btnCS_ : btnSA_)->setChecked(true);
     if (db::ConnectKind() == db::kConnectTerminal || db::OemVariant() == 2) {
         connectBox_->hide();
         btnSA_->setChecked(true);
