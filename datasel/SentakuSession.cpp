@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "datasel/DataCheck.h"
+#include "datasel/DataListMaintenance.h"
+#include "datasel/StateOwner.h"
 #include "datasel/DataSentakuCheck.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
@@ -73,6 +75,30 @@ void TSentakuSession::Close(const TDataListConditions& conditions, int sortColum
     dm_.SysDefRec.Settings[std::string(kDataPlaceKey)] = IsServerKind(connectKind_) ? dataPlace : 0;
     dm_.SysDefRec.DataDir = db::SystemDef().DataPath;
     dm_.fnPutSysDef();
+}
+
+TSyosaiContent TSentakuSession::Describe(TDataSentakuListCtl& list, TDataSentakuRec& entry, bool& markedDamaged) {
+    markedDamaged = false;
+    const bool hasPeriod = !entry.Rec.KISHU.IsZero() || !entry.Rec.KIMATU.IsZero();
+    if (hasPeriod && entry.Rec.DATA_STATUS != 1 &&
+        dm_.CheckDataDamage(db::SystemDef().ServerHost, entry.Rec.LocalPath, false, false) != 1) {
+        entry.Rec.DATA_STATUS = 1;
+        RefreshDataListRow(dm_, list, entry);
+        markedDamaged = true;
+    }
+    return BuildSyosaiContent(LoadSyosaiSource(dm_, entry.Rec));
+}
+
+void TSentakuSession::StoreDetails(TDataSentakuListCtl& list, TDataListRec& rec, const TSyosaiResult& result) {
+    const std::string folder = rec.LocalPath;
+    const std::int32_t state = CheckDataState(dm_, folder, true, false);
+    TStoreNameRequest request;
+    request.Name = result.ListName;
+    request.UpdateLock = result.UpdateLock ? 1 : 0;
+    request.StateIsFree = IsFreeState(state, connectKind_);
+    request.ClearState = result.ClearState;
+    StoreDataListName(dm_, list, rec, request);
+    if (result.ClearState && connectKind_ == db::kConnectStandalone) ClearStateLeftBehind(folder);
 }
 
 void TSentakuSession::SetAutoShare(bool on) { dm_.SysDefRec.Reserve4Options[0] = on; }

@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "datasel/DataListRec.h"
+#include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSentakuRules.h"
+#include "datasel/DataSyosaiInfo.h"
 #include "db/MessageService.h"
 
 namespace rendo::db {
@@ -58,6 +60,17 @@ public:
     // launch, the server's data place and DataPath written to the
     // operator's system definition.
     void Close(const TDataListConditions& conditions, int sortColumn, bool descending, std::int32_t dataPlace);
+
+    // 情報 on `entry` (its members attached): a dataset with a period is
+    // checked for damage first (`markedDamaged` set when the check marked
+    // it: its row in `list` is refreshed); the details the dialog shows.
+    // Throws what reading the dataset throws.
+    TSyosaiContent Describe(TDataSentakuListCtl& list, TDataSentakuRec& entry, bool& markedDamaged);
+    // The details dialog confirmed: the name and the lock go into a dataset
+    // that nothing holds; the clear of a state left behind runs in any
+    // case (stand-alone: with the record of the run that set it, so that
+    // the state is not taken for this run's). Throws what the store throws.
+    void StoreDetails(TDataSentakuListCtl& list, TDataListRec& rec, const TSyosaiResult& result);
 
     // The automatic fetch and store of shared data, as the check box sets it.
     void SetAutoShare(bool on);

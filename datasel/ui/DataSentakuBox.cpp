@@ -211,7 +211,11 @@ TDataListSource ListObjectSource(db::TDM& dm) {
 // ---- the dialog -----------------------------------------------------------
 
 TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params, QWidget* parent)
-    : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()), session_(dm, connectKind_) {
+    : QDialog(parent),
+      dm_(dm),
+      params_(std::move(params)),
+      connectKind_(db::ConnectKind()),
+      session_(dm, connectKind_) {
     setObjectName(QStringLiteral("TDataSentakuBox"));
     setWindowTitle(
         Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption));
@@ -596,33 +600,16 @@ void TDataSentakuBox::DataInfoClick() {
     const int row = CurrentRow();
     const auto list = ListObject(dm_, dataPlace_);
     datasel::TDataSentakuRec entry = CurrentEntry(*list);
-    const std::string folder = entry.Rec.LocalPath;
     try {
-        // A dataset with a period is checked for damage before it is described.
-        const bool hasPeriod = !entry.Rec.KISHU.IsZero() || !entry.Rec.KIMATU.IsZero();
-        if (hasPeriod && entry.Rec.DATA_STATUS != 1 &&
-            dm_.CheckDataDamage(db::SystemDef().ServerHost, folder, false, false) != 1) {
-            entry.Rec.DATA_STATUS = 1;
-            RefreshRow(*list, row, entry);
+        bool markedDamaged = false;
+        datasel::TSyosaiContent content = session_.Describe(*list, entry, markedDamaged);
+        if (markedDamaged) {
+            model_->SetRow(row, entry.Rec);
             RefreshKeys();
         }
-        datasel::ui::TDataSyosaiInfoBox box(datasel::BuildSyosaiContent(datasel::LoadSyosaiSource(dm_, entry.Rec)),
-                                            this);
+        datasel::ui::TDataSyosaiInfoBox box(std::move(content), this);
         if (box.exec() != QDialog::Accepted) return;
-        const datasel::TSyosaiResult& result = box.Result();
-
-        // The name and the lock go into a dataset that nothing holds; the
-        // clear of a state left behind runs in any case.
-        const std::int32_t state = datasel::CheckDataState(dm_, folder, true, false);
-        datasel::TStoreNameRequest request;
-        request.Name = result.ListName;
-        request.UpdateLock = result.UpdateLock ? 1 : 0;
-        request.StateIsFree = datasel::IsFreeState(state, connectKind_);
-        request.ClearState = result.ClearState;
-        datasel::StoreDataListName(dm_, *list, entry.Rec, request);
-        // Stand-alone: the clear also removes the record of the run that
-        // set the state, so that the state is not taken for this run's.
-        if (result.ClearState && connectKind_ == db::kConnectStandalone) datasel::ClearStateLeftBehind(folder);
+        session_.StoreDetails(*list, entry.Rec, box.Result());
     } catch (const std::exception& e) {
         TellFailure(e);
     }

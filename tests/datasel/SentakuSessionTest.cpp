@@ -2,14 +2,16 @@
 // The selection dialog's work on the sample books without a window: a
 // sound dataset is chosen, a damaged row or a shared one not fetched is
 // refused with its message; a cancelled launch gives back the dataset of
-// before while it holds data; the close writes DataPath to the operator's
-// definition and remembers the order.
+// before while it holds data; the details are described and the name
+// stored; the close writes DataPath to the operator's definition and
+// remembers the order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "DataselFixture.h"
+#include "datasel/DataSentakuListCtl.h"
 #include "datasel/SentakuSession.h"
 #include "datasel/DataselMessages.h"
 #include "db/DataModule.h"
@@ -92,6 +94,26 @@ TEST_F(SentakuSessionTest, TheCloseWritesTheDefinitionAndRemembersTheOrder) {
     const auto rows = QuerySystem("SELECT DATADIR FROM SYSDEF WHERE OPCODE=" + std::to_string(kOperatorCode));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at(0), DataFolder(1));
+}
+
+// 情報 without a window: the details of the row, then the name given in
+// the details dialog stored in the data list.
+TEST_F(SentakuSessionTest, TheDetailsAreDescribedAndTheNameStored) {
+    TDataSentakuListCtl list(*dm_);
+    TDataSentakuRec entry;
+    ASSERT_EQ(list.GetSharedDataRecord(DataFolder(0), entry), 1);
+    TSentakuSession session = Session();
+    bool markedDamaged = true;
+    const TSyosaiContent content = session.Describe(list, entry, markedDamaged);
+    EXPECT_FALSE(markedDamaged);
+    EXPECT_EQ(content.Folder, entry.Rec.PASNAME);
+    EXPECT_FALSE(content.CompanyName.empty());
+    TSyosaiResult result;
+    result.ListName = "改めた名前";
+    session.StoreDetails(list, entry.Rec, result);
+    const auto rows = QuerySystem("SELECT ENTTEXT FROM DATALIST WHERE REC=" + std::to_string(entry.Rec.REC));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(0), "改めた名前");
 }
 
 }  // namespace
