@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractListModel>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "support/ModalAnswer.h"
+#include "support/ModelCheck.h"
 #include "support/ProcessFolder.h"
 #include "support/ScriptedMessages.h"
 
@@ -175,6 +177,20 @@ TEST(TestKit, TheScriptedMessagesAnswerAndRecord) {
     EXPECT_EQ(no.shown[2].Detail, "d");
     EXPECT_EQ(no.shown[2].Buttons, db::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(no.Last(), "special");
+}
+
+// A model that signals a change of a row it does not have is reported.
+TEST(TestKit, TheModelCheckReportsABrokenModel) {
+    class Broken final : public QAbstractListModel {
+    public:
+        int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+        QVariant data(const QModelIndex&, int) const override { return {}; }
+        void SignalGhost() { emit dataChanged(createIndex(5, 0), createIndex(5, 0)); }
+    } model;
+    TModelCheck check(&model);
+    EXPECT_TRUE(check.Reports().empty());
+    model.SignalGhost();
+    EXPECT_FALSE(check.Reports().empty());
 }
 
 }  // namespace
