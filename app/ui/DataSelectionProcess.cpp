@@ -34,8 +34,8 @@ int TDataSentakuProcess::RunProcess(bool modal) {
                             db::MsgButtons::Yes);
         return -1;
     }
-    auto box = std::make_unique<TDataSentakuBox>(*dm, params_, QApplication::activeWindow());
-    box->Prepare(ListObjectSource(*dm));
+    auto box = std::make_unique<datasel::ui::TDataSentakuBox>(*dm, params_, QApplication::activeWindow());
+    box->Prepare(datasel::ui::ListObjectSource(*dm));
     if (!modal) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box.release()->show();

@@ -36,7 +36,7 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 
-namespace rendo::ui {
+namespace rendo::datasel::ui {
 namespace {
 
 using datasel::TDataListRec;
@@ -686,4 +686,4 @@ void TDataSentakuBox::KyoyuDataUpClick() {
     RefreshKeys();
 }
 
-}  // namespace rendo::ui
+}  // namespace rendo::datasel::ui

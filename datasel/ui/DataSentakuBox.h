@@ -32,7 +32,7 @@ class TDataSentakuListCtl;
 struct TDataSentakuRec;
 }  // namespace rendo::datasel
 
-namespace rendo::ui {
+namespace rendo::datasel::ui {
 
 // The display list as a table: the texts of columns 0..6, the lock and
 // sharing icons of columns 7 and 8, red and grey fonts.
@@ -150,4 +150,4 @@ private:
     QTimer incSearchTimer_;
 };
 
-}  // namespace rendo::ui
+}  // namespace rendo::datasel::ui

@@ -367,7 +367,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     // The data selection on the sample list: the sample dataset's row
     // chosen with F12 once the dialog shows.
     QTimer::singleShot(300, [&shots, dataset] {
-        auto* box = qobject_cast<rendo::ui::TDataSentakuBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<rendo::datasel::ui::TDataSentakuBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         const int row = rendo::datasel::RowOfFolder(box->Model()->Rows(), dataset);
         if (row >= 0) box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
@@ -450,7 +450,7 @@ void DataSentakuShots(Shots& shots) {
     const auto source = [](std::int32_t, int, bool, const rendo::datasel::TDataListConditions&) { return ShotList(); };
     for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
         rendo::db::SetConnectKind(kind);
-        rendo::ui::TDataSentakuBox box(dm, params);
+        rendo::datasel::ui::TDataSentakuBox box(dm, params);
         box.Prepare(source);
         box.show();
         shots.Save(box, kind == rendo::db::kConnectStandalone ? QStringLiteral("data-sentaku")
@@ -529,8 +529,8 @@ bool RealisticListShots(Shots& shots) {
                 const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
                 for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
                     rendo::db::SetConnectKind(kind);
-                    rendo::ui::TDataSentakuBox box(dm, params);
-                    box.Prepare(rendo::ui::ListObjectSource(dm));
+                    rendo::datasel::ui::TDataSentakuBox box(dm, params);
+                    box.Prepare(rendo::datasel::ui::ListObjectSource(dm));
                     box.show();
                     shots.Save(box, kind == rendo::db::kConnectStandalone
                                         ? QStringLiteral("data-sentaku-realistic")

@@ -23,6 +23,7 @@ const std::vector<std::string> kWizardParams = {"SyoriType=3", "JyokenSet=1", "D
                                                 "DataVerMajor=9"};
 
 using DataSelectionProcess = PageFixture;
+using datasel::ui::TDataSentakuBox;
 
 TEST_F(DataSelectionProcess, ReturnsOneAfterAChoice) {
     db::SystemDef().DataPath.clear();

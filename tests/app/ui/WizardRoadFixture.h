@@ -56,6 +56,7 @@ using app::testing::ReadFile;
 inline constexpr std::string_view kReason = "その他有価証券評価差額金の増減";
 inline constexpr std::string_view kTarget = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
 
+using datasel::ui::TDataSentakuBox;
 using rendo::testkit::WhenShown;
 
 class WizardRoadTest : public testing::FormFixture {

@@ -49,6 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::testing::ReadFile;
+using datasel::ui::TDataSentakuBox;
 using road::kReason;
 using road::kTarget;
 using road::WhenShown;

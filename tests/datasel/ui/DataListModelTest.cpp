@@ -12,7 +12,7 @@
 #include "db/SystemDef.h"
 #include "support/ModelCheck.h"
 
-namespace rendo::ui {
+namespace rendo::datasel::ui {
 namespace {
 
 datasel::TDataListRec Rec(std::int32_t no, const std::string& name) {
@@ -46,4 +46,4 @@ TEST(DataListModel, KeepsTheModelRulesThroughItsChanges) {
 }
 
 }  // namespace
-}  // namespace rendo::ui
+}  // namespace rendo::datasel::ui

@@ -32,8 +32,8 @@ namespace rendo::datasel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using rendo::datasel::ui::TDataSentakuBox;
 using rendo::testkit::TScriptedMessages;
-using rendo::ui::TDataSentakuBox;
 
 // Answers every question with Yes and records what was shown.
 using rendo::testkit::WhenShown;
@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<TDataSentakuBox> Open() {
         auto box = std::make_unique<TDataSentakuBox>(*dm_, ParseSentakuParams({"SyoriType=3"}));
-        box->Prepare(rendo::ui::ListObjectSource(*dm_));
+        box->Prepare(rendo::datasel::ui::ListObjectSource(*dm_));
         box->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
         return box;
