@@ -19,11 +19,11 @@
 #include "app/TextFormat.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // The server settings dialog's refusals: an error with a single Yes.
@@ -84,10 +84,10 @@ void TAppIniCreateBox::SetKind(std::uint8_t kind) {
     std::string error;
     const app::TServerSection s = app::ServerSettingsOfKind(kind, error);
     if (!error.empty()) db::Messages().Show(error, db::MsgIcon::Error, db::MsgButtons::Ok);
-    txtHostName_->setText(Q(s.HostName));
-    txtDataDir_->setText(Q(s.SysDir));
-    txtUser_->setText(Q(s.User));
-    txtPassword_->setText(Q(s.Password));
+    txtHostName_->setText(controls::FromUtf8(s.HostName));
+    txtDataDir_->setText(controls::FromUtf8(s.SysDir));
+    txtUser_->setText(controls::FromUtf8(s.User));
+    txtPassword_->setText(controls::FromUtf8(s.Password));
     txtHostName_->setFocus();
 }
 

@@ -18,23 +18,20 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
+namespace {}  // namespace
 
 TRendoForm::TRendoForm(QWidget* parent) : QWidget(parent), progress_(this), shell_(progress_) {
-    setWindowTitle(Q(app::msg::kApplicationTitle));
+    setWindowTitle(controls::FromUtf8(app::msg::kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kFormWidth, kFormHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     wizard_ = new controls::TxWizard(this);
-    wizard_->SetCancelQuestion(Q(app::msg::kCancelQuestion));
+    wizard_->SetCancelQuestion(controls::FromUtf8(app::msg::kCancelQuestion));
     layout->addWidget(wizard_);
     wizard_->SetOnNextClicking([this](int page) { return NextClicking(page); });
     connect(wizard_, &controls::TxWizard::nextClick, this, &TRendoForm::NextClick);
@@ -95,7 +92,7 @@ std::vector<QString> TRendoForm::KeptPages(std::string_view kind, bool hasCaller
 
 void TRendoForm::Prepare() {
     if (!shell_.Export) throw std::logic_error("TRendoForm::Prepare before FormCreate");
-    setWindowTitle(Q(shell_.Export->Title));
+    setWindowTitle(controls::FromUtf8(shell_.Export->Title));
     kept_ = KeptPages(shell_.Export->Kind, shell_.HasCaller);
     Choices.WithCaller = shell_.HasCaller;
     Choices.DocumentsDir = shell_.DocumentsDir;
@@ -136,8 +133,8 @@ void TRendoForm::showEvent(QShowEvent* event) {
 }
 
 bool TRendoForm::DefaultLogon() {
-    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); }, Q(app::msg::kComponentName),
-                  this);
+    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); },
+                  controls::FromUtf8(app::msg::kComponentName), this);
     // Closed without a logon, by the operator or after a failure: the
     // program ends with the result it started with (failed); only the
     // wizard's own Cancel and the close box report a cancel to the caller.

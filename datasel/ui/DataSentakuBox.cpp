@@ -35,13 +35,12 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::datasel::ui {
 namespace {
 
 using datasel::TDataListRec;
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 using datasel::kDataPlaceKey;
 // The hint memo's texts.
@@ -162,10 +161,10 @@ QVariant TDataListModel::data(const QModelIndex& index, int role) const {
     const TDataListRec& rec = rows_[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     switch (role) {
-        case Qt::DisplayRole: return Q(datasel::CellText(rec, column, dataRootDir_));
+        case Qt::DisplayRole: return controls::FromUtf8(datasel::CellText(rec, column, dataRootDir_));
         case Qt::ToolTipRole:
             // The whole folder, whatever the column's width leaves of it.
-            if (column == datasel::kColFolder) return Q(datasel::CellText(rec, column, dataRootDir_));
+            if (column == datasel::kColFolder) return controls::FromUtf8(datasel::CellText(rec, column, dataRootDir_));
             return {};
         case Qt::ForegroundRole: {
             const datasel::TRowLook look = datasel::RowLookOf(rec, connectKind_, requiredMajor_);
@@ -193,7 +192,8 @@ QVariant TDataListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TDataListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= datasel::kSentakuColumnCount) return {};
-    if (role == Qt::DisplayRole) return Q(datasel::kSentakuColumns[static_cast<std::size_t>(section)].Title);
+    if (role == Qt::DisplayRole)
+        return controls::FromUtf8(datasel::kSentakuColumns[static_cast<std::size_t>(section)].Title);
     if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     return {};
 }
@@ -217,8 +217,8 @@ TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params
       connectKind_(db::ConnectKind()),
       session_(dm, connectKind_) {
     setObjectName(QStringLiteral("TDataSentakuBox"));
-    setWindowTitle(
-        Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption));
+    setWindowTitle(controls::FromUtf8(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer
+                                                                               : datasel::kSentakuCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildWidgets();
     incSearchTimer_.setSingleShot(true);
@@ -321,7 +321,7 @@ void TDataSentakuBox::BuildWidgets() {
     cboxKyoyuDataAuto_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する(&A)"));
     cboxKyoyuDataAuto_->setObjectName(QStringLiteral("cboxKyoyuDataAuto"));
     cboxKyoyuDataAuto_->setVisible(standalone);
-    cboxKyoyuDataAuto_->setToolTip(Q(kHintAutoShare));
+    cboxKyoyuDataAuto_->setToolTip(controls::FromUtf8(kHintAutoShare));
     connect(cboxKyoyuDataAuto_, &QCheckBox::clicked, this, [this](bool on) {
         session_.SetAutoShare(on);
         RefreshKeys();
@@ -334,7 +334,7 @@ void TDataSentakuBox::BuildWidgets() {
     hintArea_->setReadOnly(true);
     hintArea_->setFocusPolicy(Qt::NoFocus);
     hintArea_->setFixedHeight(fontMetrics().height() * 2 + px(12));
-    hintArea_->setPlainText(Q(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    hintArea_->setPlainText(controls::FromUtf8(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QPalette hintPalette = hintArea_->palette();
     hintPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
     hintArea_->setPalette(hintPalette);
@@ -432,7 +432,7 @@ void TDataSentakuBox::RefreshKeys() {
                                              cboxKyoyuDataAuto_ && cboxKyoyuDataAuto_->isChecked());
     const datasel::TFunctionKeyCaptions captions = datasel::FunctionKeyCaptions(f12);
     for (std::size_t k = 0; k < keys_.size(); ++k) {
-        keys_[k]->setText(Q(captions[k]));
+        keys_[k]->setText(controls::FromUtf8(captions[k]));
         keys_[k]->setEnabled(datasel::KeyHasFunction(captions[k]));
     }
     // The shared-data buttons follow the current row and the automatic option.

@@ -16,13 +16,12 @@
 #include "app/Shell.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "db/MessageService.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
 namespace {
 
 using app::TEquityList;
-
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr int kColumnWidth = 200;
 
@@ -89,13 +88,13 @@ int TEquityGridModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant TEquityGridModel::data(const QModelIndex& index, int role) const {
     if (model_ == nullptr || !index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return Text(model_->Cell(list_, static_cast<std::size_t>(index.row()), index.column()));
+        return controls::FromUtf8(model_->Cell(list_, static_cast<std::size_t>(index.row()), index.column()));
     return {};
 }
 
 QVariant TEquityGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || model_ == nullptr) return {};
-    return Text(model_->Title(list_, section));
+    return controls::FromUtf8(model_->Title(list_, section));
 }
 
 // ---- TEquityPage

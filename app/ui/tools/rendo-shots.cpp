@@ -57,6 +57,7 @@
 #include "datasel/ui/ShareDataFlows.h"
 #include "datasel/DataInfoLink.h"
 #include "sample/SampleDataList.h"
+#include "controls/ui/QtText.h"
 
 namespace {
 
@@ -65,7 +66,6 @@ using rendo::controls::TxKikanPanel16;
 using rendo::controls::TxWizard;
 using rendo::db::TDate;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The tie-out of the sample corporation's file when its capital account
 // sits in a group the balance sheet has no line for.
@@ -136,7 +136,7 @@ private:
 
 // The wizard holding `pages`, filling `window` at the form's size.
 TxWizard* WizardWindow(QDialog& window, std::initializer_list<rendo::ui::TWizardPage*> pages) {
-    window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
+    window.setWindowTitle(rendo::controls::FromUtf8(rendo::app::msg::kApplicationTitle));
     window.resize(677, 439);
     auto* wizard = new TxWizard(&window);
     for (rendo::ui::TWizardPage* page : pages) wizard->AddPage(page, page->Name(), page->Header(), page->Info());
@@ -339,7 +339,7 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     if (!form.Build(rendo::platform::ProgramFolder() / "rendo")) return false;
     form.RunLogon = [&] {
         rendo::ui::TLogonBox box([&](const rendo::db::TLogonRequest& r) { return shell.LogonOutcome(r); },
-                                 Utf8(rendo::app::msg::kComponentName), &form);
+                                 rendo::controls::FromUtf8(rendo::app::msg::kComponentName), &form);
         box.show();
         shots.Save(box, QStringLiteral("logon"));
         {
@@ -559,7 +559,7 @@ bool RealisticListShots(Shots& shots) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    rendo::ui::SetApplicationTitle(app, Utf8(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, rendo::controls::FromUtf8(rendo::app::msg::kApplicationTitle));
     if (argc != 2) {
         std::fprintf(stderr, "usage: rendo-shots <output folder>\n");
         return 2;
