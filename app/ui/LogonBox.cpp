@@ -20,6 +20,7 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "controls/ui/QtText.h"
+#include "controls/ui/Placement.h"
 
 namespace rendo::ui {
 namespace {
@@ -28,14 +29,6 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 // The server settings dialog's refusals: an error with a single Yes.
 void Refuse(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Yes); }
-
-void CentreOnScreen(QWidget& w) {
-    const QScreen* screen = w.screen() != nullptr ? w.screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    QRect frame = w.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    w.move(frame.topLeft());
-}
 
 }  // namespace
 
@@ -206,7 +199,7 @@ void TLogonBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    CentreOnScreen(*this);
+    controls::CentreOnScreen(*this, screen() != nullptr ? screen() : QGuiApplication::primaryScreen());
     btnServerSettei_->setEnabled(btnCS_->isChecked());
     (groupCase_ ? txtGroupID_ : txtOpCode_)->setFocus();
 }

@@ -19,6 +19,7 @@
 #include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
 #include "controls/ui/QtText.h"
+#include "controls/ui/Placement.h"
 
 namespace rendo::ui {
 namespace {}  // namespace
@@ -123,11 +124,7 @@ void TRendoForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstShown_) return;
     firstShown_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    controls::CentreOnScreen(*this, screen());
     // The logon comes once the form is up.
     QTimer::singleShot(0, this, &TRendoForm::FirstShow);
 }
