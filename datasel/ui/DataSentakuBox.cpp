@@ -424,7 +424,7 @@ int TDataSentakuBox::CurrentRow() const {
 
 const TDataListRec* TDataSentakuBox::CurrentRec() const {
     const int row = CurrentRow();
-    return row >= 0 && row < model_->rowCount() ? &model_->Rows()[static_cast<std::size_t>(row)] : nullptr;
+    return model_->RecAt(row);
 }
 
 void TDataSentakuBox::RefreshKeys() {

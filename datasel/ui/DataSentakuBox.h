@@ -43,6 +43,13 @@ public:
                    QObject* parent = nullptr);
     void SetRows(datasel::TDataListArray rows);
     const datasel::TDataListArray& Rows() const { return rows_; }
+    // The entry shown in a row (nullptr outside the list).
+    const datasel::TDataListRec* RecAt(int row) const {
+        return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[static_cast<std::size_t>(row)] : nullptr;
+    }
+    const datasel::TDataListRec* RecAt(const QModelIndex& index) const {
+        return index.isValid() ? RecAt(index.row()) : nullptr;
+    }
     // Marks a row damaged (DATA_STATUS 1) and redraws it.
     void MarkDamaged(int row);
     // The row takes `rec` (what the list maintenance wrote) and is redrawn.

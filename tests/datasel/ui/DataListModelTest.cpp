@@ -35,10 +35,13 @@ TEST(DataListModel, KeepsTheModelRulesThroughItsChanges) {
     ASSERT_EQ(model.rowCount(), 3);
     model.SetRow(1, Rec(2, "改"));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(model.Rows().at(1).DispName, "改");
+    ASSERT_NE(model.RecAt(model.index(1, 0)), nullptr);
+    EXPECT_EQ(model.RecAt(model.index(1, 0))->DispName, "改");
     model.MarkDamaged(2);
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(model.Rows().at(2).DATA_STATUS, 1);
+    EXPECT_EQ(model.RecAt(2)->DATA_STATUS, 1);
+    EXPECT_EQ(model.RecAt(3), nullptr);
+    EXPECT_EQ(model.RecAt(QModelIndex()), nullptr);
     model.SetRows({});
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(reset.count(), 2);
