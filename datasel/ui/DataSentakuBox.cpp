@@ -36,6 +36,7 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
 
 namespace rendo::datasel::ui {
 namespace {
@@ -294,13 +295,8 @@ void TDataSentakuBox::BuildWidgets() {
     grid_ = new QTableView;
     grid_->setObjectName(QStringLiteral("PerfectGrid1"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*grid_);
     grid_->setWordWrap(false);
-    grid_->setTabKeyNavigation(false);
-    grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + px(6));
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->horizontalHeader()->setHighlightSections(false);

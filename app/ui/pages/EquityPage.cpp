@@ -17,6 +17,7 @@
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "db/MessageService.h"
 #include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
 
 namespace rendo::ui {
 namespace {
@@ -182,17 +183,10 @@ QString TEquityPage::Info() const { return QStringLiteral("勘定科目と変動
 QTableView* TEquityPage::MakeGrid(TEquityGridModel* model) {
     auto* view = new QTableView;
     view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab and Shift+Tab leave the grid for the next control, as in the
-    // product's grids; the arrow keys move between the rows.
-    view->setTabKeyNavigation(false);
-    view->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*view);
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->verticalHeader()->hide();
     const int rowHeight = std::max(18, view->fontMetrics().height() + 4);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -22,6 +22,7 @@
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
 
 namespace rendo::ui {
 namespace {
@@ -94,13 +95,7 @@ TDataPage::TDataPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(par
     layout->addLayout(row);
     listDataInfo_ = new QTableWidget(0, 2);
     listDataInfo_->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("内容")});
-    listDataInfo_->verticalHeader()->hide();
-    listDataInfo_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listDataInfo_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listDataInfo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the list for the next control.
-    listDataInfo_->setTabKeyNavigation(false);
-    listDataInfo_->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*listDataInfo_);
     listDataInfo_->setColumnWidth(0, 150);
     listDataInfo_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     listDataInfo_->horizontalHeader()->setStretchLastSection(true);
