@@ -37,6 +37,7 @@
 #include "db/SystemDef.h"
 #include "controls/ui/QtText.h"
 #include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
 namespace rendo::datasel::ui {
 namespace {
@@ -331,9 +332,7 @@ void TDataSentakuBox::BuildWidgets() {
     hintArea_->setFocusPolicy(Qt::NoFocus);
     hintArea_->setFixedHeight(fontMetrics().height() * 2 + px(12));
     hintArea_->setPlainText(controls::FromUtf8(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    QPalette hintPalette = hintArea_->palette();
-    hintPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
-    hintArea_->setPalette(hintPalette);
+    controls::OnWindowColour(*hintArea_);
     layout->addWidget(hintArea_);
 
     auto* keys = new QHBoxLayout;

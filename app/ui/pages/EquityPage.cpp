@@ -18,6 +18,7 @@
 #include "db/MessageService.h"
 #include "controls/ui/QtText.h"
 #include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
 namespace rendo::ui {
 namespace {
@@ -144,8 +145,8 @@ TEquityPage::TEquityPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage
     QPalette blue = howTo->palette();
     blue.setColor(QPalette::Active, QPalette::Text, Qt::blue);
     blue.setColor(QPalette::Inactive, QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::Base, blue.color(QPalette::Window));
     howTo->setPalette(blue);
+    controls::OnWindowColour(*howTo);
     const QFontMetrics fm(howTo->font());
     howTo->setFixedWidth(fm.horizontalAdvance(QStringLiteral("ﾙｸﾘｯｸすると「選択ﾀﾞｲｱﾛｸﾞ」が開")) + 16);
     grid->addWidget(howTo, 1, 1, 4, 1);

@@ -23,6 +23,7 @@
 #include "db/SystemDef.h"
 #include "controls/ui/QtText.h"
 #include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
 namespace rendo::ui {
 namespace {
@@ -49,9 +50,7 @@ QPlainTextEdit* Memo() {
     memo->setTextInteractionFlags(Qt::NoTextInteraction);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    memo->setPalette(pal);
+    controls::OnWindowColour(*memo);
     return memo;
 }
 
