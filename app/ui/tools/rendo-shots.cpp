@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include "app/AppMessages.h"
-#include "app/Hooks.h"
 #include "app/ui/LogonBox.h"
 #include "app/ui/RendoForm.h"
 #include "app/ui/pages/StartPages.h"

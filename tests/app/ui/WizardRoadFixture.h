@@ -35,7 +35,6 @@
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/hj21.h"
 #include "datasel/DataSentakuRules.h"
-#include "app/ui/DataSelectionProcess.h"
 #include "datasel/ui/DataSentakuBox.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
 #include "datasel/ui/ListRefresh.h"
