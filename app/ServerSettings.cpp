@@ -1,4 +1,6 @@
 #include "app/ServerSettings.h"
+#include "app/AppMessages.h"
+#include "db/SystemDef.h"
 #include "platform/SystemErrorText.h"
 
 #include <cerrno>
@@ -91,6 +93,62 @@ void WriteServerSection(const std::filesystem::path& file, std::string_view sect
     ini.WriteString(section, "USER", values.User);
     ini.WriteString(section, "PASSWORD", values.Password);
     ini.UpdateFile();
+}
+
+bool LastLogonWasClientServer() {
+    try {
+        return platform::TIniFile(db::SystemDef().ServerIniFile)
+                   .ReadString("APPLICATION", "CONNECT")
+                   .find_first_not_of(" 0") != std::string::npos;
+    } catch (const platform::EIniFileError&) {
+        return false;
+    }
+}
+
+TServerSection ServerSettingsOfKind(std::uint8_t kind, std::string& error) {
+    error.clear();
+    try {
+        return ReadServerSection(db::SystemDef().ServerIniFile, ServerSectionOfKind(kind));
+    } catch (const platform::EIniFileError& e) {
+        error = e.what();
+        return {};
+    }
+}
+
+TServerSettingsOutcome StoreServerSettings(std::uint8_t kind, TServerSection typed) {
+    TServerSettingsOutcome outcome;
+    if (kind == db::kConnectStandalone) typed.HostName.clear();
+    if (kind != db::kConnectStandalone && typed.HostName.empty()) {
+        outcome.Message = kind == db::kConnectTerminal ? msg::kNoHostTerminal : msg::kNoHostClientServer;
+        outcome.FocusHost = true;
+        return outcome;
+    }
+    if (typed.User.empty()) {
+        outcome.Message = msg::kNoDbUser;
+        return outcome;
+    }
+    if (typed.Password.empty()) {
+        outcome.Message = msg::kNoDbPassword;
+        return outcome;
+    }
+    db::TSystemDef& sd = db::SystemDef();
+    typed.GoGlobal = kind == db::kConnectTerminal;
+    try {
+        const TServerSection stored = ReadServerSection(sd.ServerIniFile, ServerSectionOfKind(kind));
+        typed.Group = stored.Group;
+        WriteServerSection(sd.ServerIniFile, ServerSectionOfKind(kind), typed);
+    } catch (const platform::EIniFileError& e) {
+        outcome.Message = e.what();
+        outcome.FileError = true;
+        return outcome;
+    }
+    sd.ServerHost = typed.HostName;
+    sd.LocalDataDir = typed.SysDir;
+    sd.DbUser = typed.User;
+    sd.DbPassword = typed.Password;
+    sd.GoGlobal = typed.GoGlobal ? 1 : 0;
+    outcome.Accepted = true;
+    return outcome;
 }
 
 }  // namespace rendo::app

@@ -7,6 +7,7 @@
 // The file is written with its defaults when the program first starts on a
 // machine, as the server settings dialog does without being shown.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -52,5 +53,29 @@ std::string_view ServerSectionOfKind(int kind);
 // keys of the section and other sections stay. Throws
 // platform::EIniFileError when the file cannot be read or written.
 void WriteServerSection(const std::filesystem::path& file, std::string_view section, const TServerSection& values);
+
+// The server settings dialog's steps without a window, on the process's
+// settings file (SystemDef().ServerIniFile).
+// The section of connection kind `kind` as the dialog shows it; a file
+// that cannot be read gives a blank section and its message in `error`.
+TServerSection ServerSettingsOfKind(std::uint8_t kind, std::string& error);
+
+// Whether the last logon chose a server kind (APPLICATION CONNECT other
+// than 0); an unreadable file gives stand-alone (the logon reports it).
+bool LastLogonWasClientServer();
+
+struct TServerSettingsOutcome {
+    bool Accepted = false;
+    // Not accepted: a refusal of what was typed, or the file's failure
+    // (FileError).
+    std::string Message;
+    bool FileError = false;
+    bool FocusHost = false;  // the refusal is of the missing host
+};
+// The values typed, as the dialog trims and cases them: the host is needed
+// for the server kinds (stand-alone has none), the user and the password
+// for every kind. Accepted: the section written (its GROUP kept, GOGLOBAL
+// for the terminal kind) and the process's settings taking the values.
+TServerSettingsOutcome StoreServerSettings(std::uint8_t kind, TServerSection typed);
 
 }  // namespace rendo::app

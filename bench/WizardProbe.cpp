@@ -162,7 +162,7 @@ private:
                 Write();
                 box->accept();
             });
-        } else if (stage_ == 4 && w->inherits("rendo::ui::TDataSentakuBox")) {
+        } else if (stage_ == 4 && w->inherits("rendo::datasel::ui::TDataSentakuBox")) {
             stage_ = 5;
             QTimer::singleShot(0, this, [this, w] { ChooseDataset(w); });
         } else if (stage_ == 5 && name == QLatin1String("page3")) {

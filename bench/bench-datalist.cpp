@@ -154,8 +154,8 @@ rendo::datasel::TDataListConditions WizardConditions() {
 
 // (b): read, filtered and in the model. Returns the rows the model holds.
 std::size_t ListIntoModel(rendo::db::TDM& dm, const rendo::datasel::TDataListConditions& conditions) {
-    rendo::ui::TDataListModel model(rendo::db::ConnectKind(), 9, rendo::db::SystemDef().DataRootDir);
-    rendo::datasel::TDataSentakuRecArray all = rendo::ui::ListObjectSource(dm)(0, 1, false, conditions);
+    rendo::datasel::ui::TDataListModel model(rendo::db::ConnectKind(), 9, rendo::db::SystemDef().DataRootDir);
+    rendo::datasel::TDataSentakuRecArray all = rendo::datasel::ui::ListObjectSource(dm)(0, 1, false, conditions);
     model.SetRows(rendo::datasel::SelectDataList(std::move(all), conditions, 0, false));
     return static_cast<std::size_t>(model.rowCount());
 }
@@ -173,8 +173,8 @@ public:
 // (c): constructed, prepared, shown and painted. Returns the rows shown.
 std::size_t FirstPaint(rendo::db::TDM& dm, double& seconds) {
     const auto start = Clock::now();
-    rendo::ui::TDataSentakuBox box(dm, rendo::datasel::ParseSentakuParams(kWizardParams));
-    box.Prepare(rendo::ui::ListObjectSource(dm));
+    rendo::datasel::ui::TDataSentakuBox box(dm, rendo::datasel::ParseSentakuParams(kWizardParams));
+    box.Prepare(rendo::datasel::ui::ListObjectSource(dm));
     PaintWatch watch;
     box.Grid()->viewport()->installEventFilter(&watch);
     box.show();

@@ -19,24 +19,16 @@
 #include "app/TextFormat.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
-#include "platform/IniFile.h"
+#include "controls/ui/QtText.h"
+#include "controls/ui/Placement.h"
 
 namespace rendo::ui {
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // The server settings dialog's refusals: an error with a single Yes.
 void Refuse(std::string_view text) { db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Yes); }
-
-void CentreOnScreen(QWidget& w) {
-    const QScreen* screen = w.screen() != nullptr ? w.screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    QRect frame = w.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    w.move(frame.topLeft());
-}
 
 }  // namespace
 
@@ -82,17 +74,13 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent) : QDialog(parent) {
 
 void TAppIniCreateBox::SetKind(std::uint8_t kind) {
     kind_ = kind;
-    const db::TSystemDef& sd = db::SystemDef();
-    app::TServerSection s;
-    try {
-        s = app::ReadServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind));
-    } catch (const platform::EIniFileError& e) {
-        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-    }
-    txtHostName_->setText(Q(s.HostName));
-    txtDataDir_->setText(Q(s.SysDir));
-    txtUser_->setText(Q(s.User));
-    txtPassword_->setText(Q(s.Password));
+    std::string error;
+    const app::TServerSection s = app::ServerSettingsOfKind(kind, error);
+    if (!error.empty()) db::Messages().Show(error, db::MsgIcon::Error, db::MsgButtons::Ok);
+    txtHostName_->setText(controls::FromUtf8(s.HostName));
+    txtDataDir_->setText(controls::FromUtf8(s.SysDir));
+    txtUser_->setText(controls::FromUtf8(s.User));
+    txtPassword_->setText(controls::FromUtf8(s.Password));
     txtHostName_->setFocus();
 }
 
@@ -103,36 +91,17 @@ void TAppIniCreateBox::accept() {
     s.SysDir = S(txtDataDir_->text().trimmed());
     s.User = S(txtUser_->text().trimmed().toUpper());
     s.Password = S(txtPassword_->text().toLower());
-    if (kind_ == db::kConnectStandalone) s.HostName.clear();
-    if (kind_ != db::kConnectStandalone && s.HostName.empty()) {
-        Refuse(kind_ == db::kConnectTerminal ? app::msg::kNoHostTerminal : app::msg::kNoHostClientServer);
-        txtHostName_->setFocus();
+    const app::TServerSettingsOutcome outcome = app::StoreServerSettings(kind_, std::move(s));
+    if (outcome.Accepted) {
+        QDialog::accept();
         return;
     }
-    if (s.User.empty()) {
-        Refuse(app::msg::kNoDbUser);
+    if (outcome.FileError) {
+        db::Messages().Show(outcome.Message, db::MsgIcon::Error, db::MsgButtons::Ok);
         return;
     }
-    if (s.Password.empty()) {
-        Refuse(app::msg::kNoDbPassword);
-        return;
-    }
-    db::TSystemDef& sd = db::SystemDef();
-    s.GoGlobal = kind_ == db::kConnectTerminal;
-    try {
-        const app::TServerSection stored = app::ReadServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind_));
-        s.Group = stored.Group;
-        app::WriteServerSection(sd.ServerIniFile, app::ServerSectionOfKind(kind_), s);
-    } catch (const platform::EIniFileError& e) {
-        db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
-        return;
-    }
-    sd.ServerHost = s.HostName;
-    sd.LocalDataDir = s.SysDir;
-    sd.DbUser = s.User;
-    sd.DbPassword = s.Password;
-    sd.GoGlobal = s.GoGlobal ? 1 : 0;
-    QDialog::accept();
+    Refuse(outcome.Message);
+    if (outcome.FocusHost) txtHostName_->setFocus();
 }
 
 // ---- the logon dialog
@@ -211,15 +180,7 @@ TLogonBox::TLogonBox(TLogon logon, const QString& componentName, QWidget* parent
     connect(buttons, &QDialogButtonBox::rejected, this, &TLogonBox::reject);
 
     // The kind chosen at the last logon.
-    bool clientServer = false;
-    try {
-        clientServer =
-            platform::TIniFile(sd.ServerIniFile).ReadString("APPLICATION", "CONNECT").find_first_not_of(" 0") !=
-            std::string::npos;
-    } catch (const platform::EIniFileError&) {
-        // An unreadable file preselects stand-alone; the logon reports it.
-    }
-    (clientServer ? btnCS_ : btnSA_)->setChecked(true);
+    (app::LastLogonWasClientServer() ? btnCS_ : btnSA_)->setChecked(true);
     if (db::ConnectKind() == db::kConnectTerminal || db::OemVariant() == 2) {
         connectBox_->hide();
         btnSA_->setChecked(true);
@@ -238,7 +199,7 @@ void TLogonBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    CentreOnScreen(*this);
+    controls::CentreOnScreen(*this, screen() != nullptr ? screen() : QGuiApplication::primaryScreen());
     btnServerSettei_->setEnabled(btnCS_->isChecked());
     (groupCase_ ? txtGroupID_ : txtOpCode_)->setFocus();
 }

@@ -14,6 +14,7 @@
 
 #include "app/ui/BusyCursor.h"
 #include "app/ui/LineBreak.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
 namespace {
@@ -62,7 +63,7 @@ void SetWrappedText(QMessageBox& box, const char* labelName, const QString& text
 }  // namespace
 
 QString MessageText(std::string_view text) {
-    QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString out = controls::FromUtf8(text);
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return out;

@@ -1,6 +1,7 @@
 #include "app/ui/QtProgressService.h"
 
 #include "app/ui/BusyCursor.h"
+#include "controls/ui/QtText.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,11 +9,7 @@
 #include <exception>
 
 namespace rendo::ui {
-namespace {
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
+namespace {}  // namespace
 
 TQtProgressService::TQtProgressService(QWidget* owner) : owner_(owner) { dialog_.SetCancelBtnShow(false); }
 
@@ -21,8 +18,8 @@ TQtProgressService::~TQtProgressService() = default;
 void TQtProgressService::Show(std::string_view caption, std::string_view text) noexcept {
     try {
         if (!busy_) busy_ = std::make_unique<TBusyCursor>();
-        dialog_.SetCaption(FromUtf8(caption));
-        dialog_.SetInfoLabel(FromUtf8(text));
+        dialog_.SetCaption(controls::FromUtf8(caption));
+        dialog_.SetInfoLabel(controls::FromUtf8(text));
         dialog_.ShowProgress(owner_.data());
     } catch (const std::exception& e) {
         // A notice that cannot be shown must not stop the work it announces.

@@ -12,24 +12,27 @@
 #include "app/AppMessages.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/LogonBox.h"
+#include "app/Hooks.h"
+#include "app/ui/DataSelectionProcess.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
+#include "controls/ui/QtText.h"
+#include "controls/ui/Placement.h"
 
 namespace rendo::ui {
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
+namespace {}  // namespace
 
 TRendoForm::TRendoForm(QWidget* parent) : QWidget(parent), progress_(this), shell_(progress_) {
-    setWindowTitle(Q(app::msg::kApplicationTitle));
+    setWindowTitle(controls::FromUtf8(app::msg::kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kFormWidth, kFormHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     wizard_ = new controls::TxWizard(this);
-    wizard_->SetCancelQuestion(Q(app::msg::kCancelQuestion));
+    wizard_->SetCancelQuestion(controls::FromUtf8(app::msg::kCancelQuestion));
     layout->addWidget(wizard_);
     wizard_->SetOnNextClicking([this](int page) { return NextClicking(page); });
     connect(wizard_, &controls::TxWizard::nextClick, this, &TRendoForm::NextClick);
@@ -45,6 +48,32 @@ TRendoForm::~TRendoForm() {
     // The pages go before the road they show.
     delete wizard_;
     wizard_ = nullptr;
+    if (started_) app::ProcessLaunchHook() = nullptr;
+    if (registered_) app::UnregisterProcess(std::string(app::kDataSelectionProcess));
+}
+
+bool TRendoForm::Start(const std::filesystem::path& executable) {
+    app::ProcessLaunchHook() = app::ShellProcessLaunch;
+    started_ = true;
+    registered_ = RegisterDataSentakuProcess([this] { return shell_.DataModule.get(); });
+    if (!shell_.FormCreate(executable)) return false;
+    Prepare();
+    return shell_.InitApplication();
+}
+
+void TRendoForm::AddWizardPages() {
+    AddPage(std::make_unique<TWelcomePage>(shell_));
+    AddPage(std::make_unique<TDataPage>(shell_));
+    AddPage(std::make_unique<TPeriodPage>(shell_, Choices));
+    AddPage(std::make_unique<TEquityPage>(shell_));
+    AddPage(std::make_unique<TOutputPage>(shell_, Choices));
+    AddPage(std::make_unique<TSummaryPage>(shell_, Choices));
+}
+
+bool TRendoForm::Build(const std::filesystem::path& executable) {
+    if (!Start(executable)) return false;
+    AddWizardPages();
+    return true;
 }
 
 std::vector<QString> TRendoForm::KeptPages(std::string_view kind, bool hasCaller) {
@@ -64,7 +93,7 @@ std::vector<QString> TRendoForm::KeptPages(std::string_view kind, bool hasCaller
 
 void TRendoForm::Prepare() {
     if (!shell_.Export) throw std::logic_error("TRendoForm::Prepare before FormCreate");
-    setWindowTitle(Q(shell_.Export->Title));
+    setWindowTitle(controls::FromUtf8(shell_.Export->Title));
     kept_ = KeptPages(shell_.Export->Kind, shell_.HasCaller);
     Choices.WithCaller = shell_.HasCaller;
     Choices.DocumentsDir = shell_.DocumentsDir;
@@ -95,18 +124,14 @@ void TRendoForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstShown_) return;
     firstShown_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    controls::CentreOnScreen(*this, screen());
     // The logon comes once the form is up.
     QTimer::singleShot(0, this, &TRendoForm::FirstShow);
 }
 
 bool TRendoForm::DefaultLogon() {
-    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); }, Q(app::msg::kComponentName),
-                  this);
+    TLogonBox box([this](const db::TLogonRequest& r) { return shell_.LogonOutcome(r); },
+                  controls::FromUtf8(app::msg::kComponentName), this);
     // Closed without a logon, by the operator or after a failure: the
     // program ends with the result it started with (failed); only the
     // wizard's own Cancel and the close box report a cancel to the caller.
@@ -126,8 +151,8 @@ bool TRendoForm::NextClicking(int page) {
     auto* shown = static_cast<TWizardPage*>(wizard_->Page(page));
     if (shown == nullptr) return true;
     if (!shown->Leave()) return false;
-    if (shown->Name() == QStringLiteral("page2")) {
-        if (auto* period = dynamic_cast<TPeriodPage*>(Page(QStringLiteral("page3")))) period->TakeDataset();
+    if (dynamic_cast<TDataPage*>(shown) != nullptr) {
+        if (auto* period = PageOf<TPeriodPage>()) period->TakeDataset();
     }
     return true;
 }
@@ -135,7 +160,7 @@ bool TRendoForm::NextClicking(int page) {
 void TRendoForm::NextClick(bool finalState) {
     // The finish belongs to the summary page; a kind's last page of
     // another name finishes nothing.
-    if (!finalState || wizard_->ActivePageName() != QStringLiteral("page5")) return;
+    if (!finalState || dynamic_cast<TSummaryPage*>(wizard_->Page(wizard_->ActivePage())) == nullptr) return;
     app::TFinishOutcome outcome;
     {
         const TBusyCursor busy;

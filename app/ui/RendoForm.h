@@ -6,6 +6,7 @@
 // the finish; Cancel, Esc and the close box end the wizard with result 1.
 
 #include <QWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -37,6 +38,18 @@ public:
     // file page ("page4") is not among them.
     static std::vector<QString> KeptPages(std::string_view kind, bool hasCaller);
 
+    // The wizard as rendo starts it: Start, then the six pages in the kind's
+    // order (the form keeps those its kind has). False when a start-up step
+    // refused (its message shown).
+    bool Build(const std::filesystem::path& executable);
+    // The start-up before the pages: the shell's FormCreate on
+    // `executable`, Prepare, the shell's InitApplication, and the data
+    // page's launcher with the data selection process on the shell's data
+    // module (taken back when the form goes).
+    bool Start(const std::filesystem::path& executable);
+    // The wizard's pages, in the kind's order.
+    void AddWizardPages();
+
     // After the shell's FormCreate: the caption and the pages the export's
     // kind keeps.
     void Prepare();
@@ -45,6 +58,13 @@ public:
     // programming error (std::logic_error).
     bool AddPage(std::unique_ptr<TWizardPage> page);
     TWizardPage* Page(const QString& name) const;
+    // The page of type P (nullptr: the kind does not keep it).
+    template <class P>
+    P* PageOf() const {
+        for (int i = 0; i < wizard_->PageCount(); ++i)
+            if (auto* page = dynamic_cast<P*>(wizard_->Page(i))) return page;
+        return nullptr;
+    }
 
     // The choices of the calculation page, for the pages after it.
     app::TSummaryChoices Choices;
@@ -78,6 +98,8 @@ private:
     bool firstShown_ = false;
     bool ending_ = false;
     bool ended_ = false;
+    bool started_ = false;
+    bool registered_ = false;
 };
 
 }  // namespace rendo::ui

@@ -1,4 +1,5 @@
 #include "controls/ui/TxAnimeProgressDialog.h"
+#include "controls/ui/Placement.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -156,15 +157,11 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
         if (QWindow* handle = form_->windowHandle(); handle != nullptr) {
             handle->setTransientParent(ownerWindow->windowHandle());
         }
-        QRect frame = form_->frameGeometry();
-        frame.moveCenter(ownerWindow->frameGeometry().center());
-        form_->move(frame.topLeft());
+        CentreOver(*form_, *ownerWindow);
         ownerWindow->setEnabled(false);
         owner_ = ownerWindow;
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-        QRect frame = form_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form_->move(frame.topLeft());
+    } else {
+        CentreOnScreen(*form_, QGuiApplication::primaryScreen());
     }
     if (movie_ != nullptr) movie_->start();
     form_->show();

@@ -26,6 +26,7 @@
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSyosaiInfo.h"
 #include "datasel/DataselMessages.h"
+#include "datasel/SentakuSession.h"
 #include "datasel/ShareButtons.h"
 #include "datasel/StateOwner.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
@@ -34,15 +35,16 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
-namespace rendo::ui {
+namespace rendo::datasel::ui {
 namespace {
 
 using datasel::TDataListRec;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-constexpr std::string_view kDataPlaceKey = "サーバのデータの場所";
+using datasel::kDataPlaceKey;
 // The hint memo's texts.
 constexpr std::string_view kHintGrid =
     "使用するデータを選択し、[F12:選択]をクリックするか、Enterキーを押してください。\r"
@@ -161,10 +163,10 @@ QVariant TDataListModel::data(const QModelIndex& index, int role) const {
     const TDataListRec& rec = rows_[static_cast<std::size_t>(index.row())];
     const int column = index.column();
     switch (role) {
-        case Qt::DisplayRole: return Q(datasel::CellText(rec, column, dataRootDir_));
+        case Qt::DisplayRole: return controls::FromUtf8(datasel::CellText(rec, column, dataRootDir_));
         case Qt::ToolTipRole:
             // The whole folder, whatever the column's width leaves of it.
-            if (column == datasel::kColFolder) return Q(datasel::CellText(rec, column, dataRootDir_));
+            if (column == datasel::kColFolder) return controls::FromUtf8(datasel::CellText(rec, column, dataRootDir_));
             return {};
         case Qt::ForegroundRole: {
             const datasel::TRowLook look = datasel::RowLookOf(rec, connectKind_, requiredMajor_);
@@ -192,7 +194,8 @@ QVariant TDataListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TDataListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= datasel::kSentakuColumnCount) return {};
-    if (role == Qt::DisplayRole) return Q(datasel::kSentakuColumns[static_cast<std::size_t>(section)].Title);
+    if (role == Qt::DisplayRole)
+        return controls::FromUtf8(datasel::kSentakuColumns[static_cast<std::size_t>(section)].Title);
     if (role == Qt::TextAlignmentRole) return Qt::AlignCenter;
     return {};
 }
@@ -210,10 +213,14 @@ TDataListSource ListObjectSource(db::TDM& dm) {
 // ---- the dialog -----------------------------------------------------------
 
 TDataSentakuBox::TDataSentakuBox(db::TDM& dm, datasel::TDataSentakuParams params, QWidget* parent)
-    : QDialog(parent), dm_(dm), params_(std::move(params)), connectKind_(db::ConnectKind()) {
+    : QDialog(parent),
+      dm_(dm),
+      params_(std::move(params)),
+      connectKind_(db::ConnectKind()),
+      session_(dm, connectKind_) {
     setObjectName(QStringLiteral("TDataSentakuBox"));
-    setWindowTitle(
-        Q(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption));
+    setWindowTitle(controls::FromUtf8(connectKind_ == db::kConnectClientServer ? datasel::kSentakuCaptionServer
+                                                                               : datasel::kSentakuCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     BuildWidgets();
     incSearchTimer_.setSingleShot(true);
@@ -289,13 +296,8 @@ void TDataSentakuBox::BuildWidgets() {
     grid_ = new QTableView;
     grid_->setObjectName(QStringLiteral("PerfectGrid1"));
     grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*grid_);
     grid_->setWordWrap(false);
-    grid_->setTabKeyNavigation(false);
-    grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + px(6));
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->horizontalHeader()->setHighlightSections(false);
@@ -316,9 +318,9 @@ void TDataSentakuBox::BuildWidgets() {
     cboxKyoyuDataAuto_ = new QCheckBox(QStringLiteral("共有データの取得と保管を自動化する(&A)"));
     cboxKyoyuDataAuto_->setObjectName(QStringLiteral("cboxKyoyuDataAuto"));
     cboxKyoyuDataAuto_->setVisible(standalone);
-    cboxKyoyuDataAuto_->setToolTip(Q(kHintAutoShare));
+    cboxKyoyuDataAuto_->setToolTip(controls::FromUtf8(kHintAutoShare));
     connect(cboxKyoyuDataAuto_, &QCheckBox::clicked, this, [this](bool on) {
-        dm_.SysDefRec.Reserve4Options[0] = on;
+        session_.SetAutoShare(on);
         RefreshKeys();
     });
     layout->addWidget(cboxKyoyuDataAuto_);
@@ -329,10 +331,8 @@ void TDataSentakuBox::BuildWidgets() {
     hintArea_->setReadOnly(true);
     hintArea_->setFocusPolicy(Qt::NoFocus);
     hintArea_->setFixedHeight(fontMetrics().height() * 2 + px(12));
-    hintArea_->setPlainText(Q(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    QPalette hintPalette = hintArea_->palette();
-    hintPalette.setColor(QPalette::Base, palette().color(QPalette::Window));
-    hintArea_->setPalette(hintPalette);
+    hintArea_->setPlainText(controls::FromUtf8(kHintGrid).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    controls::OnWindowColour(*hintArea_);
     layout->addWidget(hintArea_);
 
     auto* keys = new QHBoxLayout;
@@ -419,7 +419,7 @@ int TDataSentakuBox::CurrentRow() const {
 
 const TDataListRec* TDataSentakuBox::CurrentRec() const {
     const int row = CurrentRow();
-    return row >= 0 && row < model_->rowCount() ? &model_->Rows()[static_cast<std::size_t>(row)] : nullptr;
+    return model_->RecAt(row);
 }
 
 void TDataSentakuBox::RefreshKeys() {
@@ -427,7 +427,7 @@ void TDataSentakuBox::RefreshKeys() {
                                              cboxKyoyuDataAuto_ && cboxKyoyuDataAuto_->isChecked());
     const datasel::TFunctionKeyCaptions captions = datasel::FunctionKeyCaptions(f12);
     for (std::size_t k = 0; k < keys_.size(); ++k) {
-        keys_[k]->setText(Q(captions[k]));
+        keys_[k]->setText(controls::FromUtf8(captions[k]));
         keys_[k]->setEnabled(datasel::KeyHasFunction(captions[k]));
     }
     // The shared-data buttons follow the current row and the automatic option.
@@ -508,47 +508,30 @@ void TDataSentakuBox::IncrementalSearch(const QString& typed) {
 }
 
 void TDataSentakuBox::Choose() {
-    datasel::ResetDamagedDataFlag();
     const int row = CurrentRow();
     const TDataListRec* rec = CurrentRec();
-    if (rec == nullptr) return;
-    const bool autoShare = cboxKyoyuDataAuto_->isChecked();
-    if (datasel::NeedsSharedFetch(*rec, connectKind_, autoShare)) {
-        db::Messages().Show(datasel::msg::kSharedNotFetched, db::MsgIcon::Information, db::MsgButtons::Ok);
+    if (rec == nullptr) {
+        datasel::ResetDamagedDataFlag();
         return;
     }
-    // A damaged row is not chosen; the user is told why.
-    if (rec->DATA_STATUS == 1) {
-        db::Messages().Show(datasel::msg::kDamagedNotChosen, db::MsgIcon::Warning, db::MsgButtons::Ok);
-        return;
+    const TDataListRec chosen = *rec;
+    datasel::TChooseOutcome outcome = session_.Choose(chosen, grid_->isEnabled(), cboxKyoyuDataAuto_->isChecked());
+    if (outcome.Kind == datasel::TChooseKind::AskCreate) {
+        if (db::Messages().Show(outcome.Message, outcome.Icon, db::MsgButtons::YesNo) != db::MsgAnswer::Yes) return;
+        outcome = session_.CreateAndChoose(chosen);
     }
-    if (!datasel::F12HasFunction(rec, grid_->isEnabled(), connectKind_, autoShare)) return;
-    const std::string folder = rec->LocalPath;
-    const std::string listPath = rec->PASNAME;
-    switch (datasel::CheckDataFolder(dm_, folder)) {
-        case datasel::TFolderCheck::Accepted: break;
-        case datasel::TFolderCheck::Damaged:
+    switch (outcome.Kind) {
+        case datasel::TChooseKind::Refused:
+            db::Messages().Show(outcome.Message, outcome.Icon, db::MsgButtons::Ok);
+            return;
+        case datasel::TChooseKind::MarkDamaged:
             model_->MarkDamaged(row);
             RefreshKeys();
             return;
-        case datasel::TFolderCheck::NoData: {
-            std::error_code ec;
-            std::filesystem::create_directories(platform::PathFromUtf8(folder), ec);
-            if (db::Messages().Show(datasel::msg::kNoDataCreate, db::MsgIcon::Question, db::MsgButtons::YesNo) !=
-                db::MsgAnswer::Yes) {
-                return;
-            }
-            // This program has no new-data process of its own: the folder
-            // is handed on, and the caller's opening tells what it lacks.
-            break;
-        }
-        case datasel::TFolderCheck::Rejected:
-        case datasel::TFolderCheck::Blank: return;
+        case datasel::TChooseKind::Chosen: done(QDialog::Accepted); return;
+        case datasel::TChooseKind::AskCreate:
+        case datasel::TChooseKind::Stay: return;
     }
-    db::TSystemDef& sd = db::SystemDef();
-    sd.DataPath = folder;
-    sd.SelectedListPath = listPath;
-    done(QDialog::Accepted);
 }
 
 void TDataSentakuBox::EscClick() {
@@ -566,30 +549,11 @@ void TDataSentakuBox::done(int result) {
 }
 
 void TDataSentakuBox::CloseQuery() {
-    const std::string opening = datasel::WithoutTrailingSeparator(openingPath_);
-    switch (datasel::CheckDataFolder(dm_, opening)) {
-        case datasel::TFolderCheck::Accepted:
-            db::SystemDef().DataPath = opening;
-            db::SystemDef().SelectedListPath.clear();
-            break;
-        case datasel::TFolderCheck::NoData:
-            db::Messages().Show(datasel::msg::kPreviousDeleted, db::MsgIcon::Information, db::MsgButtons::Ok);
-            break;
-        default: break;
-    }
+    const std::string_view told = session_.Cancelled(openingPath_);
+    if (!told.empty()) db::Messages().Show(told, db::MsgIcon::Information, db::MsgButtons::Ok);
 }
 
-void TDataSentakuBox::FormClose() {
-    datasel::TSentakuMemory& memory = datasel::SentakuMemory();
-    // The search conditions only: the caller's conditions hold for its own
-    // launch, not for the next one.
-    memory.Conditions = searchConditions_;
-    memory.SortColumn = sortColumn_;
-    memory.Descending = descending_;
-    dm_.SysDefRec.Settings[std::string(kDataPlaceKey)] = IsServerKind(connectKind_) ? dataPlace_ : 0;
-    dm_.SysDefRec.DataDir = db::SystemDef().DataPath;
-    dm_.fnPutSysDef();
-}
+void TDataSentakuBox::FormClose() { session_.Close(searchConditions_, sortColumn_, descending_, dataPlace_); }
 
 // ---- the list maintenance ---------------------------------------------------
 
@@ -631,33 +595,16 @@ void TDataSentakuBox::DataInfoClick() {
     const int row = CurrentRow();
     const auto list = ListObject(dm_, dataPlace_);
     datasel::TDataSentakuRec entry = CurrentEntry(*list);
-    const std::string folder = entry.Rec.LocalPath;
     try {
-        // A dataset with a period is checked for damage before it is described.
-        const bool hasPeriod = !entry.Rec.KISHU.IsZero() || !entry.Rec.KIMATU.IsZero();
-        if (hasPeriod && entry.Rec.DATA_STATUS != 1 &&
-            dm_.CheckDataDamage(db::SystemDef().ServerHost, folder, false, false) != 1) {
-            entry.Rec.DATA_STATUS = 1;
-            RefreshRow(*list, row, entry);
+        bool markedDamaged = false;
+        datasel::TSyosaiContent content = session_.Describe(*list, entry, markedDamaged);
+        if (markedDamaged) {
+            model_->SetRow(row, entry.Rec);
             RefreshKeys();
         }
-        datasel::ui::TDataSyosaiInfoBox box(datasel::BuildSyosaiContent(datasel::LoadSyosaiSource(dm_, entry.Rec)),
-                                            this);
+        datasel::ui::TDataSyosaiInfoBox box(std::move(content), this);
         if (box.exec() != QDialog::Accepted) return;
-        const datasel::TSyosaiResult& result = box.Result();
-
-        // The name and the lock go into a dataset that nothing holds; the
-        // clear of a state left behind runs in any case.
-        const std::int32_t state = datasel::CheckDataState(dm_, folder, true, false);
-        datasel::TStoreNameRequest request;
-        request.Name = result.ListName;
-        request.UpdateLock = result.UpdateLock ? 1 : 0;
-        request.StateIsFree = datasel::IsFreeState(state, connectKind_);
-        request.ClearState = result.ClearState;
-        datasel::StoreDataListName(dm_, *list, entry.Rec, request);
-        // Stand-alone: the clear also removes the record of the run that
-        // set the state, so that the state is not taken for this run's.
-        if (result.ClearState && connectKind_ == db::kConnectStandalone) datasel::ClearStateLeftBehind(folder);
+        session_.StoreDetails(*list, entry.Rec, box.Result());
     } catch (const std::exception& e) {
         TellFailure(e);
     }
@@ -734,44 +681,4 @@ void TDataSentakuBox::KyoyuDataUpClick() {
     RefreshKeys();
 }
 
-// ---- the process ----------------------------------------------------------
-
-TDataSentakuProcess::TDataSentakuProcess(std::function<db::TDM*()> dataModule) : dataModule_(std::move(dataModule)) {}
-
-void TDataSentakuProcess::SetProcessParams(const std::vector<std::string>& params) {
-    params_ = datasel::ParseSentakuParams(params);
-}
-
-int TDataSentakuProcess::RunProcess(bool modal) {
-    while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
-    db::TDM* dm = dataModule_ ? dataModule_() : nullptr;
-    if (modal) {
-        const app::TProcessQueryHook& query = app::ProcessQueryHook();
-        if (query && query(10, "") > 0) {
-            db::Messages().Show(datasel::msg::kOtherProcessOpen, db::MsgIcon::Warning, db::MsgButtons::Yes);
-            return -1;
-        }
-    }
-    const std::string_view caption =
-        db::ConnectKind() == db::kConnectClientServer ? datasel::kSentakuCaptionServer : datasel::kSentakuCaption;
-    if (dm == nullptr) {
-        db::Messages().Show(std::string(caption) + std::string(datasel::msg::kFormInitFailed), db::MsgIcon::Error,
-                            db::MsgButtons::Yes);
-        return -1;
-    }
-    auto box = std::make_unique<TDataSentakuBox>(*dm, params_, QApplication::activeWindow());
-    box->Prepare(ListObjectSource(*dm));
-    if (!modal) {
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box.release()->show();
-        return 1;
-    }
-    return box->exec() == QDialog::Accepted ? 1 : 2;
-}
-
-bool RegisterDataSentakuProcess(std::function<db::TDM*()> dataModule) {
-    return app::RegisterProcess(std::string(app::kDataSelectionProcess),
-                                [dataModule] { return std::make_unique<TDataSentakuProcess>(dataModule); });
-}
-
-}  // namespace rendo::ui
+}  // namespace rendo::datasel::ui

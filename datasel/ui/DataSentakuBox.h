@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Hooks.h"
 #include "datasel/DataSentakuRules.h"
+#include "datasel/SentakuSession.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,7 +32,7 @@ class TDataSentakuListCtl;
 struct TDataSentakuRec;
 }  // namespace rendo::datasel
 
-namespace rendo::ui {
+namespace rendo::datasel::ui {
 
 // The display list as a table: the texts of columns 0..6, the lock and
 // sharing icons of columns 7 and 8, red and grey fonts.
@@ -43,6 +43,13 @@ public:
                    QObject* parent = nullptr);
     void SetRows(datasel::TDataListArray rows);
     const datasel::TDataListArray& Rows() const { return rows_; }
+    // The entry shown in a row (nullptr outside the list).
+    const datasel::TDataListRec* RecAt(int row) const {
+        return row >= 0 && row < static_cast<int>(rows_.size()) ? &rows_[static_cast<std::size_t>(row)] : nullptr;
+    }
+    const datasel::TDataListRec* RecAt(const QModelIndex& index) const {
+        return index.isValid() ? RecAt(index.row()) : nullptr;
+    }
     // Marks a row damaged (DATA_STATUS 1) and redraws it.
     void MarkDamaged(int row);
     // The row takes `rec` (what the list maintenance wrote) and is redrawn.
@@ -127,6 +134,8 @@ private:
     db::TDM& dm_;
     datasel::TDataSentakuParams params_;
     std::uint8_t connectKind_;
+    // The dialog's work on the books; the dialog shows what it answers.
+    datasel::TSentakuSession session_;
     datasel::TDataListConditions conditions_;
     datasel::TDataListConditions searchConditions_;  // the remembered ones, without the caller's
     int sortColumn_ = 0;
@@ -148,24 +157,4 @@ private:
     QTimer incSearchTimer_;
 };
 
-// The process "NvDataSenkaku": the dialog on the data module `dataModule`
-// gives (nullptr: the form cannot be initialised).
-class TDataSentakuProcess final : public app::IProcess {
-public:
-    explicit TDataSentakuProcess(std::function<db::TDM*()> dataModule);
-    // Modal: refused (-1, told) while another process is open or the form
-    // cannot be made; otherwise 1 after a choice, 2 when cancelled. Not
-    // modal: the dialog shown and 1.
-    int RunProcess(bool modal) override;
-    // Throws std::out_of_range for a processing type above 5.
-    void SetProcessParams(const std::vector<std::string>& params) override;
-
-private:
-    std::function<db::TDM*()> dataModule_;
-    datasel::TDataSentakuParams params_;
-};
-
-// Enters the process under "NvDataSenkaku" (false when the name was taken).
-bool RegisterDataSentakuProcess(std::function<db::TDM*()> dataModule);
-
-}  // namespace rendo::ui
+}  // namespace rendo::datasel::ui

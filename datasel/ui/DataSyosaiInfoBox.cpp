@@ -17,12 +17,11 @@
 
 #include "db/MessageService.h"
 #include "platform/SjisText.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::datasel::ui {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 const char* const kHintProperty = "rendoHint";
 
@@ -46,7 +45,7 @@ QLabel* Caption(const char* text) {
 }
 
 QLabel* Value(const std::string& text) {
-    auto* l = new QLabel(Q(text));
+    auto* l = new QLabel(controls::FromUtf8(text));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setMinimumHeight(l->fontMetrics().height() + 6);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -65,12 +64,12 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
       content_(std::move(content)),
       messages_(messages) {
     setObjectName(QStringLiteral("TDataSyosaiInfoBox"));
-    setWindowTitle(Q(syosai::kCaption));
+    setWindowTitle(controls::FromUtf8(syosai::kCaption));
 
     // 管理情報
     auto* kanri = new QGroupBox(QStringLiteral("管理情報"));
     auto* kg = new QGridLayout(kanri);
-    auto* folder = new QPlainTextEdit(Q(content_.Folder));
+    auto* folder = new QPlainTextEdit(controls::FromUtf8(content_.Folder));
     folder->setObjectName(QStringLiteral("memDataFolder"));
     folder->setReadOnly(true);
     folder->setFixedHeight(folder->fontMetrics().lineSpacing() * 3 + 10);
@@ -107,7 +106,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop);
-    lblDataSeigenMessage_ = new QLabel(Q(syosai::kEveryDatasetNote));
+    lblDataSeigenMessage_ = new QLabel(controls::FromUtf8(syosai::kEveryDatasetNote));
     lblDataSeigenMessage_->setObjectName(QStringLiteral("lblDataSeigenMessage"));
     lblDataSeigenMessage_->setWordWrap(true);
     QFont bold = lblDataSeigenMessage_->font();
@@ -126,7 +125,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
     // 基本情報
     auto* kihon = new QGroupBox(QStringLiteral("基本情報"));
     auto* bg = new QGridLayout(kihon);
-    txtListName_ = new QLineEdit(Q(content_.ListName));
+    txtListName_ = new QLineEdit(controls::FromUtf8(content_.ListName));
     txtListName_->setObjectName(QStringLiteral("txtListName"));
     txtListName_->setValidator(new TByteLengthValidator(syosai::kListNameBytes, txtListName_));
     // Japanese input on: the edit takes the input method's text.
@@ -187,7 +186,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
         fkeys_[n - 1] = b;
         keys->addWidget(b, 1);
     }
-    if (content_.RebuildOffered) fkeys_[6]->setText(Q(syosai::kRebuildCaption));
+    if (content_.RebuildOffered) fkeys_[6]->setText(controls::FromUtf8(syosai::kRebuildCaption));
     keys->addSpacing(16);
     btnOK_ = new QPushButton(QStringLiteral("OK"));
     btnOK_->setObjectName(QStringLiteral("btnOK"));
@@ -259,7 +258,7 @@ void TDataSyosaiInfoBox::btnOKClick() {
     if (ok.AskForCompanyName) {
         db::IMessageService& m = messages_ != nullptr ? *messages_ : db::Messages();
         if (m.Show(syosai::kNoListName, db::MsgIcon::Question, db::MsgButtons::YesNo) == db::MsgAnswer::Yes) {
-            txtListName_->setText(Q(content_.CompanyForName));
+            txtListName_->setText(controls::FromUtf8(content_.CompanyForName));
         }
         txtListName_->setFocus();
         return;

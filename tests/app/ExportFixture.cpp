@@ -14,6 +14,7 @@
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
+#include "support/ProcessFolder.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -23,24 +24,10 @@ namespace rendo::app::testing {
 namespace fs = std::filesystem;
 namespace {
 
-fs::path ProcessFolder() { return fs::path(RENDO_TEST_TMP) / ("app-" + std::to_string(::getpid())); }
+const rendo::testkit::TProcessFolder kProcess("app");
+fs::path ProcessFolder() { return kProcess.Path(); }
 
-class FolderCleanup : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(ProcessFolder(), ec);
-    }
-};
-const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
-
-fs::path TestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return ProcessFolder() / name;
-}
+fs::path TestFolder() { return ProcessFolder() / rendo::testkit::CurrentTestFolderName(); }
 
 void MakePrivateFolder(const fs::path& folder) {
     fs::create_directories(folder);

@@ -1,7 +1,5 @@
 #include "DataselFixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <optional>
 
@@ -13,22 +11,13 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "support/ProcessFolder.h"
 
 namespace rendo::datasel::testing {
 namespace {
 
-std::filesystem::path ProcessFolder() {
-    return std::filesystem::path(RENDO_TEST_TMP) / ("datasel-" + std::to_string(::getpid()));
-}
-
-class FolderCleanup : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(ProcessFolder(), ec);
-    }
-};
-const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
+const rendo::testkit::TProcessFolder kProcess("datasel");
+std::filesystem::path ProcessFolder() { return kProcess.Path(); }
 
 sample::SampleOptions Options() {
     sample::SampleOptions options;
@@ -51,10 +40,7 @@ const sample::SampleBooks& Template() {
 
 }  // namespace
 
-std::filesystem::path TestFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ProcessFolder() / (std::string(info->test_suite_name()) + "." + info->name());
-}
+std::filesystem::path TestFolder() { return ProcessFolder() / rendo::testkit::CurrentTestFolderName(); }
 
 std::unique_ptr<db::TDM> ConfigureForBooks(const std::filesystem::path& systemFolder, const std::string& dataPath,
                                            const std::filesystem::path& folder, RecordingMessages& messages) {

@@ -1,7 +1,5 @@
 #include "DbFixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,23 +13,14 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "support/ProcessFolder.h"
 
 namespace rendo::db::testing {
 namespace {
 
-std::filesystem::path ProcessFolder() {
-    return std::filesystem::path(RENDO_TEST_TMP) / ("tdm-" + std::to_string(::getpid()));
-}
-
 // Every folder of this process goes at the end.
-class FolderCleanup : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(ProcessFolder(), ec);
-    }
-};
-const auto* const kCleanup = ::testing::AddGlobalTestEnvironment(new FolderCleanup);
+const rendo::testkit::TProcessFolder kProcess("tdm");
+std::filesystem::path ProcessFolder() { return kProcess.Path(); }
 
 std::string KeyOf(const std::vector<sample::CompanyKind>& kinds, bool withGengo, bool older) {
     std::string key = withGengo ? "g" : "n";
@@ -52,8 +41,7 @@ std::optional<FixtureTarget> TestServer() {
 
 void DbFixture::SetUp() {
     dm_.reset();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = ProcessFolder() / (std::string(info->test_suite_name()) + "." + info->name());
+    folder_ = ProcessFolder() / rendo::testkit::CurrentTestFolderName();
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "log");
     std::filesystem::create_directories(folder_ / "prog");

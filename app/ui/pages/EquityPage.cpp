@@ -16,13 +16,14 @@
 #include "app/Shell.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "db/MessageService.h"
+#include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
 namespace rendo::ui {
 namespace {
 
 using app::TEquityList;
-
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr int kColumnWidth = 200;
 
@@ -89,13 +90,13 @@ int TEquityGridModel::columnCount(const QModelIndex& parent) const { return pare
 QVariant TEquityGridModel::data(const QModelIndex& index, int role) const {
     if (model_ == nullptr || !index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return Text(model_->Cell(list_, static_cast<std::size_t>(index.row()), index.column()));
+        return controls::FromUtf8(model_->Cell(list_, static_cast<std::size_t>(index.row()), index.column()));
     return {};
 }
 
 QVariant TEquityGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || model_ == nullptr) return {};
-    return Text(model_->Title(list_, section));
+    return controls::FromUtf8(model_->Title(list_, section));
 }
 
 // ---- TEquityPage
@@ -144,8 +145,8 @@ TEquityPage::TEquityPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage
     QPalette blue = howTo->palette();
     blue.setColor(QPalette::Active, QPalette::Text, Qt::blue);
     blue.setColor(QPalette::Inactive, QPalette::Text, Qt::blue);
-    blue.setColor(QPalette::Base, blue.color(QPalette::Window));
     howTo->setPalette(blue);
+    controls::OnWindowColour(*howTo);
     const QFontMetrics fm(howTo->font());
     howTo->setFixedWidth(fm.horizontalAdvance(QStringLiteral("ﾙｸﾘｯｸすると「選択ﾀﾞｲｱﾛｸﾞ」が開")) + 16);
     grid->addWidget(howTo, 1, 1, 4, 1);
@@ -183,17 +184,10 @@ QString TEquityPage::Info() const { return QStringLiteral("勘定科目と変動
 QTableView* TEquityPage::MakeGrid(TEquityGridModel* model) {
     auto* view = new QTableView;
     view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab and Shift+Tab leave the grid for the next control, as in the
-    // product's grids; the arrow keys move between the rows.
-    view->setTabKeyNavigation(false);
-    view->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*view);
     view->setWordWrap(false);
     view->setTextElideMode(Qt::ElideRight);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->verticalHeader()->hide();
     const int rowHeight = std::max(18, view->fontMetrics().height() + 4);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -11,28 +11,25 @@
 
 #include "app/ui/Look.h"
 #include "db/MessageService.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
-namespace {
-
-QString Text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
+namespace {}  // namespace
 
 TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoices& choices)
     : QDialog(owner), choices_(choices) {
-    setWindowTitle(Text(choices.Caption));
+    setWindowTitle(controls::FromUtf8(choices.Caption));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(6);
-    label_ = new QLabel(Text(choices.Prompt));
+    label_ = new QLabel(controls::FromUtf8(choices.Prompt));
     label_->setWordWrap(true);
     layout->addWidget(label_);
 
     list_ = new QTreeWidget;
     list_->setColumnCount(1);
-    list_->setHeaderLabels({Text(choices.ColumnCaption)});
+    list_->setHeaderLabels({controls::FromUtf8(choices.ColumnCaption)});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,11 +39,12 @@ TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoic
     // The column is 300 pixels, wider when a name needs it: no name is cut.
     int column = 300;
     const QFontMetrics fm(list_->font());
-    for (std::string_view name : choices.Names) column = std::max(column, fm.horizontalAdvance(Text(name)) + 12);
+    for (std::string_view name : choices.Names)
+        column = std::max(column, fm.horizontalAdvance(controls::FromUtf8(name)) + 12);
     list_->setMinimumWidth(column + 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     list_->setMinimumHeight(260);
     list_->header()->setStretchLastSection(true);
-    for (std::string_view name : choices.Names) list_->addTopLevelItem(new QTreeWidgetItem({Text(name)}));
+    for (std::string_view name : choices.Names) list_->addTopLevelItem(new QTreeWidgetItem({controls::FromUtf8(name)}));
     layout->addWidget(list_, 1);
 
     auto* buttons = new QHBoxLayout;

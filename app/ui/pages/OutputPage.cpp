@@ -29,11 +29,11 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/QtText.h"
 
 namespace rendo::ui {
 namespace {
 
-QString Text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The save dialog's list in Japanese whatever the system's locale (Qt's
 // file list formats its dates and sizes with the system's, in English
@@ -70,7 +70,7 @@ TOutputPage::TOutputPage(app::TRendoShell& shell, app::TSummaryChoices& choices,
     layout->setSpacing(6);
     // Without a caller (the only road with this page): which product the
     // file is for.
-    auto* intro = new QLabel(Text(app::FillFields(app::msg::kOutputPageLead,
+    auto* intro = new QLabel(controls::FromUtf8(app::FillFields(app::msg::kOutputPageLead,
                                                   {shell_.Export != nullptr ? shell_.Export->TargetName : ""})));
     intro->setWordWrap(true);
     intro->setObjectName(QStringLiteral("Label4a"));
@@ -117,14 +117,14 @@ void TOutputPage::Enter() {
         const db::TACCINF& a = shell_.DataModule->AccInf;
         const std::string last = edit_->text().isEmpty() ? shell_.Export->ExportFile : edit_->text().toStdString();
         edit_->setText(
-            Text(app::ProposedExportFile(last, shell_.DocumentsDir, a.SCODE1.Text(), a.SHOUGOU.Text())));
+            controls::FromUtf8(app::ProposedExportFile(last, shell_.DocumentsDir, a.SCODE1.Text(), a.SHOUGOU.Text())));
         proposedFor_ = dataset;
     }
     edit_->setFocus();
 }
 
 std::unique_ptr<QFileDialog> TOutputPage::BuildSaveDialog() {
-    auto dialog = std::make_unique<QFileDialog>(window(), QStringLiteral("中間ﾌｧｲﾙの指定"), Text(shell_.DocumentsDir));
+    auto dialog = std::make_unique<QFileDialog>(window(), QStringLiteral("中間ﾌｧｲﾙの指定"), controls::FromUtf8(shell_.DocumentsDir));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -196,7 +196,7 @@ bool TOutputPage::Leave() {
         }
     }
     // The box shows the file as it will be written.
-    edit_->setText(Text(c.FileName));
+    edit_->setText(controls::FromUtf8(c.FileName));
     return true;
 }
 

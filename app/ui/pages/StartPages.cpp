@@ -21,11 +21,12 @@
 #include "controls/ui/TxKikanPanel16.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/QtText.h"
+#include "controls/ui/ReadOnlyGrid.h"
+#include "controls/ui/WindowColour.h"
 
 namespace rendo::ui {
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QVBoxLayout* PageLayout(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
@@ -49,9 +50,7 @@ QPlainTextEdit* Memo() {
     memo->setTextInteractionFlags(Qt::NoTextInteraction);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    memo->setPalette(pal);
+    controls::OnWindowColour(*memo);
     return memo;
 }
 
@@ -70,13 +69,13 @@ TWelcomePage::TWelcomePage(const app::TRendoShell& shell, QWidget* parent) : TWi
     const std::string& program = shell.Export->ProgramName;
     const std::string& target = shell.Export->TargetName;
     if (shell.HasCaller) {
-        memo1a_->setPlainText(Q(app::FillFields(app::msg::kWelcomeCaller, {program, target})));
+        memo1a_->setPlainText(controls::FromUtf8(app::FillFields(app::msg::kWelcomeCaller, {program, target})));
     } else {
-        memo1a_->setPlainText(Q(app::FillFields(app::msg::kWelcome1, {program, target})) + QLatin1Char('\n') +
-                              Q(app::msg::kWelcome2));
+        memo1a_->setPlainText(controls::FromUtf8(app::FillFields(app::msg::kWelcome1, {program, target})) +
+                              QLatin1Char('\n') + controls::FromUtf8(app::msg::kWelcome2));
     }
-    memo1b_->setPlainText(Q(app::FillFields(app::msg::kWelcomeQuit, {program})) + QStringLiteral("\n\n\n\n\n\n") +
-                          Q(app::msg::kWelcomeStart));
+    memo1b_->setPlainText(controls::FromUtf8(app::FillFields(app::msg::kWelcomeQuit, {program})) +
+                          QStringLiteral("\n\n\n\n\n\n") + controls::FromUtf8(app::msg::kWelcomeStart));
 }
 
 QString TWelcomePage::Header() const { return QStringLiteral("連動データの作成"); }
@@ -86,7 +85,7 @@ QString TWelcomePage::Info() const { return QStringLiteral("会計データか�
 
 TDataPage::TDataPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(parent), shell_(shell) {
     auto* layout = PageLayout(this);
-    layout->addWidget(WrappedLabel(Q(app::msg::kDataPageLead)));
+    layout->addWidget(WrappedLabel(controls::FromUtf8(app::msg::kDataPageLead)));
     btnDataSentaku_ = new QPushButton(QStringLiteral("データ選択を開く(&D)"));
     btnDataSentaku_->setAutoDefault(false);
     auto* row = new QHBoxLayout;
@@ -95,13 +94,7 @@ TDataPage::TDataPage(app::TRendoShell& shell, QWidget* parent) : TWizardPage(par
     layout->addLayout(row);
     listDataInfo_ = new QTableWidget(0, 2);
     listDataInfo_->setHorizontalHeaderLabels({QStringLiteral("項目"), QStringLiteral("内容")});
-    listDataInfo_->verticalHeader()->hide();
-    listDataInfo_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listDataInfo_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listDataInfo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the list for the next control.
-    listDataInfo_->setTabKeyNavigation(false);
-    listDataInfo_->setAlternatingRowColors(true);
+    controls::SetUpReadOnlyGrid(*listDataInfo_);
     listDataInfo_->setColumnWidth(0, 150);
     listDataInfo_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     listDataInfo_->horizontalHeader()->setStretchLastSection(true);
@@ -147,8 +140,8 @@ void TDataPage::FillDataInfo() {
     listDataInfo_->setRowCount(static_cast<int>(entries.size()));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const int row = static_cast<int>(i);
-        listDataInfo_->setItem(row, 0, new QTableWidgetItem(Q(entries[i].first)));
-        listDataInfo_->setItem(row, 1, new QTableWidgetItem(Q(entries[i].second)));
+        listDataInfo_->setItem(row, 0, new QTableWidgetItem(controls::FromUtf8(entries[i].first)));
+        listDataInfo_->setItem(row, 1, new QTableWidgetItem(controls::FromUtf8(entries[i].second)));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/ui/Look.h"
 #include "app/ui/pages/PreviewWindow.h"
 #include "db/MessageService.h"
+#include "controls/ui/QtText.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -75,13 +76,13 @@ void TSummaryPage::Enter() {
     }
     lines_.clear();
     for (const std::string& line : shell_.SummaryLines)
-        lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        lines_ << controls::FromUtf8(line);
     // After a finish that kept the file back: how its statements tied out,
     // as a block of its own.
     const std::vector<std::string> tieOut = corptax::TieOutSummary(shell_.TieOutChecks);
     if (!tieOut.empty()) lines_ << QString();
     firstTieOut_ = static_cast<int>(lines_.size());
-    for (const std::string& line : tieOut) lines_ << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    for (const std::string& line : tieOut) lines_ << controls::FromUtf8(line);
     Render();
 }
 

@@ -5,13 +5,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +30,6 @@
 #include <unistd.h>
 
 #include "app/AppMessages.h"
-#include "app/Hooks.h"
 #include "app/ui/LogonBox.h"
 #include "app/ui/RendoForm.h"
 #include "app/ui/pages/StartPages.h"
@@ -59,6 +56,7 @@
 #include "datasel/ui/ShareDataFlows.h"
 #include "datasel/DataInfoLink.h"
 #include "sample/SampleDataList.h"
+#include "controls/ui/QtText.h"
 
 namespace {
 
@@ -67,7 +65,6 @@ using rendo::controls::TxKikanPanel16;
 using rendo::controls::TxWizard;
 using rendo::db::TDate;
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The tie-out of the sample corporation's file when its capital account
 // sits in a group the balance sheet has no line for.
@@ -136,76 +133,41 @@ private:
     bool ok_ = true;
 };
 
-// Page 3 of the wizard as the form will lay it out: the period group with
-// the panel, the tax group.
-QWidget* PeriodPage(TxKikanPanel16** panelOut) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("計算条件を指定してください。")));
-    auto* group = new QGroupBox(QStringLiteral("計算対象期間"));
-    auto* panel = new TxKikanPanel16;
-    panel->SetKikanMove(false);
-    panel->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 4, 1), 99);
-    panel->SetStno(0);
-    panel->SetEdno(7);
-    auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(panel, 0, Qt::AlignLeft);
-    auto* comment =
-        new QLabel(QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
-    groupLayout->addWidget(comment);
-    layout->addWidget(group);
-    auto* tax = new QGroupBox(QStringLiteral("消費税計算区分"));
-    auto* taxLayout = new QVBoxLayout(tax);
-    auto* incl = new QRadioButton(QStringLiteral("税込み"));
-    incl->setChecked(true);
-    taxLayout->addWidget(incl);
-    taxLayout->addWidget(new QRadioButton(QStringLiteral("税抜き")));
-    layout->addWidget(tax);
-    layout->addStretch(1);
-    layout->addWidget(
-        new QLabel(QStringLiteral("計算条件が正しく指定されているか確認し、[次へ]をクリックしてください。")));
-    *panelOut = panel;
-    return page;
-}
-
-QWidget* WelcomePage() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* memo = new QPlainTextEdit;
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
-    memo->setPlainText(
-        QStringLiteral("『クオーベル財務』から『連結納税のミラトス』へデータを連動させるための\n"
-                       "中間ファイルを作成します。\n\n"
-                       "『クオーベル財務』が起動している場合は終了してください。\n\n\n\n\n"
-                       "作成を始めるには[次へ]をクリックしてください。"));
-    memo->setFocusPolicy(Qt::NoFocus);
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
-    memo->setPalette(pal);
-    layout->addWidget(memo);
-    return page;
-}
-
-// The wizard in a window of the form's size, on the page given.
-std::unique_ptr<QDialog> WizardWindow(TxWizard** wizardOut, TxKikanPanel16** panelOut) {
-    auto window = std::make_unique<QDialog>();
-    window->setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
-    window->resize(677, 439);
-    auto* wizard = new TxWizard(window.get());
-    wizard->AddPage(WelcomePage(), QStringLiteral("page1"), QStringLiteral("ようこそ"),
-                    QStringLiteral("連動データの作成を始めます。"));
-    wizard->AddPage(PeriodPage(panelOut), QStringLiteral("page3"), QStringLiteral("計算条件"),
-                    QStringLiteral("計算の対象とする期間と消費税の区分を指定します。"));
-    wizard->AddPage(new QWidget, QStringLiteral("page5"), QStringLiteral("設定内容の確認"),
-                    QStringLiteral("設定した内容を確認してください。"));
-    auto* layout = new QVBoxLayout(window.get());
+// The wizard holding `pages`, filling `window` at the form's size.
+TxWizard* WizardWindow(QDialog& window, std::initializer_list<rendo::ui::TWizardPage*> pages) {
+    window.setWindowTitle(rendo::controls::FromUtf8(rendo::app::msg::kApplicationTitle));
+    window.resize(677, 439);
+    auto* wizard = new TxWizard(&window);
+    for (rendo::ui::TWizardPage* page : pages) wizard->AddPage(page, page->Name(), page->Header(), page->Info());
+    auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wizard);
-    *wizardOut = wizard;
-    return window;
+    return wizard;
+}
+
+// The wizard in a window of the form's size with the real first, period
+// and summary pages on the walked road's shell (its summary made): the
+// first page (Back hidden), the period page with the focus on the panel,
+// the last page (Next reads "finish").
+void WizardShots(Shots& shots, rendo::app::TRendoShell& shell, rendo::app::TSummaryChoices& choices) {
+    QDialog window;
+    auto* welcome = new rendo::ui::TWelcomePage(shell);
+    auto* period = new rendo::ui::TPeriodPage(shell, choices);
+    auto* summary = new rendo::ui::TSummaryPage(shell, choices);
+    TxWizard* wizard = WizardWindow(window, {welcome, period, summary});
+    period->TakeDataset();
+    welcome->Enter();
+    window.show();
+    wizard->NextButton()->setFocus();
+    shots.Save(window, QStringLiteral("wizard-first-page"));
+    wizard->ClickNext();
+    period->Enter();
+    period->Panel()->setFocus();
+    shots.Save(window, QStringLiteral("wizard-period-page"));
+    if (!period->Leave()) std::fprintf(stderr, "rendo-shots: the period page refused its choices\n");
+    wizard->ClickNext();
+    summary->Enter();
+    shots.Save(window, QStringLiteral("wizard-last-page"));
 }
 
 // The wizard's later pages on the sample books, each in a window of the
@@ -225,19 +187,12 @@ void SamplePages(Shots& shots, const QString& executable) {
             std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
             std::exit(1);
         }
-        QDialog window;
-        window.setWindowTitle(Utf8(rendo::app::msg::kApplicationTitle));
-        window.resize(677, 439);
-        auto* wizard = new TxWizard(&window);
-        auto* equity = new rendo::ui::TEquityPage(shell);
         rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
+        QDialog window;
+        auto* equity = new rendo::ui::TEquityPage(shell);
         auto* output = new rendo::ui::TOutputPage(shell, choices);
         auto* summary = new rendo::ui::TSummaryPage(shell, choices);
-        for (rendo::ui::TWizardPage* page : std::initializer_list<rendo::ui::TWizardPage*>{equity, output, summary})
-            wizard->AddPage(page, page->Name(), page->Header(), page->Info());
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(wizard);
+        TxWizard* wizard = WizardWindow(window, {equity, output, summary});
         equity->Enter();
         wizard->SetActivePage(0);
         window.show();
@@ -280,6 +235,11 @@ void SamplePages(Shots& shots, const QString& executable) {
         wizard->SetActivePage(2);
         wizard->NextButton()->setFocus();
         shots.Save(window, QStringLiteral("page5-summary"));
+        {
+            // The summary the output page has just made is the last page's.
+            rendo::app::TSummaryChoices own = choices;
+            WizardShots(shots, shell, own);
+        }
 
         // A finish whose file did not tie out: the warning asking whether
         // to write it, then the page as it stays on No.
@@ -340,13 +300,8 @@ void SamplePages(Shots& shots, const QString& executable) {
         rendo::app::TRendoShell shell;
         if (tools::WalkToEquityPage(shell, road, tools::kSampleMedical, executable.toStdString()).empty()) {
             QDialog window;
-            window.resize(677, 439);
-            auto* wizard = new TxWizard(&window);
             auto* equity = new rendo::ui::TEquityPage(shell);
-            wizard->AddPage(equity, equity->Name(), equity->Header(), equity->Info());
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(wizard);
+            WizardWindow(window, {equity});
             equity->Enter();
             window.show();
             shots.Save(window, QStringLiteral("page9-equity-medical"));
@@ -380,20 +335,10 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     rendo::db::SetMessageService(&messages);
     rendo::ui::TRendoForm form;
     rendo::app::TRendoShell& shell = form.Shell();
-    if (!shell.FormCreate(rendo::platform::ProgramFolder() / "rendo")) return false;
-    form.Prepare();
-    if (!shell.InitApplication()) return false;
-    form.AddPage(std::make_unique<rendo::ui::TWelcomePage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TDataPage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TPeriodPage>(shell, form.Choices));
-    form.AddPage(std::make_unique<rendo::ui::TEquityPage>(shell));
-    form.AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form.Choices));
-    form.AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form.Choices));
-    rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
-    rendo::ui::RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); });
+    if (!form.Build(rendo::platform::ProgramFolder() / "rendo")) return false;
     form.RunLogon = [&] {
         rendo::ui::TLogonBox box([&](const rendo::db::TLogonRequest& r) { return shell.LogonOutcome(r); },
-                                 Utf8(rendo::app::msg::kComponentName), &form);
+                                 rendo::controls::FromUtf8(rendo::app::msg::kComponentName), &form);
         box.show();
         shots.Save(box, QStringLiteral("logon"));
         {
@@ -421,14 +366,14 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     // The data selection on the sample list: the sample dataset's row
     // chosen with F12 once the dialog shows.
     QTimer::singleShot(300, [&shots, dataset] {
-        auto* box = qobject_cast<rendo::ui::TDataSentakuBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<rendo::datasel::ui::TDataSentakuBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         const int row = rendo::datasel::RowOfFolder(box->Model()->Rows(), dataset);
         if (row >= 0) box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
         shots.Save(*box, QStringLiteral("data-sentaku-sample"));
         QTest::keyClick(box, Qt::Key_F12);
     });
-    static_cast<rendo::ui::TDataPage*>(form.Page(QStringLiteral("page2")))->OpenDataSelection();
+    form.PageOf<rendo::ui::TDataPage>()->OpenDataSelection();
     shots.Save(form, QStringLiteral("form-page2"));
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page3"));
@@ -440,8 +385,6 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
     form.Wizard().ClickNext();
     shots.Save(form, QStringLiteral("form-page5"));
     form.close();
-    rendo::app::UnregisterProcess(std::string(rendo::app::kDataSelectionProcess));
-    rendo::app::ProcessLaunchHook() = nullptr;
     rendo::db::SetMessageService(nullptr);
     return true;
 }
@@ -506,7 +449,7 @@ void DataSentakuShots(Shots& shots) {
     const auto source = [](std::int32_t, int, bool, const rendo::datasel::TDataListConditions&) { return ShotList(); };
     for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
         rendo::db::SetConnectKind(kind);
-        rendo::ui::TDataSentakuBox box(dm, params);
+        rendo::datasel::ui::TDataSentakuBox box(dm, params);
         box.Prepare(source);
         box.show();
         shots.Save(box, kind == rendo::db::kConnectStandalone ? QStringLiteral("data-sentaku")
@@ -585,8 +528,8 @@ bool RealisticListShots(Shots& shots) {
                 const auto params = rendo::datasel::ParseSentakuParams({"SyoriType=3", "DataVerMajor=10"});
                 for (const std::uint8_t kind : {rendo::db::kConnectStandalone, rendo::db::kConnectClientServer}) {
                     rendo::db::SetConnectKind(kind);
-                    rendo::ui::TDataSentakuBox box(dm, params);
-                    box.Prepare(rendo::ui::ListObjectSource(dm));
+                    rendo::datasel::ui::TDataSentakuBox box(dm, params);
+                    box.Prepare(rendo::datasel::ui::ListObjectSource(dm));
                     box.show();
                     shots.Save(box, kind == rendo::db::kConnectStandalone
                                         ? QStringLiteral("data-sentaku-realistic")
@@ -615,7 +558,7 @@ bool RealisticListShots(Shots& shots) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rendo::ui::ApplyLook(app);
-    rendo::ui::SetApplicationTitle(app, Utf8(rendo::app::msg::kApplicationTitle));
+    rendo::ui::SetApplicationTitle(app, rendo::controls::FromUtf8(rendo::app::msg::kApplicationTitle));
     if (argc != 2) {
         std::fprintf(stderr, "usage: rendo-shots <output folder>\n");
         return 2;
@@ -633,22 +576,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rendo-shots: the form could not be started on the sample books\n");
             return 1;
         }
-    }
-
-    // The wizard: first page (Back hidden), the period page with the focus
-    // on the panel, the last page (Next reads "finish").
-    {
-        TxWizard* wizard = nullptr;
-        TxKikanPanel16* panel = nullptr;
-        auto window = WizardWindow(&wizard, &panel);
-        window->show();
-        wizard->NextButton()->setFocus();
-        shots.Save(*window, QStringLiteral("wizard-first-page"));
-        wizard->ClickNext();
-        panel->setFocus();
-        shots.Save(*window, QStringLiteral("wizard-period-page"));
-        wizard->ClickNext();
-        shots.Save(*window, QStringLiteral("wizard-last-page"));
     }
 
     // The period panel alone: a year from April, entries from the fifth

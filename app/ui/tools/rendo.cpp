@@ -13,18 +13,12 @@
 
 #include "app/AppMessages.h"
 #include "app/Caller.h"
-#include "app/Hooks.h"
 #include "app/InstanceGuard.h"
 #include "app/ui/CallerNotice.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 #include "app/ui/RendoForm.h"
 #include "app/ui/WizardTermination.h"
-#include "app/ui/pages/EquityPage.h"
-#include "app/ui/pages/OutputPage.h"
-#include "app/ui/pages/StartPages.h"
-#include "app/ui/pages/SummaryPage.h"
-#include "datasel/ui/DataSentakuBox.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
@@ -126,32 +120,13 @@ int main(int argc, char** argv) {
         shell.CallerParam = caller->Param;
         shell.CallerExportFile = caller->ExportFile;
     }
-    rendo::app::ProcessLaunchHook() = rendo::app::ShellProcessLaunch;
-    rendo::ui::RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); });
-    struct THooks {
-        ~THooks() {
-            rendo::app::UnregisterProcess(std::string(rendo::app::kDataSelectionProcess));
-            rendo::app::ProcessLaunchHook() = nullptr;
-        }
-    } hooks;
-
     std::filesystem::path executable;
     try {
         executable = rendo::platform::ProgramFolder() / "rendo";
     } catch (const std::exception& e) {
         return error(e.what());
     }
-    if (!shell.FormCreate(executable)) return kResultFailed;
-    form->Prepare();
-    if (!shell.InitApplication()) return kResultFailed;
-
-    // The pages, in the kind's order; the form keeps those its kind has.
-    form->AddPage(std::make_unique<rendo::ui::TWelcomePage>(shell));
-    form->AddPage(std::make_unique<rendo::ui::TDataPage>(shell));
-    form->AddPage(std::make_unique<rendo::ui::TPeriodPage>(shell, form->Choices));
-    form->AddPage(std::make_unique<rendo::ui::TEquityPage>(shell));
-    form->AddPage(std::make_unique<rendo::ui::TOutputPage>(shell, form->Choices));
-    form->AddPage(std::make_unique<rendo::ui::TSummaryPage>(shell, form->Choices));
+    if (!form->Build(executable)) return kResultFailed;
 
     form->show();
     app.exec();

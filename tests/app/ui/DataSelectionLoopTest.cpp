@@ -25,26 +25,6 @@ class DataSelectionLoop;
 
 namespace {
 
-// Answers `question` with `answer` and everything else as the fixture's
-// service does; counts how often the question came.
-class QuestionAnswer final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
-                       std::string_view detail) override {
-        shown.push_back(std::string(text));
-        if (text == question) {
-            ++asked;
-            return answer;
-        }
-        return inner.Show(text, icon, buttons, detail);
-    }
-    std::string question;
-    db::MsgAnswer answer = db::MsgAnswer::Ok;
-    int asked = 0;
-    std::vector<std::string> shown;
-    ScriptedMessages inner;
-};
-
 struct RefusalCase {
     const char* name;
     std::string question;
@@ -59,10 +39,10 @@ struct RefusalCase {
 
 class DataSelectionLoop : public PageFixture {
 public:
-    void SetUp() override {
-        PageFixture::SetUp();
-        db::SetMessageService(&answers_);
-    }
+    // The answer to `question` (the others as the fixture's service gives
+    // them) and how often it came.
+    void Answer(const std::string& question, db::MsgAnswer answer) { messages_.answerTo = {{question, answer}}; }
+    int Asked(const std::string& question) const { return messages_.Count(question); }
 
     std::string Folder(std::size_t n) const { return road_.Dataset(n); }
     std::int32_t StatusOf(std::size_t n) const {
@@ -94,7 +74,6 @@ public:
         };
     }
 
-    QuestionAnswer answers_;
     std::size_t rounds_ = 0;
     bool closedFirst_ = false;
     std::function<void(std::size_t)> beforeRound_;
@@ -159,11 +138,7 @@ TEST_F(DataSelectionLoop, EachRefusalQuestionReopensOnOkAndGivesUpOnCancel) {
             const bool ok = answer == db::MsgAnswer::Ok;
             SCOPED_TRACE(std::string(c.name) + (ok ? " OK" : " Cancel"));
             ASSERT_NO_FATAL_FAILURE(Walk(tools::kSampleCorporation));
-            db::SetMessageService(&answers_);
-            answers_.shown.clear();
-            answers_.asked = 0;
-            answers_.question = c.question;
-            answers_.answer = answer;
+            Answer(c.question, answer);
             rounds_ = 0;
             beforeRound_ = nullptr;
             const std::string medical = Folder(tools::kSampleMedical);
@@ -179,7 +154,7 @@ TEST_F(DataSelectionLoop, EachRefusalQuestionReopensOnOkAndGivesUpOnCancel) {
 
             const int result = shell_->ChangeDataset(Dialog({medical, corporation}));
             EXPECT_TRUE(closedFirst_);
-            EXPECT_EQ(answers_.asked, 1) << ::testing::PrintToString(answers_.shown);
+            EXPECT_EQ(Asked(c.question), 1) << ::testing::PrintToString(Texts());
             // Not left in use (the file that is no database is marked damaged).
             EXPECT_NE(StatusOf(tools::kSampleMedical), 2);
             if (ok) {
@@ -188,7 +163,7 @@ TEST_F(DataSelectionLoop, EachRefusalQuestionReopensOnOkAndGivesUpOnCancel) {
                 EXPECT_TRUE(shell_->DataConnected);
                 EXPECT_EQ(db::SystemDef().DataPath, corporation);
                 EXPECT_EQ(StatusOf(tools::kSampleCorporation), 2);
-                EXPECT_TRUE(shell_->LeaveDataPage()) << ::testing::PrintToString(answers_.shown);
+                EXPECT_TRUE(shell_->LeaveDataPage()) << ::testing::PrintToString(Texts());
             } else {
                 EXPECT_EQ(rounds_, 1u);
                 EXPECT_EQ(result, 0);
@@ -212,7 +187,7 @@ TEST_F(DataSelectionLoop, CancelInTheFirstRoundOpensTheDatasetOfBeforeAgain) {
     EXPECT_TRUE(shell_->DataConnected);
     EXPECT_EQ(db::SystemDef().DataPath, corporation);
     EXPECT_EQ(StatusOf(tools::kSampleCorporation), 2);
-    EXPECT_TRUE(answers_.shown.empty()) << ::testing::PrintToString(answers_.shown);
+    EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
     EXPECT_TRUE(shell_->LeaveDataPage());
 }
 
@@ -228,17 +203,17 @@ TEST_F(DataSelectionLoop, ACancelledDialogDoesNotReopenOverAWorkingCopyNotFetche
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(shell_->DataConnected);
     EXPECT_EQ(db::SystemDef().DataPath, "");
-    EXPECT_EQ(answers_.shown, std::vector<std::string>({std::string(app::msg::kSharedNotFetched)}));
+    EXPECT_EQ(Texts(), std::vector<std::string>({std::string(app::msg::kSharedNotFetched)}));
 }
 
 // Refused, OK, and the dialog then cancelled: the folder of before the
 // selection comes back in place of the refused one and is opened again.
 TEST_F(DataSelectionLoop, CancelInALaterRoundRestoresTheDatasetOfBefore) {
     Sql(tools::kSampleMedical, "UPDATE ACCVERSION SET MAJOR=8 WHERE REC=1");
-    answers_.question = VersionQuestion();
+    Answer(VersionQuestion(), db::MsgAnswer::Ok);
     const std::string medical = Folder(tools::kSampleMedical);
     const int result = shell_->ChangeDataset(Dialog({medical, ""}));
-    EXPECT_EQ(answers_.asked, 1);
+    EXPECT_EQ(Asked(VersionQuestion()), 1);
     EXPECT_EQ(rounds_, 2u);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(shell_->DataConnected);

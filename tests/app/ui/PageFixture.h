@@ -6,36 +6,21 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
-#include <optional>
-
-#include <Qt>
 #include <string>
 #include <vector>
 
 #include "app/Shell.h"
 #include "app/ui/tools/SampleRoad.h"
 #include "db/MessageService.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::ui::testing {
 
-struct TShownMessage {
-    std::string Text;
-    db::MsgIcon Icon;
-    // The program's cursor while the message was shown (none: the normal).
-    std::optional<Qt::CursorShape> Cursor;
-};
-
-class ScriptedMessages final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
-                       std::string_view detail) override;
-    std::vector<TShownMessage> shown;
-    // The answers to the next questions; without one a question gets Yes
-    // (OK for OK/Cancel).
-    std::deque<db::MsgAnswer> answers;
-};
+using rendo::testkit::TShownMessage;
+// The wizard's tests answer every question with Yes (OK for OK/Cancel)
+// unless their script says otherwise.
+using ScriptedMessages = rendo::testkit::TScriptedMessages;
 
 class PageFixture : public ::testing::Test {
 protected:
@@ -45,7 +30,7 @@ protected:
     // A new road on dataset `n` (the shell of an earlier one closed).
     void Walk(std::size_t n);
     // The texts shown so far, in order.
-    std::vector<std::string> Texts() const;
+    std::vector<std::string> Texts() const { return messages_.Texts(); }
 
     tools::TSampleRoad road_;
     ScriptedMessages messages_;

@@ -20,6 +20,8 @@
 #include "app/ui/BusyCursor.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::ui {
 namespace {
@@ -82,11 +84,8 @@ TEST(QtMessageServiceTest, LineBreaksAndDetail) {
 // Shows a question through the service and presses a key in the box once
 // it is up.
 MsgAnswer AnswerWithKey(MsgButtons buttons, int key) {
-    QTimer::singleShot(0, [key] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, static_cast<Qt::Key>(key));
-    });
+    rendo::testkit::WhenShown<QMessageBox>(
+        [key](QMessageBox& box) { QTest::keyClick(&box, static_cast<Qt::Key>(key)); });
     TQtMessageService service;
     return service.Show("よろしいですか？", MsgIcon::Information, buttons);
 }
@@ -118,15 +117,11 @@ TEST(QtMessageServiceTest, AnswersWhileTheOwnerIsDisabled) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     owner.setEnabled(false);
     bool boxEnabled = false;
-    QTimer::singleShot(0, [&boxEnabled] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        boxEnabled = box->isEnabled();
-        if (!boxEnabled) {
-            box->reject();  // a disabled box would wait forever
-            return;
-        }
-        for (QAbstractButton* b : box->buttons()) {
+    // A disabled box would wait forever: the failed check closes it.
+    rendo::testkit::WhenShown<QMessageBox>([&boxEnabled](QMessageBox& box) {
+        boxEnabled = box.isEnabled();
+        ASSERT_TRUE(boxEnabled);
+        for (QAbstractButton* b : box.buttons()) {
             if (b->text() == QString::fromUtf8(kButtonNo)) b->click();
         }
     });
@@ -163,22 +158,13 @@ TEST(QtMessageServiceTest, ListMessageBoxShowsHeadingRedTextAndLines) {
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(box->result(), QDialog::Accepted);
 
-    struct Recorder final : db::IMessageService {
-        MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail) override {
-            shown = {std::string(text), std::string(detail)};
-            this->icon = icon;
-            this->buttons = buttons;
-            return MsgAnswer::Ok;
-        }
-        std::pair<std::string, std::string> shown;
-        MsgIcon icon = MsgIcon::None;
-        MsgButtons buttons = MsgButtons::YesNo;
-    } recorder;
+    rendo::testkit::TScriptedMessages recorder;
     recorder.ShowList("見出し", "本文", {"a", "", "b"});
-    EXPECT_EQ(recorder.shown.first, "本文");
-    EXPECT_EQ(recorder.shown.second, "見出し\ra\r\rb");
-    EXPECT_EQ(recorder.icon, MsgIcon::Warning);
-    EXPECT_EQ(recorder.buttons, MsgButtons::Ok);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].Text, "本文");
+    EXPECT_EQ(recorder.shown[0].Detail, "見出し\ra\r\rb");
+    EXPECT_EQ(recorder.shown[0].Icon, MsgIcon::Warning);
+    EXPECT_EQ(recorder.shown[0].Buttons, MsgButtons::Ok);
 }
 
 // A box shown during a long step has the arrow, and the hourglass comes
@@ -187,9 +173,9 @@ TEST(QtMessageServiceTest, ABoxDuringABusyStepHasTheArrow) {
     TQtMessageService service;
     const TBusyCursor busy;
     std::optional<Qt::CursorShape> during;
-    QTimer::singleShot(0, [&during] {
+    rendo::testkit::WhenShown<QMessageBox>([&during](QMessageBox& box) {
         if (QApplication::overrideCursor() != nullptr) during = QApplication::overrideCursor()->shape();
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->defaultButton()->click();
+        box.defaultButton()->click();
     });
     service.Show("本文", MsgIcon::Information, MsgButtons::Ok);
     EXPECT_EQ(during, Qt::ArrowCursor);

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "FormFixture.h"
 #include "app/ExportFixture.h"
 #include "app/AppMessages.h"
 #include "app/Hooks.h"
@@ -21,33 +22,21 @@
 #include "app/TextFormat.h"
 #include "app/ui/LogonBox.h"
 #include "app/ui/RendoForm.h"
+#include "app/ui/pages/EquityPage.h"
+#include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
+#include "app/ui/pages/SummaryPage.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "db/DataModuleMessages.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "support/ModalAnswer.h"
 
 namespace rendo::ui {
 namespace {
 
-using app::testing::ExportFixture;
-
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-class Recorder final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
-        shown.emplace_back(text);
-        lastIcon = icon;
-        lastButtons = buttons;
-        return db::MsgAnswer::Yes;
-    }
-    std::string Last() const { return shown.empty() ? std::string() : shown.back(); }
-    std::vector<std::string> shown;
-    db::MsgIcon lastIcon = db::MsgIcon::None;
-    db::MsgButtons lastButtons = db::MsgButtons::Ok;
-};
 
 struct KindCase {
     const char* kind;
@@ -73,39 +62,9 @@ TEST(RendoFormPagesTest, PagesKeptPerKindAndCaller) {
     }
 }
 
-// The form's road on a copy of the sample books, in this process: the
-// machine-wide data, documents and work folders of the fixture.
-class RendoFormTest : public ExportFixture {
+// The form's road on a copy of the sample books, in this process.
+class RendoFormTest : public testing::FormFixture {
 protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP"})
-            ::setenv(name, env_.at(name).c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        db::ResetSystemDef();
-        db::SetMessageService(&messages_);
-    }
-    void TearDown() override {
-        form_.reset();
-        app::UnregisterProcess(std::string(app::kDataSelectionProcess));
-        app::ProcessLaunchHook() = nullptr;
-        db::SetMessageService(nullptr);
-        ExportFixture::TearDown();
-    }
-    // Start-up as rendo runs it, the server settings naming the books'
-    // system database; `caller` as a caller's argument would set it.
-    void Start(bool caller = false) {
-        form_ = std::make_unique<TRendoForm>();
-        app::TRendoShell& shell = form_->Shell();
-        shell.HasCaller = caller;
-        ASSERT_TRUE(shell.FormCreate(std::filesystem::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << messages_.Last();
-        form_->Prepare();
-        ASSERT_TRUE(shell.InitApplication()) << messages_.Last();
-        platform::TIniFile ini(db::SystemDef().ServerIniFile);
-        ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
-        ini.UpdateFile();
-        app::ProcessLaunchHook() = app::ShellProcessLaunch;
-    }
     std::unique_ptr<TLogonBox> LogonBox() {
         auto box = std::make_unique<TLogonBox>(
             [this](const db::TLogonRequest& r) { return form_->Shell().LogonOutcome(r); }, Q(app::msg::kComponentName));
@@ -118,10 +77,32 @@ protected:
         box.Password()->setText(password);
     }
     QString Password() const { return Q(app::testing::kOperatorPassword); }
-
-    Recorder messages_;
-    std::unique_ptr<TRendoForm> form_;
 };
+
+// The form built as rendo builds it: the kind's pages in the kind's order,
+// each found by its type; the data selection process is there to launch
+// and goes with the form.
+TEST_F(RendoFormTest, BuildAddsTheKindsPagesAndTheDataSelectionProcess) {
+    Build();
+    const controls::TxWizard& wizard = form_->Wizard();
+    QStringList names;
+    for (int i = 0; i < wizard.PageCount(); ++i) names << wizard.Page(i)->objectName();
+    QStringList kept;
+    for (const QString& n : TRendoForm::KeptPages(form_->Shell().Export->Kind, false)) kept << n;
+    EXPECT_EQ(names, kept);
+    ASSERT_NE(form_->PageOf<TWelcomePage>(), nullptr);
+    EXPECT_EQ(form_->PageOf<TDataPage>(), form_->Page(QStringLiteral("page2")));
+    EXPECT_EQ(form_->PageOf<TPeriodPage>(), form_->Page(QStringLiteral("page3")));
+    EXPECT_EQ(form_->PageOf<TEquityPage>(), form_->Page(QStringLiteral("page9")));
+    EXPECT_EQ(form_->PageOf<TOutputPage>(), form_->Page(QStringLiteral("page4")));
+    EXPECT_EQ(form_->PageOf<TSummaryPage>(), form_->Page(QStringLiteral("page5")));
+    EXPECT_FALSE(
+        app::RegisterProcess(std::string(app::kDataSelectionProcess), [] { return std::unique_ptr<app::IProcess>(); }));
+    form_.reset();
+    EXPECT_TRUE(
+        app::RegisterProcess(std::string(app::kDataSelectionProcess), [] { return std::unique_ptr<app::IProcess>(); }));
+    EXPECT_FALSE(app::ProcessLaunchHook());
+}
 
 TEST_F(RendoFormTest, LogonSucceedsOnTheSampleSystemDatabase) {
     Start();
@@ -237,8 +218,8 @@ TEST_F(RendoFormTest, ServerSettingsChecksAndWritesTheKindsSection) {
         EXPECT_TRUE(box.isVisible());
         EXPECT_EQ(messages_.Last(), c.refusal);
         // Each refusal is an error with a single Yes.
-        EXPECT_EQ(messages_.lastIcon, db::MsgIcon::Error);
-        EXPECT_EQ(messages_.lastButtons, db::MsgButtons::Yes);
+        EXPECT_EQ(messages_.shown.back().Icon, db::MsgIcon::Error);
+        EXPECT_EQ(messages_.shown.back().Buttons, db::MsgButtons::Yes);
     }
 
     app::TServerSection section;
@@ -292,24 +273,23 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     // The logon dialog comes up over the shown form; the operator logs on.
     bool answered = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<TLogonBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        Type(*box, QStringLiteral("10"), Password());
-        QTest::mouseClick(box->OkButton(), Qt::LeftButton);
-        answered = true;
-    });
+    rendo::testkit::WhenShown<TLogonBox>(
+        [&](TLogonBox& box) {
+            Type(box, QStringLiteral("10"), Password());
+            QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+        },
+        &answered);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     ASSERT_TRUE(shell.LoggedOn) << messages_.Last();
     EXPECT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page1"));
-    auto* welcome = static_cast<TWelcomePage*>(form.Page(QStringLiteral("page1")));
+    auto* welcome = form.PageOf<TWelcomePage>();
     EXPECT_TRUE(welcome->Memo1b()->toPlainText().endsWith(Q(app::msg::kWelcomeStart)));
     EXPECT_FALSE(form.Wizard().BackButton()->isVisible());
 
     form.Wizard().ClickNext();
     ASSERT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page2"));
-    auto* data = static_cast<TDataPage*>(form.Page(QStringLiteral("page2")));
+    auto* data = form.PageOf<TDataPage>();
     EXPECT_EQ(form.focusWidget(), data->DataButton());
 
     // Nothing chosen: the page stays.
@@ -319,6 +299,7 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     // No data selection process is there to launch: the launcher says so,
     // nothing is listed.
+    app::UnregisterProcess(std::string(app::kDataSelectionProcess));
     QTest::mouseClick(data->DataButton(), Qt::LeftButton);
     EXPECT_EQ(messages_.Last(), app::msg::kNoProcessInterface);
     EXPECT_EQ(data->DataInfo()->rowCount(), 0);
@@ -342,7 +323,7 @@ TEST_F(RendoFormTest, StartLogonWelcomeThenDataPage) {
 
     form.Wizard().ClickNext();
     ASSERT_EQ(form.Wizard().ActivePageName(), QStringLiteral("page3"));
-    auto* period = static_cast<TPeriodPage*>(form.Page(QStringLiteral("page3")));
+    auto* period = form.PageOf<TPeriodPage>();
     const db::TACCINF& a = shell.DataModule->AccInf;
     EXPECT_EQ(period->Panel()->Stno(), a.DataStartCell);
     EXPECT_EQ(period->Panel()->Edno(), a.DataEndCell);
@@ -373,7 +354,7 @@ TEST_F(RendoFormTest, CancelConfirmedEndsWithResultOneAndCallerDropsTheOutputPag
     EXPECT_TRUE(form.AddPage(std::make_unique<Named>(QStringLiteral("page5"))));
     EXPECT_THROW(form.AddPage(std::make_unique<Named>(QStringLiteral("page2"))), std::logic_error);
     EXPECT_EQ(form.Wizard().PageCount(), 2);
-    auto* welcome = static_cast<TWelcomePage*>(form.Page(QStringLiteral("page1")));
+    auto* welcome = form.PageOf<TWelcomePage>();
     EXPECT_EQ(welcome->Memo1a()->toPlainText().toStdString(),
               app::FillFields(app::msg::kWelcomeCaller, {shell.Export->ProgramName, shell.Export->TargetName}));
 

@@ -37,6 +37,7 @@
 
 #include "app/ExportFixture.h"
 #include "PageFixture.h"
+#include "support/ModalAnswer.h"
 #include "app/AppMessages.h"
 #include "app/GroupExport.h"
 #include "app/ui/pages/EquityPage.h"
@@ -62,19 +63,8 @@ using app::TEquityList;
 
 std::string Utf8(const QVariant& v) { return v.toString().toStdString(); }
 
-// Runs `act` on the choice dialog once it is shown modally; nothing when
-// `context` (the page) is gone before.
-void OnDialog(QObject* context, const std::function<void(TJiyuuSentakuDialog&)>& act) {
-    QTimer::singleShot(0, context, [act] {
-        auto* dialog = dynamic_cast<TJiyuuSentakuDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the choice dialog is not shown";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        act(*dialog);
-    });
-}
+// Runs `act` on the choice dialog once it is shown modally.
+void OnDialog(const std::function<void(TJiyuuSentakuDialog&)>& act) { rendo::testkit::WhenShown<TJiyuuSentakuDialog>(act); }
 
 class WizardPages : public PageFixture {
 protected:
@@ -136,7 +126,7 @@ TEST_F(WizardPages, DoubleClickOpensTheDialogOnTheCurrentAssignmentAndOkStoresTh
     QTableView* grid = page.Grid(TEquityList::Kamoku);
     const std::string before = Statement().Kamoku[0].WariateName;
     std::string preselected, caption;
-    OnDialog(&page, [&](TJiyuuSentakuDialog& d) {
+    OnDialog([&](TJiyuuSentakuDialog& d) {
         caption = d.windowTitle().toStdString();
         if (QTreeWidgetItem* current = d.List()->currentItem()) preselected = current->text(0).toStdString();
         const QList<QTreeWidgetItem*> found = d.List()->findItems(QStringLiteral("任意積立金"), Qt::MatchExactly);
@@ -163,7 +153,7 @@ TEST_F(WizardPages, OkWithNothingChosenAsksAndLeavesTheRowAsItWas) {
     const std::string before = Statement().Jiyuu[0].WariateName;
     bool stayedAfterNo = false;
     messages_.answers = {db::MsgAnswer::No, db::MsgAnswer::Yes};
-    OnDialog(&page, [&](TJiyuuSentakuDialog& d) {
+    OnDialog([&](TJiyuuSentakuDialog& d) {
         d.List()->clearSelection();
         d.Confirm();  // answered No: the dialog stays
         stayedAfterNo = d.isVisible();
@@ -190,12 +180,10 @@ TEST_F(WizardPages, ABlankPrintedNameAsksFirstAndNoOpensNoDialog) {
         messages_.shown.clear();
         messages_.answers = {c.answer};
         bool opened = false;
-        QTimer::singleShot(0, &page, [&opened] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                opened = dynamic_cast<TJiyuuSentakuDialog*>(w) != nullptr;
-                w->close();
-            }
-        });
+        if (c.opens)
+            rendo::testkit::WhenShown<TJiyuuSentakuDialog>([](TJiyuuSentakuDialog& d) { d.close(); }, &opened);
+        else
+            rendo::testkit::NoModalShown();
         page.Choose(TEquityList::Jiyuu, 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(opened, c.opens);
@@ -478,12 +466,7 @@ TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
     const fs::path existing = road_.Documents() / "old.xml";
     app::testing::WriteFile(existing, "x");
     page.FileBox()->setText(QString::fromStdString(existing.string()));
-    QTimer::singleShot(0, &page, [] {
-        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        d->selectFile(QStringLiteral("chosen.xml"));
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    rendo::testkit::NextFileName(QStringLiteral("chosen.xml"));
     {
         const auto d = page.BuildSaveDialog();
         EXPECT_EQ(d->selectedFiles(), QStringList({QString::fromStdString(existing.string())}));
@@ -669,7 +652,7 @@ TEST_F(WizardFinish, AFailingPairKeepsTheSummaryPageUntilTheReasonIsReassignedTh
     const auto row = std::find_if(reasons.begin(), reasons.end(), [&](const auto& j) { return j.Name == reason; });
     ASSERT_NE(row, reasons.end());
     const std::string target = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
-    OnDialog(&equity, [&](TJiyuuSentakuDialog& d) {
+    OnDialog([&](TJiyuuSentakuDialog& d) {
         const QList<QTreeWidgetItem*> found = d.List()->findItems(QString::fromStdString(target), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         d.List()->setCurrentItem(found.front());

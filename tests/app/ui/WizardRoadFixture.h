@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "FormFixture.h"
 #include "PageFixture.h"
 #include "app/AppMessages.h"
 #include "app/ExportFixture.h"
@@ -41,6 +42,7 @@
 #include "export/XMLSaveDoc.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "support/ModalAnswer.h"
 
 namespace rendo::ui::road {
 
@@ -53,83 +55,19 @@ using app::testing::ReadFile;
 inline constexpr std::string_view kReason = "その他有価証券評価差額金の増減";
 inline constexpr std::string_view kTarget = "純資産の部に直接計上されたその他有価証券評価差額金の増減";
 
-// Runs `act` on the modal window of type T as soon as it is shown (asked
-// every 20 ms); a failure when none comes within five seconds. `done` is
-// set once `act` ran.
-template <typename T>
-void WhenShown(std::function<void(T&)> act, bool* done) {
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [act = std::move(act), done, poll](int left) {
-        if (auto* w = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-            act(*w);
-            *done = true;
-            *poll = nullptr;  // breaks the cycle
-            return;
-        }
-        if (left == 0) {
-            ADD_FAILURE() << "the expected dialog was not shown";
-            if (QWidget* other = QApplication::activeModalWidget()) other->close();
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(20, [poll, left] {
-            if (*poll) (*poll)(left - 1);
-        });
-    };
-    QTimer::singleShot(0, [poll] { (*poll)(250); });
-}
+using datasel::ui::TDataSentakuBox;
+using rendo::testkit::WhenShown;
 
-class WizardRoadTest : public ExportFixture {
+class WizardRoadTest : public testing::FormFixture {
 protected:
-    void SetUp() override {
-        ExportFixture::SetUp();
-        for (const char* name : {"RENDO_COMMON_APPDATA", "XDG_DOCUMENTS_DIR", "TEMP", "XDG_RUNTIME_DIR"})
-            ::setenv(name, env_.at(name).c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        db::ResetSystemDef();
-        db::SetMessageService(&messages_);
-    }
-    void TearDown() override {
-        form_.reset();
-        app::UnregisterProcess(std::string(app::kDataSelectionProcess));
-        app::ProcessLaunchHook() = nullptr;
-        db::SetMessageService(nullptr);
-        ExportFixture::TearDown();
-    }
-
     // The form as rendo builds it: every page, the real data selection
     // process, the server settings naming the books' system database; shown,
     // and the logon dialog filled and confirmed.
     // With `server` the logon is the client/server kind's on the server
     // settings' SERVER section, which names the server and its account.
-    struct TServer {
-        std::string Host;  // "localhost/port"
-        std::string User;
-        std::string Password;
-    };
     void StartAndLogOn(const std::optional<TServer>& server = std::nullopt) {
-        form_ = std::make_unique<TRendoForm>();
+        ASSERT_NO_FATAL_FAILURE(Build(server));
         app::TRendoShell& shell = form_->Shell();
-        ASSERT_TRUE(shell.FormCreate(fs::path(RENDO_BINARY_DIR) / "bin" / "rendo")) << Last();
-        form_->Prepare();
-        ASSERT_TRUE(shell.InitApplication()) << Last();
-        platform::TIniFile ini(db::SystemDef().ServerIniFile);
-        ini.WriteString("LOCAL", "SYSDIR", SystemFolder());
-        if (server) {
-            ini.WriteString("SERVER", "HOSTNAME", server->Host);
-            ini.WriteString("SERVER", "SYSDIR", SystemFolder());
-            ini.WriteString("SERVER", "USER", server->User);
-            ini.WriteString("SERVER", "PASSWORD", server->Password);
-        }
-        ini.UpdateFile();
-        app::ProcessLaunchHook() = app::ShellProcessLaunch;
-        ASSERT_TRUE(RegisterDataSentakuProcess([&shell] { return shell.DataModule.get(); }));
-        form_->AddPage(std::make_unique<TWelcomePage>(shell));
-        form_->AddPage(std::make_unique<TDataPage>(shell));
-        form_->AddPage(std::make_unique<TPeriodPage>(shell, form_->Choices));
-        form_->AddPage(std::make_unique<TEquityPage>(shell));
-        form_->AddPage(std::make_unique<TOutputPage>(shell, form_->Choices));
-        form_->AddPage(std::make_unique<TSummaryPage>(shell, form_->Choices));
 
         bool answered = false;
         WhenShown<TLogonBox>(
@@ -153,7 +91,7 @@ protected:
     void SelectCorporation() {
         Wizard().ClickNext();
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
-        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        auto* data = form_->PageOf<TDataPage>();
         bool chosen = false;
         const std::string folder = Dataset(app::testing::kCorporation);
         WhenShown<TDataSentakuBox>(
@@ -174,7 +112,7 @@ protected:
     // Page 2's button pressed with `act` run on the selection dialog as soon
     // as it shows; false when no dialog came.
     bool OnSelection(std::function<void(TDataSentakuBox&)> act) {
-        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        auto* data = form_->PageOf<TDataPage>();
         bool shown = false;
         WhenShown<TDataSentakuBox>(std::move(act), &shown);
         QTest::mouseClick(data->DataButton(), Qt::LeftButton);
@@ -210,7 +148,7 @@ protected:
     std::string ShougouOf(std::size_t n) const {
         return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadString("DATAINFO", "SHOUGOU");
     }
-    TDataPage* DataPage() { return static_cast<TDataPage*>(form_->Page(QStringLiteral("page2"))); }
+    TDataPage* DataPage() { return form_->PageOf<TDataPage>(); }
     std::string DataInfoText() {
         std::string text;
         QTableWidget* list = DataPage()->DataInfo();
@@ -221,7 +159,7 @@ protected:
     // Page 3: the first half-year and the tax treatment opposite to the
     // dataset's. Ends on page 9.
     void ChoosePeriodAndTax() {
-        auto* period = static_cast<TPeriodPage*>(form_->Page(QStringLiteral("page3")));
+        auto* period = form_->PageOf<TPeriodPage>();
         period->Panel()->SetEdno(7);
         taxExcluded_ = !period->TaxExcluded()->isChecked();
         QTest::mouseClick(taxExcluded_ ? period->TaxExcluded() : period->TaxIncluded(), Qt::LeftButton);
@@ -234,7 +172,7 @@ protected:
     // The reason's row on page 9 given the target's name through the
     // choice dialog (Enter on the row, the name chosen, OK).
     void ReassignTheReason() {
-        auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+        auto* equity = form_->PageOf<TEquityPage>();
         const auto& reasons = form_->Shell().Export->EquityStatement->Jiyuu;
         const auto row = std::find_if(reasons.begin(), reasons.end(), [](const auto& j) { return j.Name == kReason; });
         ASSERT_NE(row, reasons.end());
@@ -258,7 +196,7 @@ protected:
     // Page 4 with `file`, on to the summary page.
     void ChooseOutput(const fs::path& file) {
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page4"));
-        auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+        auto* output = form_->PageOf<TOutputPage>();
         output->FileBox()->setText(QString::fromStdString(file.string()));
         Wizard().ClickNext();
         ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page5")) << Last();
@@ -268,16 +206,8 @@ protected:
     void Finish() { Wizard().ClickNext(); }
 
     controls::TxWizard& Wizard() { return form_->Wizard(); }
-    std::string Last() const { return messages_.shown.empty() ? std::string() : messages_.shown.back().Text; }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : messages_.shown) texts.push_back(m.Text);
-        return texts;
-    }
     fs::path WizardFile() const { return Folder() / "wizard" / "rc.xml"; }
 
-    testing::ScriptedMessages messages_;
-    std::unique_ptr<TRendoForm> form_;
     bool taxExcluded_ = false;
 };
 

@@ -12,6 +12,7 @@ namespace rendo::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using datasel::ui::TDataSentakuBox;
 using road::WizardRoadTest;
 
 class WizardRoadServerTest : public WizardRoadTest {

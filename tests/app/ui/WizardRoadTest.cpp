@@ -49,6 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::testing::ReadFile;
+using datasel::ui::TDataSentakuBox;
 using road::kReason;
 using road::kTarget;
 using road::WhenShown;
@@ -366,7 +367,7 @@ TEST_F(WizardRoadTest, AnUnassignedReasonKeepsTheWizardOnTheEquityPage) {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_NO_FATAL_FAILURE(SelectCorporation());
     ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
-    auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+    auto* equity = form_->PageOf<TEquityPage>();
     const auto& reasons = form_->Shell().Export->EquityStatement->Jiyuu;
     const auto row = std::find_if(reasons.begin(), reasons.end(), [](const auto& j) { return j.Name == kReason; });
     ASSERT_NE(row, reasons.end());
@@ -480,7 +481,7 @@ protected:
     // The dataset's row chosen in the selection dialog by `how` (a double
     // click or F12); ends on page 2 with the dataset listed.
     void Choose(std::size_t dataset, bool doubleClick) {
-        auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+        auto* data = form_->PageOf<TDataPage>();
         bool chosen = false;
         const std::string folder = Dataset(dataset);
         WhenShown<TDataSentakuBox>(
@@ -520,7 +521,7 @@ TEST_F(WizardKeysTest, EnterGoesOnAfterTheSelectionAndBackOnTheDataPage) {
     ExpectNextFocused();
     Enter();
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
-    auto* data = static_cast<TDataPage*>(form_->Page(QStringLiteral("page2")));
+    auto* data = form_->PageOf<TDataPage>();
     EXPECT_EQ(form_->focusWidget(), data->DataButton());
 
     for (const bool doubleClick : {true, false}) {
@@ -542,12 +543,7 @@ TEST_F(WizardKeysTest, EnterGoesOnAfterTheSelectionAndBackOnTheDataPage) {
     QTest::keyClick(Wizard().BackButton(), Qt::Key_Space);
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page2"));
     ExpectNextFocused();
-    QTimer::singleShot(0, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "Enter opened " << w->metaObject()->className();
-            w->close();
-        }
-    });
+    rendo::testkit::NoModalShown();
     Enter();
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
 }
@@ -560,13 +556,13 @@ TEST_F(WizardKeysTest, EnterGoesOnFromAMedicalCorporationsEquityPage) {
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
     Wizard().ClickNext();
     ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page9")) << Last();
-    auto* equity = static_cast<TEquityPage*>(form_->Page(QStringLiteral("page9")));
+    auto* equity = form_->PageOf<TEquityPage>();
     ASSERT_FALSE(equity->SakuseiCheck()->isEnabled());
     ExpectNextFocused();
     Enter();
     EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
     // The output page's box has the focus; Enter in it goes on as Next.
-    auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+    auto* output = form_->PageOf<TOutputPage>();
     EXPECT_EQ(form_->focusWidget(), output->FileBox());
     EXPECT_TRUE(Wizard().NextButton()->isDefault());
     output->FileBox()->setText(QString::fromStdString(WizardFile().string()));
@@ -594,7 +590,7 @@ TEST_F(WizardKeysTest, TheLongStepsShowTheHourglass) {
     Wizard().ClickNext();
     Wizard().ClickNext();
     Wizard().ClickNext();
-    auto* output = static_cast<TOutputPage*>(form_->Page(QStringLiteral("page4")));
+    auto* output = form_->PageOf<TOutputPage>();
     fs::create_directories(WizardFile().parent_path());
     output->FileBox()->setText(QString::fromStdString(WizardFile().string()));
     Wizard().ClickNext();

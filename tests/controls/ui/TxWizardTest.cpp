@@ -14,28 +14,12 @@
 
 #include "controls/ui/TxWizard.h"
 #include "db/MessageService.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::controls {
 namespace {
 
-// Answers every question with the answer given and keeps what was asked.
-class ScriptedMessages final : public db::IMessageService {
-public:
-    explicit ScriptedMessages(db::MsgAnswer answer) : answer_(answer) { db::SetMessageService(this); }
-    ~ScriptedMessages() override { db::SetMessageService(nullptr); }
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
-        asked.emplace_back(text);
-        icons.push_back(icon);
-        this->buttons.push_back(buttons);
-        return answer_;
-    }
-    std::vector<std::string> asked;
-    std::vector<db::MsgIcon> icons;
-    std::vector<db::MsgButtons> buttons;
-
-private:
-    db::MsgAnswer answer_;
-};
+using rendo::testkit::TScriptedMessages;
 
 class WizardWidget : public testing::Test {
 protected:
@@ -140,17 +124,19 @@ TEST_F(WizardWidget, CancelAndEscAskTheQuestion) {
     wizard_.SetCancelQuestion(question);
     QSignalSpy confirmed(&wizard_, &TxWizard::cancelConfirmed);
     {
-        ScriptedMessages no(db::MsgAnswer::No);
+        TScriptedMessages no(db::MsgAnswer::No);
+        db::SetMessageService(&no);
         QTest::keyClick(fields_[0], Qt::Key_Escape);
-        ASSERT_EQ(no.asked.size(), 1U);
-        EXPECT_EQ(no.asked[0], question.toStdString());
-        EXPECT_EQ(no.icons[0], db::MsgIcon::Information);
-        EXPECT_EQ(no.buttons[0], db::MsgButtons::YesNo);
+        ASSERT_EQ(no.shown.size(), 1U);
+        EXPECT_EQ(no.shown[0].Text, question.toStdString());
+        EXPECT_EQ(no.shown[0].Icon, db::MsgIcon::Information);
+        EXPECT_EQ(no.shown[0].Buttons, db::MsgButtons::YesNo);
         EXPECT_EQ(confirmed.count(), 0);
     }
-    ScriptedMessages yes(db::MsgAnswer::Yes);
+    TScriptedMessages yes(db::MsgAnswer::Yes);
+    db::SetMessageService(&yes);
     QTest::mouseClick(wizard_.CancelButton(), Qt::LeftButton);
-    EXPECT_EQ(yes.asked.size(), 1U);
+    EXPECT_EQ(yes.shown.size(), 1U);
     EXPECT_EQ(confirmed.count(), 1);
 }
 

@@ -105,25 +105,9 @@ TEST_F(DataSentakuBoxTest, F12OnAFreeDatasetReturnsItsFolder) {
     EXPECT_EQ(box->result(), QDialog::Accepted);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(db::SystemDef().DataPath, DataFolder(0));
-    const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
-    EXPECT_EQ(db::SystemDef().SelectedListPath, box->Model()->Rows().at(static_cast<std::size_t>(row)).PASNAME);
-}
-
-TEST_F(DataSentakuBoxTest, TheProcessReturnsOneAfterAChoice) {
-    db::SystemDef().DataPath.clear();
-    ui::TDataSentakuProcess process([this] { return dm_.get(); });
-    process.SetProcessParams(kWizardParams);
-    const std::string folder = DataFolder(0);
-    bool pressed = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        pressed = true;
-        ChooseFolder(*box, folder);
-    });
-    EXPECT_EQ(process.RunProcess(true), 1);
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(db::SystemDef().DataPath, folder);
+    const TDataListRec* rec = box->Model()->RecAt(RowOfFolder(box->Model()->Rows(), DataFolder(0)));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(db::SystemDef().SelectedListPath, rec->PASNAME);
 }
 
 TEST_F(DataSentakuBoxTest, ADatasetInUseShowsTheStateBoxAndReturnsNothing) {
@@ -210,7 +194,7 @@ TEST_F(DataSentakuBoxTest, AFailingStateCheckRunsTheDamageCheckUnderItsSetting) 
         const int row = RowOfFolder(box->Model()->Rows(), DataFolder(0));
         ASSERT_GE(row, 0);
         const std::string marked = setting == 1 ? "1" : "0";
-        EXPECT_EQ(std::to_string(box->Model()->Rows()[static_cast<std::size_t>(row)].DATA_STATUS), marked);
+        EXPECT_EQ(std::to_string(box->Model()->RecAt(row)->DATA_STATUS), marked);
         EXPECT_EQ(QuerySystem("SELECT COALESCE(DATA_STATUS, 0) FROM DATALIST WHERE REC=1").at(0).at(0), marked);
         std::string texts;
         for (const auto& m : messages_.shown) texts += m.text + "|";
@@ -329,7 +313,8 @@ TEST_F(DataSentakuBoxTest, TypedCodeMovesToItsRow) {
     }
     auto box = Open();
     const auto recAt = [&] {
-        return box->Model()->Rows().at(static_cast<std::size_t>(box->Grid()->currentIndex().row())).REC;
+        const TDataListRec* rec = box->Model()->RecAt(box->Grid()->currentIndex());
+        return rec != nullptr ? rec->REC : -1;
     };
     QTest::keyClicks(box->Grid(), QStringLiteral("k2"));
     EXPECT_EQ(recAt(), 202);

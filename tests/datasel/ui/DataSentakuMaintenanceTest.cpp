@@ -25,34 +25,18 @@
 #include "db/fb/IBSQL.h"
 #include "platform/IniFile.h"
 #include "sample/SampleDataList.h"
+#include "support/ModalAnswer.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::datasel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using rendo::ui::TDataSentakuBox;
+using rendo::datasel::ui::TDataSentakuBox;
+using rendo::testkit::TScriptedMessages;
 
 // Answers every question with Yes and records what was shown.
-class YesMessages final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon, db::MsgButtons buttons, std::string_view) override {
-        shown.emplace_back(text);
-        return buttons == db::MsgButtons::YesNo || buttons == db::MsgButtons::YesNoCancel ? db::MsgAnswer::Yes
-                                                                                          : db::MsgAnswer::Ok;
-    }
-    std::vector<std::string> shown;
-};
-
-// Runs `act` on the modal widget of type W once it shows.
-template <class W>
-void WhenModal(std::function<void(W&)> act, bool* ran) {
-    QTimer::singleShot(0, [act, ran] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (w == nullptr) return;
-        *ran = true;
-        act(*w);
-    });
-}
+using rendo::testkit::WhenShown;
 
 class DataSentakuMaintenanceTest : public DataselFixture {
 protected:
@@ -81,7 +65,7 @@ protected:
 
     std::unique_ptr<TDataSentakuBox> Open() {
         auto box = std::make_unique<TDataSentakuBox>(*dm_, ParseSentakuParams({"SyoriType=3"}));
-        box->Prepare(rendo::ui::ListObjectSource(*dm_));
+        box->Prepare(rendo::datasel::ui::ListObjectSource(*dm_));
         box->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(box.get()));
         return box;
@@ -127,7 +111,7 @@ protected:
     }
 
     sample::RealisticList list_;
-    YesMessages yes_;
+    TScriptedMessages yes_;
 };
 
 TEST_F(DataSentakuMaintenanceTest, TheDetailsDialogRenamesAnEntry) {
@@ -136,7 +120,7 @@ TEST_F(DataSentakuMaintenanceTest, TheDetailsDialogRenamesAnEntry) {
     ASSERT_GE(row, 0);
     const std::string rename = "新しい名前の会社（本社）";
     bool ran = false;
-    WhenModal<datasel::ui::TDataSyosaiInfoBox>(
+    WhenShown<datasel::ui::TDataSyosaiInfoBox>(
         [&](datasel::ui::TDataSyosaiInfoBox& d) {
             EXPECT_TRUE(d.ListNameEdit()->isEnabled());
             d.ListNameEdit()->setText(QString::fromStdString(rename));
@@ -154,7 +138,7 @@ TEST_F(DataSentakuMaintenanceTest, TheDetailsDialogRenamesAnEntry) {
     EXPECT_EQ(box->Model()->data(box->Model()->index(row, kColName)).toString().toStdString(), rename);
 
     // Cancel stores nothing.
-    WhenModal<datasel::ui::TDataSyosaiInfoBox>(
+    WhenShown<datasel::ui::TDataSyosaiInfoBox>(
         [](datasel::ui::TDataSyosaiInfoBox& d) {
             d.ListNameEdit()->setText(QStringLiteral("取り消す名前"));
             QTest::mouseClick(d.CancelButton(), Qt::LeftButton);
@@ -185,7 +169,7 @@ TEST_F(DataSentakuMaintenanceTest, ClearingAStateLeftBehindLetsTheNextChoiceSucc
     EXPECT_EQ(IniOf(folder).ReadInteger("DATASTS", "STATUS", 0), 2);
 
     bool ran = false;
-    WhenModal<datasel::ui::TDataSyosaiInfoBox>(
+    WhenShown<datasel::ui::TDataSyosaiInfoBox>(
         [](datasel::ui::TDataSyosaiInfoBox& d) {
             if (!d.StatusClearBox()->isVisibleTo(&d)) {
                 ADD_FAILURE() << "the clear box is not offered";
@@ -241,7 +225,7 @@ TEST_F(DataSentakuMaintenanceTest, RefreshUpdatesChangedEntriesAndStopsOnCancel)
         box->ToolButton(QStringLiteral("btnListUpdate"))->click();
         watch.stop();
         ASSERT_FALSE(yes_.shown.empty());
-        EXPECT_EQ(yes_.shown.back(), ui::kRefreshQuestion);
+        EXPECT_EQ(yes_.shown.back().Text, ui::kRefreshQuestion);
         EXPECT_EQ(RowRec(*box, first).SHOUGOU, "株式会社改名第一");
         EXPECT_EQ(RowRec(*box, second).SHOUGOU, secondBefore);
         EXPECT_EQ(QueryList("SELECT SHOUGOU FROM DATALIST WHERE REC=2 AND GROUPID=10000").at(0).at(0),

@@ -17,27 +17,16 @@
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
 #include "datasel/DataselFixture.h"
+#include "support/ScriptedMessages.h"
 #include "platform/SjisText.h"
 
 namespace rendo::datasel::ui {
 namespace {
 
 using datasel::testing::DataselFixture;
+using rendo::testkit::TScriptedMessages;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-class ScriptedMessages final : public db::IMessageService {
-public:
-    explicit ScriptedMessages(db::MsgAnswer answer) : answer_(answer) {}
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon, db::MsgButtons, std::string_view) override {
-        shown.emplace_back(text);
-        return answer_;
-    }
-    std::vector<std::string> shown;
-
-private:
-    db::MsgAnswer answer_;
-};
 
 QString LabelText(const QDialog& d, const char* name) {
     const auto* l = d.findChild<QLabel*>(QString::fromLatin1(name));
@@ -127,14 +116,14 @@ TSyosaiContent EditableContent() {
 }
 
 TEST(DataSyosaiInfoBox, EmptyNameAsksAndYesFillsTheCompanyName) {
-    ScriptedMessages yes(db::MsgAnswer::Yes);
+    TScriptedMessages yes(db::MsgAnswer::Yes);
     TDataSyosaiInfoBox box(EditableContent(), nullptr, &yes);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     box.ListNameEdit()->setText(QStringLiteral("　 "));
     QTest::mouseClick(box.OkButton(), Qt::LeftButton);
     ASSERT_EQ(yes.shown.size(), 1u);
-    EXPECT_EQ(yes.shown[0], "データリスト名が入力されていません。会社名を設定しますか？");
+    EXPECT_EQ(yes.shown[0].Text, "データリスト名が入力されていません。会社名を設定しますか？");
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(box.ListNameEdit()->text(), QStringLiteral("株式会社見本商事"));
     box.UpdateLockBox()->setChecked(true);
@@ -144,7 +133,7 @@ TEST(DataSyosaiInfoBox, EmptyNameAsksAndYesFillsTheCompanyName) {
     EXPECT_TRUE(box.Result().UpdateLock);
     EXPECT_FALSE(box.Result().ClearState);
 
-    ScriptedMessages no(db::MsgAnswer::No);
+    TScriptedMessages no(db::MsgAnswer::No);
     TDataSyosaiInfoBox kept(EditableContent(), nullptr, &no);
     kept.show();
     kept.ListNameEdit()->clear();

@@ -16,28 +16,13 @@
 #include "datasel/ui/ListRefresh.h"
 #include "datasel/ui/ShareDataFlows.h"
 #include "db/MessageService.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::datasel::ui {
 namespace {
+using rendo::testkit::TScriptedMessages;
 
 // Answers every question with `answer` and records what was shown.
-class ScriptedMessages final : public db::IMessageService {
-public:
-    explicit ScriptedMessages(db::MsgAnswer answer) : answer_(answer) {}
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons, std::string_view) override {
-        shown.push_back({std::string(text), icon});
-        return buttons == db::MsgButtons::Ok ? db::MsgAnswer::Ok : answer_;
-    }
-    struct Shown {
-        std::string text;
-        db::MsgIcon icon;
-    };
-    std::vector<Shown> shown;
-
-private:
-    db::MsgAnswer answer_;
-};
-
 // The progress window showing now (a top-level dialog with that caption).
 QDialog* ProgressWindow(const char* caption) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -65,7 +50,7 @@ protected:
 };
 
 TEST_F(MaintenanceFlows, RefreshShowsEachRowAndStopsWhenCancelled) {
-    ScriptedMessages yes(db::MsgAnswer::Yes);
+    TScriptedMessages yes(db::MsgAnswer::Yes);
     std::vector<QString> texts;
     int calls = 0;
     TRefreshSteps steps;
@@ -86,8 +71,8 @@ TEST_F(MaintenanceFlows, RefreshShowsEachRowAndStopsWhenCancelled) {
     EXPECT_EQ(RunListRefresh(&owner_, steps, &yes), TRefreshRun::Cancelled);
     EXPECT_EQ(calls, 3);
     ASSERT_EQ(yes.shown.size(), 1u);
-    EXPECT_EQ(yes.shown[0].text, kRefreshQuestion);
-    EXPECT_EQ(yes.shown[0].icon, db::MsgIcon::Question);
+    EXPECT_EQ(yes.shown[0].Text, kRefreshQuestion);
+    EXPECT_EQ(yes.shown[0].Icon, db::MsgIcon::Question);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], QStringLiteral("データリスト（1行目）の更新中…"));
     EXPECT_EQ(texts[2], QStringLiteral("データリスト（3行目）の更新中…"));
@@ -96,7 +81,7 @@ TEST_F(MaintenanceFlows, RefreshShowsEachRowAndStopsWhenCancelled) {
 }
 
 TEST_F(MaintenanceFlows, RefreshRunsEveryRowOrNothing) {
-    ScriptedMessages yes(db::MsgAnswer::Yes);
+    TScriptedMessages yes(db::MsgAnswer::Yes);
     std::vector<std::string> order;
     TRefreshSteps steps;
     steps.RowCount = 4;
@@ -105,7 +90,7 @@ TEST_F(MaintenanceFlows, RefreshRunsEveryRowOrNothing) {
     EXPECT_EQ(RunListRefresh(&owner_, steps, &yes), TRefreshRun::Completed);
     EXPECT_EQ(order, (std::vector<std::string>{"renumber", "0", "1", "2", "3"}));
 
-    ScriptedMessages no(db::MsgAnswer::No);
+    TScriptedMessages no(db::MsgAnswer::No);
     order.clear();
     EXPECT_EQ(RunListRefresh(&owner_, steps, &no), TRefreshRun::Declined);
     EXPECT_TRUE(order.empty());
@@ -119,7 +104,7 @@ TEST_F(MaintenanceFlows, RefreshRunsEveryRowOrNothing) {
 
 TEST_F(MaintenanceFlows, FetchTakesOutOrReleasesTheWorkingCopy) {
     for (int result : {1, 0, -1}) {
-        ScriptedMessages yes(db::MsgAnswer::Yes);
+        TScriptedMessages yes(db::MsgAnswer::Yes);
         bool takenOut = false, released = false, sawProgress = false;
         TFetchSteps steps;
         steps.Down = [&] {
@@ -136,9 +121,9 @@ TEST_F(MaintenanceFlows, FetchTakesOutOrReleasesTheWorkingCopy) {
         EXPECT_EQ(takenOut, result == 1) << result;
         EXPECT_EQ(released, result != 1) << result;
         ASSERT_FALSE(yes.shown.empty());
-        EXPECT_EQ(yes.shown[0].text, kFetchQuestion);
+        EXPECT_EQ(yes.shown[0].Text, kFetchQuestion);
     }
-    ScriptedMessages no(db::MsgAnswer::No);
+    TScriptedMessages no(db::MsgAnswer::No);
     TFetchSteps untouched;
     untouched.Down = [] {
         ADD_FAILURE() << "fetched after No";
@@ -148,7 +133,7 @@ TEST_F(MaintenanceFlows, FetchTakesOutOrReleasesTheWorkingCopy) {
 }
 
 TEST_F(MaintenanceFlows, FetchIntoASlotThatHoldsDataStops) {
-    ScriptedMessages yes(db::MsgAnswer::Yes);
+    TScriptedMessages yes(db::MsgAnswer::Yes);
     TSlotFetchSteps steps;
     steps.RowName = "見本商事";
     steps.Choose = [] {
@@ -157,8 +142,8 @@ TEST_F(MaintenanceFlows, FetchIntoASlotThatHoldsDataStops) {
     };
     EXPECT_EQ(FetchIntoSlot(&owner_, steps, &yes).Flow, TShareFlow::Stopped);
     ASSERT_EQ(yes.shown.size(), 1u);
-    EXPECT_EQ(yes.shown[0].text, kSlotHoldsData);
-    EXPECT_EQ(yes.shown[0].icon, db::MsgIcon::Information);
+    EXPECT_EQ(yes.shown[0].Text, kSlotHoldsData);
+    EXPECT_EQ(yes.shown[0].Icon, db::MsgIcon::Information);
 }
 
 TEST_F(MaintenanceFlows, FetchIntoAnEmptySlotRemembersTheDriveAndRereads) {
@@ -171,7 +156,7 @@ TEST_F(MaintenanceFlows, FetchIntoAnEmptySlotRemembersTheDriveAndRereads) {
         {0, {"hide", "choose", "drive Q", "down", "release", "reread", "show"}},
     };
     for (const Case& k : cases) {
-        ScriptedMessages yes(db::MsgAnswer::Yes);
+        TScriptedMessages yes(db::MsgAnswer::Yes);
         std::vector<std::string> order;
         TSlotFetchSteps steps;
         steps.ShowOwner = [&](bool shown) { order.push_back(shown ? "show" : "hide"); };
@@ -209,7 +194,7 @@ TEST_F(MaintenanceFlows, StoreChecksDamageFirst) {
         {"member found damaged", true, -1, 2, 1, TShareFlow::Stopped, true, false},
     };
     for (const Case& k : cases) {
-        ScriptedMessages yes(db::MsgAnswer::Yes);
+        TScriptedMessages yes(db::MsgAnswer::Yes);
         bool datasetMarked = false, stored = false, up = false;
         std::vector<int> marked;
         TStoreSteps steps;
@@ -230,12 +215,12 @@ TEST_F(MaintenanceFlows, StoreChecksDamageFirst) {
         EXPECT_EQ(datasetMarked, !k.datasetSound) << k.what;
         EXPECT_EQ(up, k.flow == TShareFlow::Done) << k.what;
         EXPECT_EQ(stored, k.stored) << k.what;
-        const bool memberMessage = !yes.shown.empty() && yes.shown[0].text == kMemberDamaged;
+        const bool memberMessage = !yes.shown.empty() && yes.shown[0].Text == kMemberDamaged;
         EXPECT_EQ(memberMessage, k.memberMessage) << k.what;
         const int bad = k.markedMember >= 0 ? k.markedMember : k.damagedMember;
         EXPECT_EQ(marked, bad >= 0 && k.datasetSound ? std::vector<int>{bad} : std::vector<int>{}) << k.what;
         if (k.flow == TShareFlow::Done) {
-            EXPECT_EQ(yes.shown.back().text, kStoreQuestion) << k.what;
+            EXPECT_EQ(yes.shown.back().Text, kStoreQuestion) << k.what;
         }
     }
 }

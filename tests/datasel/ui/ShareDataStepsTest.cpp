@@ -15,21 +15,14 @@
 #include "datasel/DataselFixture.h"
 #include "datasel/ui/ShareDataFlows.h"
 #include "platform/IniFile.h"
+#include "support/ScriptedMessages.h"
 
 namespace rendo::datasel::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using rendo::testkit::TScriptedMessages;
 using Rows = std::vector<std::vector<std::string>>;
-
-class YesMessages final : public db::IMessageService {
-public:
-    db::MsgAnswer Show(std::string_view text, db::MsgIcon, db::MsgButtons, std::string_view) override {
-        shown.emplace_back(text);
-        return db::MsgAnswer::Yes;
-    }
-    std::vector<std::string> shown;
-};
 
 class ShareDataSteps : public datasel::testing::DataselFixture {
 protected:
@@ -64,11 +57,11 @@ TEST_F(ShareDataSteps, DamagedMemberStopsTheStore) {
     ASSERT_EQ(list.GetSharedDataRecord(DataFolder(0), entry), 1);
     ASSERT_EQ(entry.Children.size(), 1u);
     int redraws = 0;
-    YesMessages messages;
+    TScriptedMessages messages;
     const TShareFlowResult r = StoreShared(&owner_, StoreStepsFor(*dm_, list, entry, [&] { ++redraws; }), &messages);
     EXPECT_EQ(r.Flow, TShareFlow::Stopped);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], kMemberDamaged);
+    EXPECT_EQ(messages.shown[0].Text, kMemberDamaged);
     EXPECT_EQ(redraws, 1);
     EXPECT_FALSE(fs::exists(share / "xracc.fdb"));
     EXPECT_EQ(entry.Rec.KYOYULOCK, 1);
@@ -81,12 +74,12 @@ TEST_F(ShareDataSteps, SoundCopyIsStoredAndNoLongerTakenOut) {
     TDataSentakuListCtl list(*dm_);
     TDataSentakuRec entry;
     ASSERT_EQ(list.GetSharedDataRecord(DataFolder(0), entry), 1);
-    YesMessages messages;
+    TScriptedMessages messages;
     const TShareFlowResult r = StoreShared(&owner_, StoreStepsFor(*dm_, list, entry, {}), &messages);
     EXPECT_EQ(r.Flow, TShareFlow::Done);
     EXPECT_EQ(r.Result, 1);
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back(), kStoreQuestion);
+    EXPECT_EQ(messages.shown.back().Text, kStoreQuestion);
     EXPECT_EQ(ReadBytes(share / "xracc.fdb"), ReadBytes(fs::path(DataFolder(0)) / "xracc.fdb"));
     EXPECT_EQ(entry.Rec.KYOYULOCK, 0);
     EXPECT_EQ(QuerySystem("SELECT KYOYULOCK FROM DATALIST WHERE REC=1"), (Rows{{"0"}}));
@@ -103,7 +96,7 @@ TEST_F(ShareDataSteps, FetchWithoutAShareFreesTheWorkingCopy) {
     TDataSentakuRec entry;
     ASSERT_EQ(list.GetSharedDataRecord(DataFolder(0), entry), 1);
     bool redrawn = false;
-    YesMessages messages;
+    TScriptedMessages messages;
     const TShareFlowResult r =
         FetchShared(&owner_, FetchStepsFor(list, info, entry, [&] { redrawn = true; }), &messages);
     EXPECT_EQ(r.Flow, TShareFlow::Done);
