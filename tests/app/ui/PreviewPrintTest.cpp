@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "support/ModalAnswer.h"
 #include "PageFixture.h"
 #include "PdfText.h"
 #include "app/AppMessages.h"
@@ -43,27 +44,10 @@ corptax::TFileView SmallView() {
     return v;
 }
 
-// Calls `act` on the modal dialog of type T once it is open (the dialog's
-// exec() runs its own loop), within five seconds.
+// The kit's answer to a modal dialog, on a pointer as these tests use it.
 template <typename T>
 void WhenModal(std::function<void(T*)> act) {
-    auto* tries = new int(0);
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act]() {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete tries;
-            act(dialog);
-        } else if (++*tries > 250) {
-            timer->stop();
-            timer->deleteLater();
-            delete tries;
-            ADD_FAILURE() << "no dialog opened";
-        }
-    });
-    timer->start();
+    rendo::testkit::WhenShown<T>([act = std::move(act)](T& dialog) { act(&dialog); });
 }
 
 class PreviewPrintTest : public ::testing::Test {
