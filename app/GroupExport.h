@@ -84,8 +84,13 @@ int GroupExitStatus(const std::vector<TGroupRow>& rows);
 // std::bad_alloc.
 int RunGroupExport(const THeadlessOptions& options, const THeadlessEnvironment& environment);
 
-// The output file of the dataset the group run is on (empty between
-// datasets), for the end on a termination signal.
-std::filesystem::path GroupCurrentOutput();
+// The end on a termination signal: what the run's temporaries of the
+// datasets being exported (one per worker) left beside their output files
+// and in their work folders, removed. Never throws.
+void RemoveGroupCurrentTemporaries() noexcept;
+
+// The datasets a group run exports at the same time: --jobs, by default
+// the number of cores, at most 4.
+int GroupJobs(const THeadlessOptions& options);
 
 }  // namespace rendo::app

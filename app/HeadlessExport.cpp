@@ -408,9 +408,7 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
         // Files are put in place under the termination hold this runs in,
         // so the output is either wholly the run's or not touched yet.
         // A group run ends at once: the files written so far are whole, the
-        // dataset it is on is set back to normal below.
-        const std::filesystem::path current =
-            options.IsGroup() ? GroupCurrentOutput() : platform::PathFromUtf8(options.Output);
+        // datasets its workers are on are set back to normal below.
         const TOutputBefore now =
             options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(platform::PathFromUtf8(options.Output));
         if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
@@ -419,9 +417,14 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
             return platform::kCarryOn;
         }
         const bool reset = datasel::ResetMarkedStateAndHold();
-        std::error_code ec;
-        const std::filesystem::path output = current.empty() ? current : std::filesystem::absolute(current, ec);
-        if (!ec && !output.empty()) RemoveRunTemporaries(output);
+        if (options.IsGroup()) {
+            RemoveGroupCurrentTemporaries();
+        } else {
+            std::error_code ec;
+            const std::filesystem::path output =
+                std::filesystem::absolute(platform::PathFromUtf8(options.Output), ec);
+            if (!ec) RemoveRunTemporaries(output);
+        }
         std::string text = FillFields(msg::kInterrupted, {name});
         if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
         db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);

@@ -74,6 +74,7 @@ struct THeadlessOptions {
     std::optional<std::string> DatasetsFile;  // --datasets: the folders listed in a file
     std::string OutputDir;                    // --output-dir: one file per dataset
     std::optional<std::string> ReportFile;    // --report: the outcome of each dataset as CSV
+    std::optional<int> Jobs;                  // --jobs: datasets exported at once (default GroupJobs())
 
     bool IsGroup() const { return All || DatasetsFile.has_value(); }
 

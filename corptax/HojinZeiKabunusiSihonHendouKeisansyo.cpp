@@ -81,9 +81,19 @@ void WriteList(platform::TIniFile& ini, std::string_view prefix, const Names& ta
 
 }  // namespace
 
+namespace {
+thread_local const std::filesystem::path* t_workFolder = nullptr;
+}  // namespace
+
 std::filesystem::path EquitySettingsFile() {
-    return platform::PrivateTempFolder() / std::string(equitymsg::kSettingsFileName);
+    const std::filesystem::path folder = t_workFolder != nullptr ? *t_workFolder : platform::PrivateTempFolder();
+    return folder / std::string(equitymsg::kSettingsFileName);
 }
+
+TEquityWorkFolder::TEquityWorkFolder(std::filesystem::path folder) : folder_(std::move(folder)), previous_(t_workFolder) {
+    t_workFolder = &folder_;
+}
+TEquityWorkFolder::~TEquityWorkFolder() { t_workFolder = previous_; }
 
 bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
     // The product kept room for 50 groups and dropped the rest; a chart

@@ -2,6 +2,7 @@
 
 #include "platform/OsCalls.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -36,7 +37,8 @@ constexpr const char* kLocalAdmin = "SYSDBA";
 constexpr std::int64_t kAttachmentsNeedAdministrator = 335544790;
 
 TDM* g_dm = nullptr;
-bool g_fatal = false;
+thread_local TDM* t_dm = nullptr;
+std::atomic<bool> g_fatal{false};
 TTerminateHandler g_terminate;
 
 [[noreturn]] void DefaultTerminate() { std::exit(2); }
@@ -118,11 +120,15 @@ void ResetFatalDbError() noexcept { g_fatal = false; }
 void SetTerminateHandler(TTerminateHandler handler) { g_terminate = std::move(handler); }
 
 TDM& DM() {
-    if (g_dm == nullptr) throw std::logic_error("the data module has not been created");
-    return *g_dm;
+    TDM* const dm = CurrentDM();
+    if (dm == nullptr) throw std::logic_error("the data module has not been created");
+    return *dm;
 }
 
-TDM* CurrentDM() noexcept { return g_dm; }
+TDM* CurrentDM() noexcept { return t_dm != nullptr ? t_dm : g_dm; }
+
+TThreadDataModule::TThreadDataModule(TDM& dm) : previous_(t_dm) { t_dm = &dm; }
+TThreadDataModule::~TThreadDataModule() { t_dm = previous_; }
 
 // ---------------------------------------------------------------------------
 // Construction
