@@ -59,7 +59,6 @@ void SetCurrentOutput(const fs::path& output, const fs::path& workFolder) {
     }
 }
 
-
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string AsciiUpper(std::string_view text) {
@@ -563,7 +562,8 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::vector<TPlanned> planned;
     const datasel::TDataListArray list = GroupList(shell, o.All);
     if (o.All) {
-        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
+        for (const datasel::TDataListRec& r : list)
+            planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
     } else {
         std::vector<std::string> keys;
         for (const datasel::TDataListRec& r : list) keys.push_back(FolderKey(r.LocalPath));

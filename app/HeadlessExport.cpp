@@ -114,7 +114,8 @@ std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THea
     if (MayBeBooksOfTheList(target)) {
         for (std::string& f : DataListFolders(shell)) folders.push_back(std::move(f));
     }
-    std::vector<std::filesystem::path> files = FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
+    std::vector<std::filesystem::path> files =
+        FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
     // Every database and information file of the system folder (the file
     // manager's database beside the system database, ...).
     if (!sd.LocalDataDir.empty()) {
@@ -421,8 +422,7 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
             RemoveGroupCurrentTemporaries();
         } else {
             std::error_code ec;
-            const std::filesystem::path output =
-                std::filesystem::absolute(platform::PathFromUtf8(options.Output), ec);
+            const std::filesystem::path output = std::filesystem::absolute(platform::PathFromUtf8(options.Output), ec);
             if (!ec) RemoveRunTemporaries(output);
         }
         std::string text = FillFields(msg::kInterrupted, {name});

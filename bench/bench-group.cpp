@@ -272,10 +272,9 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
         // (b) with one worker, then with four.
         for (const char* jobs : {"1", "4"}) {
             Fresh(work / "all");
-            const TProcessResult fb =
-                run(ExportArgs(exporter, t,
-                               {"--all", "--output-dir", (work / "all").string(), "--report",
-                                (work / "all.csv").string(), "--jobs", jobs}));
+            const TProcessResult fb = run(ExportArgs(exporter, t,
+                                                     {"--all", "--output-dir", (work / "all").string(), "--report",
+                                                      (work / "all.csv").string(), "--jobs", jobs}));
             const std::string what = std::string("rendo-export --all --jobs ") + jobs;
             if (fb.Status != 0) return fail(what + " failed (" + std::to_string(fb.Status) + ")");
             if (const std::string wrong = CheckGroup(work / "all", kDatasets, work / "all.csv", last, reference);
@@ -289,10 +288,9 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
 
         for (const char* jobs : {"1", "4"}) {
             Fresh(work / "ten");
-            const TProcessResult small =
-                run(ExportArgs(exporter, t,
-                               {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string(),
-                                "--jobs", jobs}));
+            const TProcessResult small = run(ExportArgs(
+                exporter, t,
+                {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string(), "--jobs", jobs}));
             if (small.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup)
                 return fail("rendo-export --datasets over " + std::to_string(kSmallGroup) + " datasets failed");
             long& peak = std::string_view(jobs) == "1" ? figures.PeakSmallKb : figures.PeakSmallKb4;
@@ -353,8 +351,9 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
             self.string(), "--fetch", t.Host, t.User, SystemFolder(t).string(), (work / "ten.txt").string()};
         const auto group = [&](const char* jobs = "1") {
             Fresh(work / "ten");
-            return ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir",
-                                            (work / "ten").string(), "--jobs", jobs});
+            return ExportArgs(
+                exporter, t,
+                {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string(), "--jobs", jobs});
         };
         // A first, untimed run of each (on fresh books it also stores the
         // operator's first settings), then one of each counted.

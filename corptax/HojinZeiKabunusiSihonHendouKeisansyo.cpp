@@ -90,7 +90,8 @@ std::filesystem::path EquitySettingsFile() {
     return folder / std::string(equitymsg::kSettingsFileName);
 }
 
-TEquityWorkFolder::TEquityWorkFolder(std::filesystem::path folder) : folder_(std::move(folder)), previous_(t_workFolder) {
+TEquityWorkFolder::TEquityWorkFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)), previous_(t_workFolder) {
     t_workFolder = &folder_;
 }
 TEquityWorkFolder::~TEquityWorkFolder() { t_workFolder = previous_; }
@@ -121,9 +122,10 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
                     names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
                     names.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000')");
                     for (names.Open(); !names.Eof(); names.Next()) {
-                        accountNames->emplace(std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
-                                                             names.FieldByName("SUBREC").AsInteger()),
-                                              names.FieldByName("KNAME").AsString());
+                        accountNames->emplace(
+                            std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
+                                           names.FieldByName("SUBREC").AsInteger()),
+                            names.FieldByName("KNAME").AsString());
                     }
                     names.Close();
                 }

@@ -91,7 +91,8 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
     const TRunResult r = Export(kCorporation, {"--no-equity", "--output", output.string()});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     for (const auto& [folder, name] : left) EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
-    EXPECT_EQ(Names(output.parent_path()), (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
+    EXPECT_EQ(Names(output.parent_path()),
+              (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
 
     // The report of a group run.
     const fs::path report = Folder() / "report.csv";
@@ -119,9 +120,10 @@ TEST_F(ExportStopsTest, StopAtAnyMomentEndsWithTheProgramsOwnStatus) {
         SCOPED_TRACE(ms);
         std::chrono::steady_clock::time_point held{};
         bool sent = false;
-        const std::vector<std::string> args = {"--dataset",    Dataset(kCorporation), "--operator", std::to_string(kOperatorCode),
-                                               "--output",     Output().string(),     "--system-dir", SystemFolder(),
-                                               "--no-equity"};
+        const std::vector<std::string> args = {
+            "--dataset",  Dataset(kCorporation), "--operator",   std::to_string(kOperatorCode),
+            "--output",   Output().string(),     "--system-dir", SystemFolder(),
+            "--no-equity"};
         const TRunResult r = RunProgramWatched(program_, args, env_, 60, [&](const std::string&, int pid) {
             if (held == std::chrono::steady_clock::time_point{}) {
                 // Busy until the program holds the signals, then the delay.

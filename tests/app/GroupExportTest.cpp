@@ -248,7 +248,8 @@ TEST_F(GroupExportTest, JobsWriteWhatOneAtATimeWrites) {
         const fs::path report = Folder() / "report.csv";
         const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string(), "--jobs", jobs});
         EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
-        for (const auto& e : fs::directory_iterator(OutDir())) files[jobs][e.path().filename().string()] = ReadFile(e.path());
+        for (const auto& e : fs::directory_iterator(OutDir()))
+            files[jobs][e.path().filename().string()] = ReadFile(e.path());
         table[jobs] = withoutSeconds(r.Stdout);
         csv[jobs] = withoutSeconds(ReadFile(report));
         // The lines in the list's order, the missing folder's refusal after its own.
@@ -260,7 +261,8 @@ TEST_F(GroupExportTest, JobsWriteWhatOneAtATimeWrites) {
         ASSERT_NE(third, std::string::npos) << r.Stderr;
         EXPECT_LT(first, second);
         EXPECT_LT(second, third);
-        EXPECT_NE(r.Stderr.substr(second, third - second).find("このフォルダには財務データがありません。"), std::string::npos)
+        EXPECT_NE(r.Stderr.substr(second, third - second).find("このフォルダには財務データがありません。"),
+                  std::string::npos)
             << r.Stderr;
     }
     EXPECT_EQ(files["1"].size(), 2u);
