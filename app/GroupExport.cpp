@@ -344,6 +344,23 @@ int GroupJobs(const THeadlessOptions& options) {
 
 namespace {
 
+// What the workers of a killed group run left in their work folders
+// ("job-<k>" in the private TEMP folder), whatever --jobs that run had.
+// Never throws.
+void RemoveWorkerTemporaries() noexcept {
+    try {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(platform::PrivateTempFolder(), ec)) {
+            if (!e.is_directory(ec) || !platform::Utf8FromPath(e.path().filename()).starts_with("job-")) continue;
+            const corptax::TEquityWorkFolder work(e.path());
+            const fs::path equity = corptax::EquitySettingsFile();
+            platform::RemoveLeftTemporaries(equity.parent_path(), platform::Utf8FromPath(equity.filename()));
+        }
+    } catch (...) {
+        // Nothing of ours can be there when the folder cannot be had.
+    }
+}
+
 // A worker's messages of one dataset, kept to be shown through the
 // process's service after the dataset's line (a question got the answer
 // that changes nothing, as without anybody to ask).
@@ -550,6 +567,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     if (!guard) return kExitFailed;
     // No other run of this user is writing it while the guard is held.
     if (report) platform::RemoveLeftTemporaries(report->parent_path(), platform::Utf8FromPath(report->filename()));
+    RemoveWorkerTemporaries();
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
     if (!StartAndLogOn(shell, o, env)) return kExitFailed;

@@ -94,9 +94,12 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
     EXPECT_EQ(Names(output.parent_path()),
               (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
 
-    // The report of a group run.
+    // The report of a group run, and the equity work files of a killed
+    // group run's workers, whatever --jobs that run had.
     const fs::path report = Folder() / "report.csv";
     WriteFile(Folder() / TemporaryOf("report.csv"), "half");
+    fs::create_directories(WorkFolder() / "job-7");
+    WriteFile(WorkFolder() / "job-7" / TemporaryOf("MiratosRendo.ini"), "half");
     fs::create_directories(Folder() / "group");
     WriteFile(Folder() / "datasets.txt", Dataset(kMedical) + "\n");
     const TRunResult group = Run({"--datasets", (Folder() / "datasets.txt").string(), "--operator",
@@ -104,6 +107,7 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
                                   (Folder() / "group").string(), "--report", report.string()});
     ASSERT_EQ(group.ExitStatus, 0) << group.Stderr;
     EXPECT_FALSE(fs::exists(Folder() / TemporaryOf("report.csv")));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "job-7" / TemporaryOf("MiratosRendo.ini")));
     EXPECT_TRUE(fs::exists(report));
 }
 
