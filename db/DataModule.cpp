@@ -2,13 +2,14 @@
 
 #include "platform/OsCalls.h"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "db/DataModuleInternal.h"
@@ -448,7 +449,10 @@ void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::
                                   OneLine(error.Message()) + "\n";
         const std::string& logDir = SystemDef().LogDir;
         if (!logDir.empty()) {
-            // A log that cannot be written is not reported on its own.
+            // A log that cannot be written is not reported on its own. The
+            // workers of a group run write it one at a time.
+            static std::mutex logMutex;
+            const std::lock_guard<std::mutex> lock(logMutex);
             WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".log"), lines, true);
             WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".txt"), lines, false);
         }
