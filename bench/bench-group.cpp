@@ -368,7 +368,11 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
         proxy.ResetTurns();
         const int exported = RunProcess(group(), env, log).Status;
         const std::uint64_t exportTurns = proxy.Turns();
-        if (fetched != 0 || exported != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
+        const bool exportedOne = exported == 0 && XmlFilesIn(work / "ten") == kSmallGroup;
+        proxy.ResetTurns();
+        const int exported4 = RunProcess(group("4"), env, log).Status;
+        const std::uint64_t exportTurns4 = proxy.Turns();
+        if (fetched != 0 || !exportedOne || exported4 != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
             std::cerr << "bench-group: network +" << ms << " ms: the first runs failed (messages in " << log.string()
                       << ")\n";
             return false;
@@ -388,12 +392,12 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
         }
         const double ma = Median(a), mb = Median(b), mb4 = Median(b4);
         std::printf(
-            "client/server +%d ms (ping-pong %.2f ms), %d datasets: round trips (a) %llu, (b) %llu; (a) fetch only "
-            "%.0f ms, (b) rendo-export --datasets --jobs 1 %.0f ms, (b4) --jobs 4 %.0f ms, ratio b/a %.2f, ratio "
-            "b4/a %.2f (%s)\n",
+            "client/server +%d ms (ping-pong %.2f ms), %d datasets: round trips (a) %llu, (b) %llu, (b4) %llu; (a) "
+            "fetch only %.0f ms, (b) rendo-export --datasets --jobs 1 %.0f ms, (b4) --jobs 4 %.0f ms, ratio b/a "
+            "%.2f, ratio b4/a %.2f (%s)\n",
             ms, duration<double, std::milli>(seen).count(), kSmallGroup, static_cast<unsigned long long>(fetchTurns),
-            static_cast<unsigned long long>(exportTurns), ma * 1000, mb * 1000, mb4 * 1000, mb / ma, mb4 / ma,
-            MachineLoad().c_str());
+            static_cast<unsigned long long>(exportTurns), static_cast<unsigned long long>(exportTurns4), ma * 1000,
+            mb * 1000, mb4 * 1000, mb / ma, mb4 / ma, MachineLoad().c_str());
         std::fflush(stdout);
         ratios.emplace_back(ms, mb / ma);
         ratios4.emplace_back(ms, mb4 / ma);
