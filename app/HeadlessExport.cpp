@@ -1,6 +1,7 @@
 #include "app/HeadlessExport.h"
 
 #include <iterator>
+#include <mutex>
 #include <exception>
 #include <fstream>
 #include <ostream>
@@ -36,6 +37,21 @@
 
 namespace rendo::app {
 namespace {
+
+// The remembered settings' folder once the start-up has set it (empty
+// before), for the end on a signal.
+std::mutex settingsFolderMutex;
+std::string settingsFolder;
+
+void NoteSettingsFolder(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(settingsFolderMutex);
+    settingsFolder = folder;
+}
+
+std::string SettingsFolder() {
+    const std::lock_guard<std::mutex> lock(settingsFolderMutex);
+    return settingsFolder;
+}
 
 // The private copy of the server settings that earlier versions made for
 // --host and --system-dir (it holds the password); the settings now stay in
@@ -215,6 +231,9 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
 // What a killed run may have left: the half-written copy beside the output
 // file and the work files in the private TEMP folder. Never throws.
+// Also runs on the signal watch's thread, so it reads the remembered
+// settings' folder from the copy the start-up noted, not from the system
+// settings the start-up is writing meanwhile.
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
     try {
         platform::RemoveLeftTemporaries(output.parent_path(), platform::Utf8FromPath(output.filename()));
@@ -226,9 +245,8 @@ void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
         platform::RemoveLeftTemporaries(equity.parent_path(), platform::Utf8FromPath(equity.filename()));
         platform::RemoveOwnFile(platform::PathFromUtf8(platform::Utf8FromPath(equity) + ".tmp"));
         // The remembered settings' copy being written.
-        const db::TSystemDef& sd = db::SystemDef();
-        if (!sd.IniDir.empty())
-            platform::RemoveLeftTemporaries(platform::PathFromUtf8(sd.IniDir), std::string(exp::kIniFileName));
+        if (const std::string iniDir = SettingsFolder(); !iniDir.empty())
+            platform::RemoveLeftTemporaries(platform::PathFromUtf8(iniDir), std::string(exp::kIniFileName));
     } catch (const std::exception&) {
         // Nothing of ours can be there when the folder cannot be had.
     }
@@ -238,6 +256,7 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
     shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return false;
     if (!shell.InitApplication()) return false;
+    NoteSettingsFolder(db::SystemDef().IniDir);
     // The run's reads of the system database in one transaction (its
     // writes, the logon record first, are committed at once).
     shell.DataModule->IBTransactionDEF.SetHeld(true);
