@@ -79,10 +79,10 @@ public:
     using ExportTargetsTest::Dataset;
     using ExportTargetsTest::Export;
     using ExportTargetsTest::Folder;
+    using ExportTargetsTest::Output;
     using ExportTargetsTest::GroupFile;
     using ExportTargetsTest::List;
     using ExportTargetsTest::OutDir;
-    using ExportTargetsTest::Output;
     using ExportTargetsTest::SystemFolder;
     using ExportTargetsTest::View;
     TRunResult GroupOfTheCorporation(const std::vector<std::string>& extra) {
@@ -121,17 +121,15 @@ TRunResult Report(ExportForbiddenTargetTest& t, const fs::path& file) {
 }
 
 const ForbiddenTarget kForbiddenTargets[] = {
-    {"ReportOverTheSystemDatabase",
-     [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; }, Report, 2,
+    {"ReportOverTheSystemDatabase", [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; }, Report, 2,
      kReportRefused},
-    {"ReportOverTheExportedBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kCorporation, "xracc.fdb"); },
-     Report, 2, kReportRefused},
-    {"ReportOverAnotherDatasetsBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
-     Report, 2, kReportRefused},
+    {"ReportOverTheExportedBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kCorporation, "xracc.fdb"); }, Report, 2,
+     kReportRefused},
+    {"ReportOverAnotherDatasetsBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); }, Report, 2,
+     kReportRefused},
     {"ReportOverAnInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kCorporation); }, Report, 2,
      kReportRefused},
-    {"ReportOverAFileTheRunWrites", [](ExportForbiddenTargetTest& t) { return t.GroupFile(kCorporation); }, Report, 2,
-     kReportRefused},
+    {"ReportOverAFileTheRunWrites", [](ExportForbiddenTargetTest& t) { return t.GroupFile(kCorporation); }, Report, 2, kReportRefused},
     {"ReportOverAFileTheRunWritesAlreadyThere",
      [](ExportForbiddenTargetTest& t) {
          fs::create_directories(t.OutDir());
@@ -165,8 +163,7 @@ const ForbiddenTarget kForbiddenTargets[] = {
          return t.Export(kCorporation, {"--no-equity", "--output", file.string()});
      },
      2, kOutputRefused},
-    {"TraceOverTheSystemDatabase",
-     [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; },
+    {"TraceOverTheSystemDatabase", [](ExportForbiddenTargetTest& t) { return fs::path(t.SystemFolder()) / "xraccdef.fdb"; },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
     {"TraceOverTheInformationFile", [](ExportForbiddenTargetTest& t) { return t.Info(kCorporation); },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
@@ -177,10 +174,8 @@ const ForbiddenTarget kForbiddenTargets[] = {
      },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.WithTrace(file); }, 2, kTraceRefused},
     {"PageOverTheFileShown", [](ExportForbiddenTargetTest& t) { return t.Shown(); },
-     [](ExportForbiddenTargetTest& t, const fs::path& file) {
-         return t.View({file.string(), "--html", file.string()});
-     },
-     2, kPageRefused},
+     [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.View({file.string(), "--html", file.string()}); }, 2,
+     kPageRefused},
     {"PageOverTheBooks", [](ExportForbiddenTargetTest& t) { return Books(t, kMedical, "xracc.fdb"); },
      [](ExportForbiddenTargetTest& t, const fs::path& file) { return t.Html(file); }, 2, kPageRefused},
 #ifndef _WIN32
@@ -268,19 +263,10 @@ TEST_F(ExportTargetsTest, ReportIsRefusedInItsOwnWords) {
     const fs::path report = reports / "report.csv";
     const fs::path first = GroupFile(kCorporation);
     WriteFile(List(), Dataset(kCorporation) + "\n" + Dataset(kMedical) + "\n");
-    const std::vector<std::string> args = {"--datasets",
-                                           List().string(),
-                                           "--operator",
-                                           std::to_string(kOperatorCode),
-                                           "--system-dir",
-                                           SystemFolder(),
-                                           "--output-dir",
-                                           OutDir().string(),
-                                           "--report",
-                                           report.string(),
-                                           "--no-equity",
-                                           "--jobs",
-                                           "1"};
+    const std::vector<std::string> args = {"--datasets",   List().string(), "--operator",   std::to_string(kOperatorCode),
+                                           "--system-dir", SystemFolder(),  "--output-dir", OutDir().string(),
+                                           "--report",     report.string(), "--no-equity",
+                                           "--jobs",       "1"};
     const TRunResult gone = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int) {
         if (!fs::exists(first)) return false;
         fs::remove_all(reports);
