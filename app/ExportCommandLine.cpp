@@ -28,7 +28,7 @@ bool NotEmpty(const std::string& value) { return !value.empty(); }
 // The option table. Values land in `o`; --period and --tax are read into
 // the texts given and checked as they are read.
 void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, std::string& tax, std::string& systemDir,
-                     std::string& assignments, std::string& datasets, std::string& report) {
+                     std::string& assignments, std::string& datasets, std::string& report, int& jobs) {
     app.description(
         "Writes the intermediate file of one company dataset, or of every dataset of a group, as the wizard does, "
         "without a window.");
@@ -60,6 +60,11 @@ void DescribeOptions(CLI::App& app, THeadlessOptions& o, std::string& period, st
     app.add_option("--report", report, "with --all or --datasets: the outcome of each dataset as CSV (UTF-8)")
         ->type_name("FILE")
         ->each(Refuse(NotEmpty, "needs a file"));
+    app.add_option("--jobs", jobs,
+                   "with --all or --datasets: the datasets exported at the same time (default: the number of "
+                   "cores, at most 4)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 64));
     app.add_option("--system-dir", systemDir,
                    "folder of the system database (xraccdef.fdb); default: the installation's server settings")
         ->type_name("DIR")
@@ -125,6 +130,7 @@ std::string GroupRuleError(const THeadlessOptions& o, bool dataset, bool output,
         if (o.Dataset.empty()) return "--dataset, --all or --datasets is required";
         if (!output) return "--output is required";
         if (outputDir || o.ReportFile) return "--output-dir and --report go with --all or --datasets";
+        if (o.Jobs) return "--jobs goes with --all or --datasets";
         if (!o.PdfDir.empty()) return "--pdf-dir goes with --all or --datasets (a single run takes --pdf)";
         return {};
     }
@@ -151,8 +157,9 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
     }
     THeadlessOptions o;
     std::string period, tax, systemDir, assignments, datasets, report;
+    int jobs = 1;
     CLI::App app("", "rendo-export");
-    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report);
+    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report, jobs);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -169,6 +176,7 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
     if (app.count("--assignments") > 0) o.AssignmentsFile = assignments;
     if (app.count("--datasets") > 0) o.DatasetsFile = datasets;
     if (app.count("--report") > 0) o.ReportFile = report;
+    if (app.count("--jobs") > 0) o.Jobs = jobs;
     result.Error =
         GroupRuleError(o, app.count("--dataset") > 0, app.count("--output") > 0, app.count("--output-dir") > 0);
     if (!result.Error.empty()) return result;
@@ -179,8 +187,9 @@ TParsedArguments ParseExportArguments(const std::vector<std::string>& args) {
 std::string ExportUsage() {
     THeadlessOptions o;
     std::string period, tax, systemDir, assignments, datasets, report;
+    int jobs = 1;
     CLI::App app("", "rendo-export");
-    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report);
+    DescribeOptions(app, o, period, tax, systemDir, assignments, datasets, report, jobs);
     return app.help();
 }
 

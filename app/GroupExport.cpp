@@ -1,12 +1,18 @@
 #include "app/GroupExport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <condition_variable>
+#include <map>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -16,6 +22,8 @@
 #include "app/InstanceGuard.h"
 #include "app/OutputGuard.h"
 #include "app/Shell.h"
+#include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
+#include "datasel/DataInfoLink.h"
 #include "datasel/DataListFilter.h"
 #include "datasel/DataSentakuListCtl.h"
 #include "datasel/DataSentakuRules.h"
@@ -24,6 +32,7 @@
 #include "db/SystemDef.h"
 #include "platform/OsCalls.h"
 #include "platform/OwnTemporaries.h"
+#include "platform/PrivateTemp.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
@@ -32,12 +41,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The output each thread of the run is on, with the folder of its equity
+// work file (empty: the private TEMP folder itself).
+struct TCurrent {
+    fs::path Output;
+    fs::path WorkFolder;
+};
 std::mutex currentMutex;
-fs::path currentOutput;
+std::map<std::thread::id, TCurrent> currentOutputs;
 
-void SetCurrentOutput(const fs::path& output) {
+void SetCurrentOutput(const fs::path& output, const fs::path& workFolder) {
     const std::lock_guard<std::mutex> lock(currentMutex);
-    currentOutput = output;
+    if (output.empty()) {
+        currentOutputs.erase(std::this_thread::get_id());
+    } else {
+        currentOutputs[std::this_thread::get_id()] = {output, workFolder};
+    }
 }
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -298,10 +317,213 @@ int GroupExitStatus(const std::vector<TGroupRow>& rows) {
     return stopped ? kExitStopped : kExitWritten;
 }
 
-fs::path GroupCurrentOutput() {
-    const std::lock_guard<std::mutex> lock(currentMutex);
-    return currentOutput;
+void RemoveGroupCurrentTemporaries() noexcept {
+    try {
+        std::vector<TCurrent> current;
+        {
+            const std::lock_guard<std::mutex> lock(currentMutex);
+            for (const auto& [thread, c] : currentOutputs) current.push_back(c);
+        }
+        for (const TCurrent& c : current) {
+            std::optional<corptax::TEquityWorkFolder> work;
+            if (!c.WorkFolder.empty()) work.emplace(c.WorkFolder);
+            std::error_code ec;
+            const fs::path output = fs::absolute(c.Output, ec);
+            if (!ec) RemoveRunTemporaries(output);
+        }
+    } catch (...) {
+        // A later run removes what is left.
+    }
 }
+
+int GroupJobs(const THeadlessOptions& options) {
+    if (options.Jobs) return *options.Jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1U, 4U));
+}
+
+namespace {
+
+// What the workers of a killed group run left in their work folders
+// ("job-<k>" in the private TEMP folder), whatever --jobs that run had.
+// Never throws.
+void RemoveWorkerTemporaries() noexcept {
+    try {
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(platform::PrivateTempFolder(), ec)) {
+            if (!e.is_directory(ec) || !platform::Utf8FromPath(e.path().filename()).starts_with("job-")) continue;
+            const corptax::TEquityWorkFolder work(e.path());
+            const fs::path equity = corptax::EquitySettingsFile();
+            platform::RemoveLeftTemporaries(equity.parent_path(), platform::Utf8FromPath(equity.filename()));
+        }
+    } catch (...) {
+        // Nothing of ours can be there when the folder cannot be had.
+    }
+}
+
+// A worker's messages of one dataset, kept to be shown through the
+// process's service after the dataset's line (a question got the answer
+// that changes nothing, as without anybody to ask).
+class TKeptMessages final : public db::IMessageService {
+public:
+    struct TKept {
+        std::string Text, Detail;
+        db::MsgIcon Icon;
+        db::MsgButtons Buttons;
+    };
+    db::MsgAnswer Show(std::string_view text, db::MsgIcon icon, db::MsgButtons buttons,
+                       std::string_view detail) override {
+        kept_.push_back({std::string(text), std::string(detail), icon, buttons});
+        std::string ignored;
+        return db::StderrForm(ignored, text, icon, buttons, detail);
+    }
+    std::vector<TKept> Take() { return std::exchange(kept_, {}); }
+
+private:
+    std::vector<TKept> kept_;
+};
+
+void ShowKept(const std::vector<TKeptMessages::TKept>& kept) {
+    for (const TKeptMessages::TKept& m : kept) (void)db::Messages().Show(m.Text, m.Icon, m.Buttons, m.Detail);
+}
+
+// What an export object remembers in Miratos.ini.
+struct TRemembered {
+    std::string LastData, KomonsakiName, ExportFile;
+};
+
+// The group over `jobs` workers, each with a shell of its own (its export
+// object, its data module and connections) made here one after another: the
+// start-up writes the process's settings, which the workers then only read.
+// Each worker's thread has its own copy of the system settings as the logon
+// left them, its own work folder for the equity work file, and keeps its
+// messages; the rows, their lines and their messages come out in the list's
+// order as each is done.
+template <class TExportOne, class TLine, class TProgress>
+std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment& env, std::size_t jobs,
+                                  std::size_t count, const TExportOne& exportOne, const TLine& datasetLine,
+                                  const TProgress& progressLine) {
+    const db::TSystemDef logged = db::SystemDef();
+    std::vector<std::unique_ptr<TRendoShell>> workers;
+    std::vector<fs::path> folders;
+    const fs::path temp = platform::PrivateTempFolder();
+    for (std::size_t k = 0; k < jobs; ++k) {
+        auto w = std::make_unique<TRendoShell>(SilentProgress());
+        w->StateClearing = shell.StateClearing;
+        if (!w->FormCreate(env.Executable)) break;
+        w->DataModule = std::make_unique<db::TDM>();
+        w->DataModule->AppVersion = w->Export->ConnectedProgramVer;
+        datasel::InstallDataListLinks(*w->DataModule);
+        w->DataModule->SysDefRec = shell.DataModule->SysDefRec;
+        w->ComponentName = shell.ComponentName;
+        // Inside the private folder, private as it is.
+        const fs::path folder = temp / ("job-" + std::to_string(k + 1));
+        std::error_code ec;
+        fs::create_directory(folder, ec);
+        if (ec || !fs::is_directory(folder, ec)) {
+            Show(std::string(msg::kUnexpected) + "\r" + platform::Utf8FromPath(folder));
+            break;
+        }
+        workers.push_back(std::move(w));
+        folders.push_back(folder);
+    }
+
+    struct TDone {
+        bool Done = false;
+        TGroupRow Row;
+        std::vector<TKeptMessages::TKept> Messages;
+        TRemembered Remembered;
+    };
+    std::vector<TDone> done(count);
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&](std::size_t k) {
+        TRendoShell& w = *workers[k];
+        const db::TThreadSystemDef own(logged);
+        const db::TThreadDataModule module(*w.DataModule);
+        const corptax::TEquityWorkFolder workFolder(folders[k]);
+        TKeptMessages kept;
+        const db::TThreadMessages messages(kept);
+        db::TDM& dm = *w.DataModule;
+        try {
+            // Its reads of the system database in one transaction, as the run's.
+            dm.IBTransactionDEF.SetHeld(true);
+            (void)dm.fnAccDefConnected(db::SystemDef().ServerHost, true);
+        } catch (const std::exception& e) {
+            Show(e.what());
+        }
+        for (;;) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count) break;
+            TDone d;
+            d.Row = exportOne(w, i, folders[k]);
+            d.Messages = kept.Take();
+            d.Remembered = {w.Export->LastData, w.Export->KomonsakiName, w.Export->ExportFile};
+            d.Done = true;
+            {
+                const std::lock_guard<std::mutex> lock(doneMutex);
+                done[i] = std::move(d);
+            }
+            doneChanged.notify_all();
+        }
+        try {
+            if (dm.IBDatabaseDEF.Connected()) dm.IBDatabaseDEF.Close();
+        } catch (const std::exception& e) {
+            Show(e.what());
+        }
+        const std::vector<TKeptMessages::TKept> rest = kept.Take();
+        if (!rest.empty()) {
+            const std::lock_guard<std::mutex> lock(doneMutex);
+            // Shown by the run's thread with the last dataset.
+            for (const TKeptMessages::TKept& m : rest) done.back().Messages.push_back(m);
+        }
+    };
+
+    std::vector<TGroupRow> rows;
+    if (workers.empty()) {
+        // No worker could be made (shown): one after another on the run's shell.
+        for (std::size_t i = 0; i < count; ++i) {
+            datasetLine(i);
+            rows.push_back(exportOne(shell, i, fs::path{}));
+            progressLine(i, rows.back());
+        }
+        return rows;
+    }
+    TRemembered remembered{shell.Export->LastData, shell.Export->KomonsakiName, shell.Export->ExportFile};
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 0; k < workers.size(); ++k) threads.emplace_back(work, k);
+        for (std::size_t i = 0; i < count; ++i) {
+            TDone d;
+            {
+                std::unique_lock<std::mutex> lock(doneMutex);
+                doneChanged.wait(lock, [&] { return done[i].Done; });
+                d = std::move(done[i]);
+                done[i].Messages.clear();
+            }
+            datasetLine(i);
+            ShowKept(d.Messages);
+            progressLine(i, d.Row);
+            rows.push_back(std::move(d.Row));
+            remembered = std::move(d.Remembered);
+        }
+    }
+    // Every thread has ended: what the last worker closed is shown.
+    if (!done.empty()) ShowKept(done.back().Messages);
+    // The workers' shells go (each writes Miratos.ini as its export object
+    // goes), the run's hooks back in place, and the run's export object
+    // remembers what the last dataset of the list left, as a single run's.
+    workers.clear();
+    datasel::InstallDataListLinks(*shell.DataModule);
+    ProcessQueryHook() = ShellProcessQuery;
+    shell.Export->LastData = remembered.LastData;
+    shell.Export->KomonsakiName = remembered.KomonsakiName;
+    shell.Export->ExportFile = remembered.ExportFile;
+    return rows;
+}
+
+}  // namespace
 
 int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::error_code ec;
@@ -345,6 +567,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     if (!guard) return kExitFailed;
     // No other run of this user is writing it while the guard is held.
     if (report) platform::RemoveLeftTemporaries(report->parent_path(), platform::Utf8FromPath(report->filename()));
+    RemoveWorkerTemporaries();
 
     TRendoShell shell(env.Progress != nullptr ? *env.Progress : SilentProgress());
     if (!StartAndLogOn(shell, o, env)) return kExitFailed;
@@ -357,7 +580,8 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     std::vector<TPlanned> planned;
     const datasel::TDataListArray list = GroupList(shell, o.All);
     if (o.All) {
-        for (const datasel::TDataListRec& r : list) planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
+        for (const datasel::TDataListRec& r : list)
+            planned.push_back({r.LocalPath, r.DATACODE, r.SHOUGOU, r.LocalPath});
     } else {
         std::vector<std::string> keys;
         for (const datasel::TDataListRec& r : list) keys.push_back(FolderKey(r.LocalPath));
@@ -422,25 +646,21 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         if (!CheckOutputIsNoFileOfTheRun(*report, files, TWrittenFile::Report)) return kExitFailed;
     }
 
-    std::vector<TGroupRow> rows;
     const std::size_t count = planned.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    std::mutex pdfMutex;
+    // One dataset on `shell` (the run's own, or a worker's), its files in
+    // place whole or not at all.
+    const auto exportOne = [&](TRendoShell& shell, std::size_t i, const fs::path& workFolder) {
         const TPlanned& p = planned[i];
         TGroupRow row;
         row.Folder = shownFolder[i];
         row.Code = p.Code;
         row.Company = p.Company;
         const fs::path& output = outputs[i];
-        if (env.Diagnostics != nullptr) {
-            // The progress line goes before a line of its own is written.
-            if (env.Progress != nullptr) env.Progress->Hide();
-            *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << row.Folder << "\n";
-            env.Diagnostics->flush();
-        }
         const auto started = std::chrono::steady_clock::now();
         // No other run of this user is writing them while the guard is held.
         RemoveRunTemporaries(output);
-        SetCurrentOutput(output);
+        SetCurrentOutput(output, workFolder);
         shell.TieOutChecks.clear();
         std::optional<fs::path> pdf;
         if (pdfDir) {
@@ -475,7 +695,11 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
             if (writable && !(pdf && report && !CheckPdfPath(*pdf, {*report})))
                 status = ExportOneDataset(shell, o, env, p.Folder, output, false, pdf);
             written = status == kExitWritten;
-            if (written) status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
+            if (written) {
+                // The painting of the PDFs is one at a time.
+                const std::lock_guard<std::mutex> painting(pdfMutex);
+                status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
+            }
         }
         // Closed as a single run closes it: its information file back to
         // normal before the next is opened.
@@ -487,18 +711,38 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         // single run stores it when it ends, so that no dataset of the group
         // stays taken out.
         StoreBack(shell);
-        SetCurrentOutput({});
+        SetCurrentOutput({}, {});
         row.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         row.Result = ResultOf(status);
         row.TieOut = GroupTieOutOf(shell.TieOutChecks);
         // A file written whose PDF failed is listed with its failure.
         if (written) row.File = platform::Utf8FromPath(output);
-        if (env.Progress != nullptr) {
-            env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
-                                       (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) +
-                                       " s");
+        return row;
+    };
+    const auto progressLine = [&](std::size_t i, const TGroupRow& row) {
+        if (env.Progress == nullptr) return;
+        const TPlanned& p = planned[i];
+        env.Progress->Show("", std::to_string(i + 1) + "/" + std::to_string(count) + " " +
+                                   (p.Company.empty() ? p.Folder : p.Company) + " " + SecondsText(row.Seconds) + " s");
+    };
+    const auto datasetLine = [&](std::size_t i) {
+        if (env.Diagnostics == nullptr) return;
+        // The progress line goes before a line of its own is written.
+        if (env.Progress != nullptr) env.Progress->Hide();
+        *env.Diagnostics << "[" << i + 1 << "/" << count << "] " << shownFolder[i] << "\n";
+        env.Diagnostics->flush();
+    };
+
+    std::vector<TGroupRow> rows;
+    const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(GroupJobs(o)), count);
+    if (jobs <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            datasetLine(i);
+            rows.push_back(exportOne(shell, i, {}));
+            progressLine(i, rows.back());
         }
-        rows.push_back(std::move(row));
+    } else {
+        rows = RunWorkers(shell, env, jobs, count, exportOne, datasetLine, progressLine);
     }
     if (env.Progress != nullptr) env.Progress->Hide();
 

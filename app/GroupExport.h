@@ -3,14 +3,24 @@
 // corporations' data selection offers the operator) or --datasets FILE (the
 // folders listed, one a line), one file per dataset in --output-dir.
 //
-// One logon, one system-database connection and one instance guard serve
-// the whole run; each dataset is opened, exported and closed as the single
-// export does it (its information file, its stored assignments), and
-// Miratos.ini is written once at the end. A dataset that fails or stops is
-// reported and the run goes on with the next; its file is never written in
-// part (files are put in place whole). Exit status: 0 every dataset written,
-// 1 some stopped for a correction and none failed, 2 any failed (or no
-// dataset at all).
+// One logon, one instance guard and one data list serve the whole run; each
+// dataset is opened, exported and closed as the single export does it (its
+// information file, its stored assignments), and Miratos.ini is written
+// once at the end. A dataset that fails or stops is reported and the run
+// goes on with the others; its file is never written in part (files are put
+// in place whole). Exit status: 0 every dataset written, 1 some stopped for
+// a correction and none failed, 2 any failed (or no dataset at all).
+//
+// With --jobs N above 1, N workers export at the same time. A worker is a
+// thread with a shell of its own (its export object, its data module and
+// connections), made on the run's thread before any starts; on its thread
+// the system settings (db::TThreadSystemDef: a copy as the logon left them),
+// the data module (db::TThreadDataModule), the equity work file's folder
+// (corptax::TEquityWorkFolder), the account constants in force and the
+// messages (db::TThreadMessages, kept and shown after the dataset's line)
+// are its own; the "in use" mark it sets is noted for the process, so that
+// the end on a signal sets every worker's back. The lines, the table and the
+// report keep the list's order.
 
 #include <cstdint>
 #include <filesystem>
@@ -84,8 +94,13 @@ int GroupExitStatus(const std::vector<TGroupRow>& rows);
 // std::bad_alloc.
 int RunGroupExport(const THeadlessOptions& options, const THeadlessEnvironment& environment);
 
-// The output file of the dataset the group run is on (empty between
-// datasets), for the end on a termination signal.
-std::filesystem::path GroupCurrentOutput();
+// The end on a termination signal: what the run's temporaries of the
+// datasets being exported (one per worker) left beside their output files
+// and in their work folders, removed. Never throws.
+void RemoveGroupCurrentTemporaries() noexcept;
+
+// The datasets a group run exports at the same time: --jobs, by default
+// the number of cores, at most 4.
+int GroupJobs(const THeadlessOptions& options);
 
 }  // namespace rendo::app

@@ -1,6 +1,7 @@
 #include "app/HeadlessExport.h"
 
 #include <iterator>
+#include <mutex>
 #include <exception>
 #include <fstream>
 #include <ostream>
@@ -36,6 +37,21 @@
 
 namespace rendo::app {
 namespace {
+
+// The remembered settings' folder once the start-up has set it (empty
+// before), for the end on a signal.
+std::mutex settingsFolderMutex;
+std::string settingsFolder;
+
+void NoteSettingsFolder(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(settingsFolderMutex);
+    settingsFolder = folder;
+}
+
+std::string SettingsFolder() {
+    const std::lock_guard<std::mutex> lock(settingsFolderMutex);
+    return settingsFolder;
+}
 
 // The private copy of the server settings that earlier versions made for
 // --host and --system-dir (it holds the password); the settings now stay in
@@ -129,7 +145,8 @@ std::vector<std::filesystem::path> ProtectedFiles(TRendoShell& shell, const THea
     if (MayBeBooksOfTheList(target)) {
         for (std::string& f : DataListFolders(shell)) folders.push_back(std::move(f));
     }
-    std::vector<std::filesystem::path> files = FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
+    std::vector<std::filesystem::path> files =
+        FilesOfTheRun(env.Executable, sd.LocalDataDir, folders, o.AssignmentsFile);
     // Every database and information file of the system folder (the file
     // manager's database beside the system database, ...).
     if (!sd.LocalDataDir.empty()) {
@@ -229,6 +246,9 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
 // What a killed run may have left: the half-written copy beside the output
 // file and the work files in the private TEMP folder. Never throws.
+// Also runs on the signal watch's thread, so it reads the remembered
+// settings' folder from the copy the start-up noted, not from the system
+// settings the start-up is writing meanwhile.
 void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
     try {
         platform::RemoveLeftTemporaries(output.parent_path(), platform::Utf8FromPath(output.filename()));
@@ -240,9 +260,8 @@ void RemoveRunTemporaries(const std::filesystem::path& output) noexcept {
         platform::RemoveLeftTemporaries(equity.parent_path(), platform::Utf8FromPath(equity.filename()));
         platform::RemoveOwnFile(platform::PathFromUtf8(platform::Utf8FromPath(equity) + ".tmp"));
         // The remembered settings' copy being written.
-        const db::TSystemDef& sd = db::SystemDef();
-        if (!sd.IniDir.empty())
-            platform::RemoveLeftTemporaries(platform::PathFromUtf8(sd.IniDir), std::string(exp::kIniFileName));
+        if (const std::string iniDir = SettingsFolder(); !iniDir.empty())
+            platform::RemoveLeftTemporaries(platform::PathFromUtf8(iniDir), std::string(exp::kIniFileName));
     } catch (const std::exception&) {
         // Nothing of ours can be there when the folder cannot be had.
     }
@@ -252,6 +271,7 @@ bool StartAndLogOn(TRendoShell& shell, const THeadlessOptions& o, const THeadles
     shell.StateClearing = {o.ClearState, msg::kStateInUseHintExport};
     if (!shell.FormCreate(env.Executable)) return false;
     if (!shell.InitApplication()) return false;
+    NoteSettingsFolder(db::SystemDef().IniDir);
     // The run's reads of the system database in one transaction (its
     // writes, the logon record first, are committed at once).
     shell.DataModule->IBTransactionDEF.SetHeld(true);
@@ -423,9 +443,7 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
         // Files are put in place under the termination hold this runs in,
         // so the output is either wholly the run's or not touched yet.
         // A group run ends at once: the files written so far are whole, the
-        // dataset it is on is set back to normal below.
-        const std::filesystem::path current =
-            options.IsGroup() ? GroupCurrentOutput() : platform::PathFromUtf8(options.Output);
+        // datasets its workers are on are set back to normal below.
         const TOutputBefore now =
             options.IsGroup() ? TOutputBefore{} : OutputBeforeRun(platform::PathFromUtf8(options.Output));
         if (now.Existed && (!before.Existed || now.Device != before.Device || now.Inode != before.Inode)) {
@@ -434,9 +452,13 @@ int EndOnSignal(int signal, const THeadlessOptions& options, const TOutputBefore
             return platform::kCarryOn;
         }
         const bool reset = datasel::ResetMarkedStateAndHold();
-        std::error_code ec;
-        const std::filesystem::path output = current.empty() ? current : std::filesystem::absolute(current, ec);
-        if (!ec && !output.empty()) RemoveRunTemporaries(output);
+        if (options.IsGroup()) {
+            RemoveGroupCurrentTemporaries();
+        } else {
+            std::error_code ec;
+            const std::filesystem::path output = std::filesystem::absolute(platform::PathFromUtf8(options.Output), ec);
+            if (!ec) RemoveRunTemporaries(output);
+        }
         std::string text = FillFields(msg::kInterrupted, {name});
         if (reset) text += "\r" + std::string(msg::kInterruptedStateReset);
         db::Messages().Show(text, db::MsgIcon::Error, db::MsgButtons::Ok);

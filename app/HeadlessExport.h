@@ -23,9 +23,10 @@
 // out is one of the statuses above. A later run removes what a killed run
 // (kill -9) left: the temporary copies beside the output file, the
 // remembered settings and the information file, the equity work file's in
-// the private TEMP folder, and the dataset's "in use" state when the run
-// that set it has provably ended (app/DatasetState.h); --clear-state clears
-// any other state left behind that the operator may clear.
+// the private TEMP folder (and in a group's workers' folders in it), and
+// the dataset's "in use" state when the run that set it has provably ended
+// (app/DatasetState.h); --clear-state clears any other state left behind
+// that the operator may clear.
 
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +75,7 @@ struct THeadlessOptions {
     std::optional<std::string> DatasetsFile;  // --datasets: the folders listed in a file
     std::string OutputDir;                    // --output-dir: one file per dataset
     std::optional<std::string> ReportFile;    // --report: the outcome of each dataset as CSV
+    std::optional<int> Jobs;                  // --jobs: datasets exported at once (default GroupJobs())
 
     bool IsGroup() const { return All || DatasetsFile.has_value(); }
 

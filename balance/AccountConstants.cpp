@@ -5,7 +5,9 @@ namespace rendo::balance {
 namespace {
 
 TAccountConstants& InForce() noexcept {
-    static TAccountConstants constants = AccountConstantsFor(false);
+    // Each thread's own: the workers of a group run each open a dataset of
+    // their own, which may be of the other layout.
+    thread_local TAccountConstants constants = AccountConstantsFor(false);
     return constants;
 }
 

@@ -59,7 +59,8 @@ struct TAccountConstants {
 // The constants of one layout, without touching the ones in force.
 TAccountConstants AccountConstantsFor(bool medical);
 
-// Puts the layout of the dataset's kind in force. Never throws.
+// Puts the layout of the dataset's kind in force on the calling thread
+// (each thread has its own constants in force). Never throws.
 void SetupAccountConstants(bool medical) noexcept;
 
 // The constants in force (the general layout until the first setup).

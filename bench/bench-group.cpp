@@ -27,7 +27,10 @@
 // ms to each round trip (checked with a ping-pong first), (a) their bare
 // fetch and (b) rendo-export --datasets over them, with the round trips the
 // proxy counts and "ratio +N ms b/a" lines (--network-only: only these).
-// The last lines are the stand-alone "ratio b/a" and "ratio c/b".
+// (b) runs with --jobs 1 and again with --jobs 4 ((b4)), the peak memory
+// is given for both, and each figure's line ends with the machine's cores
+// and load average. The last lines are the stand-alone "ratio b/a",
+// "ratio b4/a" and "ratio c/b".
 //
 // The books are built into the build tree on the first run
 // (build/bench-group/): the large corporation once, its equity assignments
@@ -43,6 +46,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -206,9 +210,19 @@ std::string CheckGroup(const fs::path& dir, std::size_t expected, const fs::path
 }
 
 struct TFigures {
-    double A = 0, B = 0, C = 0;
-    long PeakSmallKb = 0, PeakKb = 0;
+    double A = 0, B = 0, B4 = 0, C = 0;
+    long PeakSmallKb = 0, PeakKb = 0, PeakSmallKb4 = 0, PeakKb4 = 0;
 };
+
+// The machine's cores and its load average over the last minute, as
+// /proc/loadavg gives it ("?" where it cannot be read): the figures of a
+// machine others use with it are read with them.
+std::string MachineLoad() {
+    std::ifstream in("/proc/loadavg");
+    std::string one = "?";
+    in >> one;
+    return std::to_string(std::thread::hardware_concurrency()) + " cores, load average " + one;
+}
 
 void Fresh(const fs::path& dir) {
     fs::remove_all(dir);
@@ -249,28 +263,39 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
     if (run(single(last, work / "single.xml")).Status != 0) return fail("the single run failed");
     const std::string reference = ReadBytes(work / "single.xml");
 
-    std::vector<double> a, b, c;
+    std::vector<double> a, b, b4, c;
     for (int i = 0; i < runs; ++i) {
         const TProcessResult fa = run(fetchArgs);
         if (fa.Status != 0) return fail("the fetch failed (" + std::to_string(fa.Status) + ")");
         a.push_back(fa.Seconds);
 
-        Fresh(work / "all");
-        const TProcessResult fb = run(ExportArgs(
-            exporter, t, {"--all", "--output-dir", (work / "all").string(), "--report", (work / "all.csv").string()}));
-        if (fb.Status != 0) return fail("rendo-export --all failed (" + std::to_string(fb.Status) + ")");
-        if (const std::string wrong = CheckGroup(work / "all", kDatasets, work / "all.csv", last, reference);
-            !wrong.empty())
-            return fail("rendo-export --all: " + wrong + "; no figures");
-        b.push_back(fb.Seconds);
-        figures.PeakKb = std::max(figures.PeakKb, fb.PeakKb);
+        // (b) with one worker, then with four.
+        for (const char* jobs : {"1", "4"}) {
+            Fresh(work / "all");
+            const TProcessResult fb = run(ExportArgs(exporter, t,
+                                                     {"--all", "--output-dir", (work / "all").string(), "--report",
+                                                      (work / "all.csv").string(), "--jobs", jobs}));
+            const std::string what = std::string("rendo-export --all --jobs ") + jobs;
+            if (fb.Status != 0) return fail(what + " failed (" + std::to_string(fb.Status) + ")");
+            if (const std::string wrong = CheckGroup(work / "all", kDatasets, work / "all.csv", last, reference);
+                !wrong.empty())
+                return fail(what + ": " + wrong + "; no figures");
+            const bool one = std::string_view(jobs) == "1";
+            (one ? b : b4).push_back(fb.Seconds);
+            long& peak = one ? figures.PeakKb : figures.PeakKb4;
+            peak = std::max(peak, fb.PeakKb);
+        }
 
-        Fresh(work / "ten");
-        const TProcessResult small = run(ExportArgs(
-            exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string()}));
-        if (small.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup)
-            return fail("rendo-export --datasets over " + std::to_string(kSmallGroup) + " datasets failed");
-        figures.PeakSmallKb = std::max(figures.PeakSmallKb, small.PeakKb);
+        for (const char* jobs : {"1", "4"}) {
+            Fresh(work / "ten");
+            const TProcessResult small = run(ExportArgs(
+                exporter, t,
+                {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string(), "--jobs", jobs}));
+            if (small.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup)
+                return fail("rendo-export --datasets over " + std::to_string(kSmallGroup) + " datasets failed");
+            long& peak = std::string_view(jobs) == "1" ? figures.PeakSmallKb : figures.PeakSmallKb4;
+            peak = std::max(peak, small.PeakKb);
+        }
 
         double each = 0;
         for (int n = 1; n <= kDatasets; ++n) {
@@ -282,15 +307,19 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
     }
     figures.A = Median(a);
     figures.B = Median(b);
+    figures.B4 = Median(b4);
     figures.C = Median(c);
     std::printf(
-        "%s: (a) %d fetches %.0f ms, (b) rendo-export --all %.0f ms, (c) %d runs of rendo-export %.0f ms, "
-        "ratio b/a %.2f, ratio c/b %.2f\n",
-        label.c_str(), kDatasets, figures.A * 1000, figures.B * 1000, kDatasets, figures.C * 1000,
-        figures.B / figures.A, figures.C / figures.B);
-    std::printf("%s: peak RSS of rendo-export: %d datasets %.1f MB, %d datasets %.1f MB\n", label.c_str(), kSmallGroup,
-                static_cast<double>(figures.PeakSmallKb) / 1024.0, kDatasets,
-                static_cast<double>(figures.PeakKb) / 1024.0);
+        "%s: (a) %d fetches %.0f ms, (b) rendo-export --all --jobs 1 %.0f ms, (b4) --jobs 4 %.0f ms, (c) %d runs of "
+        "rendo-export %.0f ms, ratio b/a %.2f, ratio b4/a %.2f, ratio c/b %.2f (%s)\n",
+        label.c_str(), kDatasets, figures.A * 1000, figures.B * 1000, figures.B4 * 1000, kDatasets, figures.C * 1000,
+        figures.B / figures.A, figures.B4 / figures.A, figures.C / figures.B, MachineLoad().c_str());
+    std::printf(
+        "%s: peak RSS of rendo-export: %d datasets %.1f MB (--jobs 1), %.1f MB (--jobs 4); %d datasets %.1f MB "
+        "(--jobs 1), %.1f MB (--jobs 4)\n",
+        label.c_str(), kSmallGroup, static_cast<double>(figures.PeakSmallKb) / 1024.0,
+        static_cast<double>(figures.PeakSmallKb4) / 1024.0, kDatasets, static_cast<double>(figures.PeakKb) / 1024.0,
+        static_cast<double>(figures.PeakKb4) / 1024.0);
     std::fflush(stdout);
     return true;
 }
@@ -299,7 +328,8 @@ bool Measure(const std::string& label, const TTarget& t, const fs::path& self, i
 // proxy in front of the server adding each of `delaysMs` to every round
 // trip (checked with a ping-pong first); (a) their bare fetch and (b)
 // rendo-export --datasets over them, medians of `runs`, with the round
-// trips the proxy counts for each.
+// trips the proxy counts for each (of a run with --jobs 1), and (b4) the
+// same with --jobs 4.
 bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const std::vector<int>& delaysMs) {
     using namespace std::chrono;
     const fs::path exporter = self.parent_path() / "rendo-export";
@@ -310,7 +340,7 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
     rendo::bench::WriteText(work / "ten.txt", ten);
     const fs::path log = work / "messages.log";
     fs::remove(log);
-    std::vector<std::pair<int, double>> ratios;
+    std::vector<std::pair<int, double>> ratios, ratios4;
     for (const int ms : delaysMs) {
         const nanoseconds seen = rendo::bench::CheckDelay(milliseconds(ms));
         rendo::bench::TDelayProxy proxy(rendo::bench::ServerPort(server.Host), milliseconds(ms));
@@ -319,10 +349,11 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
         const auto env = Installation(t, work);
         const std::vector<std::string> fetchArgs = {
             self.string(), "--fetch", t.Host, t.User, SystemFolder(t).string(), (work / "ten.txt").string()};
-        const auto group = [&] {
+        const auto group = [&](const char* jobs = "1") {
             Fresh(work / "ten");
-            return ExportArgs(exporter, t, {"--datasets", (work / "ten.txt").string(), "--output-dir",
-                                            (work / "ten").string()});
+            return ExportArgs(
+                exporter, t,
+                {"--datasets", (work / "ten.txt").string(), "--output-dir", (work / "ten").string(), "--jobs", jobs});
         };
         // A first, untimed run of each (on fresh books it also stores the
         // operator's first settings), then one of each counted.
@@ -337,32 +368,42 @@ bool MeasureNetwork(const TTarget& server, const fs::path& self, int runs, const
         proxy.ResetTurns();
         const int exported = RunProcess(group(), env, log).Status;
         const std::uint64_t exportTurns = proxy.Turns();
-        if (fetched != 0 || exported != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
+        const bool exportedOne = exported == 0 && XmlFilesIn(work / "ten") == kSmallGroup;
+        proxy.ResetTurns();
+        const int exported4 = RunProcess(group("4"), env, log).Status;
+        const std::uint64_t exportTurns4 = proxy.Turns();
+        if (fetched != 0 || !exportedOne || exported4 != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
             std::cerr << "bench-group: network +" << ms << " ms: the first runs failed (messages in " << log.string()
                       << ")\n";
             return false;
         }
-        std::vector<double> a, b;
+        std::vector<double> a, b, b4;
         for (int i = 0; i < runs; ++i) {
             const TProcessResult fa = RunProcess(fetchArgs, env, log);
             const TProcessResult fb = RunProcess(group(), env, log);
-            if (fa.Status != 0 || fb.Status != 0) {
+            const TProcessResult fb4 = RunProcess(group("4"), env, log);
+            if (fa.Status != 0 || fb.Status != 0 || fb4.Status != 0 || XmlFilesIn(work / "ten") != kSmallGroup) {
                 std::cerr << "bench-group: network +" << ms << " ms: a run failed\n";
                 return false;
             }
             a.push_back(fa.Seconds);
             b.push_back(fb.Seconds);
+            b4.push_back(fb4.Seconds);
         }
-        const double ma = Median(a), mb = Median(b);
+        const double ma = Median(a), mb = Median(b), mb4 = Median(b4);
         std::printf(
-            "client/server +%d ms (ping-pong %.2f ms), %d datasets: round trips (a) %llu, (b) %llu; (a) fetch only "
-            "%.0f ms, (b) rendo-export --datasets %.0f ms, ratio b/a %.2f\n",
+            "client/server +%d ms (ping-pong %.2f ms), %d datasets: round trips (a) %llu, (b) %llu, (b4) %llu; (a) "
+            "fetch only %.0f ms, (b) rendo-export --datasets --jobs 1 %.0f ms, (b4) --jobs 4 %.0f ms, ratio b/a "
+            "%.2f, ratio b4/a %.2f (%s)\n",
             ms, duration<double, std::milli>(seen).count(), kSmallGroup, static_cast<unsigned long long>(fetchTurns),
-            static_cast<unsigned long long>(exportTurns), ma * 1000, mb * 1000, mb / ma);
+            static_cast<unsigned long long>(exportTurns), static_cast<unsigned long long>(exportTurns4), ma * 1000,
+            mb * 1000, mb4 * 1000, mb / ma, mb4 / ma, MachineLoad().c_str());
         std::fflush(stdout);
         ratios.emplace_back(ms, mb / ma);
+        ratios4.emplace_back(ms, mb4 / ma);
     }
     for (const auto& [ms, ratio] : ratios) std::printf("ratio +%d ms b/a %.2f\n", ms, ratio);
+    for (const auto& [ms, ratio] : ratios4) std::printf("ratio +%d ms b4/a %.2f\n", ms, ratio);
     return true;
 }
 
@@ -433,7 +474,8 @@ int main(int argc, char** argv) {
         }
         if (!ok) return 1;
         // The stand-alone figures are the ones the goals are set for.
-        std::printf("ratio b/a %.2f\nratio c/b %.2f\n", figures.B / figures.A, figures.C / figures.B);
+        std::printf("ratio b/a %.2f\nratio b4/a %.2f\nratio c/b %.2f\n", figures.B / figures.A, figures.B4 / figures.A,
+                    figures.C / figures.B);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "bench-group: " << e.what() << "\n";

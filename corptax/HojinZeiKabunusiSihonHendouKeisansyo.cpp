@@ -81,9 +81,20 @@ void WriteList(platform::TIniFile& ini, std::string_view prefix, const Names& ta
 
 }  // namespace
 
+namespace {
+thread_local const std::filesystem::path* t_workFolder = nullptr;
+}  // namespace
+
 std::filesystem::path EquitySettingsFile() {
-    return platform::PrivateTempFolder() / std::string(equitymsg::kSettingsFileName);
+    const std::filesystem::path folder = t_workFolder != nullptr ? *t_workFolder : platform::PrivateTempFolder();
+    return folder / std::string(equitymsg::kSettingsFileName);
 }
+
+TEquityWorkFolder::TEquityWorkFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)), previous_(t_workFolder) {
+    t_workFolder = &folder_;
+}
+TEquityWorkFolder::~TEquityWorkFolder() { t_workFolder = previous_; }
 
 bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
     // The product kept room for 50 groups and dropped the rest; a chart
@@ -111,9 +122,10 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
                     names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
                     names.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000')");
                     for (names.Open(); !names.Eof(); names.Next()) {
-                        accountNames->emplace(std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
-                                                             names.FieldByName("SUBREC").AsInteger()),
-                                              names.FieldByName("KNAME").AsString());
+                        accountNames->emplace(
+                            std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
+                                           names.FieldByName("SUBREC").AsInteger()),
+                            names.FieldByName("KNAME").AsString());
                     }
                     names.Close();
                 }

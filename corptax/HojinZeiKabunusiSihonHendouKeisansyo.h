@@ -47,6 +47,20 @@ struct THojinZeiWariateItem {
 // Where the work file lives: the private folder of fixed-name work files.
 // Throws platform::EPlatformError when that folder cannot be made safe.
 std::filesystem::path EquitySettingsFile();
+// While one lives on a thread, that thread's equity work file lies in
+// `folder` instead of the private TEMP folder itself: two workers of a group
+// run never share the fixed-name file.
+class TEquityWorkFolder {
+public:
+    explicit TEquityWorkFolder(std::filesystem::path folder);
+    ~TEquityWorkFolder();
+    TEquityWorkFolder(const TEquityWorkFolder&) = delete;
+    TEquityWorkFolder& operator=(const TEquityWorkFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    const std::filesystem::path* previous_;
+};
 
 class THojinZeiKabunusiSihonHendouKeisansyo {
 public:

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <thread>
+#include <vector>
 
 #include "datasel/DataListRec.h"
 #include "platform/IniFile.h"
@@ -19,7 +22,8 @@ constexpr std::string_view kOwner = "RENDOOWNER";
 
 std::mutex g_stateMutex;
 std::mutex g_markMutex;  // guards g_marked
-std::string g_marked;
+// The folder each thread marked: the workers of a group run each have one.
+std::map<std::thread::id, std::string> g_marked;
 
 std::int64_t ToInt64(const std::string& text) {
     std::int64_t v = 0;
@@ -88,32 +92,40 @@ void ClearStateIn(platform::TIniFile& ini) {
 
 void NoteMarked(std::string folder) {
     const std::lock_guard<std::mutex> lock(g_markMutex);
-    g_marked = std::move(folder);
+    g_marked[std::this_thread::get_id()] = std::move(folder);
 }
 
 void NoteUnmarked() {
     const std::lock_guard<std::mutex> lock(g_markMutex);
-    g_marked.clear();
+    g_marked.erase(std::this_thread::get_id());
 }
 
 bool ResetMarkedStateAndHold() noexcept {
     try {
         // Released only by the end of the process.
         static const TStateWriteLock held;
-        std::string folder;
+        std::vector<std::string> folders;
         {
             const std::lock_guard<std::mutex> lock(g_markMutex);
-            folder = g_marked;
+            for (const auto& [thread, folder] : g_marked) folders.push_back(folder);
         }
-        if (folder.empty()) return false;
-        const std::optional<TStateOwner> owner = ReadStateOwner(folder);
         const platform::TProcessIdentity me = platform::CurrentProcess();
-        if (!owner || owner->Process.Pid != me.Pid || owner->Process.Started != me.Started ||
-            owner->Process.Host != me.Host) {
-            return false;
+        bool reset = false;
+        for (const std::string& folder : folders) {
+            try {
+                const std::optional<TStateOwner> owner = ReadStateOwner(folder);
+                if (!owner || owner->Process.Pid != me.Pid || owner->Process.Started != me.Started ||
+                    owner->Process.Host != me.Host) {
+                    continue;
+                }
+                ClearStateLeftBehind(folder);
+                reset = true;
+            } catch (...) {
+                // The next run recognises this one as left behind; the others
+                // are set back all the same.
+            }
         }
-        ClearStateLeftBehind(folder);
-        return true;
+        return reset;
     } catch (...) {
         // The next run recognises the state as left behind.
     }

@@ -71,11 +71,12 @@ void ClearStateLeftBehind(std::string_view folder);
 // The same into a loaded information file.
 void ClearStateIn(platform::TIniFile& ini);
 
-// The folder whose state this process set to "in use" (empty: none).
+// The folder whose state the calling thread set to "in use" (each worker
+// of a group run has its own).
 void NoteMarked(std::string folder);
 void NoteUnmarked();
-// For an end on a signal: the noted folder's state back to normal when its
-// file still names this process as the owner. Keeps the lock of the state
+// For an end on a signal: every noted folder's state back to normal when
+// its file still names this process as the owner. Keeps the lock of the state
 // writes held afterwards, so that nothing writes a state again before the
 // process ends. True when a state was set back. Never throws.
 bool ResetMarkedStateAndHold() noexcept;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -84,13 +86,17 @@ std::filesystem::path NewPictureFile(std::string_view extension) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02u%02u%02d%02d%02d", now.date.Year(), now.date.Month(), now.date.Day(),
                   now.hour, now.minute, now.second);
-    // Two pictures read within one second must not share a file.
+    // Two pictures read within one second must not share a file, also when
+    // two workers of a group run read one each before either is written.
+    static std::mutex givenMutex;
+    static std::set<std::filesystem::path> given;
+    const std::lock_guard<std::mutex> lock(givenMutex);
     for (int n = 0;; ++n) {
         std::string name = std::string("accreg-") + stamp;
         if (n > 0) name += "-" + std::to_string(n);
         name += extension;
         std::filesystem::path p = folder / platform::PathFromUtf8(name);
-        if (!std::filesystem::exists(p)) return p;
+        if (!std::filesystem::exists(p) && given.insert(p).second) return p;
     }
 }
 
@@ -295,8 +301,7 @@ bool GetAccRegBlob(TDM& dm, std::string_view group, std::string_view key, std::s
         const std::string kept = BlobLookupKey(group, key);
         dm.ForgetExportLookup(kept);
         dm.ExportLookup<TStoredBlob>(kept, [&] {
-            return TStoredBlob{TrimTrailingBlanks(type),
-                               isNull ? std::nullopt : std::optional<std::string>(bytes)};
+            return TStoredBlob{TrimTrailingBlanks(type), isNull ? std::nullopt : std::optional<std::string>(bytes)};
         });
     }
 

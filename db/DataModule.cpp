@@ -3,11 +3,13 @@
 #include "platform/OsCalls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "db/DataModuleInternal.h"
@@ -36,7 +38,8 @@ constexpr const char* kLocalAdmin = "SYSDBA";
 constexpr std::int64_t kAttachmentsNeedAdministrator = 335544790;
 
 TDM* g_dm = nullptr;
-bool g_fatal = false;
+thread_local TDM* t_dm = nullptr;
+std::atomic<bool> g_fatal{false};
 TTerminateHandler g_terminate;
 
 [[noreturn]] void DefaultTerminate() { std::exit(2); }
@@ -118,11 +121,15 @@ void ResetFatalDbError() noexcept { g_fatal = false; }
 void SetTerminateHandler(TTerminateHandler handler) { g_terminate = std::move(handler); }
 
 TDM& DM() {
-    if (g_dm == nullptr) throw std::logic_error("the data module has not been created");
-    return *g_dm;
+    TDM* const dm = CurrentDM();
+    if (dm == nullptr) throw std::logic_error("the data module has not been created");
+    return *dm;
 }
 
-TDM* CurrentDM() noexcept { return g_dm; }
+TDM* CurrentDM() noexcept { return t_dm != nullptr ? t_dm : g_dm; }
+
+TThreadDataModule::TThreadDataModule(TDM& dm) : previous_(t_dm) { t_dm = &dm; }
+TThreadDataModule::~TThreadDataModule() { t_dm = previous_; }
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -442,7 +449,10 @@ void TDM::ReportDbError(const fb::EIBError& error, std::string_view where, std::
                                   OneLine(error.Message()) + "\n";
         const std::string& logDir = SystemDef().LogDir;
         if (!logDir.empty()) {
-            // A log that cannot be written is not reported on its own.
+            // A log that cannot be written is not reported on its own. The
+            // workers of a group run write it one at a time.
+            static std::mutex logMutex;
+            const std::lock_guard<std::mutex> lock(logMutex);
             WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".log"), lines, true);
             WriteText(platform::PathFromUtf8(logDir) / (std::string(msg::kErrLogBase) + ".txt"), lines, false);
         }

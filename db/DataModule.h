@@ -528,9 +528,24 @@ private:
     TDM& dm_;
 };
 
-// The process's data module. Throws std::logic_error when none exists.
+// The process's data module (the first one made), or the calling thread's
+// own while a TThreadDataModule lives on it. Throws std::logic_error when
+// none exists.
 TDM& DM();
-// The process's data module, or nullptr.
+// The same, or nullptr.
 TDM* CurrentDM() noexcept;
+
+// A worker of a group run (app/GroupExport.h): DM() on this thread gives
+// `dm` from construction to destruction.
+class TThreadDataModule {
+public:
+    explicit TThreadDataModule(TDM& dm);
+    ~TThreadDataModule();
+    TThreadDataModule(const TThreadDataModule&) = delete;
+    TThreadDataModule& operator=(const TThreadDataModule&) = delete;
+
+private:
+    TDM* previous_;
+};
 
 }  // namespace rendo::db

@@ -41,30 +41,11 @@ std::string_view LabelOf(MsgIcon icon) {
     return {};
 }
 
-// Without anybody to ask, a question gets the answer that changes nothing.
 class StderrMessageService final : public IMessageService {
 public:
     MsgAnswer Show(std::string_view text, MsgIcon icon, MsgButtons buttons, std::string_view detail) override {
-        std::string out(LabelOf(icon));
-        AppendLines(out, text);
-        if (!detail.empty()) AppendLines(out, detail);
-        MsgAnswer answer = MsgAnswer::Ok;
-        switch (buttons) {
-            case MsgButtons::Ok: break;
-            case MsgButtons::Yes: answer = MsgAnswer::Yes; break;
-            case MsgButtons::OkCancel:
-                answer = MsgAnswer::Cancel;
-                out += kAnswerCancel;
-                out += '\n';
-                break;
-            case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel:
-            case MsgButtons::YesNoDefaultNo:
-                answer = MsgAnswer::No;
-                out += kAnswerNo;
-                out += '\n';
-                break;
-        }
+        std::string out;
+        const MsgAnswer answer = StderrForm(out, text, icon, buttons, detail);
         // One write, so that messages of several threads do not interleave.
         std::fwrite(out.data(), 1, out.size(), stderr);
         std::fflush(stderr);
@@ -75,7 +56,38 @@ public:
 StderrMessageService g_default;
 std::atomic<IMessageService*> g_service{&g_default};
 
+thread_local IMessageService* t_service = nullptr;
+
 }  // namespace
+
+// Without anybody to ask, a question gets the answer that changes nothing.
+MsgAnswer StderrForm(std::string& out, std::string_view text, MsgIcon icon, MsgButtons buttons,
+                     std::string_view detail) {
+    out += LabelOf(icon);
+    AppendLines(out, text);
+    if (!detail.empty()) AppendLines(out, detail);
+    MsgAnswer answer = MsgAnswer::Ok;
+    switch (buttons) {
+        case MsgButtons::Ok: break;
+        case MsgButtons::Yes: answer = MsgAnswer::Yes; break;
+        case MsgButtons::OkCancel:
+            answer = MsgAnswer::Cancel;
+            out += kAnswerCancel;
+            out += '\n';
+            break;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::YesNoDefaultNo:
+            answer = MsgAnswer::No;
+            out += kAnswerNo;
+            out += '\n';
+            break;
+    }
+    return answer;
+}
+
+TThreadMessages::TThreadMessages(IMessageService& service) : previous_(t_service) { t_service = &service; }
+TThreadMessages::~TThreadMessages() { t_service = previous_; }
 
 void IMessageService::ShowList(std::string_view heading, std::string_view text, const std::vector<std::string>& lines) {
     std::string detail(heading);
@@ -83,7 +95,7 @@ void IMessageService::ShowList(std::string_view heading, std::string_view text, 
     Show(text, MsgIcon::Warning, MsgButtons::Ok, detail);
 }
 
-IMessageService& Messages() { return *g_service.load(); }
+IMessageService& Messages() { return t_service != nullptr ? *t_service : *g_service.load(); }
 
 void SetMessageService(IMessageService* service) { g_service.store(service != nullptr ? service : &g_default); }
 

@@ -30,7 +30,26 @@ public:
 
 // The process-wide service; start-up installs the front end's one. Until
 // then messages go to stderr and questions get their negative answer.
+// While a TThreadMessages lives on a thread, that thread's messages go to
+// its service instead (a worker of a group run keeps each dataset's
+// messages to print them after the dataset's line, app/GroupExport.h).
 IMessageService& Messages();
 void SetMessageService(IMessageService* service);  // nullptr restores the default
+
+class TThreadMessages {
+public:
+    explicit TThreadMessages(IMessageService& service);
+    ~TThreadMessages();
+    TThreadMessages(const TThreadMessages&) = delete;
+    TThreadMessages& operator=(const TThreadMessages&) = delete;
+
+private:
+    IMessageService* previous_;
+};
+
+// The default service's stderr form of a message, appended to `out`, and
+// the answer it gives (questions get the answer that changes nothing).
+MsgAnswer StderrForm(std::string& out, std::string_view text, MsgIcon icon, MsgButtons buttons,
+                     std::string_view detail);
 
 }  // namespace rendo::db

@@ -26,9 +26,14 @@ void Check(const char* what, std::uint8_t value, std::uint8_t highest) {
     }
 }
 
+thread_local TSystemDef* t_own = nullptr;
+
 }  // namespace
 
-TSystemDef& SystemDef() noexcept { return Process().def; }
+TSystemDef& SystemDef() noexcept { return t_own != nullptr ? *t_own : Process().def; }
+
+TThreadSystemDef::TThreadSystemDef(const TSystemDef& record) : record_(record), previous_(t_own) { t_own = &record_; }
+TThreadSystemDef::~TThreadSystemDef() { t_own = previous_; }
 
 std::uint8_t LaunchMode() noexcept { return Process().launchMode; }
 std::uint8_t ConnectKind() noexcept { return Process().connectKind; }

@@ -71,8 +71,27 @@ struct TSystemDef {
     std::string ServerTempDir;
 };
 
-// The one instance of the process.
+// The one instance of the process, or the calling thread's own record
+// while a TThreadSystemDef lives on it.
 TSystemDef& SystemDef() noexcept;
+
+// A thread's own record (a worker of a group run, app/GroupExport.h): from
+// construction to destruction SystemDef() on this thread gives `record`,
+// which starts as a copy of the process's record at the time (the logon's
+// settings) and takes the dataset this thread opens. The launch mode, the
+// connection kind, the variant and the era option stay the process's: they
+// are settled at the logon and only read while workers run.
+class TThreadSystemDef {
+public:
+    explicit TThreadSystemDef(const TSystemDef& record);
+    ~TThreadSystemDef();
+    TThreadSystemDef(const TThreadSystemDef&) = delete;
+    TThreadSystemDef& operator=(const TThreadSystemDef&) = delete;
+
+private:
+    TSystemDef record_;
+    TSystemDef* previous_;
+};
 
 // The three bytes kept beside the record.
 inline constexpr std::uint8_t kLaunchStandalone = 0;  // this program

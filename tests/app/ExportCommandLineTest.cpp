@@ -153,7 +153,7 @@ TEST(ExportCommandLineTest, HelpDescribesEveryOption) {
     for (const char* option :
          {"--dataset DIR", "--operator CODE", "--output FILE", "--system-dir DIR", "--host HOST", "--period PERIOD",
           "--tax included|excluded", "--assignments FILE", "--no-equity", "--quiet", "--clear-state", "--strict",
-          "--all", "--datasets FILE", "--output-dir DIR", "--report FILE"}) {
+          "--all", "--datasets FILE", "--output-dir DIR", "--report FILE", "--jobs N"}) {
         const auto at = usage.find(option);
         ASSERT_NE(at, std::string::npos) << option << "\n" << usage;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);

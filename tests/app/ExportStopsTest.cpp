@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -90,11 +91,15 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
     const TRunResult r = Export(kCorporation, {"--no-equity", "--output", output.string()});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
     for (const auto& [folder, name] : left) EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
-    EXPECT_EQ(Names(output.parent_path()), (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
+    EXPECT_EQ(Names(output.parent_path()),
+              (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
 
-    // The report of a group run.
+    // The report of a group run, and the equity work files of a killed
+    // group run's workers, whatever --jobs that run had.
     const fs::path report = Folder() / "report.csv";
     WriteFile(Folder() / TemporaryOf("report.csv"), "half");
+    fs::create_directories(WorkFolder() / "job-7");
+    WriteFile(WorkFolder() / "job-7" / TemporaryOf("MiratosRendo.ini"), "half");
     fs::create_directories(Folder() / "group");
     WriteFile(Folder() / "datasets.txt", Dataset(kMedical) + "\n");
     const TRunResult group = Run({"--datasets", (Folder() / "datasets.txt").string(), "--operator",
@@ -102,6 +107,7 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
                                   (Folder() / "group").string(), "--report", report.string()});
     ASSERT_EQ(group.ExitStatus, 0) << group.Stderr;
     EXPECT_FALSE(fs::exists(Folder() / TemporaryOf("report.csv")));
+    EXPECT_FALSE(fs::exists(WorkFolder() / "job-7" / TemporaryOf("MiratosRendo.ini")));
     EXPECT_TRUE(fs::exists(report));
 }
 
@@ -118,9 +124,10 @@ TEST_F(ExportStopsTest, StopAtAnyMomentEndsWithTheProgramsOwnStatus) {
         SCOPED_TRACE(ms);
         std::chrono::steady_clock::time_point held{};
         bool sent = false;
-        const std::vector<std::string> args = {"--dataset",    Dataset(kCorporation), "--operator", std::to_string(kOperatorCode),
-                                               "--output",     Output().string(),     "--system-dir", SystemFolder(),
-                                               "--no-equity"};
+        const std::vector<std::string> args = {
+            "--dataset",  Dataset(kCorporation), "--operator",   std::to_string(kOperatorCode),
+            "--output",   Output().string(),     "--system-dir", SystemFolder(),
+            "--no-equity"};
         const TRunResult r = RunProgramWatched(program_, args, env_, 60, [&](const std::string&, int pid) {
             if (held == std::chrono::steady_clock::time_point{}) {
                 // Busy until the program holds the signals, then the delay.
@@ -178,6 +185,78 @@ TEST_F(ExportStopsTest, StopAtAnyMomentEndsWithTheProgramsOwnStatus) {
         for (const std::size_t n : {kCorporation, kMedical})
             EXPECT_EQ(ReadFile(InfoFile(n)).find("STATUS=2"), std::string::npos);
     }
+}
+
+// A group exported by four workers at once, stopped at any moment: every
+// file in the output folder is whole and the one a single run writes, no
+// temporary is left beside the files, in the private work folder or any
+// worker's folder in it, or beside any dataset's books, and every dataset
+// is back to normal.
+TEST_F(ExportStopsTest, StopOfSeveralWorkersLeavesEveryFileWholeAndEveryStateNormal) {
+    const TRunResult stored = Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string()});
+    ASSERT_EQ(stored.ExitStatus, 0) << stored.Stderr;
+    const std::map<std::size_t, std::string> single = [&] {
+        std::map<std::size_t, std::string> bytes;
+        for (const std::size_t n : {kCorporation, kMedical}) {
+            const TRunResult r = Export(n, {"--quiet"});
+            EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
+            bytes[n] = ReadFile(Output());
+        }
+        return bytes;
+    }();
+    // Copies of both, so that the workers open different folders of both layouts.
+    std::vector<fs::path> folders;
+    std::string list;
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t n = i % 2 == 0 ? kCorporation : kMedical;
+        const fs::path copy = Folder() / ("copy" + std::to_string(i));
+        fs::copy(Dataset(n), copy, fs::copy_options::recursive);
+        folders.push_back(copy);
+        list += copy.string() + "\n";
+    }
+    WriteFile(Folder() / "datasets.txt", list);
+    const fs::path out = Folder() / "group";
+    fs::create_directories(out);
+    std::set<int> statuses;
+    for (const int ms : {0, 30, 100, 200, 350, 500, 800, 1200}) {
+        SCOPED_TRACE(ms);
+        for (const auto& e : fs::directory_iterator(out)) fs::remove(e.path());
+        std::chrono::steady_clock::time_point held{};
+        const std::vector<std::string> args = {"--datasets",   (Folder() / "datasets.txt").string(),
+                                               "--operator",   std::to_string(kOperatorCode),
+                                               "--system-dir", SystemFolder(),
+                                               "--output-dir", out.string(),
+                                               "--jobs",       "4"};
+        const TRunResult r = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int pid) {
+            if (held == std::chrono::steady_clock::time_point{}) {
+                for (int i = 0; i < 200000 && !SignalsHeld(pid); ++i) {
+                }
+                held = std::chrono::steady_clock::now();
+            }
+            std::this_thread::sleep_until(held + std::chrono::milliseconds(ms));
+            ::kill(pid, SIGTERM);
+            return true;
+        });
+        ASSERT_TRUE(r.ExitStatus == 0 || r.ExitStatus == 2) << r.ExitStatus << "\n" << r.Stderr;
+        statuses.insert(r.ExitStatus);
+        for (const std::string& f : Names(out)) {
+            ASSERT_TRUE(f.ends_with(".xml") && !f.starts_with(".")) << f;
+            const std::string bytes = ReadFile(out / f);
+            EXPECT_TRUE(bytes == single.at(kCorporation) || bytes == single.at(kMedical)) << f;
+        }
+        EXPECT_TRUE(Temporaries(WorkFolder()).empty());
+        for (const auto& e : fs::directory_iterator(WorkFolder())) {
+            if (e.is_directory()) {
+                EXPECT_TRUE(Temporaries(e.path()).empty()) << e.path();
+            }
+        }
+        for (const fs::path& f : folders) {
+            EXPECT_TRUE(Temporaries(f).empty()) << f;
+            EXPECT_EQ(ReadFile(f / "xracc.ini").find("STATUS=2"), std::string::npos) << f;
+        }
+    }
+    // Some moments stopped the run.
+    EXPECT_TRUE(statuses.contains(2));
 }
 
 }  // namespace

@@ -297,7 +297,9 @@ TEST_F(ExportTargetsTest, ReportIsRefusedInItsOwnWords) {
     EXPECT_TRUE(FilesIn(OutDir()).empty());
 
     // The report's folder goes while the run is under way (a full disk or a
-    // lost share stands for it): the report, written last, cannot be.
+    // lost share stands for it): the report, written last, cannot be. One
+    // worker, so that the second dataset is still to come when the first
+    // file is there.
     const fs::path reports = Folder() / "reports";
     fs::create_directories(reports);
     const fs::path report = reports / "report.csv";
@@ -305,7 +307,8 @@ TEST_F(ExportTargetsTest, ReportIsRefusedInItsOwnWords) {
     WriteFile(List(), Dataset(kCorporation) + "\n" + Dataset(kMedical) + "\n");
     const std::vector<std::string> args = {"--datasets",   List().string(), "--operator",   std::to_string(kOperatorCode),
                                            "--system-dir", SystemFolder(),  "--output-dir", OutDir().string(),
-                                           "--report",     report.string(), "--no-equity"};
+                                           "--report",     report.string(), "--no-equity",
+                                           "--jobs",       "1"};
     const TRunResult gone = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int) {
         if (!fs::exists(first)) return false;
         fs::remove_all(reports);

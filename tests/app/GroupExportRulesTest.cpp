@@ -3,10 +3,12 @@
 // command line's group options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/GroupExport.h"
@@ -209,6 +211,11 @@ TEST(GroupCommandLine, OptionsFitTogether) {
         {{"--dataset", "d", "--output", "x.xml", "--report", "r.csv"}, "go with --all or --datasets"},
         {{"--output", "x.xml"}, "--dataset, --all or --datasets is required"},
         {{"--dataset", "d"}, "--output is required"},
+        {{"--all", "--output-dir", "out", "--jobs", "4"}, ""},
+        {{"--dataset", "d", "--output", "x.xml", "--jobs", "2"}, "--jobs goes with --all or --datasets"},
+        {{"--all", "--output-dir", "out", "--jobs", "0"}, "--jobs"},
+        {{"--all", "--output-dir", "out", "--jobs", "65"}, "--jobs"},
+        {{"--all", "--output-dir", "out", "--jobs", "two"}, "--jobs"},
     };
     for (const ArgsCase& c : cases) {
         std::vector<std::string> args = base;
@@ -229,6 +236,16 @@ TEST(GroupCommandLine, OptionsFitTogether) {
     EXPECT_EQ(listed.Options->DatasetsFile, "list.txt");
     EXPECT_EQ(listed.Options->ReportFile, "r.csv");
     EXPECT_FALSE(listed.Options->All);
+
+    // --jobs: as given, else the cores of the machine, at most 4.
+    const TParsedArguments jobs =
+        ParseExportArguments({"--operator", "10", "--all", "--output-dir", "out", "--jobs", "3"});
+    ASSERT_TRUE(jobs.Options) << jobs.Error;
+    EXPECT_EQ(jobs.Options->Jobs, 3);
+    EXPECT_EQ(GroupJobs(*jobs.Options), 3);
+    EXPECT_FALSE(listed.Options->Jobs);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    EXPECT_EQ(GroupJobs(*listed.Options), std::clamp(cores, 1, 4));
 }
 
 }  // namespace

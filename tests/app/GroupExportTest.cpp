@@ -219,6 +219,63 @@ TEST_F(GroupExportTest, CorporationsInARowEachAsASingleRunWould) {
     }
 }
 
+// Several datasets at once (--jobs 4) give the files, the table and the
+// report of one at a time (--jobs 1), in the list's order, a dataset that
+// fails among them; the messages of each follow its own line.
+TEST_F(GroupExportTest, JobsWriteWhatOneAtATimeWrites) {
+    const TRunResult stored = Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string()});
+    ASSERT_EQ(stored.ExitStatus, 0) << stored.Stderr;
+    const fs::path list = Folder() / "datasets.txt";
+    const std::string missing = (Folder() / "nowhere").string();
+    WriteFile(list, Dataset(kMedical) + "\n" + missing + "\n" + Dataset(kCorporation) + "\n");
+    // Each line without its seconds, which differ from run to run.
+    const auto withoutSeconds = [](const std::string& text) {
+        std::string out;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            line.erase(line.find_last_not_of("0123456789.\" \r") + 1);
+            out += line + "\n";
+            at = end + 1;
+        }
+        return out;
+    };
+    std::map<std::string, std::map<std::string, std::string>> files;
+    std::map<std::string, std::string> table, csv;
+    for (const std::string jobs : {"1", "4"}) {
+        fs::remove_all(OutDir());
+        const fs::path report = Folder() / "report.csv";
+        const TRunResult r = Group({"--datasets", list.string()}, {"--report", report.string(), "--jobs", jobs});
+        EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+        for (const auto& e : fs::directory_iterator(OutDir()))
+            files[jobs][e.path().filename().string()] = ReadFile(e.path());
+        table[jobs] = withoutSeconds(r.Stdout);
+        csv[jobs] = withoutSeconds(ReadFile(report));
+        // The lines in the list's order, the missing folder's refusal after its own.
+        const auto first = r.Stderr.find("[1/3] " + Dataset(kMedical));
+        const auto second = r.Stderr.find("[2/3] " + missing);
+        const auto third = r.Stderr.find("[3/3] " + Dataset(kCorporation));
+        ASSERT_NE(first, std::string::npos) << r.Stderr;
+        ASSERT_NE(second, std::string::npos) << r.Stderr;
+        ASSERT_NE(third, std::string::npos) << r.Stderr;
+        EXPECT_LT(first, second);
+        EXPECT_LT(second, third);
+        EXPECT_NE(r.Stderr.substr(second, third - second).find("このフォルダには財務データがありません。"),
+                  std::string::npos)
+            << r.Stderr;
+    }
+    EXPECT_EQ(files["1"].size(), 2u);
+    EXPECT_EQ(files["4"], files["1"]);
+    EXPECT_EQ(table["4"], table["1"]);
+    EXPECT_EQ(csv["4"], csv["1"]);
+    EXPECT_LT(table["1"].find(Company(kMedical)), table["1"].find(Company(kCorporation))) << table["1"];
+    // Every dataset is back to normal: a single run after the group goes through.
+    EXPECT_EQ(Export(kCorporation, {"--quiet"}).ExitStatus, 0);
+    EXPECT_EQ(Export(kMedical, {"--quiet"}).ExitStatus, 0);
+}
+
 // The names come from the data list: characters no file name may hold are
 // replaced, a name two companies share is numbered, and a trailing dot goes.
 TEST_F(GroupExportTest, FileNamesAreSafeAndNumbered) {
