@@ -956,7 +956,10 @@ int TDataSentakuListCtl::CopyShareToLocal(TDataSentakuRec& entry, bool silent) {
                                  });
             members.push_back(&member);
         }
-        for (const std::filesystem::path& old : DatabaseSubfolders(local)) transfer.Retire(old);
+        // The members brought replace the local set whole (one not on the
+        // share goes too); a fetch bringing none leaves every local one.
+        if (!members.empty())
+            for (const std::filesystem::path& old : DatabaseSubfolders(local)) transfer.Retire(old);
         transfer.Place();
     } catch (const EShareCopyError&) {
         // Told by the caller as a copy that did not happen.
@@ -1140,7 +1143,10 @@ int TDataSentakuListCtl::CopyLocalToShare(TDataSentakuRec& entry, bool silent, s
                 members.push_back(&child);
             }
         }
-        for (const std::filesystem::path& old : DatabaseSubfolders(share)) transfer.Retire(old);
+        // The members stored replace the share's set whole (one not stored
+        // goes too); a store bringing none leaves every shared one.
+        if (!members.empty())
+            for (const std::filesystem::path& old : DatabaseSubfolders(share)) transfer.Retire(old);
         placing = true;
         transfer.Place();
     } catch (const EShareCopyError& e) {

@@ -186,8 +186,9 @@ public:
     // Stores a working copy back to the shared server (CopyLocalToShare):
     // the database files of LocalPath and, for a combined dataset (GASSAN 1
     // or 2), the folders of its members holding a database go to the share
-    // folder PASNAME, replacing the share's member folders; then the entry
-    // and its members are written with KYOYULOCK 0. 1 stored, 0 not
+    // folder PASNAME, replacing the share's member folders as a whole set
+    // (a store bringing no member leaves them all); then the entry and its
+    // members are written with KYOYULOCK 0. 1 stored, 0 not
     // (PASNAME or LocalPath blank, or the copy failed; told unless
     // `silent`). A stop at any step leaves the working copy as it was and
     // still taken out: the next store completes it. Throws
@@ -199,7 +200,9 @@ public:
     // or whose database file (or a member's) is empty or not a database →
     // -1, told in the list message box, nothing changed. Otherwise the entry
     // takes its names and state and is written without its members, which
-    // are made again from the share's member folders (combined datasets). A
+    // are made again from the share's member folders (combined datasets);
+    // the members fetched replace the local member folders as a whole set,
+    // a fetch bringing none leaves them all. A
     // damaged share or member → -1, told in the list message box. Otherwise
     // the copy (CopyShareToLocal): 1 taken out (KYOYULOCK 1 for the entry
     // and its members), -1 copied although another computer has it taken

@@ -446,6 +446,77 @@ TEST_F(DataListLinksTest, KyoyuDataDownRefusesAShareThatIsNotWhole) {
     }
 }
 
+// A copy replaces a side's member folders only with the members it brings:
+// a dataset that is not combined (its list entry on a store, the share's
+// information on a fetch), or a combined one whose copy brings no member,
+// leaves every member folder on the target side open with its books; a
+// combined copy that brings members replaces the whole set.
+TEST_F(DataListLinksTest, OnlyACombinedCopyBringingMembersReplacesTheOtherSidesMembers) {
+    ASSERT_TRUE(dm_->fnAccDefConnected("", true));
+    namespace fs = std::filesystem;
+    const fs::path share = Folder() / "nas" / "0001";
+    const fs::path local = DataFolder(0);
+    const fs::path books = fs::path(DataFolder(1)) / "xracc.fdb";
+    const auto member = [&](const fs::path& folder, std::string_view name) {
+        fs::create_directories(folder);
+        fs::copy_file(books, folder / "xracc.fdb", fs::copy_options::overwrite_existing);
+        Exec((folder / "xracc.fdb").string(), "UPDATE ACCDEF1 SET SHOUGOU='" + std::string(name) + "' WHERE REC=1");
+        WriteBytes(folder / "xracc.ini", "[DATAINFO]\r\nDATALISTNAME=" + std::string(name) + "\r\n");
+    };
+    // The books of a member folder, or nothing when it is gone.
+    const auto booksOf = [&](const fs::path& folder) -> Rows {
+        if (!fs::exists(folder / "xracc.fdb")) return {};
+        return Query((folder / "xracc.fdb").string(), "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1");
+    };
+    struct Case {
+        const char* name;
+        bool store;           // KyoyuDataUp; otherwise KyoyuDataDown
+        int gassan;           // the list's GASSAN on a store, the share's GASSANKBN on a fetch
+        bool localMember;     // local/0003 holds books (registered as the member on a store)
+        bool shareMember;     // share/0004 holds books
+        Rows share0003, share0004, local0003, local0004;  // afterwards
+    };
+    const Rows shared{{"共有の支店"}}, mine{{"手元の支店"}}, gone{};
+    const Case cases[] = {
+        {"store, not combined", true, 0, true, true, gone, shared, mine, gone},
+        {"store, combined without members here", true, 1, false, true, gone, shared, gone, gone},
+        {"store, combined", true, 1, true, true, mine, gone, mine, gone},
+        {"fetch, not combined", false, 0, true, true, gone, shared, mine, gone},
+        {"fetch, combined without members there", false, 1, true, false, gone, gone, mine, gone},
+        {"fetch, combined", false, 1, true, true, gone, shared, gone, shared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(share);
+        fs::remove_all(local / "0003");
+        fs::remove_all(local / "0004");
+        fs::create_directories(share);
+        fs::copy_file(books, share / "xracc.fdb");
+        WriteBytes(share / "xracc.ini", "[DATASTS]\r\nSTATUS=1\r\nSHARE_STATUS=" + std::string(c.store ? "2" : "1") +
+                                            "\r\n[DATAINFO]\r\nDATALISTNAME=共有\r\nGASSANKBN=" +
+                                            std::to_string(c.gassan) + "\r\n");
+        if (c.shareMember) member(share / "0004", "共有の支店");
+        if (c.localMember) member(local / "0003", "手元の支店");
+        ExecSystem("DELETE FROM CHILD_DATALIST WHERE REC=1");
+        ExecSystem("UPDATE DATALIST SET PASNAME='" + share.string() + "', NETDRIVE=1, KYOYULOCK=" +
+                   (c.store ? "1" : "0") + ", GASSAN=" + std::to_string(c.gassan) + " WHERE REC=1");
+        if (c.store && c.gassan != 0 && c.localMember) {
+            ExecSystem(
+                "INSERT INTO CHILD_DATALIST (REC, ROWNO, GROUPID, PASNAME, NETDRIVE, KYOYULOCK, GASSAN) "
+                "VALUES (1, 1, 10000, '" +
+                (share / "0003").string() + "', 1, 1, 10)");
+        }
+
+        TDataSentakuListCtl list(*dm_);
+        TDataSentakuRec entry;
+        ASSERT_EQ(list.GetSharedDataRecord(local.string(), entry), 1);
+        EXPECT_EQ(c.store ? list.KyoyuDataUp(entry, true) : list.KyoyuDataDown(entry, true), 1);
+        EXPECT_EQ(booksOf(share / "0003"), c.share0003);
+        EXPECT_EQ(booksOf(share / "0004"), c.share0004);
+        EXPECT_EQ(booksOf(local / "0003"), c.local0003);
+        EXPECT_EQ(booksOf(local / "0004"), c.local0004);
+    }
+}
 TEST_F(DataListLinksTest, DamagedDatasetIsToldMarkedInTheListAndInItsFile) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
     DamageDataset(1);
