@@ -23,7 +23,12 @@ namespace rendo::app::testing {
 namespace fs = std::filesystem;
 namespace {
 
-fs::path ProcessFolder() { return fs::path(RENDO_TEST_TMP) / ("app-" + std::to_string(::getpid())); }
+// Absolute, as the programs make every path they are given and name it so
+// (on Windows the tests' "/…" is relative to the current drive, which the
+// program's messages and settings name: "Z:\…").
+fs::path ProcessFolder() {
+    return std::filesystem::absolute(fs::path(RENDO_TEST_TMP)) / ("app-" + std::to_string(::getpid()));
+}
 
 class FolderCleanup : public ::testing::Environment {
 public:
