@@ -209,7 +209,12 @@ TEST(ServerSettingsTest, DefaultsCarryTheInstallationsAccount) {
         }
         EXPECT_EQ(ReadServerSection(file, "LOCAL").SysDir, "/srv/data");
         EXPECT_EQ(ReadServerSection(file, "SERVER").SysDir, "");
+#ifndef _WIN32
+        // The file's mode (Windows keeps who may read a file in its access
+        // list, which a new file takes from its folder: there the library
+        // shows every file as 0666 or 0444).
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.mode);
+#endif
         const std::string text = testing::ReadFile(file);
         EXPECT_EQ(text.find("[DATABASE]"), std::string::npos) << text;
         EXPECT_EQ(text.find("[MAINFORM]"), std::string::npos) << text;

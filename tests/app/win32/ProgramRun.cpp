@@ -116,6 +116,17 @@ TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& a
     return RunWatched(program, args, env, limitSeconds, watch);
 }
 
+TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env, double limitSeconds,
+                             const std::function<bool(const std::string&, int)>& whileRunning) {
+    std::function<bool(const std::string&, DWORD, HANDLE)> watch;
+    if (whileRunning)
+        watch = [&whileRunning](const std::string& text, DWORD pid, HANDLE) {
+            return whileRunning(text, static_cast<int>(pid));
+        };
+    return RunWatched(program, args, env, limitSeconds, watch);
+}
+
 // SIGINT and SIGTERM become the console's Ctrl+Break for the program's own
 // process group (what a console's user or a service stop sends); SIGKILL
 // ends it at once.
@@ -131,5 +142,14 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
         return true;
     });
 }
+
+// Windows has no immutable flag (an access list that denies writing would
+// stand for it, and Wine does not enforce access lists): never set, so the
+// tests that need one skip with their reason.
+ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) {}
+
+ImmutableFile::~ImmutableFile() = default;
+
+bool ImmutableFile::Change(bool) const { return false; }
 
 }  // namespace rendo::app::testing
