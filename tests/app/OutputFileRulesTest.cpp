@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/OutputFileRules.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app {
 namespace {
@@ -20,6 +21,12 @@ fs::path Folder() {
     return f;
 }
 
+// `name` in `folder` as the rules join a UTF-8 name to a folder (the
+// system's separator: "\\" on Windows).
+std::string Joined(const std::string& folder, const std::string& name) {
+    return platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
+}
+
 TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
     const fs::path last = Folder() / "last";
     fs::create_directories(last);
@@ -29,10 +36,10 @@ TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
         std::string expected;
     };
     const Case cases[] = {
-        {(last / "other.xml").string(), (last / "0001_株式会社テスト.xml").string()},
-        {(Folder() / "gone" / "other.xml").string(), docs + "/0001_株式会社テスト.xml"},
-        {"relative/other.xml", docs + "/0001_株式会社テスト.xml"},
-        {"", docs + "/0001_株式会社テスト.xml"},
+        {(last / "other.xml").string(), Joined(platform::Utf8FromPath(last), "0001_株式会社テスト.xml")},
+        {(Folder() / "gone" / "other.xml").string(), Joined(docs, "0001_株式会社テスト.xml")},
+        {"relative/other.xml", Joined(docs, "0001_株式会社テスト.xml")},
+        {"", Joined(docs, "0001_株式会社テスト.xml")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastFile);
@@ -40,7 +47,7 @@ TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
     }
     // A company name the systems refuse in a file name is made safe as the
     // group run makes it.
-    EXPECT_EQ(ProposedExportFile("", docs, "", "A/B:C"), docs + "/A_B_C.xml");
+    EXPECT_EQ(ProposedExportFile("", docs, "", "A/B:C"), Joined(docs, "A_B_C.xml"));
 }
 
 TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension) {
@@ -52,10 +59,10 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
     const Case cases[] = {
         {"", ""},                                    // refused by the page
         {"sub/", "sub/"},                            // no file name: refused by the page
-        {"rc", docs + "/rc.xml"},
-        {"rc.xml", docs + "/rc.xml"},
-        {"sub/rc", docs + "/sub/rc.xml"},
-        {"../rc.txt", docs + "/../rc.txt"},
+        {"rc", Joined(docs, "rc.xml")},
+        {"rc.xml", Joined(docs, "rc.xml")},
+        {"sub/rc", Joined(docs, "sub/rc.xml")},
+        {"../rc.txt", Joined(docs, "../rc.txt")},
         {"/srv/out/rc", "/srv/out/rc.xml"},
         {"/srv/out/rc.XML", "/srv/out/rc.XML"},
         {"/srv/out/中間.xml", "/srv/out/中間.xml"},
