@@ -47,7 +47,8 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
 
     {
         fb::TIBDatabase sys;
-        sys.SetDatabaseName(std::string(server) + ":" + platform::JoinRemotePath(platform::Utf8FromPath(books.systemFolder), kSystemDatabaseFile));
+        sys.SetDatabaseName(std::string(server) + ":" +
+                            platform::JoinRemotePath(platform::Utf8FromPath(books.systemFolder), kSystemDatabaseFile));
         sys.Params() = {std::string("user_name=") + user, std::string("password=") + password, "lc_ctype=SJIS_0208"};
         sys.Open();
         fb::TIBTransaction tr(sys, fb::TTransactionKind::ReadCommitted);
@@ -69,7 +70,9 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
     }
     {
         fb::TIBDatabase acc;
-        acc.SetDatabaseName(std::string(server) + ":" + platform::JoinRemotePath(platform::Utf8FromPath(books.datasets[0].folder), kCompanyDatabaseFile));
+        acc.SetDatabaseName(
+            std::string(server) + ":" +
+            platform::JoinRemotePath(platform::Utf8FromPath(books.datasets[0].folder), kCompanyDatabaseFile));
         acc.Params() = {std::string("user_name=") + user, std::string("password=") + password, "lc_ctype=SJIS_0208"};
         acc.Open();
         fb::TIBTransaction tr(acc, fb::TTransactionKind::ReadCommitted);
