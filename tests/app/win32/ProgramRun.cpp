@@ -43,6 +43,20 @@ HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A program's captured output read as text: a Windows program's text mode
+// ends its lines with "\r\n", read back as "\n" (what reading the file in
+// text mode gives), so the tests' lines are the same on every system.
+std::string TextOf(const fs::path& file) {
+    std::string text = ReadFile(file);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 // `whileRunning` gets the stdout so far and the process id.
 TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
@@ -92,15 +106,15 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
             killed = true;
             break;
         }
-        if (watching && whileRunning(ReadFile(outFile), pi.dwProcessId, pi.hProcess)) watching = false;
+        if (watching && whileRunning(TextOf(outFile), pi.dwProcessId, pi.hProcess)) watching = false;
     }
     DWORD code = 0;
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hProcess);
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.ExitStatus = killed ? -1 : static_cast<int>(code);
-    r.Stdout = ReadFile(outFile);
-    r.Stderr = ReadFile(errFile);
+    r.Stdout = TextOf(outFile);
+    r.Stderr = TextOf(errFile);
     fs::remove(outFile);
     fs::remove(errFile);
     return r;
