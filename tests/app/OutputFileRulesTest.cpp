@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    const fs::path f = fs::path(RENDO_TEST_TMP) / ("output-rules-" + std::to_string(::getpid()));
+    // Absolute: a folder last used is one with its drive on Windows, where
+    // "/…" is relative to the current drive.
+    const fs::path f = fs::absolute(fs::path(RENDO_TEST_TMP)) / ("output-rules-" + std::to_string(::getpid()));
     fs::create_directories(f);
     return f;
 }
@@ -76,15 +78,18 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
 TEST(OutputFileRulesTest, ReplacingAsksUnlessTheFileBearsTheDatasetsName) {
     const fs::path dir = Folder() / "replace";
     fs::create_directories(dir);
+    // The UTF-8 names become paths as the program makes them (a narrow name
+    // is the ANSI code page on Windows).
+    const auto at = [&dir](const char* name) { return dir / platform::PathFromUtf8(name); };
     for (const char* name : {"0001_株式会社テスト.xml", "0001_株式会社テスト.XML", "other.xml"})
-        std::ofstream(dir / name) << "x";
+        std::ofstream(at(name)) << "x";
     fs::create_directories(dir / "folder.xml");
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "missing.xml", "0001", "株式会社テスト"));
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0001", "株式会社テスト"));
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.XML", "0001", "株式会社テスト"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "other.xml", "0001", "株式会社テスト"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0002", "株式会社別会社"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "folder.xml", "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("missing.xml"), "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("0001_株式会社テスト.xml"), "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("0001_株式会社テスト.XML"), "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("other.xml"), "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("0001_株式会社テスト.xml"), "0002", "株式会社別会社"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("folder.xml"), "0001", "株式会社テスト"));
     fs::remove_all(Folder());
 }
 
