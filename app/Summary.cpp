@@ -6,13 +6,16 @@
 #include "app/TextFormat.h"
 #include "db/DateText.h"
 #include "db/DateUtil.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app {
 namespace {
 
 bool IsOverviewKind(std::string_view kind) { return kind == "HJ_G" || kind == "ST_G" || kind == "RC_G"; }
 
-bool HasFolderPart(std::string_view path) { return path.find('/') != std::string_view::npos; }
+// A folder in the name, by the system's separators ("\\" and "/" on
+// Windows, a drive's "Z:" too).
+bool HasFolderPart(std::string_view path) { return platform::PathFromUtf8(path).has_parent_path(); }
 
 }  // namespace
 
@@ -61,7 +64,10 @@ std::vector<std::string> BuildSummary(exp::TComDataExport& e, const TSummaryChoi
         e.ExportFile = c.FileName;
         lines.emplace_back();
         lines.emplace_back(msg::kSumFile);
-        lines.push_back(HasFolderPart(e.ExportFile) ? " " + e.ExportFile : " " + c.DocumentsDir + "/" + e.ExportFile);
+        lines.push_back(HasFolderPart(e.ExportFile)
+                            ? " " + e.ExportFile
+                            : " " + platform::Utf8FromPath(platform::PathFromUtf8(c.DocumentsDir) /
+                                                           platform::PathFromUtf8(e.ExportFile)));
     }
 
     if (e.Kind == "HJ" || e.Kind == "RC") {

@@ -39,7 +39,7 @@ endfunction()
 function(rendo_windows_runtime)
   set(bin ${CMAKE_BINARY_DIR}/bin)
   if(RENDO_WINDOWS_QT)
-    foreach(m Core Gui Widgets Test)
+    foreach(m Core Gui Widgets PrintSupport Test)
       file(COPY ${RENDO_WINDOWS_QT}/bin/Qt6${m}.dll DESTINATION ${bin})
     endforeach()
     foreach(p platforms/qwindows.dll platforms/qoffscreen.dll platforms/qminimal.dll
@@ -58,8 +58,11 @@ function(rendo_windows_runtime)
     # translations folder under Qt's prefix.
     file(COPY /usr/share/qt6/translations/qtbase_ja.qm DESTINATION ${bin}/translations)
     # The offscreen platform reads its fonts from lib/fonts under Qt's
-    # prefix, the folder of Qt6Core.dll: a Japanese and a Latin font.
-    file(COPY /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+    # prefix, the folder of Qt6Core.dll: IPAexGothic (the printed pages'
+    # font, the windows' where the system has no Japanese font of its own),
+    # IPA Gothic (fixed pitch) and a Latin font.
+    file(COPY /usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf
+              /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
               /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf DESTINATION ${bin}/lib/fonts)
   endif()
   if(RENDO_WINDOWS_FIREBIRD)

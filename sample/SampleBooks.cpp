@@ -15,6 +15,8 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/OsCalls.h"
+#include "platform/RemotePath.h"
 #include "sample/SampleLedger.h"
 #include "sample/SampleScripts.h"
 #include "sample/SampleInsert.h"
@@ -36,6 +38,15 @@ constexpr std::string_view kLaterAccdef1Columns[] = {
     "KESSAN_KIKAN", "CASHFLOW_KIKAN1", "CASHFLOW_KIKAN2", "SDAI_HASUU1", "SDAI_HASUU2",
     "SDAI_HASUU3",  "GENKA_HWORD6",    "WEB_HOLDER",      "KURIKOSI1",   "KURIKOSI2",
 };
+
+// `name` in `folder`: here as this system joins paths; on a server with
+// the separator the server's own folder name uses (a POSIX server's
+// "/srv/data" takes "/" whatever system this is, a Windows server's "\").
+std::filesystem::path InFolder(const std::filesystem::path& folder, std::string_view name,
+                               const SampleOptions& options) {
+    if (options.server.empty()) return folder / name;
+    return platform::PathFromUtf8(platform::JoinRemotePath(platform::Utf8FromPath(folder), name));
+}
 
 std::string DatabaseName(const std::filesystem::path& file, const SampleOptions& options) {
     return options.server.empty() ? file.string() : options.server + ":" + file.string();
@@ -177,8 +188,8 @@ std::string VersionText(const CompanyProfile& p) {
 // What the server holds, for its file operations: the system folder and
 // database, each dataset's folder and database file (replacing what was
 // registered before).
-void RegisterServerFiles(fb::TIBDatabase& db, fb::TIBTransaction& tr, const std::filesystem::path& systemFolder,
-                         const std::vector<SampleDataListEntry>& dataList) {
+void RegisterServerFiles(fb::TIBDatabase& db, fb::TIBTransaction& tr, const SampleOptions& options,
+                         const std::filesystem::path& systemFolder, const std::vector<SampleDataListEntry>& dataList) {
     Insert clear(db, tr, "DELETE FROM SERVERFILE");
     clear.Run();
     Insert add(db, tr, "INSERT INTO SERVERFILE (PATHNAME, ISFOLDER) VALUES (:PATHNAME, :ISFOLDER)");
@@ -188,16 +199,16 @@ void RegisterServerFiles(fb::TIBDatabase& db, fb::TIBTransaction& tr, const std:
         add.Run();
     };
     put(systemFolder, true);
-    put(systemFolder / kSystemDatabaseFile, false);
+    put(InFolder(systemFolder, kSystemDatabaseFile, options), false);
     for (const SampleDataListEntry& e : dataList) {
         put(e.folder, true);
-        put(e.folder / kCompanyDatabaseFile, false);
+        put(InFolder(e.folder, kCompanyDatabaseFile, options), false);
     }
 }
 
 void FillSystem(fb::TIBDatabase& db, fb::TIBTransaction& tr, const SampleOptions& options,
                 const std::filesystem::path& systemFolder, const std::vector<SampleDataListEntry>& dataList) {
-    RegisterServerFiles(db, tr, systemFolder, dataList);
+    RegisterServerFiles(db, tr, options, systemFolder, dataList);
     {
         Insert op(db, tr,
                   "INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, JOBLEVEL, JIMUSHO, OKINIIRI, MYNUMBER_ADM) "
@@ -645,7 +656,7 @@ std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleO
                               const std::vector<SampleDataListEntry>& dataList) {
     CheckOptions(options);
     if (options.server.empty()) std::filesystem::create_directories(folder);
-    const std::string name = DatabaseName(folder / kSystemDatabaseFile, options);
+    const std::string name = DatabaseName(InFolder(folder, kSystemDatabaseFile, options), options);
     NewDatabase db(name, options);
     db.RunScript(SystemSchemaScript());
     db.Fill([&](fb::TIBDatabase& d, fb::TIBTransaction& tr) { FillSystem(d, tr, options, folder, dataList); });
@@ -656,7 +667,7 @@ std::string BuildSampleSystem(const std::filesystem::path& folder, const SampleO
 std::string BuildSampleCompany(const std::filesystem::path& folder, CompanyKind kind, const SampleOptions& options) {
     CheckOptions(options);
     if (options.server.empty()) std::filesystem::create_directories(folder);
-    const std::string name = DatabaseName(folder / kCompanyDatabaseFile, options);
+    const std::string name = DatabaseName(InFolder(folder, kCompanyDatabaseFile, options), options);
     NewDatabase db(name, options);
     std::vector<std::string> older;
     if (options.olderDataVersion) {
@@ -677,14 +688,14 @@ SampleBooks BuildSampleBooks(const std::filesystem::path& folder, const std::vec
     // caller's current folder.
     const std::filesystem::path base = options.server.empty() ? std::filesystem::absolute(folder) : folder;
     SampleBooks books;
-    books.systemFolder = base / "data";
+    books.systemFolder = InFolder(base, "data", options);
     try {
         std::int32_t rec = 0;
         for (CompanyKind kind : kinds) {
             ++rec;
             char sub[12];
             std::snprintf(sub, sizeof sub, "%.4d", static_cast<int>(rec));
-            SampleDataListEntry entry{rec, books.systemFolder / sub, kind};
+            SampleDataListEntry entry{rec, InFolder(books.systemFolder, sub, options), kind};
             BuildSampleCompany(entry.folder, kind, options);
             books.datasets.push_back(std::move(entry));
         }
@@ -741,7 +752,7 @@ SampleBooks CopySampleBooks(const SampleBooks& source, const std::filesystem::pa
             q["REC"].AsInteger(d.rec);
             q.Run();
         }
-        RegisterServerFiles(db, tr, copy.systemFolder, copy.datasets);
+        RegisterServerFiles(db, tr, options, copy.systemFolder, copy.datasets);
     }
     tr.Commit();
     db.Close();

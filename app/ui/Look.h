@@ -10,14 +10,26 @@ class QString;
 
 namespace rendo::ui {
 
-// The font families in the order they are tried; the first carries the
-// half-width katakana of the captions.
+// The font families in the order they are tried: the first installed one
+// is the windows' font (each carries the half-width katakana of the
+// captions). On Windows the system's Japanese interface fonts (Meiryo UI
+// from Vista, Yu Gothic UI from 8.1, MS UI Gothic on every version), then
+// IPAexGothic where none of them is there (a system without the Japanese
+// fonts, Wine); elsewhere IPAexGothic, then Noto.
+#ifdef _WIN32
+inline constexpr const char* kFontFamilies[] = {"Meiryo UI", "Yu Gothic UI", "MS UI Gothic", "IPAexGothic"};
+#else
 inline constexpr const char* kFontFamilies[] = {"IPAexGothic", "Noto Sans CJK JP"};
+#endif
 inline constexpr int kFontPointSize = 9;
 
 // The fixed-pitch font of the memos and lists whose columns line up by
 // spaces: a half-width character is exactly half a full-width one.
+#ifdef _WIN32
+inline constexpr const char* kFixedFontFamilies[] = {"MS Gothic", "IPAGothic"};
+#else
 inline constexpr const char* kFixedFontFamilies[] = {"IPAGothic", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"};
+#endif
 
 void ApplyLook(QApplication& app);
 // The application's title, the caption of its message boxes. Given to Qt as

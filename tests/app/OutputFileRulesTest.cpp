@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/OutputFileRules.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app {
 namespace {
@@ -15,9 +16,17 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Folder() {
-    const fs::path f = fs::path(RENDO_TEST_TMP) / ("output-rules-" + std::to_string(::getpid()));
+    // Absolute: a folder last used is one with its drive on Windows, where
+    // "/…" is relative to the current drive.
+    const fs::path f = fs::absolute(fs::path(RENDO_TEST_TMP)) / ("output-rules-" + std::to_string(::getpid()));
     fs::create_directories(f);
     return f;
+}
+
+// `name` in `folder` as the rules join a UTF-8 name to a folder (the
+// system's separator: "\\" on Windows).
+std::string Joined(const std::string& folder, const std::string& name) {
+    return platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
 }
 
 TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
@@ -29,10 +38,10 @@ TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
         std::string expected;
     };
     const Case cases[] = {
-        {(last / "other.xml").string(), (last / "0001_株式会社テスト.xml").string()},
-        {(Folder() / "gone" / "other.xml").string(), docs + "/0001_株式会社テスト.xml"},
-        {"relative/other.xml", docs + "/0001_株式会社テスト.xml"},
-        {"", docs + "/0001_株式会社テスト.xml"},
+        {(last / "other.xml").string(), Joined(platform::Utf8FromPath(last), "0001_株式会社テスト.xml")},
+        {(Folder() / "gone" / "other.xml").string(), Joined(docs, "0001_株式会社テスト.xml")},
+        {"relative/other.xml", Joined(docs, "0001_株式会社テスト.xml")},
+        {"", Joined(docs, "0001_株式会社テスト.xml")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastFile);
@@ -40,7 +49,7 @@ TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
     }
     // A company name the systems refuse in a file name is made safe as the
     // group run makes it.
-    EXPECT_EQ(ProposedExportFile("", docs, "", "A/B:C"), docs + "/A_B_C.xml");
+    EXPECT_EQ(ProposedExportFile("", docs, "", "A/B:C"), Joined(docs, "A_B_C.xml"));
 }
 
 TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension) {
@@ -52,10 +61,10 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
     const Case cases[] = {
         {"", ""},                                    // refused by the page
         {"sub/", "sub/"},                            // no file name: refused by the page
-        {"rc", docs + "/rc.xml"},
-        {"rc.xml", docs + "/rc.xml"},
-        {"sub/rc", docs + "/sub/rc.xml"},
-        {"../rc.txt", docs + "/../rc.txt"},
+        {"rc", Joined(docs, "rc.xml")},
+        {"rc.xml", Joined(docs, "rc.xml")},
+        {"sub/rc", Joined(docs, "sub/rc.xml")},
+        {"../rc.txt", Joined(docs, "../rc.txt")},
         {"/srv/out/rc", "/srv/out/rc.xml"},
         {"/srv/out/rc.XML", "/srv/out/rc.XML"},
         {"/srv/out/中間.xml", "/srv/out/中間.xml"},
@@ -69,15 +78,18 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
 TEST(OutputFileRulesTest, ReplacingAsksUnlessTheFileBearsTheDatasetsName) {
     const fs::path dir = Folder() / "replace";
     fs::create_directories(dir);
+    // The UTF-8 names become paths as the program makes them (a narrow name
+    // is the ANSI code page on Windows).
+    const auto at = [&dir](const char* name) { return dir / platform::PathFromUtf8(name); };
     for (const char* name : {"0001_株式会社テスト.xml", "0001_株式会社テスト.XML", "other.xml"})
-        std::ofstream(dir / name) << "x";
+        std::ofstream(at(name)) << "x";
     fs::create_directories(dir / "folder.xml");
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "missing.xml", "0001", "株式会社テスト"));
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0001", "株式会社テスト"));
-    EXPECT_FALSE(AsksBeforeReplacing(dir / "0001_株式会社テスト.XML", "0001", "株式会社テスト"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "other.xml", "0001", "株式会社テスト"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "0001_株式会社テスト.xml", "0002", "株式会社別会社"));
-    EXPECT_TRUE(AsksBeforeReplacing(dir / "folder.xml", "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("missing.xml"), "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("0001_株式会社テスト.xml"), "0001", "株式会社テスト"));
+    EXPECT_FALSE(AsksBeforeReplacing(at("0001_株式会社テスト.XML"), "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("other.xml"), "0001", "株式会社テスト"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("0001_株式会社テスト.xml"), "0002", "株式会社別会社"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("folder.xml"), "0001", "株式会社テスト"));
     fs::remove_all(Folder());
 }
 

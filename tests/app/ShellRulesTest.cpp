@@ -15,6 +15,7 @@
 #include "corptax/hj21.h"
 #include "db/SystemDef.h"
 #include "platform/Cp932.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app {
 namespace {
@@ -134,7 +135,6 @@ TEST_F(SummaryTest, PeriodsYearAndFile) {
         {0, 7, 12, "/w/rc.xml", " 計算対象期間  : 2023年 4月 ～ 23年 9月", 6},
         {5, 5, 12, "/w/rc.xml", " 計算対象期間  : 2023年 8月", 6},  // cell 5: the fifth month
         {0, 15, 0, "/w/rc.xml", " 会計年度      : - 期", 2},
-        {0, 15, 12, "rc.xml", " /docs/rc.xml", 10},
     };
     for (const Case& k : cases) {
         exporter_->Nendo = k.nendo;
@@ -146,6 +146,32 @@ TEST_F(SummaryTest, PeriodsYearAndFile) {
         const std::vector<std::string> lines = BuildSummary(*exporter_, c, 0, 15);
         ASSERT_GT(lines.size(), k.index);
         EXPECT_EQ(lines[k.index], k.line);
+    }
+}
+
+// The file's line: a name with a folder as it is, the system's absolute
+// path included (on Windows "Z:\\…", whose separator is "\\"); a bare name
+// in the documents folder, joined as the system joins paths.
+TEST_F(SummaryTest, TheFileIsNamedWithItsFolder) {
+    const std::string absolute = platform::Utf8FromPath(std::filesystem::absolute("out/rc.xml"));
+    const struct {
+        std::string file;
+        std::string line;
+    } cases[] = {
+        {"/w/rc.xml", " /w/rc.xml"},
+        {absolute, " " + absolute},
+        {"rc.xml", " " + platform::Utf8FromPath(platform::PathFromUtf8("/docs") / "rc.xml")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        TSummaryChoices c;
+        c.Stno = 0;
+        c.Edno = 15;
+        c.FileName = k.file;
+        c.DocumentsDir = "/docs";
+        const std::vector<std::string> lines = BuildSummary(*exporter_, c, 0, 15);
+        ASSERT_GT(lines.size(), 10u);
+        EXPECT_EQ(lines[10], k.line);
     }
 }
 
@@ -209,7 +235,12 @@ TEST(ServerSettingsTest, DefaultsCarryTheInstallationsAccount) {
         }
         EXPECT_EQ(ReadServerSection(file, "LOCAL").SysDir, "/srv/data");
         EXPECT_EQ(ReadServerSection(file, "SERVER").SysDir, "");
+#ifndef _WIN32
+        // The file's mode (Windows keeps who may read a file in its access
+        // list, which a new file takes from its folder: there the library
+        // shows every file as 0666 or 0444).
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, c.mode);
+#endif
         const std::string text = testing::ReadFile(file);
         EXPECT_EQ(text.find("[DATABASE]"), std::string::npos) << text;
         EXPECT_EQ(text.find("[MAINFORM]"), std::string::npos) << text;

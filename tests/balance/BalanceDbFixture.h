@@ -21,7 +21,10 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/OsCalls.h"
+#include "platform/RemotePath.h"
 #include "sample/SampleBooks.h"
+#include "ServerFolder.h"
 
 namespace rendo::balance::test {
 
@@ -47,6 +50,21 @@ inline std::optional<DbTarget> TestServer() {
     return DbTarget{server, user, password};
 }
 
+// The folder as the target names it: the local path, or the server's own
+// name of it (ServerFolder.h).
+inline fs::path TargetFolder(const fs::path& folder, const DbTarget& target) {
+    return target.server.empty() ? folder : rendo::testing::ServerFolderOf(folder);
+}
+
+// The company database in `folder` as the data module is given it: the
+// local path, or "host/port:" and the server's path, joined as the server
+// joins its paths.
+inline std::string CompanyDatabaseName(const fs::path& folder, const DbTarget& target) {
+    if (target.server.empty()) return (folder / sample::kCompanyDatabaseFile).string();
+    return target.server + ":" +
+           platform::JoinRemotePath(platform::Utf8FromPath(TargetFolder(folder, target)), sample::kCompanyDatabaseFile);
+}
+
 // Builds a sample company of `kind` in `folder` for the target.
 inline void BuildCompany(const fs::path& folder, sample::CompanyKind kind, const DbTarget& target) {
     sample::SampleOptions options;
@@ -56,7 +74,7 @@ inline void BuildCompany(const fs::path& folder, sample::CompanyKind kind, const
         options.user = target.user;
         options.password = target.password;
     }
-    sample::BuildSampleCompany(folder, kind, options);
+    sample::BuildSampleCompany(TargetFolder(folder, target), kind, options);
 }
 
 inline Currency Y(std::int64_t units) { return Currency::FromUnits(units); }
@@ -96,8 +114,7 @@ protected:
         db::SetMessageService(&messages_);
         dm_ = std::make_unique<db::TDM>();
         db::fb::TIBDatabase& d = dm_->IBDatabaseDAT;
-        const std::string path = (folder / sample::kCompanyDatabaseFile).string();
-        d.SetDatabaseName(target.server.empty() ? path : target.server + ":" + path);
+        d.SetDatabaseName(CompanyDatabaseName(folder, target));
         d.Params() = {"user_name=" + target.user, "password=" + target.password, "lc_ctype=SJIS_0208"};
         d.SetSQLDialect(3);
         d.Open();

@@ -60,8 +60,7 @@ public:
         db::SetMessageService(&messages_);
         dm_ = std::make_unique<db::TDM>();
         db::fb::TIBDatabase& d = dm_->IBDatabaseDAT;
-        const std::string path = (folder / sample::kCompanyDatabaseFile).string();
-        d.SetDatabaseName(target.server.empty() ? path : target.server + ":" + path);
+        d.SetDatabaseName(CompanyDatabaseName(folder, target));
         d.Params() = {"user_name=" + target.user, "password=" + target.password, "lc_ctype=SJIS_0208"};
         d.SetSQLDialect(3);
         d.Open();
@@ -251,7 +250,7 @@ inline void BuildSampleBooksCase(const SampleBooksCase& c, const fs::path& folde
         options.user = target.user;
         options.password = target.password;
     }
-    sample::BuildSampleCompany(folder, c.kind, options);
+    sample::BuildSampleCompany(TargetFolder(folder, target), c.kind, options);
 }
 
 }  // namespace rendo::balance::test

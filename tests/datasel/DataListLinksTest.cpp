@@ -21,6 +21,7 @@
 #include "db/DateText.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "platform/RemotePath.h"
 #include "sample/SqlScript.h"
 
 namespace rendo::datasel::testing {
@@ -102,7 +103,7 @@ TEST_F(DataListLinksTest, ReadingAnotherDatasetNeverClosesTheOpenOne) {
     const TDataInfomationRec other = Info(1);
     EXPECT_EQ(other.STATUS, kStatusNormal);
     EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
-    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), DataFolder(0) + "/xracc.fdb");
+    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), platform::JoinRemotePath(DataFolder(0), "xracc.fdb"));
 }
 
 TEST_F(DataListLinksTest, AFailedOpenLeavesAnotherUsersStateAlone) {

@@ -18,6 +18,8 @@
 #include "datasel/DataselMessages.h"
 #include "db/SystemDef.h"
 #include "platform/IniFile.h"
+#include "platform/OsCalls.h"
+#include "platform/RemotePath.h"
 
 namespace rendo::datasel::testing {
 namespace {
@@ -138,7 +140,8 @@ TEST_F(DataListMaintenanceTest, AnEmptySlotKeepsOnlyItsPlace) {
         EXPECT_EQ(entry.DATALOCK, 0);
         EXPECT_EQ(entry.ENTTEXT, netdrive == 1 ? "空き領域" : "") << netdrive;
         EXPECT_EQ(entry.KYOYULOCK, netdrive) << netdrive;
-        EXPECT_EQ(entry.LocalPath, netdrive == 1 ? SystemFolder() + "/0007" : "/share/q/0003") << netdrive;
+        EXPECT_EQ(entry.LocalPath, netdrive == 1 ? platform::JoinRemotePath(SystemFolder(), "0007") : "/share/q/0003")
+            << netdrive;
     }
 }
 
@@ -232,7 +235,7 @@ TEST_F(DataListMaintenanceTest, ACombinedDatasetsUnreadableMemberIsNamedDamagedA
     // A new member has no list name of its own: the company's.
     EXPECT_EQ(members, (Rows{{"1", medical, medical, "0", "10"}, {"2", "破損データ", "", "1", "10"}}));
     EXPECT_EQ(row.Children[1].DispName, "02 破損データ");
-    EXPECT_EQ(row.Children[0].PASNAME, DataFolder(0) + "/0001");
+    EXPECT_EQ(row.Children[0].PASNAME, platform::Utf8FromPath(platform::PathFromUtf8(DataFolder(0)) / "0001"));
     // The parent itself is sound.
     EXPECT_EQ(row.Rec.DATA_STATUS, 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DataselFixture.h"
+#include "ServerFolder.h"
 #include "datasel/DataInfoLink.h"
 #include "datasel/DataInfomation.h"
 #include "datasel/DataListKey.h"
@@ -52,7 +53,8 @@ protected:
         options.groupId = kGroupNo;
         options.operatorCode = kOperatorLoginCode;
         options.operatorPassword = std::string("datasel-cs-pw");
-        books_ = sample::BuildSampleBooks(folder_ / "books", {sample::CompanyKind::Corporation}, options);
+        books_ = sample::BuildSampleBooks(rendo::testing::ServerFolderOf(folder_ / "books"),
+                                          {sample::CompanyKind::Corporation}, options);
 
         db::ResetSystemDef();
         db::ResetFatalDbError();

@@ -17,6 +17,7 @@
 #include "db/Gengo.h"
 #include "db/SystemDef.h"
 #include "db/fb/FbText.h"
+#include "platform/RemotePath.h"
 #include "sample/SqlScript.h"
 
 namespace rendo::db::testing {
@@ -73,7 +74,7 @@ TEST(DatabaseNameRule, HostPartOnlyForRemoteKindsAndHostsOtherThanLoopback) {
 
 TEST_F(DataModuleTest, SystemDatabaseConnectsOnceAndStaysConnected) {
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    EXPECT_EQ(dm_->IBDatabaseDEF.DatabaseName(), SystemFolder() + "/xraccdef.fdb");
+    EXPECT_EQ(dm_->IBDatabaseDEF.DatabaseName(), platform::JoinRemotePath(SystemFolder(), "xraccdef.fdb"));
     EXPECT_EQ(dm_->IBDatabaseDEF.Params(),
               (std::vector<std::string>{"user_name=QUORVEL", "password=embedded", "lc_ctype=SJIS_0208"}));
     EXPECT_TRUE(dm_->fnAccDefConnected("", true));
@@ -129,7 +130,7 @@ TEST_F(DataModuleTest, UnreportedConnectionFailureTravelsToTheCaller) {
 
 TEST_F(DataModuleTest, DatasetOpensFromDataPathWhenNoFolderIsGiven) {
     ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
-    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), DataFolder() + "/xracc.fdb");
+    EXPECT_EQ(dm_->IBDatabaseDAT.DatabaseName(), platform::JoinRemotePath(DataFolder(), "xracc.fdb"));
     EXPECT_EQ(dm_->AccDatDisconnect("", false, false), 1);
     EXPECT_FALSE(dm_->IBDatabaseDAT.Connected());
     EXPECT_TRUE(dm_->IBDatabaseDAT.Params().empty());
@@ -232,7 +233,7 @@ TEST_F(DataModuleTest, DatasetInUseIsSeenAttachedUntilItIsClosedForTheCheck) {
 
 TEST_F(DataModuleTest, DropDatabaseRemovesTheDatasetFile) {
     ASSERT_TRUE(dm_->AccDatDropDatabase("", DataFolder()));
-    EXPECT_FALSE(std::filesystem::exists(DataFolder() + "/xracc.fdb"));
+    EXPECT_FALSE(std::filesystem::exists(platform::JoinRemotePath(DataFolder(), "xracc.fdb")));
     EXPECT_FALSE(dm_->AccDatDropDatabase("", DataFolder()));
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, std::string(msg::kAccDatDropFailed) + "\r\r[詳細情報]");
@@ -691,7 +692,7 @@ TEST(ValidationOutput, BlankLinesAreSound) {
 
 TEST_F(DataModuleTest, SoundDatasetValidatesAndStaysConnected) {
     ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
-    EXPECT_TRUE(dm_->ValidateAccDat(kProtocolLocal, "", DataFolder() + "/xracc.fdb"));
+    EXPECT_TRUE(dm_->ValidateAccDat(kProtocolLocal, "", platform::JoinRemotePath(DataFolder(), "xracc.fdb")));
     EXPECT_TRUE(dm_->IBDatabaseDAT.Connected());
     // A missing file is not found damaged.
     EXPECT_TRUE(dm_->ValidateAccDat(kProtocolLocal, "", (Folder() / "none.fdb").string()));
@@ -700,7 +701,7 @@ TEST_F(DataModuleTest, SoundDatasetValidatesAndStaysConnected) {
 
 TEST_F(DataModuleTest, DamagedDatasetFailsValidation) {
     // Overwrite a page in the middle of the file (past the header pages).
-    const std::string file = DataFolder() + "/xracc.fdb";
+    const std::string file = platform::JoinRemotePath(DataFolder(), "xracc.fdb");
     const auto size = std::filesystem::file_size(file);
     {
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -802,7 +803,7 @@ TEST_F(DataModuleTest, FileOperationsAreAskedOfTheServerInServerKinds) {
     SetConnectKind(kConnectClientServer);
     SystemDef().ServerHost = "127.0.0.1";
     ASSERT_TRUE(dm_->fnAccDefConnected("", true));
-    const std::string dataset = DataFolder() + "/xracc.fdb";
+    const std::string dataset = platform::JoinRemotePath(DataFolder(), "xracc.fdb");
     std::filesystem::remove(dataset);
     const std::string local = (Folder() / "local.txt").string();
     std::ofstream(local) << "x";

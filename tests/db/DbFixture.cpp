@@ -13,6 +13,7 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "ServerFolder.h"
 #include "support/ProcessFolder.h"
 
 namespace rendo::db::testing {
@@ -87,7 +88,7 @@ void DbFixture::SetUpBooks(const std::vector<sample::CompanyKind>& kinds, const 
             std::snprintf(sub, sizeof sub, "%.4zu", n);
             std::filesystem::create_directories(folder_ / "books" / "data" / sub);
         }
-        books_ = sample::BuildSampleBooks(folder_ / "books", kinds, options);
+        books_ = sample::BuildSampleBooks(rendo::testing::ServerFolderOf(folder_ / "books"), kinds, options);
     } else {
         // Building takes a while; the books of one kind are built once per
         // process and copied for each test.

@@ -15,6 +15,7 @@
 #include "db/fb/SqlTrace.h"
 #include "platform/EnvGuard.h"
 #include "platform/IniFile.h"
+#include "platform/Text.h"
 
 namespace rendo::db::testing {
 namespace {
@@ -130,11 +131,12 @@ TEST_F(LogonCheckTest, SectionValuesAreTakenByTheirCaseRules) {
         {"Quorvel", "MiXeD-1", "QUORVEL", "mixed-1"},
         {"", "", "QUORVEL", "default-pw"},
     };
-    // The system folder under a name in mixed case: upper-cased, it would
-    // name no folder.
-    const std::filesystem::path link = Folder() / "SysDir";
-    std::filesystem::create_directory_symlink(SystemFolder(), link);
-    const std::string sysDir = link.string();
+    // The system folder's name is in mixed case (the test's own name is in
+    // it): upper-cased, it would name no folder on a case-sensitive system,
+    // and everywhere the setting must come back as written. (No directory
+    // link: Wine cannot make one.)
+    const std::string sysDir = SystemFolder();
+    ASSERT_NE(platform::AsciiUpper(sysDir), sysDir);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
         WriteSection("LOCAL", {{"HOSTNAME", ""}, {"SYSDIR", sysDir}, {"USER", c.user}, {"PASSWORD", c.password}});

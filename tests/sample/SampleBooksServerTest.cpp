@@ -13,6 +13,9 @@
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "platform/OsCalls.h"
+#include "platform/RemotePath.h"
+#include "ServerFolder.h"
 
 namespace rendo::sample {
 namespace {
@@ -37,12 +40,15 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
     options.user = user;
     options.password = password;
     options.operatorPassword = "sample-pw-7";
-    const SampleBooks books = BuildSampleBooks(folder, {CompanyKind::Corporation}, options);
+    // The server is handed its own name of the folder.
+    const SampleBooks books =
+        BuildSampleBooks(rendo::testing::ServerFolderOf(folder), {CompanyKind::Corporation}, options);
     ASSERT_EQ(books.datasets.size(), 1u);
 
     {
         fb::TIBDatabase sys;
-        sys.SetDatabaseName(std::string(server) + ":" + (books.systemFolder / kSystemDatabaseFile).string());
+        sys.SetDatabaseName(std::string(server) + ":" +
+                            platform::JoinRemotePath(platform::Utf8FromPath(books.systemFolder), kSystemDatabaseFile));
         sys.Params() = {std::string("user_name=") + user, std::string("password=") + password, "lc_ctype=SJIS_0208"};
         sys.Open();
         fb::TIBTransaction tr(sys, fb::TTransactionKind::ReadCommitted);
@@ -64,7 +70,9 @@ TEST(SampleBooksServer, BuiltByTheServerAndAnsweringTheLogon) {
     }
     {
         fb::TIBDatabase acc;
-        acc.SetDatabaseName(std::string(server) + ":" + (books.datasets[0].folder / kCompanyDatabaseFile).string());
+        acc.SetDatabaseName(
+            std::string(server) + ":" +
+            platform::JoinRemotePath(platform::Utf8FromPath(books.datasets[0].folder), kCompanyDatabaseFile));
         acc.Params() = {std::string("user_name=") + user, std::string("password=") + password, "lc_ctype=SJIS_0208"};
         acc.Open();
         fb::TIBTransaction tr(acc, fb::TTransactionKind::ReadCommitted);

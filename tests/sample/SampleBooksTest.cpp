@@ -414,7 +414,9 @@ TEST_F(SampleBooksTest, ServerFileTestsKnowTheBuiltFiles) {
 }
 
 TEST_F(SampleBooksTest, CopiedBooksListTheirOwnDatasets) {
-    const std::filesystem::path folder = TestFolder("copy");
+    // The copy's folders are absolute (on Windows the test folder's "/…" is
+    // relative to the current drive).
+    const std::filesystem::path folder = std::filesystem::absolute(TestFolder("copy"));
     std::filesystem::remove_all(folder);
     const SampleBooks copy = CopySampleBooks(*books_, folder, TestOptions());
     ASSERT_EQ(copy.datasets.size(), 3u);

@@ -33,8 +33,12 @@ private:
 
 }  // namespace
 
+// Absolute, as the programs make every path they are given and name it so
+// (on Windows the tests' "/…" is relative to the current drive, which the
+// programs' messages and settings name: "Z:\…").
 TProcessFolder::TProcessFolder(const std::string& prefix)
-    : path_(std::filesystem::path(RENDO_TEST_TMP) / (prefix + "-" + std::to_string(ProcessId()))) {
+    : path_(std::filesystem::absolute(std::filesystem::path(RENDO_TEST_TMP)) /
+            (prefix + "-" + std::to_string(ProcessId()))) {
     ::testing::AddGlobalTestEnvironment(new FolderCleanup(path_));
 }
 

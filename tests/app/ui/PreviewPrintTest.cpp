@@ -54,7 +54,9 @@ class PreviewPrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder a test: CTest runs them side by side.
-        folder_ = fs::path(RENDO_TEST_TMP) /
+        // Absolute, as the save dialog names its folder (on Windows "/…" is
+        // relative to the drive).
+        folder_ = fs::absolute(fs::path(RENDO_TEST_TMP)) /
                   ("preview-print-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
@@ -71,6 +73,9 @@ protected:
 // "印刷…" opens the print dialog on a printer of A4 portrait; accepted with
 // the printer set to write a PDF, the statements' pages come out.
 TEST_F(PreviewPrintTest, PrintButtonPrintsThePagesOnThePrinterChosen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the print dialog is the system's (PrintDlgEx), not a Qt widget the test can accept";
+#endif
     TPreviewWindow window(SmallView());
     window.show();
     ASSERT_NE(window.PrintButton(), nullptr);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
@@ -63,8 +65,14 @@ TEST(LookTest, FusionAndTheJapaneseFont) {
     EXPECT_EQ(QApplication::style()->name(), "fusion");
     const QFont font = QApplication::font();
     EXPECT_EQ(font.pointSize(), kFontPointSize);
-    // The font actually used carries Japanese (IPAexGothic from the setup).
-    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(kFontFamilies[0]));
+    // The font actually used is the first of the list that is installed
+    // (IPAexGothic from the setup on Linux, under Wine the one beside the
+    // programs; Meiryo UI on a Japanese Windows).
+    const QStringList installed = QFontDatabase::families();
+    const auto* first = std::find_if(std::begin(kFontFamilies), std::end(kFontFamilies),
+                                     [&](const char* f) { return installed.contains(QString::fromUtf8(f)); });
+    ASSERT_NE(first, std::end(kFontFamilies)) << "none of the look's fonts is installed";
+    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(*first));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               QApplication::style()->standardPalette().color(QPalette::Window));
 }

@@ -795,6 +795,11 @@ TEST(PreviewWindowTest, TheEquityGridKeepsItsReasonsOnOneLine) {
     EXPECT_TRUE(found);
 }
 
+#ifndef _WIN32
+// POSIX signals: on Windows a logout or shutdown reaches a program as a
+// console control event, which rendo.exe, a window program without a
+// console, does not get this way (the Windows build leaves these two out).
+
 // A logout (SIGTERM) ends the wizard as it ends rendo-export: the dataset
 // the wizard opened, and so set "in use", is normal again, the caller is
 // told 2 and the program ends with 2. The wizard's road runs in a second
@@ -853,6 +858,7 @@ TEST(WizardTerminationTest, RendoEndsWithTwoOnASignal) {
         << r.Stderr;
     if (!::testing::Test::HasFailure()) fs::remove_all(folder);
 }
+#endif
 
 }  // namespace
 }  // namespace rendo::ui::testing

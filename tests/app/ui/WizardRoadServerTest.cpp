@@ -6,6 +6,7 @@
 // usable after it.
 #include <cstdlib>
 
+#include "ServerFolder.h"
 #include "WizardRoadFixture.h"
 
 namespace rendo::ui {
@@ -32,7 +33,7 @@ protected:
         // The server creates database files, not folders.
         fs::create_directories(Folder() / "server-books" / "data" / "0001");
         fs::create_directories(Folder() / "server-books" / "data" / "0002");
-        books_ = sample::BuildSampleBooks(Folder() / "server-books",
+        books_ = sample::BuildSampleBooks(rendo::testing::ServerFolderOf(Folder() / "server-books"),
                                           {sample::CompanyKind::Corporation, sample::CompanyKind::MedicalCorporation},
                                           options);
     }

@@ -43,6 +43,20 @@ HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
                          disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// A program's captured output read as text: a Windows program's text mode
+// ends its lines with "\r\n", read back as "\n" (what reading the file in
+// text mode gives), so the tests' lines are the same on every system.
+std::string TextOf(const fs::path& file) {
+    std::string text = ReadFile(file);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 // `whileRunning` gets the stdout so far and the process id.
 TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
@@ -92,15 +106,15 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
             killed = true;
             break;
         }
-        if (watching && whileRunning(ReadFile(outFile), pi.dwProcessId, pi.hProcess)) watching = false;
+        if (watching && whileRunning(TextOf(outFile), pi.dwProcessId, pi.hProcess)) watching = false;
     }
     DWORD code = 0;
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hProcess);
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.ExitStatus = killed ? -1 : static_cast<int>(code);
-    r.Stdout = ReadFile(outFile);
-    r.Stderr = ReadFile(errFile);
+    r.Stdout = TextOf(outFile);
+    r.Stderr = TextOf(errFile);
     fs::remove(outFile);
     fs::remove(errFile);
     return r;
@@ -113,6 +127,17 @@ TRunResult RunProgram(const fs::path& program, const std::vector<std::string>& a
                       const std::function<bool(const std::string&)>& whileRunning) {
     std::function<bool(const std::string&, DWORD, HANDLE)> watch;
     if (whileRunning) watch = [&whileRunning](const std::string& text, DWORD, HANDLE) { return whileRunning(text); };
+    return RunWatched(program, args, env, limitSeconds, watch);
+}
+
+TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& env, double limitSeconds,
+                             const std::function<bool(const std::string&, int)>& whileRunning) {
+    std::function<bool(const std::string&, DWORD, HANDLE)> watch;
+    if (whileRunning)
+        watch = [&whileRunning](const std::string& text, DWORD pid, HANDLE) {
+            return whileRunning(text, static_cast<int>(pid));
+        };
     return RunWatched(program, args, env, limitSeconds, watch);
 }
 
@@ -131,5 +156,14 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
         return true;
     });
 }
+
+// Windows has no immutable flag (an access list that denies writing would
+// stand for it, and Wine does not enforce access lists): never set, so the
+// tests that need one skip with their reason.
+ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) {}
+
+ImmutableFile::~ImmutableFile() = default;
+
+bool ImmutableFile::Change(bool) const { return false; }
 
 }  // namespace rendo::app::testing
