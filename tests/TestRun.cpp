@@ -21,7 +21,12 @@ std::vector<char*> programArgv;
 // using that lock folder waits for it forever; with the folder the
 // system's /tmp/firebird that is every program on the machine. Nothing
 // when FIREBIRD_LOCK is set already or no tests' folder is known.
+// Not on Windows: there the engine under Wine refuses to map a lock file
+// outside its own folder ("Wrong file for memory mapping").
 std::filesystem::path OwnEngineLockFolder() {
+#ifdef _WIN32
+    return {};
+#else
     if (std::getenv("FIREBIRD_LOCK") != nullptr) return {};
     const char* tmp = std::getenv("RENDO_TEST_TMP");
     if (tmp == nullptr || *tmp == '\0') return {};
@@ -31,6 +36,7 @@ std::filesystem::path OwnEngineLockFolder() {
     std::filesystem::create_directories(folder, ec);
     if (ec || ::setenv("FIREBIRD_LOCK", folder.c_str(), 1) != 0) return {};
     return folder;
+#endif
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // ctest-labels: db
+// ctest-os: posix
 // Every test program keeps the embedded engine's lock files in a folder of
 // its own under the tests' folder, for itself and the runs it starts: a run
 // that a test kills while it holds a mutex of the engine's shared memory
