@@ -20,26 +20,6 @@ namespace {
 // Marks the child's command line; what follows are the test's arguments.
 constexpr std::string_view kChildMark = "--rendo-test-child";
 
-#ifdef _WIN32
-// One argument as CommandLineToArgvW and the C runtime read it back: in
-// double quotes, a backslash doubled only before a quote or the closing one.
-std::wstring Quoted(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
-#endif
 
 }  // namespace
 
@@ -51,8 +31,8 @@ int RunTestChild(std::string_view test, const std::vector<std::string>& args) {
     wchar_t self[32768] = {};
     const DWORD length = ::GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
     if (length == 0 || length >= std::size(self)) return -1;
-    std::wstring command = Quoted(self);
-    for (const std::string& arg : all) command += L" " + Quoted(Widen(arg));
+    std::wstring command = QuotedArgument(self);
+    for (const std::string& arg : all) command += L" " + QuotedArgument(Widen(arg));
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
@@ -83,5 +63,24 @@ std::optional<std::vector<std::string>> TestChildArguments() {
     if (mark == all.end()) return std::nullopt;
     return std::vector<std::string>(mark + 1, all.end());
 }
+
+#ifdef _WIN32
+std::wstring QuotedArgument(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    out += L'"';
+    return out;
+}
+#endif
 
 }  // namespace rendo::test

@@ -23,4 +23,11 @@ int RunTestChild(std::string_view test, const std::vector<std::string>& args);
 // any other process, so a child test skips itself there.
 std::optional<std::vector<std::string>> TestChildArguments();
 
+#ifdef _WIN32
+// One argument of a command line as CommandLineToArgvW and the C runtime
+// read it back: in double quotes, a backslash doubled only before a quote
+// or the closing one.
+std::wstring QuotedArgument(const std::wstring& arg);
+#endif
+
 }  // namespace rendo::test

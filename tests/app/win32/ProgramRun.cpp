@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "TestChild.h"
 #include "platform/win32/Wide.h"
 
 namespace rendo::app::testing {
@@ -18,24 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using platform::win32::Widen;
-
-// One argument as CommandLineToArgvW and the C runtime read it back.
-std::wstring Quoted(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    out += L'"';
-    return out;
-}
 
 HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -65,8 +48,8 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".out");
     const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".err");
     // The name without ".exe" is completed by CreateProcessW from the command line.
-    std::wstring command = Quoted(program.wstring());
-    for (const std::string& a : args) command += L" " + Quoted(Widen(a));
+    std::wstring command = rendo::test::QuotedArgument(program.wstring());
+    for (const std::string& a : args) command += L" " + rendo::test::QuotedArgument(Widen(a));
     // The whole environment, as the caller gave it (the values as UTF-8).
     std::wstring block;
     for (const auto& [k, v] : env) block += Widen(k) + L"=" + Widen(v) + L'\0';
