@@ -18,17 +18,22 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/QtText.h"
 #include "controls/ui/Placement.h"
 
 namespace rendo::ui {
-namespace {}  // namespace
+
+QSize FormSize(const QWidget* w) {
+    const double scale = controls::DpiScale(w);
+    return {controls::Scaled(kFormWidth, scale), controls::Scaled(kFormHeight, scale)};
+}
 
 TRendoForm::TRendoForm(QWidget* parent) : QWidget(parent), progress_(this), shell_(progress_) {
     setWindowTitle(controls::FromUtf8(app::msg::kApplicationTitle));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kFormWidth, kFormHeight);
+    setFixedSize(FormSize(this));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     wizard_ = new controls::TxWizard(this);

@@ -20,9 +20,11 @@
 
 namespace rendo::ui {
 
-// The form's size at 96 dpi.
+// The form's size at 96 dpi, and on the screen `w` shows on (the primary
+// screen's when null) by the windows' DPI rule (controls/ui/Dpi.h).
 inline constexpr int kFormWidth = 677;
 inline constexpr int kFormHeight = 439;
+QSize FormSize(const QWidget* w);
 
 class TRendoForm : public QWidget {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #include "controls/ui/TxAnimeProgressDialog.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/Placement.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -19,11 +19,10 @@ static void InitControlsResources() { Q_INIT_RESOURCE(rendo_controls); }
 namespace rendo::controls {
 namespace {
 
-// The window is 380 x 100 at the product line's 9 pt (12 pixels); a larger
-// owner font enlarges it in proportion.
+// The window is 380 x 100 at 96 dpi (the product line's 9 pt, 12 pixels),
+// scaled to the owner's screen as every window is.
 constexpr int kWidth = 380;
 constexpr int kHeight = 100;
-constexpr double kDefaultFontPixels = 12.0;
 constexpr int kAnimeSize = 32;
 constexpr int kMarginLeft = 20;
 constexpr int kMarginTop = 16;
@@ -102,8 +101,8 @@ void TxAnimeProgressDialog::ShowProgress(QWidget* owner) {
     form_->setModal(false);
     if (ownerWindow != nullptr) form_->setFont(ownerWindow->font());
 
-    const double scale = std::max(1.0, QFontInfo(form_->font()).pixelSize() / kDefaultFontPixels);
-    baseSize_ = QSize(static_cast<int>(std::lround(kWidth * scale)), static_cast<int>(std::lround(kHeight * scale)));
+    const double scale = DpiScale(ownerWindow);
+    baseSize_ = QSize(Scaled(kWidth, scale), Scaled(kHeight, scale));
 
     anime_ = new QLabel(form_.get());
     anime_->setObjectName(QStringLiteral("Animate"));

@@ -35,6 +35,8 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/Dpi.h"
+#include "controls/ui/FunctionKeyRow.h"
 #include "controls/ui/QtText.h"
 #include "controls/ui/ReadOnlyGrid.h"
 #include "controls/ui/WindowColour.h"
@@ -235,8 +237,8 @@ QPushButton* TDataSentakuBox::ToolButton(const QString& objectName) const {
 }
 
 void TDataSentakuBox::BuildWidgets() {
-    const double scale = logicalDpiX() / 96.0;
-    const auto px = [scale](int pixels) { return static_cast<int>(pixels * scale + 0.5); };
+    const double scale = controls::DpiScale(this);
+    const auto px = [scale](int pixels) { return controls::Scaled(pixels, scale); };
     resize(px(992), px(564));
 
     auto* layout = new QVBoxLayout(this);
@@ -335,27 +337,25 @@ void TDataSentakuBox::BuildWidgets() {
     controls::OnWindowColour(*hintArea_);
     layout->addWidget(hintArea_);
 
-    auto* keys = new QHBoxLayout;
-    keys->setSpacing(px(2));
+    // ESC, F1 ... F8 and F12, spaced after ESC and F4, F12 at the right end.
+    std::vector<controls::TFunctionKey> fkeys;
     for (std::size_t k = 0; k < datasel::kFunctionKeyCount; ++k) {
-        auto* b = new QPushButton;
-        b->setObjectName(k == datasel::kKeyEsc   ? QStringLiteral("ESC")
-                         : k == datasel::kKeyF12 ? QStringLiteral("F12")
-                                                 : QStringLiteral("F%1").arg(k));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        b->setMinimumWidth(px(80));
-        keys->addWidget(b);
-        if (k == datasel::kKeyEsc) keys->addSpacing(px(12));
-        if (k == 4) keys->addSpacing(px(12));
-        if (k == 8) keys->addStretch(1);
-        keys_[k] = b;
+        fkeys.push_back(k == datasel::kKeyEsc   ? controls::TFunctionKey{QStringLiteral("ESC"), Qt::Key_Escape}
+                        : k == datasel::kKeyF12 ? controls::TFunctionKey{QStringLiteral("F12"), Qt::Key_F12}
+                                                : controls::TFunctionKey{QStringLiteral("F%1").arg(k),
+                                                                         Qt::Key_F1 + static_cast<int>(k) - 1});
     }
-    connect(keys_[datasel::kKeyEsc], &QPushButton::clicked, this, &TDataSentakuBox::EscClick);
-    connect(keys_[datasel::kKeyF12], &QPushButton::clicked, this, [this] {
-        if (datasel::KeyHasFunction(keys_[datasel::kKeyF12]->text().toStdString())) Choose();
+    controls::TFunctionKeySpacing spacing;
+    spacing.Spacing = px(2);
+    spacing.MinimumWidth = px(80);
+    spacing.GapsAfter = {{datasel::kKeyEsc, px(12)}, {4, px(12)}};
+    spacing.StretchAfter = 8;
+    keys_ = std::make_unique<controls::TFunctionKeyRow>(fkeys, spacing);
+    connect(keys_->Button(datasel::kKeyEsc), &QPushButton::clicked, this, &TDataSentakuBox::EscClick);
+    connect(keys_->Button(datasel::kKeyF12), &QPushButton::clicked, this, [this] {
+        if (datasel::KeyHasFunction(keys_->Button(datasel::kKeyF12)->text().toStdString())) Choose();
     });
-    layout->addLayout(keys);
+    layout->addLayout(keys_->Layout());
     // Tab goes from the list through the tool buttons the selection keeps,
     // the data place and the automatic option back to the list (hidden and
     // disabled ones are passed over).
@@ -426,9 +426,9 @@ void TDataSentakuBox::RefreshKeys() {
     const bool f12 = datasel::F12HasFunction(CurrentRec(), grid_ && grid_->isEnabled(), connectKind_,
                                              cboxKyoyuDataAuto_ && cboxKyoyuDataAuto_->isChecked());
     const datasel::TFunctionKeyCaptions captions = datasel::FunctionKeyCaptions(f12);
-    for (std::size_t k = 0; k < keys_.size(); ++k) {
-        keys_[k]->setText(controls::FromUtf8(captions[k]));
-        keys_[k]->setEnabled(datasel::KeyHasFunction(captions[k]));
+    for (std::size_t k = 0; k < keys_->Size(); ++k) {
+        keys_->Button(k)->setText(controls::FromUtf8(captions[k]));
+        keys_->Button(k)->setEnabled(datasel::KeyHasFunction(captions[k]));
     }
     // The shared-data buttons follow the current row and the automatic option.
     const TDataListRec* rec = CurrentRec();
@@ -461,25 +461,17 @@ void TDataSentakuBox::showEvent(QShowEvent* event) {
 }
 
 void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key == Qt::Key_Escape) {
-        EscClick();
-        return;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
-        // F1 ... F8 have no function in the selection for another program.
-        return;
-    }
-    if (key == Qt::Key_F12) {
-        // F12 without its function on a damaged row still says why.
+    // F12 without its function on a damaged row still says why.
+    if (event->key() == Qt::Key_F12 && !keys_->Button(datasel::kKeyF12)->isEnabled()) {
         const datasel::TDataListRec* rec = CurrentRec();
-        if (!keys_[datasel::kKeyF12]->isEnabled() && rec != nullptr && rec->DATA_STATUS == 1) {
+        if (rec != nullptr && rec->DATA_STATUS == 1) {
             Choose();
             return;
         }
-        keys_[datasel::kKeyF12]->click();
-        return;
     }
+    // ESC cancels, F12 chooses; F1 ... F8 have no function in the selection
+    // for another program.
+    if (keys_->Press(event->key())) return;
     QDialog::keyPressEvent(event);
 }
 
@@ -535,7 +527,7 @@ void TDataSentakuBox::Choose() {
 }
 
 void TDataSentakuBox::EscClick() {
-    if (!datasel::KeyHasFunction(keys_[datasel::kKeyEsc]->text().toStdString())) return;
+    if (!datasel::KeyHasFunction(keys_->Button(datasel::kKeyEsc)->text().toStdString())) return;
     done(QDialog::Rejected);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ui/FunctionKeyRow.h"
 #include "datasel/DataSentakuRules.h"
 #include "datasel/SentakuSession.h"
 
@@ -96,7 +97,7 @@ public:
     // For tests and screenshots.
     QTableView* Grid() const { return grid_; }
     TDataListModel* Model() const { return model_; }
-    QPushButton* FunctionKey(std::size_t key) const { return keys_.at(key); }
+    QPushButton* FunctionKey(std::size_t key) const { return keys_->Button(key); }
     QCheckBox* AutoShareBox() const { return cboxKyoyuDataAuto_; }
     QPushButton* ToolButton(const QString& objectName) const;
     const datasel::TDataListConditions& Conditions() const { return conditions_; }
@@ -152,7 +153,7 @@ private:
     QCheckBox* cboxKyoyuDataAuto_ = nullptr;
     QWidget* pnlDataMan_ = nullptr;
     QComboBox* cmbDataMan_ = nullptr;
-    std::array<QPushButton*, datasel::kFunctionKeyCount> keys_{};
+    std::unique_ptr<controls::TFunctionKeyRow> keys_;
     QString incSearch_;
     QTimer incSearchTimer_;
 };

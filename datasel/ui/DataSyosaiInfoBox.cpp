@@ -1,6 +1,5 @@
 #include "datasel/ui/DataSyosaiInfoBox.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,12 +10,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "db/MessageService.h"
 #include "platform/SjisText.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/QtText.h"
 
 namespace rendo::datasel::ui {
@@ -175,18 +174,16 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
     hintArea_->setReadOnly(true);
     hintArea_->setFocusPolicy(Qt::NoFocus);
     hintArea_->setFixedHeight(hintArea_->fontMetrics().lineSpacing() * 3 + 10);
-    auto* keys = new QHBoxLayout;
+    std::vector<controls::TFunctionKey> fkeys;
+    for (int n = 1; n <= 7; ++n) fkeys.push_back({QStringLiteral("F%1").arg(n), Qt::Key_F1 + n - 1});
+    controls::TFunctionKeySpacing spacing;
+    spacing.Stretch = 1;
+    fkeys_ = std::make_unique<controls::TFunctionKeyRow>(fkeys, spacing);
     for (int n = 1; n <= 7; ++n) {
-        auto* b = new QPushButton;
-        b->setObjectName(QStringLiteral("F%1").arg(n));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoDefault(false);
-        b->setEnabled(false);
-        connect(b, &QPushButton::clicked, this, [this, n] { F1Click(n); });
-        fkeys_[n - 1] = b;
-        keys->addWidget(b, 1);
+        connect(FunctionKey(n), &QPushButton::clicked, this, [this, n] { F1Click(n); });
     }
-    if (content_.RebuildOffered) fkeys_[6]->setText(controls::FromUtf8(syosai::kRebuildCaption));
+    if (content_.RebuildOffered) FunctionKey(7)->setText(controls::FromUtf8(syosai::kRebuildCaption));
+    QHBoxLayout* keys = fkeys_->Layout();
     keys->addSpacing(16);
     btnOK_ = new QPushButton(QStringLiteral("OK"));
     btnOK_->setObjectName(QStringLiteral("btnOK"));
@@ -207,10 +204,8 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
     main->addWidget(hintArea_);
     main->addLayout(keys);
 
-    const QScreen* screen =
-        parent != nullptr && parent->screen() != nullptr ? parent->screen() : QApplication::primaryScreen();
-    const double scale = screen != nullptr ? screen->logicalDotsPerInch() / 96.0 : 1.0;
-    setFixedSize(qRound(kSyosaiWidth * scale), qRound(kSyosaiHeight * scale));
+    const double scale = controls::DpiScale(parent);
+    setFixedSize(controls::Scaled(kSyosaiWidth, scale), controls::Scaled(kSyosaiHeight, scale));
 
     if (txtListName_->isEnabled()) {
         txtListName_->setFocus();
@@ -221,7 +216,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(TSyosaiContent content, QWidget* parent, 
 
 void TDataSyosaiInfoBox::SetRebuild(std::function<bool()> rebuild) {
     rebuild_ = std::move(rebuild);
-    fkeys_[6]->setEnabled(content_.RebuildOffered && rebuild_ != nullptr);
+    FunctionKey(7)->setEnabled(content_.RebuildOffered && rebuild_ != nullptr);
 }
 
 void TDataSyosaiInfoBox::SetHint(QWidget* widget, const char* hint) {
@@ -238,12 +233,7 @@ bool TDataSyosaiInfoBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TDataSyosaiInfoBox::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F7) {
-        QPushButton* b = fkeys_[key - Qt::Key_F1];
-        if (b->isEnabled()) b->click();
-        return;
-    }
+    if (fkeys_->Press(event->key())) return;
     QDialog::keyPressEvent(event);
 }
 

@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QValidator>
 #include <functional>
+#include <memory>
 
+#include "controls/ui/FunctionKeyRow.h"
 #include "datasel/DataSyosaiInfo.h"
 
 class QCheckBox;
@@ -63,7 +65,7 @@ public:
     QCheckBox* UpdateLockBox() const { return cboxDataUpdateLock_; }
     QPushButton* OkButton() const { return btnOK_; }
     QPushButton* CancelButton() const { return btnCancel_; }
-    QPushButton* FunctionKey(int n) const { return fkeys_[n - 1]; }  // 1..7
+    QPushButton* FunctionKey(int n) const { return fkeys_->Button(static_cast<std::size_t>(n - 1)); }  // 1..7
     QPlainTextEdit* HintArea() const { return hintArea_; }
     QLabel* NoteLabel() const { return lblDataSeigenMessage_; }
 
@@ -86,7 +88,7 @@ private:
     QCheckBox* cboxDataUpdateLock_ = nullptr;
     QLabel* lblDataSeigenMessage_ = nullptr;
     QPlainTextEdit* hintArea_ = nullptr;
-    QPushButton* fkeys_[7] = {};
+    std::unique_ptr<controls::TFunctionKeyRow> fkeys_;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
 };

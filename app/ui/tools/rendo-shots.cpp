@@ -136,7 +136,7 @@ private:
 // The wizard holding `pages`, filling `window` at the form's size.
 TxWizard* WizardWindow(QDialog& window, std::initializer_list<rendo::ui::TWizardPage*> pages) {
     window.setWindowTitle(rendo::controls::FromUtf8(rendo::app::msg::kApplicationTitle));
-    window.resize(677, 439);
+    window.resize(rendo::ui::FormSize(&window));
     auto* wizard = new TxWizard(&window);
     for (rendo::ui::TWizardPage* page : pages) wizard->AddPage(page, page->Name(), page->Header(), page->Info());
     auto* layout = new QVBoxLayout(&window);
@@ -606,7 +606,7 @@ int main(int argc, char** argv) {
     // The progress window over its owner, without and with Cancel.
     {
         QDialog owner;
-        owner.resize(677, 439);
+        owner.resize(rendo::ui::FormSize(&owner));
         owner.show();
         TxAnimeProgressDialog progress;
         progress.SetCaption(QStringLiteral("連動データの作成中"));
@@ -681,7 +681,7 @@ int main(int argc, char** argv) {
     // The list refresh at its third row, and the shared-data fetch.
     {
         QDialog owner;
-        owner.resize(677, 439);
+        owner.resize(rendo::ui::FormSize(&owner));
         owner.show();
         AnswerYes yes;
         rendo::datasel::ui::TRefreshSteps steps;
