@@ -141,6 +141,27 @@ protected:
             QTest::keyClick(box.Grid(), Qt::Key_Escape);
         };
     }
+    // Back on page 2 with the corporation chosen: the selection opened
+    // again, 更新 (Yes), 情報 → OK and ESC on the corporation's row; the
+    // details dialog came.
+    void RefreshDetailsAndEscapeOnTheCorporation() {
+        Wizard().ClickBack();
+        messages_.shown.clear();
+        bool detailsShown = false;
+        ASSERT_TRUE(OnSelection(RefreshInfoAndEscape(Dataset(app::testing::kCorporation), &detailsShown)));
+        EXPECT_TRUE(detailsShown);
+    }
+    // Page 2 with the corporation's information on to page 4: the period
+    // and tax, the reason reassigned on page 9.
+    void OnFromTheCorporationToTheOutputPage() {
+        ASSERT_EQ(DataPage()->DataInfo()->rowCount(), 4);
+        Wizard().ClickNext();
+        ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
+        ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
+        ASSERT_NO_FATAL_FAILURE(ReassignTheReason());
+        Wizard().ClickNext();
+        EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
+    }
     // The state and company name the information file of dataset `n` holds.
     std::int32_t StatusOf(std::size_t n) const {
         return platform::TIniFile(fs::path(Dataset(n)) / "xracc.ini").ReadInteger("DATASTS", "STATUS", 1);

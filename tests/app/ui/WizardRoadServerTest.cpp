@@ -57,22 +57,12 @@ TEST_F(WizardRoadServerTest, RefreshDetailsAndEscInTheSelectionKeepTheChosenData
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn(server_));
     ASSERT_EQ(db::ConnectKind(), db::kConnectClientServer);
     ASSERT_NO_FATAL_FAILURE(SelectCorporation());
-    Wizard().ClickBack();
-    messages_.shown.clear();
-    bool detailsShown = false;
-    ASSERT_TRUE(OnSelection(RefreshInfoAndEscape(Dataset(app::testing::kCorporation), &detailsShown)));
-    EXPECT_TRUE(detailsShown);
+    ASSERT_NO_FATAL_FAILURE(RefreshDetailsAndEscapeOnTheCorporation());
     EXPECT_EQ(TextsSaid(), std::vector<std::string>({std::string(datasel::ui::kRefreshQuestion)}));
     EXPECT_TRUE(form_->Shell().DataConnected);
     EXPECT_TRUE(form_->Shell().DataModule->IBDatabaseDAT.Connected());
     EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kCorporation));
-    ASSERT_EQ(DataPage()->DataInfo()->rowCount(), 4);
-    Wizard().ClickNext();
-    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
-    ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
-    ASSERT_NO_FATAL_FAILURE(ReassignTheReason());
-    Wizard().ClickNext();
-    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
+    ASSERT_NO_FATAL_FAILURE(OnFromTheCorporationToTheOutputPage());
 }
 
 // The medical corporation chosen after the corporation: the corporation is

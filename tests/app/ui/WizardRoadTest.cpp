@@ -222,23 +222,13 @@ TEST_F(WizardRoadTest, ChangingTheDatasetStoresTheSharedCopyOfTheFirstBack) {
 TEST_F(WizardRoadTest, RefreshDetailsAndEscInTheSelectionKeepTheChosenDatasetUsable) {
     ASSERT_NO_FATAL_FAILURE(StartAndLogOn());
     ASSERT_NO_FATAL_FAILURE(SelectCorporation());
-    Wizard().ClickBack();
-    messages_.shown.clear();
-    bool detailsShown = false;
-    ASSERT_TRUE(OnSelection(RefreshInfoAndEscape(Dataset(app::testing::kCorporation), &detailsShown)));
-    EXPECT_TRUE(detailsShown);
+    ASSERT_NO_FATAL_FAILURE(RefreshDetailsAndEscapeOnTheCorporation());
     // The refresh's question only.
     EXPECT_EQ(Texts(), std::vector<std::string>({std::string(datasel::ui::kRefreshQuestion)}));
     EXPECT_TRUE(form_->Shell().DataConnected);
     EXPECT_EQ(db::SystemDef().DataPath, Dataset(app::testing::kCorporation));
     EXPECT_EQ(StatusOf(app::testing::kCorporation), 2);
-    ASSERT_EQ(DataPage()->DataInfo()->rowCount(), 4);
-    Wizard().ClickNext();
-    ASSERT_EQ(Wizard().ActivePageName(), QStringLiteral("page3")) << Last();
-    ASSERT_NO_FATAL_FAILURE(ChoosePeriodAndTax());
-    ASSERT_NO_FATAL_FAILURE(ReassignTheReason());
-    Wizard().ClickNext();
-    EXPECT_EQ(Wizard().ActivePageName(), QStringLiteral("page4")) << Last();
+    ASSERT_NO_FATAL_FAILURE(OnFromTheCorporationToTheOutputPage());
 }
 
 // The dataset changed twice, back to the first and then to the same one
