@@ -18,7 +18,7 @@
 #include "app/Summary.h"
 #include "app/TextFormat.h"
 #ifdef RENDO_WITH_FILE_VIEW
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 #endif
 #include "corptax/HojinZeiKabunusiSihonHendouKeisansyo.h"
 #include "corptax/StoredAssignments.h"
@@ -390,15 +390,15 @@ int ShowAndPrintWrittenFile(const std::filesystem::path& output, std::ostream* p
                             const std::optional<std::filesystem::path>& pdf, const THeadlessEnvironment& env) {
     if (preview == nullptr && !pdf) return kExitWritten;
 #ifdef RENDO_WITH_FILE_VIEW
-    corptax::TFileView view;
+    fileview::TFileView view;
     try {
-        view = corptax::ReadFileView(output);
-    } catch (const corptax::EFileViewError& e) {
+        view = fileview::ReadFileView(output);
+    } catch (const fileview::EFileViewError& e) {
         db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
         return pdf ? kExitFailed : kExitWritten;
     }
     if (preview != nullptr) {
-        *preview << corptax::FileViewText(view);
+        *preview << fileview::FileViewText(view);
         preview->flush();
     }
     if (!pdf) return kExitWritten;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace rendo::corptax {
+namespace rendo::fileview {
 struct TFileView;
 }
 
@@ -19,7 +19,7 @@ public:
     virtual ~IPdfService() = default;
     // Throws std::exception with the reason for the user when the PDF
     // cannot be written; an old file at `pdf` is untouched then.
-    virtual void Write(const corptax::TFileView& view, const std::filesystem::path& pdf) = 0;
+    virtual void Write(const fileview::TFileView& view, const std::filesystem::path& pdf) = 0;
 };
 
 // Checks the PDF's place (absolute) before any work, as the output file's

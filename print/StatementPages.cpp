@@ -24,9 +24,9 @@
 namespace rendo::print {
 namespace {
 
-using corptax::TFileView;
-using corptax::TViewLine;
-using corptax::TViewStatement;
+using fileview::TFileView;
+using fileview::TViewLine;
+using fileview::TViewStatement;
 
 // The painter works in tenths of a point: fonts get whole pixel sizes in
 // those units, whatever the device's resolution.
@@ -97,7 +97,7 @@ public:
     double AmountWidth(const std::vector<TViewLine>& lines) const {
         double widest = TextWidth(Font(kBodyPt), QStringLiteral("000,000,000"));
         for (const TViewLine& l : lines) {
-            widest = std::max(widest, TextWidth(Font(kBodyPt, l.IsSection), Q(corptax::ShownAmount(l.Amount))));
+            widest = std::max(widest, TextWidth(Font(kBodyPt, l.IsSection), Q(fileview::ShownAmount(l.Amount))));
         }
         return widest;
     }
@@ -113,7 +113,7 @@ public:
         const double indent = std::clamp(l.Depth, 0, 6) * kBodyPt * kPt;
         const double labelWidth = std::max(width - amountWidth - kGap - indent, 4 * kBodyPt * kPt);
         const QString label = Q(l.Label);
-        const QString amount = Q(corptax::ShownAmount(l.Amount));
+        const QString amount = Q(fileview::ShownAmount(l.Amount));
         const double lineHeight = Metrics(font).height();
         const double h = std::max(TextHeight(font, labelWidth, label), lineHeight);
         return {h, [=](QPainter& p, double y, double) {
@@ -166,7 +166,7 @@ public:
     }
 
     TStatement BalanceSheet(const TFileView& view) const {
-        TStatement out{Q(corptax::viewtitle::kBalanceSheet), {TBlock{}}};
+        TStatement out{Q(fileview::viewtitle::kBalanceSheet), {TBlock{}}};
         const std::vector<TViewLine> none;
         const std::vector<TViewLine>& left = view.Assets ? view.Assets->Lines : none;
         const std::vector<TViewLine>& right = view.LiabilitiesAndNetAssets ? view.LiabilitiesAndNetAssets->Lines : none;
@@ -196,15 +196,15 @@ public:
 
     // The grid in bands of accounts that fit the width; each band its
     // heading of accounts and the rows with their labels.
-    TStatement Equity(const corptax::TEquityGrid& grid) const {
-        TStatement out{Q(corptax::viewtitle::kEquity), {}};
+    TStatement Equity(const fileview::TEquityGrid& grid) const {
+        TStatement out{Q(fileview::viewtitle::kEquity), {}};
         const QFont font = Font(kGridPt);
         const QFont headFont = Font(kGridPt, true);
         const double labelWidth = std::min(150 * kPt, width_ * 0.3);
         double columnWidth = 62 * kPt;
         for (const auto& row : grid.Cells) {
             for (const std::string& cell : row) {
-                columnWidth = std::max(columnWidth, TextWidth(font, Q(corptax::ShownAmount(cell))) + 6 * kPt);
+                columnWidth = std::max(columnWidth, TextWidth(font, Q(fileview::ShownAmount(cell))) + 6 * kPt);
             }
         }
         const std::size_t fits =
@@ -246,7 +246,7 @@ public:
                 std::vector<QString> cells;
                 for (std::size_t c = first; c < last; ++c) {
                     const bool there = r < grid.Cells.size() && c < grid.Cells[r].size();
-                    cells.push_back(there ? Q(corptax::ShownAmount(grid.Cells[r][c])) : QString());
+                    cells.push_back(there ? Q(fileview::ShownAmount(grid.Cells[r][c])) : QString());
                 }
                 const double h = std::max(TextHeight(font, labelWidth - 2 * cellPad, label), Metrics(font).height());
                 block.Rows.push_back({h + 2 * kPad, [=](QPainter& p, double y) {
@@ -275,12 +275,12 @@ public:
         return out;
     }
 
-    TStatement Notes(const std::vector<corptax::TViewNote>& notes) const {
-        TStatement out{Q(corptax::viewtitle::kNotes), {TBlock{}}};
+    TStatement Notes(const std::vector<fileview::TViewNote>& notes) const {
+        TStatement out{Q(fileview::viewtitle::kNotes), {TBlock{}}};
         const double width = width_;
         const QFont font = Font(kBodyPt);
         const double amountWidth = TextWidth(font, QStringLiteral("000,000,000,000"));
-        for (const corptax::TViewNote& n : notes) {
+        for (const fileview::TViewNote& n : notes) {
             const double indent = std::clamp(n.Depth, 0, 6) * kBodyPt * kPt;
             const QFont captionFont = Font(kBodyPt, n.Depth == 0);
             const QString caption = Q(n.Caption);
@@ -294,7 +294,7 @@ public:
             const double lineIndent = indent + kBodyPt * kPt;
             for (const std::string& line : n.Lines) {
                 if (n.IsAmount) {
-                    const QString amount = Q(corptax::ShownAmount(line));
+                    const QString amount = Q(fileview::ShownAmount(line));
                     const double h = Metrics(font).height();
                     out.Blocks.back().Rows.push_back({h + 2 * kPad, [=](QPainter& p, double y) {
                                                           p.setFont(font);

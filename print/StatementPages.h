@@ -2,7 +2,7 @@
 // The statements of an intermediate file on paper: the pages a printer
 // prints and the PDF that rendo-view --pdf, rendo-export --pdf and the
 // preview window's "PDFで保存…" write. They are painted from the file view
-// (corptax/FileView.h), the model the preview and rendo-view's text show:
+// (fileview/FileView.h), the model the preview and rendo-view's text show:
 // every amount of the file once, in its statement, and nothing computed.
 //
 // The pages: A4 portrait (a printer's own paper when its dialog chose
@@ -19,7 +19,7 @@
 #include <QByteArray>
 #include <filesystem>
 
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 
 class QPagedPaintDevice;
 
@@ -36,20 +36,20 @@ QPageLayout StatementPageLayout();
 // The header's right-hand text: the fiscal year (named by its closing month,
 // "2024年3月期") and its period ("2023年4月1日～2024年3月31日"); dates that
 // are not "yyyy-mm-dd" as the file writes them.
-std::string FiscalYearText(const corptax::TFileView& view);
+std::string FiscalYearText(const fileview::TFileView& view);
 
 // Paints the statements on `device` from its current page on, in the
 // device's page layout; gives the number of pages. Needs a QGuiApplication
 // (TPaintingApplication where there is none).
-int PaintStatements(const corptax::TFileView& view, QPagedPaintDevice& device);
+int PaintStatements(const fileview::TFileView& view, QPagedPaintDevice& device);
 
 // The statements as a PDF document (A4, fonts embedded).
-QByteArray StatementsPdf(const corptax::TFileView& view);
+QByteArray StatementsPdf(const fileview::TFileView& view);
 
 // Writes StatementsPdf(view) at `pdf` whole or not at all (the program's
 // replace-file primitive: a temporary beside it, synced, renamed). Throws
 // platform::EReplaceFileError; the old file is untouched then.
-void WriteStatementsPdf(const corptax::TFileView& view, const std::filesystem::path& pdf);
+void WriteStatementsPdf(const fileview::TFileView& view, const std::filesystem::path& pdf);
 
 // A program without a window (rendo-view, rendo-export) paints its pages in
 // a QGuiApplication on the offscreen platform, which needs no display; one

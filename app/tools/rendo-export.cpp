@@ -27,7 +27,7 @@ namespace {
 // --pdf and --pdf-dir: the pages painted as the preview window prints them.
 class TStatementsPdf final : public rendo::app::IPdfService {
 public:
-    void Write(const rendo::corptax::TFileView& view, const std::filesystem::path& pdf) override {
+    void Write(const rendo::fileview::TFileView& view, const std::filesystem::path& pdf) override {
         rendo::print::WriteStatementsPdf(view, pdf);
     }
 };

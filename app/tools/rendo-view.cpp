@@ -22,7 +22,7 @@
 #include "db/MessageService.h"
 #include "print/StatementPages.h"
 #endif
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 #include "platform/OsCalls.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
@@ -89,13 +89,13 @@ int main(int argc, char** argv) {
         }
     }
 #endif
-    rendo::corptax::TFileView view;
+    rendo::fileview::TFileView view;
     try {
-        view = rendo::corptax::ReadFileView(rendo::platform::PathFromUtf8(file));
-    } catch (const rendo::corptax::EFileViewError& e) {
+        view = rendo::fileview::ReadFileView(rendo::platform::PathFromUtf8(file));
+    } catch (const rendo::fileview::EFileViewError& e) {
         std::cerr << "rendo-view: " << e.what() << "\n";
         // A wrong name or a file of another kind is the user's to correct.
-        return e.Fault() == rendo::corptax::EFileViewError::TFault::Unreadable ? rendo::app::kExitFailed
+        return e.Fault() == rendo::fileview::EFileViewError::TFault::Unreadable ? rendo::app::kExitFailed
                                                                                : rendo::app::kExitStopped;
     }
 #ifdef RENDO_WITH_PDF
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (html.empty()) {
-        std::cout << rendo::corptax::FileViewText(view);
+        std::cout << rendo::fileview::FileViewText(view);
         std::cout.flush();
         return std::cout ? rendo::app::kExitWritten : rendo::app::kExitFailed;
     }
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         if (start != "<!DOCTYPE html>") return refuse(rendo::app::msg::kPageOverAnotherFile);
     }
     try {
-        rendo::platform::ReplaceFile(page, rendo::corptax::FileViewHtml(view));
+        rendo::platform::ReplaceFile(page, rendo::fileview::FileViewHtml(view));
     } catch (const rendo::platform::EReplaceFileError& e) {
         std::cerr << "rendo-view: " << rendo::app::msg::kPageNotWritten << "\n"
                   << rendo::platform::Utf8FromPath(e.Path()) << "\n"

@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 
 #include "ExportFixture.h"
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 
 namespace rendo::app::testing {
 namespace {

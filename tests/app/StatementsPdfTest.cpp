@@ -18,7 +18,7 @@
 #include "PdfText.h"
 #include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -68,34 +68,34 @@ std::vector<std::string> AmountsIn(const std::string& line) {
 }
 
 // Every amount of the view, as shown, by the title of its statement.
-std::map<std::string, std::vector<std::string>> AmountsByStatement(const corptax::TFileView& v) {
+std::map<std::string, std::vector<std::string>> AmountsByStatement(const fileview::TFileView& v) {
     std::map<std::string, std::vector<std::string>> by;
     const auto add = [&by](const std::string& title, const std::string& amount) {
-        if (!amount.empty()) by[title].push_back(corptax::ShownAmount(amount));
+        if (!amount.empty()) by[title].push_back(fileview::ShownAmount(amount));
     };
-    const std::string bs(corptax::viewtitle::kBalanceSheet);
+    const std::string bs(fileview::viewtitle::kBalanceSheet);
     for (const auto* side : {&v.Assets, &v.LiabilitiesAndNetAssets}) {
         if (*side) {
-            for (const corptax::TViewLine& l : (*side)->Lines) add(bs, l.Amount);
+            for (const fileview::TViewLine& l : (*side)->Lines) add(bs, l.Amount);
         }
     }
     for (const auto* s : {&v.IncomeStatement, &v.CostReport, &v.Appropriation}) {
         if (*s) {
             by[(*s)->Title];
-            for (const corptax::TViewLine& l : (*s)->Lines) add((*s)->Title, l.Amount);
+            for (const fileview::TViewLine& l : (*s)->Lines) add((*s)->Title, l.Amount);
         }
     }
     if (v.Equity) {
-        const std::string eq(corptax::viewtitle::kEquity);
+        const std::string eq(fileview::viewtitle::kEquity);
         by[eq];
         for (const auto& row : v.Equity->Cells) {
             for (const std::string& cell : row) add(eq, cell);
         }
     }
     if (v.Notes) {
-        const std::string notes(corptax::viewtitle::kNotes);
+        const std::string notes(fileview::viewtitle::kNotes);
         by[notes];
-        for (const corptax::TViewNote& n : *v.Notes) {
+        for (const fileview::TViewNote& n : *v.Notes) {
             if (!n.IsAmount) continue;
             for (const std::string& l : n.Lines) add(notes, l);
         }
@@ -106,7 +106,7 @@ std::map<std::string, std::vector<std::string>> AmountsByStatement(const corptax
 
 // Checks the pages against the view of the file they were made from; gives
 // the statements' titles in page order.
-std::vector<std::string> CheckPages(const std::vector<TPage>& pages, const corptax::TFileView& view,
+std::vector<std::string> CheckPages(const std::vector<TPage>& pages, const fileview::TFileView& view,
                                     const std::string& fiscalYear) {
     std::map<std::string, std::vector<std::string>> found;
     std::vector<std::string> titles;
@@ -157,7 +157,7 @@ TEST_F(StatementsPdfTest, PagesOfTheCorporationsFile) {
         Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", Pdf().string()});
     ASSERT_EQ(run.ExitStatus, 0) << run.Stderr;
     ASSERT_TRUE(fs::is_regular_file(Pdf()));
-    const corptax::TFileView view = corptax::ReadFileView(Output());
+    const fileview::TFileView view = fileview::ReadFileView(Output());
     const std::vector<TPage> pages = PdfPages(Pdf());
     EXPECT_EQ(pages.size(), 5U);
     EXPECT_EQ(
@@ -197,7 +197,7 @@ TEST_F(StatementsPdfTest, TemporaryOfAKilledRunIsRemoved) {
 TEST_F(StatementsPdfTest, PagesOfTheMedicalCorporationsFile) {
     const TRunResult run = Export(kMedical, {"--quiet", "--pdf", Pdf().string()});
     ASSERT_EQ(run.ExitStatus, 0) << run.Stderr;
-    const corptax::TFileView view = corptax::ReadFileView(Output());
+    const fileview::TFileView view = fileview::ReadFileView(Output());
     const std::vector<TPage> pages = PdfPages(Pdf());
     EXPECT_EQ(pages.size(), 4U);
     const std::vector<std::string> titles = CheckPages(pages, view, view.PeriodTo.substr(0, 4) + "年");
@@ -260,7 +260,7 @@ TEST_F(StatementsPdfTest, GroupRunWritesAPdfBesideEachFilesName) {
     ASSERT_EQ(xmls.size(), 1U);
     EXPECT_EQ(pdfs, xmls);
     for (const std::string& stem : xmls) {
-        const corptax::TFileView view = corptax::ReadFileView(xmlDir / (stem + ".xml"));
+        const fileview::TFileView view = fileview::ReadFileView(xmlDir / (stem + ".xml"));
         CheckPages(PdfPages(pdfDir / (stem + ".pdf")), view, view.PeriodTo.substr(0, 4) + "年");
     }
 }

@@ -23,9 +23,9 @@ namespace rendo::print::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using corptax::TFileView;
-using corptax::TViewLine;
-using corptax::TViewStatement;
+using fileview::TFileView;
+using fileview::TViewLine;
+using fileview::TViewStatement;
 
 class StatementPagesTest : public ::testing::Test {
 protected:
@@ -90,7 +90,7 @@ TEST_F(StatementPagesTest, LongStatementGoesOnUnderItsTitle) {
         all += pages[p];
     }
     for (int i = 0; i < 150; ++i) {
-        const std::string shown = corptax::ShownAmount(std::to_string(1000001 + i * 7919));
+        const std::string shown = fileview::ShownAmount(std::to_string(1000001 + i * 7919));
         EXPECT_EQ(Count(all, shown), 1U) << shown;
     }
     EXPECT_NE(pages.back().find(std::to_string(pages.size()) + " / " + std::to_string(pages.size())), std::string::npos)
@@ -101,7 +101,7 @@ TEST_F(StatementPagesTest, LongStatementGoesOnUnderItsTitle) {
 // once, each cell's amount once, every band with the rows' labels.
 TEST_F(StatementPagesTest, EquityGridComesInBandsThatFit) {
     TFileView v = Company();
-    corptax::TEquityGrid grid;
+    fileview::TEquityGrid grid;
     grid.Rows = {"前期末残高", "新株の発行", "当期末残高"};
     grid.Cells.assign(3, {});
     for (int c = 0; c < 14; ++c) {
@@ -122,8 +122,8 @@ TEST_F(StatementPagesTest, EquityGridComesInBandsThatFit) {
         EXPECT_EQ(seen, 1U) << c;
         for (int r = 0; r < 3; ++r) {
             EXPECT_EQ(
-                Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + "\n") +
-                    Count(pages[0], " " + corptax::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + " "),
+                Count(pages[0], " " + fileview::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + "\n") +
+                    Count(pages[0], " " + fileview::ShownAmount(std::to_string(-(c * 100000 + r * 1111 + 7))) + " "),
                 1U)
                 << c << "/" << r;
         }
@@ -161,7 +161,7 @@ TEST_F(StatementPagesTest, PaintGivesThePagesItPainted) {
     TFileView v = Company();
     v.Assets = TViewStatement{"資産の部", {{0, "現金", "100", false}}, {}};
     v.IncomeStatement = TViewStatement{"損益計算書", {{0, "売上高", "200", false}}, {}};
-    v.Notes = std::vector<corptax::TViewNote>{{0, "注記", {"該当事項はありません。"}, false}};
+    v.Notes = std::vector<fileview::TViewNote>{{0, "注記", {"該当事項はありません。"}, false}};
     QPdfWriter writer(QString::fromStdString((folder_ / "counted.pdf").string()));
     writer.setPageLayout(StatementPageLayout());
     EXPECT_EQ(PaintStatements(v, writer), 3);

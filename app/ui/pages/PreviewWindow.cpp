@@ -36,7 +36,7 @@ namespace {
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 }  // namespace
 
-TPreviewWindow::TPreviewWindow(const corptax::TFileView& view, QWidget* parent) : QDialog(parent) {
+TPreviewWindow::TPreviewWindow(const fileview::TFileView& view, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(QStringLiteral("プレビュー - ") + Utf8(view.Company));
     setModal(false);
@@ -48,7 +48,7 @@ TPreviewWindow::TPreviewWindow(const corptax::TFileView& view, QWidget* parent) 
     // The equity grid's reasons keep their line: a grid wider than the
     // window scrolls instead of squeezing them to a character a line.
     browser_->document()->setDefaultStyleSheet(QStringLiteral("table.grid td.label{white-space:nowrap}"));
-    browser_->setHtml(Utf8(corptax::FileViewHtml(view)));
+    browser_->setHtml(Utf8(fileview::FileViewHtml(view)));
     layout->addWidget(browser_, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
@@ -174,7 +174,7 @@ TPreviewWindow* OpenFilePreview(app::TRendoShell& shell, QWidget* owner) {
     }
     if (!bytes) return nullptr;
     try {
-        auto* window = new TPreviewWindow(corptax::ReadFileView(std::string_view(*bytes)), owner);
+        auto* window = new TPreviewWindow(fileview::ReadFileView(std::string_view(*bytes)), owner);
         // Beside the wizard, so that both are read together.
         QWidget* wizard = owner != nullptr ? owner->window() : nullptr;
         const QScreen* screen = wizard != nullptr ? wizard->screen() : QGuiApplication::primaryScreen();
@@ -188,7 +188,7 @@ TPreviewWindow* OpenFilePreview(app::TRendoShell& shell, QWidget* owner) {
         if (shell.Export != nullptr) window->SetIntermediateFile(shell.Export->ExportFile);
         window->show();
         return window;
-    } catch (const corptax::EFileViewError& e) {
+    } catch (const fileview::EFileViewError& e) {
         db::Messages().Show(e.what(), db::MsgIcon::Error, db::MsgButtons::Ok);
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The summary page's preview: the statements of the file the finish would
 // write, built in memory (nothing is saved), in a window of its own beside
-// the wizard, as the HTML form of the file view (corptax/FileView.h).
+// the wizard, as the HTML form of the file view (fileview/FileView.h).
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 
 class QFileDialog;
 class QPrinter;
@@ -25,7 +25,7 @@ namespace rendo::ui {
 
 class TPreviewWindow final : public QDialog {
 public:
-    TPreviewWindow(const corptax::TFileView& view, QWidget* parent = nullptr);
+    TPreviewWindow(const fileview::TFileView& view, QWidget* parent = nullptr);
     ~TPreviewWindow() override;
     QTextBrowser* Browser() const { return browser_; }
 
@@ -49,7 +49,7 @@ public:
 
 private:
     QTextBrowser* browser_ = nullptr;
-    corptax::TFileView view_;
+    fileview::TFileView view_;
     std::unique_ptr<QPrinter> printer_;
     QPushButton* printButton_ = nullptr;
     QPushButton* pdfButton_ = nullptr;

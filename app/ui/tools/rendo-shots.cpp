@@ -272,9 +272,9 @@ void SamplePages(Shots& shots, const QString& executable) {
                 preview->close();
                 // An equity grid wider than the window, at the preview's
                 // size: its reasons on one line, the grid scrolling.
-                rendo::corptax::TFileView view;
+                rendo::fileview::TFileView view;
                 view.Company = "株式会社サンプル商事";
-                rendo::corptax::TEquityGrid grid;
+                rendo::fileview::TEquityGrid grid;
                 for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金",
                                       "繰越利益剰余金", "自己株式", "株主資本合計", "その他有価証券評価差額金",
                                       "純資産合計"})

@@ -31,16 +31,16 @@ namespace {
 namespace fs = std::filesystem;
 using rendo::testing::PdfText;
 
-corptax::TFileView SmallView() {
-    corptax::TFileView v;
+fileview::TFileView SmallView() {
+    fileview::TFileView v;
     v.Company = "株式会社印刷テスト";
     v.PeriodFrom = "2023-04-01";
     v.PeriodTo = "2024-03-31";
     v.Assets =
-        corptax::TViewStatement{"資産の部", {{0, "資産の部", "", true}, {1, "現金及び預金", "1234567", false}}, {}};
+        fileview::TViewStatement{"資産の部", {{0, "資産の部", "", true}, {1, "現金及び預金", "1234567", false}}, {}};
     v.LiabilitiesAndNetAssets =
-        corptax::TViewStatement{"負債の部", {{0, "負債の部", "", true}, {1, "買掛金", "-7654321", false}}, {}};
-    v.IncomeStatement = corptax::TViewStatement{"損益計算書", {{0, "売上高", "98765432", true}}, {}};
+        fileview::TViewStatement{"負債の部", {{0, "負債の部", "", true}, {1, "買掛金", "-7654321", false}}, {}};
+    v.IncomeStatement = fileview::TViewStatement{"損益計算書", {{0, "売上高", "98765432", true}}, {}};
     return v;
 }
 

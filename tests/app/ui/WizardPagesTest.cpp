@@ -45,7 +45,7 @@
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/PreviewWindow.h"
 #include "app/ui/pages/SummaryPage.h"
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
 #include "app/ui/WizardTermination.h"
@@ -604,7 +604,7 @@ TEST_F(WizardFinish, PreviewButtonShowsTheFileBeforeTheFinishWritesIt) {
 
     ASSERT_TRUE(Finish());
     QTextBrowser written;
-    written.setHtml(QString::fromStdString(corptax::FileViewHtml(corptax::ReadFileView(File()))));
+    written.setHtml(QString::fromStdString(fileview::FileViewHtml(fileview::ReadFileView(File()))));
     EXPECT_EQ(shown, written.toPlainText());
     preview->close();
 }
@@ -771,9 +771,9 @@ TEST(PreviewPlacementTest, BesideTheWizard) {
 // The equity grid keeps its reasons on one line at the preview's size: a
 // wide grid scrolls instead.
 TEST(PreviewWindowTest, TheEquityGridKeepsItsReasonsOnOneLine) {
-    corptax::TFileView view;
+    fileview::TFileView view;
     view.Company = "株式会社テスト";
-    corptax::TEquityGrid grid;
+    fileview::TEquityGrid grid;
     for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金", "繰越利益剰余金",
                           "自己株式", "株主資本合計", "その他有価証券評価差額金", "評価・換算差額等合計", "純資産合計"})
         grid.Columns.emplace_back(c);

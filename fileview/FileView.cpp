@@ -1,4 +1,4 @@
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 #include "platform/SystemErrorText.h"
 
 #include "platform/OsCalls.h"
@@ -19,7 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/Text.h"
 
-namespace rendo::corptax {
+namespace rendo::fileview {
 namespace {
 
 // ---------------------------------------------------------------- reading
@@ -158,11 +158,11 @@ void WalkNotes(const pugi::xml_node& node, int depth, std::vector<TViewNote>& no
         if (!IsElement(c) || std::string_view(c.name()) == "Line") continue;
         TViewNote note;
         note.Depth = depth;
-        const TChukihyoRendoRec* known = FindChukihyoItem(c.name());
+        const corptax::TChukihyoRendoRec* known = corptax::FindChukihyoItem(c.name());
         note.Caption = known ? known->Caption : std::string(c.name());
         note.IsAmount = known && (known->ValueType == "金額" || known->ValueType == "株");
         for (const pugi::xml_node& line : c.children("Line")) {
-            for (std::string& l : SplitNoteLines(Text(line))) note.Lines.push_back(std::move(l));
+            for (std::string& l : corptax::SplitNoteLines(Text(line))) note.Lines.push_back(std::move(l));
         }
         notes.push_back(std::move(note));
         WalkNotes(c, depth + 1, notes);
@@ -514,4 +514,4 @@ std::string FileViewHtml(const TFileView& view) {
     return out.str();
 }
 
-}  // namespace rendo::corptax
+}  // namespace rendo::fileview

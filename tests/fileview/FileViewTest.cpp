@@ -17,11 +17,11 @@
 
 #include <pugixml.hpp>
 
-#include "corptax/FileView.h"
+#include "fileview/FileView.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
 
-namespace rendo::corptax {
+namespace rendo::fileview {
 namespace {
 
 namespace fs = std::filesystem;
@@ -369,4 +369,4 @@ INSTANTIATE_TEST_SUITE_P(Golden, GoldenView,
                          });
 
 }  // namespace
-}  // namespace rendo::corptax
+}  // namespace rendo::fileview

@@ -26,7 +26,7 @@
 #include <vector>
 #include "platform/Text.h"
 
-namespace rendo::corptax {
+namespace rendo::fileview {
 
 // Messages of the view (the path or the parser's reason follow them).
 namespace viewmsg {
@@ -142,4 +142,4 @@ std::string FileViewText(const TFileView& view);
 // The HTML form (UTF-8, one self-contained page).
 std::string FileViewHtml(const TFileView& view);
 
-}  // namespace rendo::corptax
+}  // namespace rendo::fileview
