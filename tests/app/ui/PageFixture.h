@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/Shell.h"
-#include "app/ui/tools/SampleRoad.h"
+#include "tools/SampleRoad.h"
 #include "db/MessageService.h"
 #include "support/ScriptedMessages.h"
 

@@ -1,4 +1,4 @@
-#include "app/ui/tools/SampleRoad.h"
+#include "tools/SampleRoad.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include "db/LogonCheck.h"
 #include "db/SystemDef.h"
 
-namespace rendo::ui::tools {
+namespace rendo::tools {
 namespace fs = std::filesystem;
 namespace {
 
@@ -89,4 +89,4 @@ app::TSummaryChoices CalculationChoices(app::TRendoShell& shell) {
     return c;
 }
 
-}  // namespace rendo::ui::tools
+}  // namespace rendo::tools

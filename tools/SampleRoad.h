@@ -18,7 +18,7 @@ namespace rendo::app {
 class TRendoShell;
 }
 
-namespace rendo::ui::tools {
+namespace rendo::tools {
 
 inline constexpr std::size_t kSampleCorporation = 0;
 inline constexpr std::size_t kSampleMedical = 1;
@@ -45,4 +45,4 @@ std::string WalkToEquityPage(app::TRendoShell& shell, const TSampleRoad& road, s
 // through the shell's period rules, the dataset's tax treatment.
 app::TSummaryChoices CalculationChoices(app::TRendoShell& shell);
 
-}  // namespace rendo::ui::tools
+}  // namespace rendo::tools

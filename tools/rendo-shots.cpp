@@ -42,7 +42,7 @@
 #include "app/ui/pages/PreviewWindow.h"
 #include "app/ui/pages/SummaryPage.h"
 #include "corptax/TieOut.h"
-#include "app/ui/tools/SampleRoad.h"
+#include "tools/SampleRoad.h"
 #include "app/ui/Look.h"
 #include "app/ui/QtMessageService.h"
 #include "datasel/ui/DataSentakuBox.h"
@@ -176,7 +176,7 @@ void WizardShots(Shots& shots, rendo::app::TRendoShell& shell, rendo::app::TSumm
 // corporation. The road runs in a folder of its own, removed at the end.
 void SamplePages(Shots& shots, const QString& executable) {
     namespace fs = std::filesystem;
-    namespace tools = rendo::ui::tools;
+    namespace tools = rendo::tools;
     const fs::path folder = fs::temp_directory_path() / ("rendo-shots-" + std::to_string(::getpid()));
     const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
     {
