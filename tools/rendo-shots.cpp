@@ -2,27 +2,27 @@
 // so that they can be looked at as a user sees them (scripts/screenshots
 // runs it under Xvfb). Usage: rendo-shots <output folder>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTextBrowser>
+#include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QTableView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,33 +30,36 @@
 #include <unistd.h>
 
 #include "app/AppMessages.h"
-#include "app/ui/LogonBox.h"
-#include "app/ui/RendoForm.h"
-#include "app/ui/pages/StartPages.h"
-#include "db/SystemDef.h"
-#include "platform/SpecialFolders.h"
 #include "app/Shell.h"
+#include "app/ui/LogonBox.h"
+#include "app/ui/Look.h"
+#include "app/ui/QtMessageService.h"
+#include "app/ui/RendoForm.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
 #include "app/ui/pages/PreviewWindow.h"
+#include "app/ui/pages/StartPages.h"
 #include "app/ui/pages/SummaryPage.h"
-#include "corptax/TieOut.h"
-#include "tools/SampleRoad.h"
-#include "app/ui/Look.h"
-#include "app/ui/QtMessageService.h"
-#include "datasel/ui/DataSentakuBox.h"
-#include "db/DataModule.h"
+#include "controls/ui/QtText.h"
 #include "controls/ui/TxAnimeProgressDialog.h"
 #include "controls/ui/TxKikanPanel16.h"
 #include "controls/ui/TxWizard.h"
+#include "corptax/TieOut.h"
+#include "datasel/DataInfoLink.h"
+#include "datasel/DataListRec.h"
+#include "datasel/DataSentakuCheck.h"
 #include "datasel/DataSyosaiInfo.h"
+#include "datasel/DataselMessages.h"
+#include "datasel/ui/DataSentakuBox.h"
 #include "datasel/ui/DataSyosaiInfoBox.h"
 #include "datasel/ui/ListRefresh.h"
 #include "datasel/ui/ShareDataFlows.h"
-#include "datasel/DataInfoLink.h"
+#include "db/DataModule.h"
+#include "db/SystemDef.h"
+#include "platform/SpecialFolders.h"
 #include "sample/SampleDataList.h"
-#include "controls/ui/QtText.h"
+#include "tools/SampleRoad.h"
 
 namespace {
 
@@ -170,143 +173,166 @@ void WizardShots(Shots& shots, rendo::app::TRendoShell& shell, rendo::app::TSumm
     shots.Save(window, QStringLiteral("wizard-last-page"));
 }
 
-// The wizard's later pages on the sample books, each in a window of the
-// form's size: the equity page (with the choice dialog over it), the output
-// page (with its save dialog) and the summary; the equity page of a medical
-// corporation. The road runs in a folder of its own, removed at the end.
+// The choice dialogs of the equity page over `window`: on the change reason
+// the books name freely, and on the first account.
+void ChoiceDialogShots(Shots& shots, rendo::app::TRendoShell& shell, QWidget& window) {
+    const auto& reasons = shell.Export->EquityStatement->Jiyuu;
+    std::size_t row = 0;
+    for (std::size_t i = 0; i < reasons.size(); ++i)
+        if (reasons[i].Name == "その他有価証券評価差額金の増減") row = i;
+    rendo::app::TEquityPageModel model(*shell.Export->EquityStatement, shell.Export->ProgramName);
+    rendo::ui::TJiyuuSentakuDialog dialog(&window, model.Choices(rendo::app::TEquityList::Jiyuu, row));
+    dialog.show();
+    shots.Save(dialog, QStringLiteral("page9-choice-dialog"));
+    dialog.hide();
+    rendo::ui::TJiyuuSentakuDialog accounts(&window, model.Choices(rendo::app::TEquityList::Kamoku, 0));
+    accounts.show();
+    shots.Save(accounts, QStringLiteral("page9-choice-dialog-accounts"));
+    accounts.hide();
+}
+
+// A finish whose file did not tie out: the warning asking whether to write
+// it, then the summary page as it stays on No (top and end).
+void TieOutShots(Shots& shots, rendo::app::TRendoShell& shell, QWidget& window, rendo::ui::TSummaryPage& summary) {
+    shell.TieOutChecks = UnbalancedTieOut();
+    {
+        const std::string text =
+            rendo::corptax::TieOutWarning(shell.TieOutChecks) + "\r\r" + std::string(rendo::app::msg::kTieOutAsk);
+        auto box = rendo::ui::BuildMessageBox(text, rendo::db::MsgIcon::Warning, rendo::db::MsgButtons::YesNoDefaultNo,
+                                              {}, &window);
+        box->show();
+        shots.Save(*box, QStringLiteral("message-tieout"));
+        box->hide();
+    }
+    summary.Enter();
+    shots.Save(window, QStringLiteral("page5-summary-tieout"));
+    QScrollBar* bar = summary.SummaryMemo()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    shots.Save(window, QStringLiteral("page5-summary-tieout-end"));
+    shell.TieOutChecks.clear();
+}
+
+// A file view whose equity grid is wider than the preview: ten accounts
+// across, a long reason.
+rendo::fileview::TFileView WideEquityView() {
+    rendo::fileview::TFileView view;
+    view.Company = "株式会社サンプル商事";
+    rendo::fileview::TEquityGrid grid;
+    for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金", "繰越利益剰余金",
+                          "自己株式", "株主資本合計", "その他有価証券評価差額金", "純資産合計"})
+        grid.Columns.emplace_back(c);
+    grid.Rows = {"前期末残高", "剰余金の配当", "当期純利益", "純資産の部に直接計上されたその他有価証券評価差額金の増減",
+                 "当期変動額合計", "当期末残高"};
+    grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "12345678"));
+    view.Equity = grid;
+    return view;
+}
+
+// The summary page's preview of the file (top, scrolled half-way), and
+// the wide equity grid at the preview's size: its reasons on one line, the
+// grid scrolling.
+void PreviewShots(Shots& shots, rendo::app::TRendoShell& shell, QWidget& window) {
+    rendo::ui::TPreviewWindow* preview = rendo::ui::OpenFilePreview(shell, &window);
+    if (preview == nullptr) {
+        std::fprintf(stderr, "rendo-shots: the preview could not be made\n");
+        return;
+    }
+    shots.Save(*preview, QStringLiteral("page5-preview"));
+    QScrollBar* bar = preview->Browser()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
+    preview->close();
+    rendo::ui::TPreviewWindow equity(WideEquityView(), &window);
+    const rendo::ui::TPreviewPlacement place =
+        rendo::ui::PlacePreview(QRect(0, 0, 1280, 800), QRect(301, 180, 677, 439), equity.size());
+    equity.resize(place.Preview.size());
+    equity.show();
+    shots.Save(equity, QStringLiteral("page5-preview-equity"));
+    equity.close();
+}
+
+// The sample corporation's road walked to the equity page, then the later
+// pages in a window of the form's size: the equity page (with its choice
+// dialogs, and with the statement off), the output page (with its save
+// dialog), the summary, the first, period and last pages, the finish that
+// did not tie out and the preview.
+void CorporationPages(Shots& shots, const rendo::tools::TSampleRoad& road, const QString& executable) {
+    namespace tools = rendo::tools;
+    rendo::app::TRendoShell shell;
+    const std::string failed = tools::WalkToEquityPage(shell, road, tools::kSampleCorporation, executable.toStdString());
+    if (!failed.empty()) {
+        std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
+        std::exit(1);
+    }
+    rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
+    QDialog window;
+    auto* equity = new rendo::ui::TEquityPage(shell);
+    auto* output = new rendo::ui::TOutputPage(shell, choices);
+    auto* summary = new rendo::ui::TSummaryPage(shell, choices);
+    TxWizard* wizard = WizardWindow(window, {equity, output, summary});
+    equity->Enter();
+    wizard->SetActivePage(0);
+    window.show();
+    equity->Grid(rendo::app::TEquityList::Kamoku)->setFocus();
+    shots.Save(window, QStringLiteral("page9-equity"));
+    ChoiceDialogShots(shots, shell, window);
+    equity->SakuseiCheck()->setChecked(false);
+    shots.Save(window, QStringLiteral("page9-equity-off"));
+    equity->SakuseiCheck()->setChecked(true);
+
+    output->Enter();
+    wizard->SetActivePage(1);
+    output->FileBox()->setText(QString::fromStdString((road.Documents() / "rc.xml").string()));
+    output->FileBox()->setFocus();
+    shots.Save(window, QStringLiteral("page4-output"));
+    {
+        const auto save = output->BuildSaveDialog();
+        save->resize(640, 400);
+        save->show();
+        shots.Save(*save, QStringLiteral("page4-save-dialog"));
+    }
+    if (!output->Leave()) std::fprintf(stderr, "rendo-shots: the output page refused the file\n");
+    summary->Enter();
+    wizard->SetActivePage(2);
+    wizard->NextButton()->setFocus();
+    shots.Save(window, QStringLiteral("page5-summary"));
+    {
+        // The summary the output page has just made is the last page's.
+        rendo::app::TSummaryChoices own = choices;
+        WizardShots(shots, shell, own);
+    }
+    TieOutShots(shots, shell, window, *summary);
+
+    // The preview is of the file without the equity statement (whose
+    // reason the books leave unassigned).
+    equity->SakuseiCheck()->setChecked(false);
+    if (equity->Leave() && output->Leave()) {
+        summary->Enter();
+        PreviewShots(shots, shell, window);
+    }
+}
+
+// The equity page of the sample medical corporation.
+void MedicalEquityPage(Shots& shots, const rendo::tools::TSampleRoad& road, const QString& executable) {
+    rendo::app::TRendoShell shell;
+    if (!rendo::tools::WalkToEquityPage(shell, road, rendo::tools::kSampleMedical, executable.toStdString()).empty())
+        return;
+    QDialog window;
+    auto* equity = new rendo::ui::TEquityPage(shell);
+    WizardWindow(window, {equity});
+    equity->Enter();
+    window.show();
+    shots.Save(window, QStringLiteral("page9-equity-medical"));
+}
+
+// The wizard's later pages on the sample books; the road runs in a folder
+// of its own, removed at the end.
 void SamplePages(Shots& shots, const QString& executable) {
     namespace fs = std::filesystem;
-    namespace tools = rendo::tools;
     const fs::path folder = fs::temp_directory_path() / ("rendo-shots-" + std::to_string(::getpid()));
-    const tools::TSampleRoad road = tools::PrepareSampleRoad(folder / "road");
-    {
-        rendo::app::TRendoShell shell;
-        const std::string failed =
-            tools::WalkToEquityPage(shell, road, tools::kSampleCorporation, executable.toStdString());
-        if (!failed.empty()) {
-            std::fprintf(stderr, "rendo-shots: the sample road stopped at %s\n", failed.c_str());
-            std::exit(1);
-        }
-        rendo::app::TSummaryChoices choices = tools::CalculationChoices(shell);
-        QDialog window;
-        auto* equity = new rendo::ui::TEquityPage(shell);
-        auto* output = new rendo::ui::TOutputPage(shell, choices);
-        auto* summary = new rendo::ui::TSummaryPage(shell, choices);
-        TxWizard* wizard = WizardWindow(window, {equity, output, summary});
-        equity->Enter();
-        wizard->SetActivePage(0);
-        window.show();
-        QTableView* grid = equity->Grid(rendo::app::TEquityList::Kamoku);
-        grid->setFocus();
-        shots.Save(window, QStringLiteral("page9-equity"));
-
-        // The choice dialog on the change reason the books name freely.
-        const auto& reasons = shell.Export->EquityStatement->Jiyuu;
-        std::size_t row = 0;
-        for (std::size_t i = 0; i < reasons.size(); ++i)
-            if (reasons[i].Name == "その他有価証券評価差額金の増減") row = i;
-        rendo::app::TEquityPageModel model(*shell.Export->EquityStatement, shell.Export->ProgramName);
-        rendo::ui::TJiyuuSentakuDialog dialog(&window, model.Choices(rendo::app::TEquityList::Jiyuu, row));
-        dialog.show();
-        shots.Save(dialog, QStringLiteral("page9-choice-dialog"));
-        dialog.hide();
-        rendo::ui::TJiyuuSentakuDialog accounts(&window, model.Choices(rendo::app::TEquityList::Kamoku, 0));
-        accounts.show();
-        shots.Save(accounts, QStringLiteral("page9-choice-dialog-accounts"));
-        accounts.hide();
-
-        equity->SakuseiCheck()->setChecked(false);
-        shots.Save(window, QStringLiteral("page9-equity-off"));
-        equity->SakuseiCheck()->setChecked(true);
-
-        output->Enter();
-        wizard->SetActivePage(1);
-        output->FileBox()->setText(QString::fromStdString((road.Documents() / "rc.xml").string()));
-        output->FileBox()->setFocus();
-        shots.Save(window, QStringLiteral("page4-output"));
-        {
-            const auto save = output->BuildSaveDialog();
-            save->resize(640, 400);
-            save->show();
-            shots.Save(*save, QStringLiteral("page4-save-dialog"));
-        }
-        if (!output->Leave()) std::fprintf(stderr, "rendo-shots: the output page refused the file\n");
-        summary->Enter();
-        wizard->SetActivePage(2);
-        wizard->NextButton()->setFocus();
-        shots.Save(window, QStringLiteral("page5-summary"));
-        {
-            // The summary the output page has just made is the last page's.
-            rendo::app::TSummaryChoices own = choices;
-            WizardShots(shots, shell, own);
-        }
-
-        // A finish whose file did not tie out: the warning asking whether
-        // to write it, then the page as it stays on No.
-        shell.TieOutChecks = UnbalancedTieOut();
-        {
-            const std::string text =
-                rendo::corptax::TieOutWarning(shell.TieOutChecks) + "\r\r" + std::string(rendo::app::msg::kTieOutAsk);
-            auto box = rendo::ui::BuildMessageBox(text, rendo::db::MsgIcon::Warning,
-                                                  rendo::db::MsgButtons::YesNoDefaultNo, {}, &window);
-            box->show();
-            shots.Save(*box, QStringLiteral("message-tieout"));
-            box->hide();
-        }
-        summary->Enter();
-        shots.Save(window, QStringLiteral("page5-summary-tieout"));
-        summary->SummaryMemo()->verticalScrollBar()->setValue(summary->SummaryMemo()->verticalScrollBar()->maximum());
-        shots.Save(window, QStringLiteral("page5-summary-tieout-end"));
-        shell.TieOutChecks.clear();
-
-        // The preview of the summary page, of the file without the equity
-        // statement (whose reason the books leave unassigned).
-        equity->SakuseiCheck()->setChecked(false);
-        if (equity->Leave() && output->Leave()) {
-            summary->Enter();
-            if (rendo::ui::TPreviewWindow* preview = rendo::ui::OpenFilePreview(shell, &window)) {
-                shots.Save(*preview, QStringLiteral("page5-preview"));
-                preview->Browser()->verticalScrollBar()->setValue(preview->Browser()->verticalScrollBar()->maximum() /
-                                                                  2);
-                shots.Save(*preview, QStringLiteral("page5-preview-scrolled"));
-                preview->close();
-                // An equity grid wider than the window, at the preview's
-                // size: its reasons on one line, the grid scrolling.
-                rendo::fileview::TFileView view;
-                view.Company = "株式会社サンプル商事";
-                rendo::fileview::TEquityGrid grid;
-                for (const char* c : {"資本金", "資本準備金", "その他資本剰余金", "利益準備金", "別途積立金",
-                                      "繰越利益剰余金", "自己株式", "株主資本合計", "その他有価証券評価差額金",
-                                      "純資産合計"})
-                    grid.Columns.emplace_back(c);
-                grid.Rows = {"前期末残高", "剰余金の配当", "当期純利益",
-                             "純資産の部に直接計上されたその他有価証券評価差額金の増減", "当期変動額合計",
-                             "当期末残高"};
-                grid.Cells.assign(grid.Rows.size(), std::vector<std::string>(grid.Columns.size(), "12345678"));
-                view.Equity = grid;
-                rendo::ui::TPreviewWindow equity(view, &window);
-                const rendo::ui::TPreviewPlacement place =
-                    rendo::ui::PlacePreview(QRect(0, 0, 1280, 800), QRect(301, 180, 677, 439), equity.size());
-                equity.resize(place.Preview.size());
-                equity.show();
-                shots.Save(equity, QStringLiteral("page5-preview-equity"));
-                equity.close();
-            } else {
-                std::fprintf(stderr, "rendo-shots: the preview could not be made\n");
-            }
-        }
-    }
-    {
-        rendo::app::TRendoShell shell;
-        if (tools::WalkToEquityPage(shell, road, tools::kSampleMedical, executable.toStdString()).empty()) {
-            QDialog window;
-            auto* equity = new rendo::ui::TEquityPage(shell);
-            WizardWindow(window, {equity});
-            equity->Enter();
-            window.show();
-            shots.Save(window, QStringLiteral("page9-equity-medical"));
-        }
-    }
+    const rendo::tools::TSampleRoad road = rendo::tools::PrepareSampleRoad(folder / "road");
+    CorporationPages(shots, road, executable);
+    MedicalEquityPage(shots, road, executable);
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
@@ -462,14 +488,17 @@ void DataSentakuShots(Shots& shots) {
     }
     rendo::db::SetConnectKind(rendo::db::kConnectStandalone);
     {
-        const std::vector<std::string> lines = {
-            "【データフォルダ】", "　/srv/quorvel/data/0003", "", "【オペレータ】", "　12", "", "【オペレータ名】",
-            "　経理 花子"};
-        auto box =
-            rendo::ui::BuildListMessageBox("選択データの状態",
-                                           "このデータは使用中のため処理が行えません。\r"
-                                           "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。",
-                                           lines, nullptr);
+        // The state box of a dataset operator 12 left in use, as the
+        // selection's state check shows it.
+        namespace m = rendo::datasel::msg;
+        rendo::datasel::TDataInfomationRec info;
+        info.OPCODE = sd.GroupNo * 10000 + 12;
+        info.OPERATOR = "経理 花子";
+        const std::string text = std::string(m::kStateRefusedBefore) +
+                                 std::string(rendo::datasel::StatusText(rendo::datasel::kStatusInUse)) +
+                                 std::string(m::kStateRefusedAfter) + "\r" + std::string(m::kStateInUseHint);
+        auto box = rendo::ui::BuildListMessageBox(
+            m::kShareBoxHeading, text, rendo::datasel::StateBoxLines("/srv/quorvel/data/0003", info, false), nullptr);
         box->show();
         shots.Save(*box, QStringLiteral("message-state-box"));
     }
@@ -553,6 +582,160 @@ bool RealisticListShots(Shots& shots) {
     return ok;
 }
 
+// The period panel alone: a year from April, entries from the fifth
+// month, the range free to move; and a disabled panel.
+void KikanPanelShots(Shots& shots) {
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(11, 11, 11, 11);
+    auto* free = new TxKikanPanel16;
+    free->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99);
+    free->SetEdno(10);
+    auto* off = new TxKikanPanel16;
+    off->SetKikan(TDate(2024, 1, 1), TDate(2024, 12, 31), TDate(2024, 1, 1), 20);
+    off->SetEdno(7);
+    off->setEnabled(false);
+    auto* shortYear = new TxKikanPanel16;
+    shortYear->SetKikan(TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99);
+    layout->addWidget(new QLabel(QStringLiteral("4月始まり・8月から入力・範囲移動可")));
+    layout->addWidget(free);
+    layout->addWidget(new QLabel(QStringLiteral("無効 (上期)")));
+    layout->addWidget(off);
+    layout->addWidget(new QLabel(QStringLiteral("9ヶ月の決算期")));
+    layout->addWidget(shortYear);
+    holder.show();
+    shots.Save(holder, QStringLiteral("kikan-panel"));
+}
+
+// The progress window over its owner, without and with Cancel.
+void ProgressShots(Shots& shots) {
+    QDialog owner;
+    owner.resize(rendo::ui::FormSize(&owner));
+    owner.show();
+    TxAnimeProgressDialog progress;
+    progress.SetCaption(rendo::controls::FromUtf8(rendo::app::msg::kProgressExportCaption));
+    progress.SetInfoLabel(rendo::controls::FromUtf8(rendo::app::msg::kProgressExportText));
+    progress.SetCancelBtnShow(false);
+    progress.ShowProgress(&owner);
+    Settle(700);
+    shots.Save(*progress.Handle(), QStringLiteral("progress"));
+    progress.HideProgress();
+    progress.SetCancelBtnShow(true);
+    progress.SetCaption(rendo::controls::FromUtf8(rendo::app::msg::kProgressConnectCaption));
+    progress.SetInfoLabel(rendo::controls::FromUtf8(rendo::app::msg::kProgressConnectText));
+    progress.ShowProgress(&owner);
+    Settle(400);
+    shots.Save(*progress.Handle(), QStringLiteral("progress-cancel"));
+    progress.HideProgress();
+    shots.Save(AnimationFrames(), QStringLiteral("progress-frames"));
+}
+
+// The details dialog of a data-list entry: a dataset left "in use" by
+// this operator (the clear box offered, the note of the installation
+// that lets every operator use every dataset), and one another operator
+// holds the data lock on (read-only, nothing to clear).
+void DetailsDialogShots(Shots& shots) {
+    rendo::datasel::TSyosaiSource source;
+    source.Folder = "c:\\quorvel\\data\\0001";
+    source.Entry.ENTTEXT = "見本商事（令和６年度）";
+    source.Entry.SHOUGOU = "株式会社見本商事";
+    source.OperatorCode = 10 * 10000 + 10;
+    source.EveryDatasetAllowed = true;
+    rendo::datasel::TDataInfomationRec info;
+    info.STATUS = rendo::datasel::kStatusInUse;
+    info.OPCODE = source.OperatorCode;
+    info.CODE = "000123";
+    info.DATAKBN = 1;
+    info.CODEKBN = 1;
+    info.SHOUGOU = "株式会社見本商事";
+    info.KANA = "ミホンショウジ";
+    info.NENDO = 12;
+    info.KISHU = "2024/04/01";
+    info.KIMATU = "2025/03/31";
+    info.TANTO = rendo::db::TColumnValue::FromNumber(5);
+    info.BUMON = 2;
+    info.BUMONCNT = 4;
+    info.SITEN = rendo::db::TColumnValue::FromNumber(1);
+    info.SITENCNT = 3;
+    info.SIWAKE = 1520;
+    source.Info = info;
+    const auto shoot = [&](const QString& name) {
+        rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
+        box.show();
+        shots.Save(box, name);
+    };
+    shoot(QStringLiteral("details-dialog"));
+    source.EveryDatasetAllowed = false;
+    source.Info->STATUS = rendo::datasel::kStatusDataLocked;
+    source.Info->OPCODE = 10 * 10000 + 3;
+    shoot(QStringLiteral("details-dialog-locked"));
+    // Marked damaged by the operator's own check: the clear box with its OK.
+    source.Info->STATUS = rendo::datasel::kStatusDamaged;
+    source.Info->OPCODE = source.OperatorCode;
+    shoot(QStringLiteral("details-dialog-damaged"));
+}
+
+// The shown window captioned `caption` (a progress window of the flows),
+// once it has painted.
+void SaveShownWindow(Shots& shots, std::string_view caption, const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowTitle() == rendo::controls::FromUtf8(caption)) {
+            Settle(300);
+            shots.Save(*w, name);
+        }
+    }
+}
+
+// The list refresh at its third row, and the shared-data fetch.
+void RefreshAndFetchShots(Shots& shots) {
+    QDialog owner;
+    owner.resize(rendo::ui::FormSize(&owner));
+    owner.show();
+    AnswerYes yes;
+    rendo::datasel::ui::TRefreshSteps steps;
+    steps.RowCount = 3;
+    steps.RefreshRow = [&](int row) {
+        if (row == 2) SaveShownWindow(shots, rendo::datasel::ui::kRefreshCaption, QStringLiteral("list-refresh-progress"));
+    };
+    rendo::datasel::ui::RunListRefresh(&owner, steps, &yes);
+    rendo::datasel::ui::TFetchSteps fetch;
+    fetch.Down = [&] {
+        SaveShownWindow(shots, rendo::datasel::ui::kFetchCaption, QStringLiteral("share-fetch-progress"));
+        return 1;
+    };
+    fetch.ShowTakenOut = [] {};
+    fetch.ReleaseWorkingCopy = [] {};
+    rendo::datasel::ui::FetchShared(&owner, fetch, &yes);
+}
+
+// Message boxes: a question, a warning, an error with a detail block.
+void MessageBoxShots(Shots& shots) {
+    using rendo::db::MsgButtons;
+    using rendo::db::MsgIcon;
+    struct Box {
+        const char* name;
+        std::string_view text;
+        MsgIcon icon;
+        MsgButtons buttons;
+        std::string_view detail;
+    };
+    const Box boxes[] = {
+        {"message-cancel", rendo::app::msg::kCancelQuestion, MsgIcon::Information, MsgButtons::YesNo, {}},
+        {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
+        {"message-server-refusal", rendo::app::msg::kNoDbPassword, MsgIcon::Error, MsgButtons::Yes, {}},
+        {"message-damaged", rendo::datasel::msg::kDataDamaged, MsgIcon::Error, MsgButtons::Ok, {}},
+        {"message-no-data", rendo::app::msg::kNoDataSelected, MsgIcon::Warning, MsgButtons::Ok, {}},
+        {"message-detail", rendo::datasel::msg::kShareUnreachable, MsgIcon::Error, MsgButtons::Ok,
+         "共有データパス: \\\\server\\quorvelzaimu\\data\\D0001"},
+    };
+    for (const Box& b : boxes) {
+        auto box = rendo::ui::BuildMessageBox(b.text, b.icon, b.buttons, b.detail, nullptr);
+        box->show();
+        shots.Save(*box, QString::fromUtf8(b.name));
+        box->hide();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -578,180 +761,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The period panel alone: a year from April, entries from the fifth
-    // month, the range free to move; and a disabled panel.
-    {
-        QWidget holder;
-        auto* layout = new QVBoxLayout(&holder);
-        layout->setContentsMargins(11, 11, 11, 11);
-        auto* free = new TxKikanPanel16;
-        free->SetKikan(TDate(2024, 4, 1), TDate(2025, 3, 31), TDate(2024, 8, 1), 99);
-        free->SetEdno(10);
-        auto* off = new TxKikanPanel16;
-        off->SetKikan(TDate(2024, 1, 1), TDate(2024, 12, 31), TDate(2024, 1, 1), 20);
-        off->SetEdno(7);
-        off->setEnabled(false);
-        auto* shortYear = new TxKikanPanel16;
-        shortYear->SetKikan(TDate(2024, 4, 1), TDate(2024, 12, 31), TDate(2024, 4, 1), 99);
-        layout->addWidget(new QLabel(QStringLiteral("4月始まり・8月から入力・範囲移動可")));
-        layout->addWidget(free);
-        layout->addWidget(new QLabel(QStringLiteral("無効 (上期)")));
-        layout->addWidget(off);
-        layout->addWidget(new QLabel(QStringLiteral("9ヶ月の決算期")));
-        layout->addWidget(shortYear);
-        holder.show();
-        shots.Save(holder, QStringLiteral("kikan-panel"));
-    }
-
-    // The progress window over its owner, without and with Cancel.
-    {
-        QDialog owner;
-        owner.resize(rendo::ui::FormSize(&owner));
-        owner.show();
-        TxAnimeProgressDialog progress;
-        progress.SetCaption(QStringLiteral("連動データの作成中"));
-        progress.SetInfoLabel(QStringLiteral("連動データの作成中です…"));
-        progress.SetCancelBtnShow(false);
-        progress.ShowProgress(&owner);
-        Settle(700);
-        shots.Save(*progress.Handle(), QStringLiteral("progress"));
-        progress.HideProgress();
-        progress.SetCancelBtnShow(true);
-        progress.SetCaption(QStringLiteral("接続中"));
-        progress.SetInfoLabel(QStringLiteral("会計データに接続中です…"));
-        progress.ShowProgress(&owner);
-        Settle(400);
-        shots.Save(*progress.Handle(), QStringLiteral("progress-cancel"));
-        progress.HideProgress();
-        shots.Save(AnimationFrames(), QStringLiteral("progress-frames"));
-    }
-
-    // The details dialog of a data-list entry: a dataset left "in use" by
-    // this operator (the clear box offered, the note of the installation
-    // that lets every operator use every dataset), and one another operator
-    // holds the data lock on (read-only, nothing to clear).
-    {
-        rendo::datasel::TSyosaiSource source;
-        source.Folder = "c:\\quorvel\\data\\0001";
-        source.Entry.ENTTEXT = "見本商事（令和６年度）";
-        source.Entry.SHOUGOU = "株式会社見本商事";
-        source.OperatorCode = 10 * 10000 + 10;
-        source.EveryDatasetAllowed = true;
-        rendo::datasel::TDataInfomationRec info;
-        info.STATUS = rendo::datasel::kStatusInUse;
-        info.OPCODE = source.OperatorCode;
-        info.CODE = "000123";
-        info.DATAKBN = 1;
-        info.CODEKBN = 1;
-        info.SHOUGOU = "株式会社見本商事";
-        info.KANA = "ミホンショウジ";
-        info.NENDO = 12;
-        info.KISHU = "2024/04/01";
-        info.KIMATU = "2025/03/31";
-        info.TANTO = rendo::db::TColumnValue::FromNumber(5);
-        info.BUMON = 2;
-        info.BUMONCNT = 4;
-        info.SITEN = rendo::db::TColumnValue::FromNumber(1);
-        info.SITENCNT = 3;
-        info.SIWAKE = 1520;
-        source.Info = info;
-        {
-            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
-            box.show();
-            shots.Save(box, QStringLiteral("details-dialog"));
-        }
-        source.EveryDatasetAllowed = false;
-        source.Info->STATUS = rendo::datasel::kStatusDataLocked;
-        source.Info->OPCODE = 10 * 10000 + 3;
-        {
-            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
-            box.show();
-            shots.Save(box, QStringLiteral("details-dialog-locked"));
-        }
-        // Marked damaged by the operator's own check: the clear box with its OK.
-        source.Info->STATUS = rendo::datasel::kStatusDamaged;
-        source.Info->OPCODE = source.OperatorCode;
-        {
-            rendo::datasel::ui::TDataSyosaiInfoBox box(rendo::datasel::BuildSyosaiContent(source));
-            box.show();
-            shots.Save(box, QStringLiteral("details-dialog-damaged"));
-        }
-    }
-
-    // The list refresh at its third row, and the shared-data fetch.
-    {
-        QDialog owner;
-        owner.resize(rendo::ui::FormSize(&owner));
-        owner.show();
-        AnswerYes yes;
-        rendo::datasel::ui::TRefreshSteps steps;
-        steps.RowCount = 3;
-        steps.RefreshRow = [&](int row) {
-            if (row != 2) return;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && w->windowTitle() == QString::fromUtf8(rendo::datasel::ui::kRefreshCaption)) {
-                    Settle(300);
-                    shots.Save(*w, QStringLiteral("list-refresh-progress"));
-                }
-            }
-        };
-        rendo::datasel::ui::RunListRefresh(&owner, steps, &yes);
-        rendo::datasel::ui::TFetchSteps fetch;
-        fetch.Down = [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && w->windowTitle() == QString::fromUtf8(rendo::datasel::ui::kFetchCaption)) {
-                    Settle(300);
-                    shots.Save(*w, QStringLiteral("share-fetch-progress"));
-                }
-            }
-            return 1;
-        };
-        fetch.ShowTakenOut = [] {};
-        fetch.ReleaseWorkingCopy = [] {};
-        rendo::datasel::ui::FetchShared(&owner, fetch, &yes);
-    }
-
-    // Message boxes: a question, a warning, an error with a detail block.
-    {
-        using rendo::db::MsgButtons;
-        using rendo::db::MsgIcon;
-        struct Box {
-            const char* name;
-            std::string_view text;
-            MsgIcon icon;
-            MsgButtons buttons;
-            std::string_view detail;
-        };
-        const Box boxes[] = {
-            {"message-cancel",
-             "[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r",
-             MsgIcon::Information,
-             MsgButtons::YesNo,
-             {}},
-            {"message-connect", rendo::app::msg::kConnectFailedAsk, MsgIcon::Question, MsgButtons::OkCancel, {}},
-            {"message-server-refusal", rendo::app::msg::kNoDbPassword, MsgIcon::Error, MsgButtons::Yes, {}},
-            {"message-damaged",
-             "データ検証の結果、このデータは破損している恐れがあります。\r"
-             "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
-             "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。",
-             MsgIcon::Error, MsgButtons::Ok, {}},
-            {"message-no-data",
-             "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。",
-             MsgIcon::Warning,
-             MsgButtons::Ok,
-             {}},
-            {"message-detail",
-             "共有サーバーが起動していない、接続が切断されている または "
-             "共有サーバー上のデータ領域が削除された可能性があります。",
-             MsgIcon::Error, MsgButtons::Ok, "共有データパス: \\\\server\\quorvelzaimu\\data\\D0001"},
-        };
-        for (const Box& b : boxes) {
-            auto box = rendo::ui::BuildMessageBox(b.text, b.icon, b.buttons, b.detail, nullptr);
-            box->show();
-            shots.Save(*box, QString::fromUtf8(b.name));
-            box->hide();
-        }
-    }
+    KikanPanelShots(shots);
+    ProgressShots(shots);
+    DetailsDialogShots(shots);
+    RefreshAndFetchShots(shots);
+    MessageBoxShots(shots);
     DataSentakuShots(shots);
     const bool realistic = RealisticListShots(shots);
     SamplePages(shots, QCoreApplication::applicationFilePath());
