@@ -14,6 +14,7 @@
 
 #include "app/ui/BusyCursor.h"
 #include "app/ui/LineBreak.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/QtText.h"
 
 namespace rendo::ui {
@@ -155,7 +156,7 @@ std::unique_ptr<QDialog> BuildListMessageBox(std::string_view heading, std::stri
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     for (const std::string& line : lines) list->addItem(MessageText(line));
-    list->setMinimumSize(420, list->sizeHintForRow(0) * static_cast<int>(lines.size() + 1) + 4);
+    list->setMinimumSize(controls::Scaled(420, controls::DpiScale(box.get())), list->sizeHintForRow(0) * static_cast<int>(lines.size() + 1) + 4);
     layout->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton(QString::fromUtf8(kButtonOk), QDialogButtonBox::AcceptRole);

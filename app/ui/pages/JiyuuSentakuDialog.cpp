@@ -11,6 +11,7 @@
 
 #include "app/ui/Look.h"
 #include "db/MessageService.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/QtText.h"
 
 namespace rendo::ui {
@@ -42,7 +43,7 @@ TJiyuuSentakuDialog::TJiyuuSentakuDialog(QWidget* owner, const app::TEquityChoic
     for (std::string_view name : choices.Names)
         column = std::max(column, fm.horizontalAdvance(controls::FromUtf8(name)) + 12);
     list_->setMinimumWidth(column + 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    list_->setMinimumHeight(260);
+    list_->setMinimumHeight(controls::Scaled(260, controls::DpiScale(this)));
     list_->header()->setStretchLastSection(true);
     for (std::string_view name : choices.Names) list_->addTopLevelItem(new QTreeWidgetItem({controls::FromUtf8(name)}));
     layout->addWidget(list_, 1);

@@ -29,6 +29,7 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "controls/ui/Dpi.h"
 #include "controls/ui/QtText.h"
 
 namespace rendo::ui {
@@ -138,7 +139,8 @@ std::unique_ptr<QFileDialog> TOutputPage::BuildSaveDialog() {
     // The page asks before a file is replaced (Next), not the dialog too.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setProxyModel(new TJapaneseFileList(dialog.get()));
-    dialog->resize(720, 440);
+    const double scale = controls::DpiScale(dialog.get());
+    dialog->resize(controls::Scaled(720, scale), controls::Scaled(440, scale));
     // Every column wide enough for what it shows: the places' names, a
     // date, a size, a kind.
     const QFontMetrics fm(dialog->font());

@@ -23,6 +23,7 @@
 #include "app/OutputGuard.h"
 #include "app/PdfOutput.h"
 #include "app/Shell.h"
+#include "controls/ui/Dpi.h"
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
@@ -64,7 +65,8 @@ TPreviewWindow::TPreviewWindow(const fileview::TFileView& view, QWidget* parent)
     pdfButton_->setObjectName(QStringLiteral("PdfButton"));
     connect(pdfButton_, &QPushButton::clicked, this, &TPreviewWindow::SavePdf);
     layout->addWidget(buttons);
-    resize(760, 640);
+    const double scale = controls::DpiScale(this);
+    resize(controls::Scaled(760, scale), controls::Scaled(640, scale));
 }
 
 TPreviewPlacement PlacePreview(const QRect& available, const QRect& wizard, const QSize& wanted) {
