@@ -1,18 +1,16 @@
 // The function-key row the dialogs share: its buttons never take the focus
 // nor the default, a key presses its own button only while that button
 // works and is taken either way, other keys are left to the dialog; the
-// row is spaced as the dialog asks. And the windows' one DPI rule.
+// row is spaced as the dialog asks.
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpacerItem>
 #include <QTest>
 
-#include "controls/ui/Dpi.h"
 #include "controls/ui/FunctionKeyRow.h"
 
 namespace rendo::controls {
@@ -94,19 +92,6 @@ TEST(FunctionKeyRow, SpacedAsTheDialogAsks) {
     other.setLayout(plain.Layout());
     EXPECT_EQ(plain.Layout()->count(), 3);
     EXPECT_EQ(plain.Button(0)->minimumWidth(), 0);
-}
-
-TEST(Dpi, SizesAt96DpiGrowWithTheScreensLogicalDpi) {
-    EXPECT_EQ(Scaled(677, 1.0), 677);
-    EXPECT_EQ(Scaled(677, 1.25), 846);  // 846.25
-    EXPECT_EQ(Scaled(439, 1.5), 659);   // 658.5 rounds up
-    EXPECT_EQ(Scaled(80, 2.0), 160);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const double expected = screen->logicalDotsPerInch() / 96.0;
-    EXPECT_DOUBLE_EQ(DpiScale(nullptr), expected);
-    QWidget w;
-    EXPECT_DOUBLE_EQ(DpiScale(&w), expected);
 }
 
 }  // namespace

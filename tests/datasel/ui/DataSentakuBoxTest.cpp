@@ -265,6 +265,27 @@ TEST_F(DataSentakuBoxTest, ToolButtonsAreInTheTabOrderWithTheirKeysAndTheFolderH
     EXPECT_NE(box->Grid()->itemDelegateForColumn(kColFolder), nullptr);
 }
 
+// The function-key row: ESC, F1 ... F8 and F12 by those names, none taking
+// the focus; F1 ... F8 carry no function and their keys do nothing, F12
+// chooses and ESC cancels.
+TEST_F(DataSentakuBoxTest, FunctionKeyRowIsEscF1ToF8AndF12) {
+    auto box = Open();
+    const char* names[] = {"ESC", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F12"};
+    const char* captions[] = {"ESC:ｷｬﾝｾﾙ", "F1:", "F2:", "F3:", "F4:", "F5:", "F6:", "F7:", "F8:", "F12:選択"};
+    for (std::size_t k = 0; k < kFunctionKeyCount; ++k) {
+        QPushButton* b = box->FunctionKey(k);
+        EXPECT_EQ(b->objectName(), QString::fromLatin1(names[k]));
+        EXPECT_EQ(b->text(), QString::fromUtf8(captions[k]));
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(b->isEnabled(), k == kKeyEsc || k == kKeyF12) << names[k];
+    }
+    for (int key = Qt::Key_F1; key <= Qt::Key_F8; ++key) QTest::keyClick(box.get(), static_cast<Qt::Key>(key));
+    EXPECT_TRUE(box->isVisible());
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->result(), QDialog::Rejected);
+}
+
 TEST_F(DataSentakuBoxTest, EscOnAnEmptyListCancelsAndKeepsDataPath) {
     ExecSystem("DELETE FROM CHILD_DATALIST");
     ExecSystem("DELETE FROM DATALIST");

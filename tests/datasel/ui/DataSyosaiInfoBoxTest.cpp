@@ -186,6 +186,24 @@ TEST(DataSyosaiInfoBox, ReadOnlyWorkingCopyHidesOkAndLocksTheFields) {
     EXPECT_EQ(box.result(), QDialog::Rejected);
 }
 
+// The function-key row: F1 ... F7 by those names, none taking the focus,
+// all without a function until a rebuild is given to F7; their keys do not
+// close the dialog.
+TEST(DataSyosaiInfoBox, FunctionKeyRowIsF1ToF7) {
+    TDataSyosaiInfoBox box(EditableContent());
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    for (int n = 1; n <= 7; ++n) {
+        QPushButton* b = box.FunctionKey(n);
+        EXPECT_EQ(b->objectName(), QStringLiteral("F%1").arg(n));
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(b->isEnabled());
+        QTest::keyClick(&box, static_cast<Qt::Key>(Qt::Key_F1 + n - 1));
+    }
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_FALSE(box.Rebuilt());
+}
+
 TEST(DataSyosaiInfoBox, F7RunsTheRebuildWhenOneIsGiven) {
     TDataSyosaiInfoBox box(EditableContent());
     box.show();
