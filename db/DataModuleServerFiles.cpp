@@ -1,4 +1,5 @@
 #include "db/DataModule.h"
+#include "platform/DurableFiles.h"
 #include "platform/OsCalls.h"
 
 #include <filesystem>
@@ -39,7 +40,7 @@ bool TDM::ServerFileOperation(std::string_view mode, std::string_view path1, std
         const fs::path p1 = platform::PathFromUtf8(path1);
         if (mode == "FEXIST") return fs::is_regular_file(p1, ec);
         if (mode == "FDEL") return fs::is_regular_file(p1, ec) && fs::remove(p1, ec);
-        return fs::copy_file(p1, platform::PathFromUtf8(path2), fs::copy_options::overwrite_existing, ec) && !ec;
+        return fs::is_regular_file(p1, ec) && !platform::ReplaceWithCopy(p1, platform::PathFromUtf8(path2));
     }
     return ServerFlag("SELECT WBOOL FROM FILEOPERATION(:MODE,:FILEPATH1,:FILEPATH2)",
                       {{"MODE", mode}, {"FILEPATH1", path1}, {"FILEPATH2", path2}});

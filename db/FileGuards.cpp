@@ -5,6 +5,7 @@
 #include "db/Folders.h"
 #include "db/MessageService.h"
 #include "db/SjisText.h"
+#include "platform/DurableFiles.h"
 #include "platform/OsCalls.h"
 #include "platform/Trash.h"
 
@@ -18,6 +19,31 @@ namespace rendo::db {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Copies `source` (a file, or a folder with everything in it) to `target`,
+// replacing the files that are there already, each one whole (links are
+// copied as links).
+void CopyOver(const fs::path& source, const fs::path& target, std::error_code& ec) {
+    const auto one = [&ec](const fs::path& from, const fs::path& to) {
+        const fs::file_status status = fs::symlink_status(from, ec);
+        if (ec) return;
+        if (fs::is_symlink(status)) {
+            fs::remove(to, ec);
+            if (!ec) fs::copy_symlink(from, to, ec);
+        } else if (fs::is_directory(status)) {
+            std::error_code absent;
+            if (!fs::is_directory(fs::symlink_status(to, absent))) fs::create_directory(to, ec);
+        } else {
+            ec = platform::ReplaceWithCopy(from, to);
+        }
+    };
+    one(source, target);
+    if (ec || !fs::is_directory(fs::symlink_status(source, ec))) return;
+    for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+        one(it->path(), target / it->path().lexically_relative(source));
+        if (ec) return;
+    }
+}
 
 bool IsBlank(std::string_view path) {
     std::string_view rest = path;
@@ -154,10 +180,7 @@ bool ShellCopyFolder(std::string_view from, std::string_view to, int mode) noexc
             if (mode == kFolderMove && !fs::exists(fs::symlink_status(target, exists))) {
                 platform::MoveAcross(source, target, ec);
             } else {
-                fs::copy(source, target,
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing |
-                             fs::copy_options::copy_symlinks,
-                         ec);
+                CopyOver(source, target, ec);
                 if (!ec && mode == kFolderMove) fs::remove_all(source, ec);
             }
         }
@@ -177,8 +200,7 @@ bool CopyOneFile(std::string_view from, std::string_view to) noexcept {
         std::error_code ec;
         const fs::path source = platform::PathFromUtf8(from);
         if (!fs::is_regular_file(source, ec)) return false;
-        fs::copy_file(source, platform::PathFromUtf8(to), fs::copy_options::overwrite_existing, ec);
-        return !ec;
+        return !platform::ReplaceWithCopy(source, platform::PathFromUtf8(to));
     } catch (...) {
         return false;
     }

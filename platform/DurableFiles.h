@@ -24,6 +24,14 @@ std::filesystem::path NameBeside(const std::filesystem::path& target, std::strin
 // call returns. On failure nothing is left at `to`. Never throws.
 std::error_code CopyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
 
+// Puts a copy of the regular file `from` in place of `to`, which may exist:
+// the copy is made under NameBeside(to, ".tmp") with CopyFileDurably and
+// renamed over `to` with RenameDurably, so that `to` is the old file or the
+// whole new one at any stop. On failure the temporary is removed and `to`
+// is as it was. (The standard library's copy with overwrite_existing fails
+// for every existing target on Windows.) Never throws.
+std::error_code ReplaceWithCopy(const std::filesystem::path& from, const std::filesystem::path& to) noexcept;
+
 // Renames `from` to `to` in one step (a file at `to` is replaced; a folder
 // goes only to a free name) and syncs the folder of `to` (and of `from`
 // when it is another), so that the rename survives a crash. Never throws.

@@ -120,7 +120,9 @@ protected:
         fs::create_directories(folder_ / "appdata");
         fs::create_directories(folder_ / "temp");
         ::chmod((folder_ / "temp").c_str(), 0700);
+        // The work folder: TEMP here, TMP first on Windows.
         setenv("TEMP", (folder_ / "temp").c_str(), 1);
+        setenv("TMP", (folder_ / "temp").c_str(), 1);
         setenv("RENDO_COMMON_APPDATA", (folder_ / "appdata").c_str(), 1);
         db::SetDefaultAppInfo(appInfo_);
         db::SetMessageService(&messages_);
@@ -130,6 +132,7 @@ protected:
         dm_.reset();
         db::SetMessageService(nullptr);
         unsetenv("TEMP");
+        unsetenv("TMP");
         unsetenv("RENDO_COMMON_APPDATA");
         balance::SetupAccountConstants(false);
         fs::remove_all(folder_);

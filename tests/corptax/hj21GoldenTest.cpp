@@ -231,13 +231,16 @@ protected:
         fs::create_directories(Folder() / "temp");
         ::chmod((Folder() / "temp").c_str(), 0700);
         fs::create_directories(Folder() / "appdata");
+        // The work folder: TEMP here, TMP first on Windows.
         setenv("TEMP", (Folder() / "temp").c_str(), 1);
+        setenv("TMP", (Folder() / "temp").c_str(), 1);
         setenv("RENDO_COMMON_APPDATA", (Folder() / "appdata").c_str(), 1);
         db::SetMessageService(&messages_);
     }
     void TearDown() override {
         db::SetMessageService(nullptr);
         unsetenv("TEMP");
+        unsetenv("TMP");
         unsetenv("RENDO_COMMON_APPDATA");
         if (!HasFailure()) fs::remove_all(Folder());
     }

@@ -369,7 +369,7 @@ TEST_F(DataListLinksTest, KyoyuDataDownFetchesTellsAndRefuses) {
     // Now the share counts as taken out (by this computer, as far as the
     // share knows): a second fetch copies and tells it is in use.
     ExecSystem("UPDATE DATALIST SET KYOYULOCK=0 WHERE REC=1");
-    fs::copy_file(fs::path(DataFolder(0)) / "xracc.fdb", share / "xracc.fdb", fs::copy_options::overwrite_existing);
+    CopyOver(fs::path(DataFolder(0)) / "xracc.fdb", share / "xracc.fdb");
     Exec((share / "xracc.fdb").string(), "UPDATE ACCDEF1 SET SHOUGOU='新しい写し' WHERE REC=1");
     EXPECT_EQ(fetch(), -1);
     EXPECT_EQ(Query(local + "/xracc.fdb", "SELECT SHOUGOU FROM ACCDEF1 WHERE REC=1"), (Rows{{"新しい写し"}}));
@@ -397,7 +397,7 @@ TEST_F(DataListLinksTest, KyoyuDataDownRefusesAShareThatIsNotWhole) {
     const fs::path books = fs::path(DataFolder(1)) / "xracc.fdb";
     const std::string before = ReadBytes(local / "xracc.fdb");
     const auto cut = [&](const fs::path& file, std::uintmax_t size) {
-        fs::copy_file(books, file, fs::copy_options::overwrite_existing);
+        CopyOver(books, file);
         fs::resize_file(file, size);
     };
     const std::uintmax_t size = fs::file_size(books);
@@ -460,7 +460,7 @@ TEST_F(DataListLinksTest, OnlyACombinedCopyBringingMembersReplacesTheOtherSidesM
     const fs::path books = fs::path(DataFolder(1)) / "xracc.fdb";
     const auto member = [&](const fs::path& folder, std::string_view name) {
         fs::create_directories(folder);
-        fs::copy_file(books, folder / "xracc.fdb", fs::copy_options::overwrite_existing);
+        CopyOver(books, folder / "xracc.fdb");
         Exec((folder / "xracc.fdb").string(), "UPDATE ACCDEF1 SET SHOUGOU='" + std::string(name) + "' WHERE REC=1");
         WriteBytes(folder / "xracc.ini", "[DATAINFO]\r\nDATALISTNAME=" + std::string(name) + "\r\n");
     };
@@ -567,23 +567,23 @@ TEST_F(DataListLinksTest, WorkingCopyFolderFindsTheEntryItWasTakenFrom) {
         "VALUES (7, 10000, '//share/quorvelzaimu/data/0015', 'shared', 1, 1)");
     TDataSentakuListCtl list(*dm_);
     TDataListRec entry;
-    entry.PASNAME = SystemFolder() + "/0007";
+    entry.PASNAME = platform::JoinRemotePath(SystemFolder(), "0007");
     ASSERT_TRUE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, entry, true));
     EXPECT_EQ(entry.REC, 7);
     EXPECT_EQ(entry.ENTTEXT, "shared");
     EXPECT_EQ(entry.NETDRIVE, 1);
     EXPECT_EQ(entry.PASNAME, "//share/quorvelzaimu/data/0015");
-    EXPECT_EQ(entry.LocalPath, SystemFolder() + "/0007");
+    EXPECT_EQ(entry.LocalPath, platform::JoinRemotePath(SystemFolder(), "0007"));
 
     // A folder nobody registered reads as a cleared, unregistered entry.
     TDataListRec unknown;
-    unknown.PASNAME = SystemFolder() + "/0008";
+    unknown.PASNAME = platform::JoinRemotePath(SystemFolder(), "0008");
     unknown.ENTTEXT = "left over";
     EXPECT_FALSE(list.GetDataListRecord(TDataSentakuListCtl::TFind::ByPath, unknown, true));
     EXPECT_EQ(unknown.REC, 0);
     EXPECT_EQ(unknown.NENDO, 1);
     EXPECT_EQ(unknown.ENTTEXT, "");
-    EXPECT_EQ(unknown.LocalPath, SystemFolder() + "/0008");
+    EXPECT_EQ(unknown.LocalPath, platform::JoinRemotePath(SystemFolder(), "0008"));
 }
 
 TEST_F(DataListLinksTest, ServerKindWritesNothingIntoASlotAnotherFolderHasTaken) {

@@ -393,17 +393,22 @@ TEST_F(RealisticListRefreshTest, TheRefreshKeepsTheSharedServersRowsOfItsWorking
         if (p.Rec.NETDRIVE == 1 && fs::exists(fs::path(p.Rec.LocalPath) / "xracc.fdb")) copies.push_back(p.Rec);
     ASSERT_GE(copies.size(), 2u);
     const std::string elsewhere = (list_.shareFolder / "0099").string();
+    // The server's list keeps the drive of a folder that has one ("Z:").
+    const auto drive = [](const std::string& folder) {
+        return folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
+    };
     std::int32_t rec = 0;
     for (const TDataListRec& c : copies) {
         Exec(SystemDatabase(),
              "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
              "VALUES (" +
-                 std::to_string(++rec) + ", 10000, '', '" + c.PASNAME + "', '古い名前', '古い会社', 0, 'X')");
+                 std::to_string(++rec) + ", 10000, '" + drive(c.PASNAME) + "', '" + c.PASNAME +
+                 "', '古い名前', '古い会社', 0, 'X')");
     }
     Exec(SystemDatabase(),
          "INSERT INTO SERVERDATALIST (REC, GROUPID, DRIVELETTER, PASNAME, ENTTEXT, SHOUGOU, NENDO, DATACODE) "
-         "VALUES (99, 10000, '', '" +
-             elsewhere + "', '古い名前', '古い会社', 0, 'X')");
+         "VALUES (99, 10000, '" +
+             drive(elsewhere) + "', '" + elsewhere + "', '古い名前', '古い会社', 0, 'X')");
 
     TDataSentakuRecArray rows = list.Parents();
     ASSERT_TRUE(RefreshDataList(*dm_, list, rows, nullptr));

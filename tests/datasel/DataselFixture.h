@@ -40,6 +40,13 @@ public:
 // A folder of the test's own (removed when the test program ends).
 std::filesystem::path TestFolder();
 
+// Copies `from` to `to`, replacing a file there (the standard library's
+// overwrite_existing fails for every existing target on Windows).
+inline void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::remove(to);
+    std::filesystem::copy_file(from, to);
+}
+
 // The process's settings for the books of `systemFolder` as the fixture
 // makes them (`dataPath` the current dataset, logs in `folder`, messages
 // recorded into `messages`), and a data module with the data list's links

@@ -63,13 +63,13 @@ TEST_F(ShareCopyTest, LeftoversAreRemovedOrGivenBackAndOthersStay) {
     // look alike.
     Put(f / ".hidden", "someone's");
     Put(f / ".xracc.fdb.tmp", "no number");
-    Put(f / ".xracc.fdb.0123456789ABCDEF.tmp", "capital digits");
+    Put(f / ".xracc.fdb.ABCDEF0123456789.tmp", "capital digits");
     Put(f / ".0006.zzzzzzzzzzzzzzzz.old" / "xracc.fdb", "not hex");
 
     RecoverShareLeftovers(f);
 
     EXPECT_EQ(Names(f), (std::set<std::string>{"xracc.fdb", "0004", "0005", ".hidden", ".xracc.fdb.tmp",
-                                               ".xracc.fdb.0123456789ABCDEF.tmp", ".0006.zzzzzzzzzzzzzzzz.old"}));
+                                               ".xracc.fdb.ABCDEF0123456789.tmp", ".0006.zzzzzzzzzzzzzzzz.old"}));
     EXPECT_EQ(Get(f / "0004" / "xracc.fdb"), "the new member");
     EXPECT_EQ(Get(f / "0005" / "xracc.fdb"), "the member kept aside");
     EXPECT_EQ(Names(f / "0004"), (std::set<std::string>{"xracc.fdb"}));

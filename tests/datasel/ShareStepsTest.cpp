@@ -85,7 +85,7 @@ protected:
     }
     void Books(const fs::path& from, const fs::path& folder, std::string_view company) {
         fs::create_directories(folder);
-        fs::copy_file(from, folder / "xracc.fdb", fs::copy_options::overwrite_existing);
+        CopyOver(from, folder / "xracc.fdb");
         SetCompany(folder, company);
     }
     platform::TIniFile Information(const fs::path& folder) { return platform::TIniFile(folder / "xracc.ini"); }

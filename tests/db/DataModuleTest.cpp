@@ -780,12 +780,21 @@ TEST_F(DataModuleTest, ShowIBErrorWritesTheBalanceEnginesErrorFiles) {
 // ---- files -------------------------------------------------------------------
 
 TEST_F(DataModuleTest, FileOperationsRunLocallyInStandAloneKind) {
-    const std::string a = (Folder() / "a.txt").string();
-    const std::string b = (Folder() / "b.txt").string();
+    const std::filesystem::path files = Folder() / "files";
+    std::filesystem::create_directories(files);
+    const std::string a = (files / "a.txt").string();
+    const std::string b = (files / "b.txt").string();
     const std::string d = (Folder() / "sub" / "dir").string();
     std::ofstream(a) << "x";
     EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", a, ""));
     EXPECT_TRUE(dm_->ServerFileOperation("FCOPY", a, b));
+    // A second copy replaces the first, whole.
+    std::ofstream(a) << "the second";
+    EXPECT_TRUE(dm_->ServerFileOperation("FCOPY", a, b));
+    EXPECT_EQ(ReadFile(files / "b.txt"), "the second");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files), std::filesystem::directory_iterator()), 2) << "no temporary is left";
+    EXPECT_FALSE(dm_->ServerFileOperation("FCOPY", (files / "missing.txt").string(), b));
+    EXPECT_EQ(ReadFile(files / "b.txt"), "the second");
     EXPECT_TRUE(dm_->ServerFileOperation("FDEL", a, ""));
     EXPECT_FALSE(dm_->ServerFileOperation("FEXIST", a, ""));
     EXPECT_TRUE(dm_->ServerFileOperation("FEXIST", b, ""));

@@ -17,6 +17,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "db/fb/EIBError.h"
@@ -24,6 +31,7 @@
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::db::fb::testing {
 
@@ -632,23 +640,29 @@ TEST_P(FbCoreTest, MissingDatabaseKeepsTheWholeStatus) {
 
 // File names are UTF-8 all the way to the file system.
 TEST_P(FbCoreTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
-    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / "会社データ①";
+#ifdef _WIN32
+    // The engine names its files in the system's ANSI code page there: a
+    // Japanese folder opens on a Japanese system (code page 932) only.
+    if (::GetACP() != 932) GTEST_SKIP() << "the system's code page is " << ::GetACP() << ", not 932 (Japanese)";
+#endif
+    const std::filesystem::path dir = platform::PathFromUtf8(TestFolder()) / platform::PathFromUtf8("会社データ①");
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / (Road().label + ".fdb")).string();
-    std::filesystem::remove(path);
+    const std::filesystem::path file = dir / (Road().label + ".fdb");
+    const std::string path = platform::Utf8FromPath(file);
+    std::filesystem::remove(file);
     {
         TIBDatabase created;
         Connect(created, Road(), path);
         created.CreateDatabase();
         created.Close();
     }
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(file));
     TIBDatabase again;
     Connect(again, Road(), path);
     again.Open();
     EXPECT_TRUE(again.Connected());
     again.DropDatabase();
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_P(FbCoreTest, ServerErrorsCarryTheFirstCodeAndTheSqlCode) {
