@@ -670,6 +670,9 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         int status = kExitFailed;
         bool written = false;
         {
+            // The export's reads go on to the close, which describes the
+            // dataset in its information file with what the export read.
+            const db::TExportReads reads(*shell.DataModule);
             // The names are the program's own: a link there is never written
             // through (refused now, and again when the file is put in place).
             const platform::TLinksAtTargetRefused noLinks(output);
@@ -700,9 +703,11 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
                 const std::lock_guard<std::mutex> painting(pdfMutex);
                 status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
             }
+            // Closed as a single run closes it: its information file back
+            // to normal before the next is opened.
+            shell.DisconnectDataset();
         }
-        // Closed as a single run closes it: its information file back to
-        // normal before the next is opened.
+        // One whose attachment was lost is set back all the same.
         if (shell.DataConnected) {
             shell.DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
             shell.DataConnected = false;

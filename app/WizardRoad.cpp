@@ -96,6 +96,12 @@ TRendoShell::TRoundEnd TRendoShell::RefuseDataset(std::string_view question) {
     return TRoundEnd::Stop;
 }
 
+void TRendoShell::DisconnectDataset() {
+    if (!DataConnected || !DataModule->IBDatabaseDAT.Connected()) return;
+    DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
+    DataConnected = false;
+}
+
 void TRendoShell::CloseDataset() {
     if (!DataConnected) return;
     db::TSystemDef& sd = db::SystemDef();
