@@ -386,23 +386,7 @@ std::shared_ptr<const std::vector<std::array<std::int32_t, 4>>> TDM::ExportVersi
     });
 }
 
-std::int32_t TDM::ExportDepartmentCount() {
-    constexpr const char* kCountsKey = "SISETUMST BUMONMST SIWAKE counts";
-    if (const auto kept = KeptExportLookup<TDatasetCounts>(kCountsKey)) return kept->Departments;
-    // Stand-alone, the information file is written with all three counts as
-    // the dataset opens and closes: they are read together. Over a server
-    // nothing writes it, and the departments are counted alone (the journal
-    // is not read through for nothing).
-    if (ConnectKind() == kConnectStandalone) return ExportDatasetCounts().Departments;
-    return *ExportLookup<std::int32_t>("BUMONMST count", [&] {
-        fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
-        q.SetSQL("SELECT COUNT(*) AS RECCNT FROM BUMONMST WHERE BCODE<>''");
-        q.ExecQuery();
-        const auto count = static_cast<std::int32_t>(q.Fields(0).AsInt64());
-        q.Close();
-        return count;
-    });
-}
+std::int32_t TDM::ExportDepartmentCount() { return ExportDatasetCounts().Departments; }
 
 TDM::TDatasetCounts TDM::ExportDatasetCounts() {
     return *ExportLookup<TDatasetCounts>("SISETUMST BUMONMST SIWAKE counts", [&] {
