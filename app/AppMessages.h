@@ -243,6 +243,11 @@ inline constexpr std::string_view kReportIsFileOfTheRun =
     "中間ファイル、ログなど）が指定されています。別のファイル名を指定してください。";
 // The report could not be written at the end; its path and the reason follow.
 inline constexpr std::string_view kReportNotWritten = "報告ファイルを書けません。";
+// A group run after a fatal database error (the network to the server lost,
+// the engine's consistency check): the dataset it was on and every one
+// after it are not written (error, OK).
+inline constexpr std::string_view kEndedByFatalDbError =
+    "データベースとの通信ができなくなったため、このデータの中間ファイルは作成していません。";
 // A --datasets line whose folder name is not UTF-8; the name as shown follows.
 inline constexpr std::string_view kFolderNotUtf8 =
     "データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"

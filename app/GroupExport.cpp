@@ -523,9 +523,27 @@ std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment
     return rows;
 }
 
+// A fatal database error (the server's connection lost, the engine's
+// consistency check) ends a single run's process; a group run is ended by
+// it in order instead: the workers stay on their threads, the dataset being
+// exported writes no file and is closed as any other (its "in use" mark set
+// back), every dataset not yet started fails with the reason, and the run
+// ends with the table, the report and status 2. Installed for the whole run,
+// its shell's closing included.
+class TFatalDbErrorEndsTheRun {
+public:
+    // The data module has set its fatal flag before it asks for the end;
+    // the run reads the flag.
+    TFatalDbErrorEndsTheRun() { db::SetTerminateHandler([] {}); }
+    ~TFatalDbErrorEndsTheRun() { db::SetTerminateHandler(nullptr); }
+    TFatalDbErrorEndsTheRun(const TFatalDbErrorEndsTheRun&) = delete;
+    TFatalDbErrorEndsTheRun& operator=(const TFatalDbErrorEndsTheRun&) = delete;
+};
+
 }  // namespace
 
 int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
+    const TFatalDbErrorEndsTheRun fatalEnds;
     std::error_code ec;
     const fs::path dir = fs::absolute(platform::PathFromUtf8(o.OutputDir), ec);
     if (ec || !fs::is_directory(dir, ec)) {
@@ -657,6 +675,12 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         row.Code = p.Code;
         row.Company = p.Company;
         const fs::path& output = outputs[i];
+        if (db::FatalDbError()) {
+            // The run is ending: nothing more is opened.
+            Show(std::string(msg::kEndedByFatalDbError));
+            row.Result = TGroupResult::Failed;
+            return row;
+        }
         const auto started = std::chrono::steady_clock::now();
         // No other run of this user is writing them while the guard is held.
         RemoveRunTemporaries(output);
@@ -670,6 +694,9 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         int status = kExitFailed;
         bool written = false;
         {
+            // The export's reads go on to the close, which describes the
+            // dataset in its information file with what the export read.
+            const db::TExportReads reads(*shell.DataModule);
             // The names are the program's own: a link there is never written
             // through (refused now, and again when the file is put in place).
             const platform::TLinksAtTargetRefused noLinks(output);
@@ -700,9 +727,11 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
                 const std::lock_guard<std::mutex> painting(pdfMutex);
                 status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
             }
+            // Closed as a single run closes it: its information file back
+            // to normal before the next is opened.
+            shell.DisconnectDataset();
         }
-        // Closed as a single run closes it: its information file back to
-        // normal before the next is opened.
+        // One whose attachment was lost is set back all the same.
         if (shell.DataConnected) {
             shell.DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
             shell.DataConnected = false;
@@ -751,6 +780,8 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
         env.Summary->flush();
     }
     int status = GroupExitStatus(rows);
+    // Whatever was written before it, a run a fatal error ended has failed.
+    if (db::FatalDbError()) status = kExitFailed;
     if (report) {
         try {
             platform::ReplaceFile(*report, GroupReportCsv(rows));

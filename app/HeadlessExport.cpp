@@ -237,9 +237,15 @@ int Run(const THeadlessOptions& o, const THeadlessEnvironment& env) {
     // The settings folders are known now.
     RemoveRunTemporaries(output);
     if (pdf) RemoveRunTemporaries(*pdf);
-    const int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet, pdf);
-    if (status != kExitWritten) return status;
-    return ShowAndPrintWrittenFile(output, o.Preview ? (o.Quiet ? env.Summary : env.Diagnostics) : nullptr, pdf, env);
+    // The export's reads go on to the close, which describes the dataset in
+    // its information file with what the export read.
+    const db::TExportReads reads(*shell.DataModule);
+    int status = ExportOneDataset(shell, o, env, o.Dataset, output, !o.Quiet, pdf);
+    if (status == kExitWritten)
+        status = ShowAndPrintWrittenFile(output, o.Preview ? (o.Quiet ? env.Summary : env.Diagnostics) : nullptr, pdf,
+                                         env);
+    shell.DisconnectDataset();
+    return status;
 }
 
 }  // namespace

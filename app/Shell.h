@@ -138,6 +138,11 @@ public:
     // working copy stored back (StoreSharedData). Nothing when none is open.
     // Throws only std::bad_alloc.
     void CloseDataset();
+    // The open dataset closed under its own folder (its information file
+    // back to normal), as the end of a run closes it, with nothing stored
+    // back. Nothing when none is open or its attachment is gone (the end
+    // then attaches again to close it).
+    void DisconnectDataset();
     // The shared-data steps around the dataset (this program's launch mode,
     // stand-alone kind; other cases give 1 at once). ReceiveSharedData: 1
     // when the local folder DataPath may be used; a working copy that has

@@ -30,6 +30,7 @@
 #include "db/fb/EIBError.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
+#include "export/DataExportError.h"
 #include "export/MojiBunkatu.h"
 #include "export/XMLSaveDoc.h"
 #include "platform/Cp932.h"
@@ -94,6 +95,12 @@ TRendoShell::TRoundEnd TRendoShell::RefuseDataset(std::string_view question) {
     if (again) return TRoundEnd::Again;
     sd.DataPath.clear();
     return TRoundEnd::Stop;
+}
+
+void TRendoShell::DisconnectDataset() {
+    if (!DataConnected || !DataModule->IBDatabaseDAT.Connected()) return;
+    DataModule->AccDatDisconnect(db::SystemDef().DataPath, true, false);
+    DataConnected = false;
 }
 
 void TRendoShell::CloseDataset() {
@@ -521,7 +528,14 @@ TFinishOutcome TRendoShell::Finish(TFinishRules rules) {
     TieOutChecks.clear();
     steps.WriteFile = [this, rules] {
         Export->WriteExportFile(platform::PathFromUtf8(Export->ExportFile),
-                                [this, rules](const exp::TXmlSaveDoc& doc) { TieOutBeforeSave(doc, rules); });
+                                [this, rules](const exp::TXmlSaveDoc& doc) {
+                                    // After a fatal database error what was read may be
+                                    // short (a run that goes on to its end writes nothing).
+                                    if (db::FatalDbError())
+                                        throw exp::EDataExportError(std::string(msg::kEndedByFatalDbError), "",
+                                                                    exp::kExportErrAggregate);
+                                    TieOutBeforeSave(doc, rules);
+                                });
     };
     if (HasEquityPage(Export->Kind)) {
         steps.WriteAssignments = [this] { Export->EquityStatement->WriteAssignments(corptax::EquitySettingsFile()); };

@@ -128,11 +128,18 @@ void AddChangeReasons(db::TDM& dm, const THojinZeiKabunusiSihonHendouKeisansyo& 
     };
     const auto withAccounts = dm.ExportLookup<std::set<TEntry>>("equity entries with accounts" + suffix, [&] {
         std::set<TEntry> entries;
+        if (equityGroup) {
+            // The entries whose accounts' smallest code is not null: those
+            // with an account that has a code, from the range's accounts.
+            const auto accounts = EquityRangeAccounts(dm);
+            for (const TEquityRangeAccount& a : *accounts)
+                if (a.HasCode) entries.emplace(a.Group, a.SubRec);
+            return entries;
+        }
         fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
         q.AddSQL("SELECT K3.KGROUP,K3.SUBREC,MIN(K.KCODE) AS KCODE FROM EXTERKS K3");
         q.AddSQL("INNER JOIN KAMOKUMST K ON (K3.REC=K.EXT1_KS)");
-        q.AddSQL(equityGroup ? "WHERE (K3.KGROUP>='3000' AND K3.KGROUP<'4000')"
-                             : "WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
+        q.AddSQL("WHERE (K3.KGROUP=:KGROUP) AND (K3.SUBREC=:SUBREC)");
         q.AddSQL("GROUP BY K3.KGROUP,K3.SUBREC");
         bind(q, "KGROUP");
         for (q.Open(); !q.Eof(); q.Next()) {

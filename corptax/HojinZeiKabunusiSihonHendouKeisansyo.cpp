@@ -96,6 +96,23 @@ TEquityWorkFolder::TEquityWorkFolder(std::filesystem::path folder)
 }
 TEquityWorkFolder::~TEquityWorkFolder() { t_workFolder = previous_; }
 
+std::shared_ptr<const std::vector<TEquityRangeAccount>> EquityRangeAccounts(db::TDM& dm) {
+    return dm.ExportLookup<std::vector<TEquityRangeAccount>>("equity range accounts", [&] {
+        std::vector<TEquityRangeAccount> accounts;
+        fb::TIBQuery q(dm.IBDatabaseDAT, dm.IBTransactionDAT);
+        q.AddSQL("SELECT KS.KGROUP,KS.SUBREC,K.KNAME,K.KCODE FROM KAMOKUMST K");
+        q.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
+        q.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000')");
+        for (q.Open(); !q.Eof(); q.Next()) {
+            accounts.push_back({db::TrimTrailingBlanks(q.FieldByName("KGROUP").AsString()),
+                                q.FieldByName("SUBREC").AsInteger(), q.FieldByName("KNAME").AsString(),
+                                !q.FieldByName("KCODE").IsNull()});
+        }
+        q.Close();
+        return accounts;
+    });
+}
+
 bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
     // The product kept room for 50 groups and dropped the rest; a chart
     // with more named equity groups simply gets a longer list here.
@@ -117,17 +134,9 @@ bool THojinZeiKabunusiSihonHendouKeisansyo::LoadKamokuList(db::TDM& dm) {
             const auto accountName = [&](const std::string& group, std::int32_t subrec) {
                 if (!accountNames) {
                     accountNames.emplace();
-                    fb::TIBQuery names(dm.IBDatabaseDAT, dm.IBTransactionDAT);
-                    names.AddSQL("SELECT KS.KGROUP,KS.SUBREC,K.KNAME FROM KAMOKUMST K");
-                    names.AddSQL("INNER JOIN EXTERKS KS ON (K.EXT1_KS = KS.REC)");
-                    names.AddSQL("WHERE (KS.KGROUP>='3000' AND KS.KGROUP<'4000')");
-                    for (names.Open(); !names.Eof(); names.Next()) {
-                        accountNames->emplace(
-                            std::make_pair(db::TrimTrailingBlanks(names.FieldByName("KGROUP").AsString()),
-                                           names.FieldByName("SUBREC").AsInteger()),
-                            names.FieldByName("KNAME").AsString());
-                    }
-                    names.Close();
+                    const auto accounts = EquityRangeAccounts(dm);
+                    for (const TEquityRangeAccount& a : *accounts)
+                        accountNames->emplace(std::make_pair(a.Group, a.SubRec), a.Name);
                 }
                 const auto found = accountNames->find(std::make_pair(db::TrimTrailingBlanks(group), subrec));
                 return found == accountNames->end() ? std::string() : found->second;

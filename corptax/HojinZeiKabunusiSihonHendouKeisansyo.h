@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,21 @@ struct THojinZeiWariateItem {
     std::string KGroup;
     std::int32_t SubRec = 0;
 };
+
+// An account of an entry of the equity groups (3000 to 3999): the entry's
+// group (without the blanks at its end) and sub-number, the account's name
+// and whether it has a code. In the order the join of the accounts and
+// their entries gives, read once per export
+// (KAMOKUMST × EXTERKS over the range): the entries' names fall back on
+// their first account, and the change reasons count only entries with an
+// account that has a code.
+struct TEquityRangeAccount {
+    std::string Group;
+    std::int32_t SubRec = 0;
+    std::string Name;
+    bool HasCode = false;
+};
+std::shared_ptr<const std::vector<TEquityRangeAccount>> EquityRangeAccounts(db::TDM& dm);
 
 // Where the work file lives: the private folder of fixed-name work files.
 // Throws platform::EPlatformError when that folder cannot be made safe.

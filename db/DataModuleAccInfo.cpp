@@ -16,6 +16,9 @@
 namespace rendo::db {
 namespace {
 
+// isc_dsql_relation_err: a statement names a table the database does not have.
+constexpr std::int64_t kTableUnknownStatus = 335544580;
+
 // The total groups whose names the dataset information carries.
 const char* const kTotalGroups[5] = {"5880", "5580", "5680", "5780", "5688"};
 
@@ -269,7 +272,11 @@ void TDM::DeriveAccInfo() {
     a.VerMinor2 = version[2];
     a.TusinHolder.clear();
     a.TusinPassword.clear();
-    if (fnExistence_Table("TUSIN_ID")) {
+    // Read where the dataset has the table (older ones do not): the engine
+    // refuses the statement on a table it does not know when it prepares it,
+    // which answers in the same turn what a look into the system tables
+    // (fnExistence_Table) would have asked first.
+    try {
         fb::TIBSQL q(IBDatabaseDAT, IBTransactionDAT);
         q.SetSQL("SELECT REC,HOLDER,PASWORD FROM TUSIN_ID WHERE REC=:REC");
         q.ParamByName("REC").AsInteger(1);
@@ -279,6 +286,8 @@ void TDM::DeriveAccInfo() {
             a.TusinPassword = q.FieldByName("PASWORD").AsString();
         }
         q.Close();
+    } catch (const fb::EIBError& e) {
+        if (!e.HasStatusCode(kTableUnknownStatus)) throw;
     }
 }
 

@@ -8,12 +8,18 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <filesystem>
+#include <thread>
 
 #include "ExportFixture.h"
+#include "app/AppMessages.h"
+#include "db/DataModuleMessages.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -32,14 +38,18 @@ protected:
     // account (the logon reads the client/server section). The password
     // stands in capitals, as a settings file may hold it: the logon takes it
     // lower-cased, as the product line does (the server's is lower-case).
-    void UseServerBooks(const TServer& server, const std::string& name = "server-books") {
+    void UseServerBooks(const TServer& server, const std::string& name = "server-books",
+                        const std::vector<sample::CompanyKind>& kinds = {sample::CompanyKind::Corporation}) {
         sample::SampleOptions options = TemplateOptions();
         options.server = server.Host;
         options.user = server.User;
         options.password = server.Password;
         // The server creates database files, not folders.
-        fs::create_directories(Folder() / name / "data" / "0001");
-        serverBooks_ = sample::BuildSampleBooks(Folder() / name, {sample::CompanyKind::Corporation}, options);
+        for (std::size_t n = 1; n <= kinds.size(); ++n) {
+            const std::string number = std::to_string(n);
+            fs::create_directories(Folder() / name / "data" / (std::string(4 - number.size(), '0') + number));
+        }
+        serverBooks_ = sample::BuildSampleBooks(Folder() / name, kinds, options);
         WriteFile(IniDir() / "xrzaimu.ini", "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() +
                                                 "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" + server.User +
                                                 "\r\nPASSWORD=" + Capitals(server.Password) + "\r\n");
@@ -172,6 +182,80 @@ TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
         return;
     }
     GTEST_SKIP() << "the export finished before the server could be stopped, three times";
+}
+
+// The server lost under the workers of a group run: each worker's first
+// attachment finds no server (a fatal database error on the worker's
+// thread), and the run goes on to its own end in order: the table, the
+// report, no file half written, status 2. The program is held (SIGSTOP) as
+// soon as its first worker's folder is made, the server killed, and the
+// program let go; on a busy machine a worker may have attached before the
+// hold, and the test tries again with a new server.
+TEST_F(ExportServerTest, ServerLostUnderTheWorkersEndsTheGroupRunInOrder) {
+    if (!fs::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const std::string name = std::to_string(attempt);
+        PrivateServer server(Folder() / ("fbserver-group-" + name));
+        if (!server.Started()) GTEST_SKIP() << "the private Firebird server could not be started";
+        UseServerBooks(server.Server(), "server-group-books-" + name,
+                       {sample::CompanyKind::Corporation, sample::CompanyKind::MedicalCorporation});
+        const fs::path list = Folder() / ("datasets-" + name + ".txt");
+        WriteFile(list, serverBooks_.datasets.at(0).folder.string() + "\n" +
+                            serverBooks_.datasets.at(1).folder.string() + "\n");
+        const fs::path out = Folder() / ("group-" + name);
+        fs::create_directories(out);
+        const fs::path report = Folder() / ("report-" + name + ".csv");
+        for (const char* job : {"job-1", "job-2"}) fs::remove_all(WorkFolder() / job);
+        const std::vector<std::string> args = {"--datasets",   list.string(),
+                                               "--operator",   std::to_string(kOperatorCode),
+                                               "--output-dir", out.string(),
+                                               "--host",       server.Server().Host,
+                                               "--system-dir", serverBooks_.systemFolder.string(),
+                                               "--report",     report.string(),
+                                               "--jobs",       "2"};
+        std::atomic<bool> killed{false};
+        std::thread watch;
+        const TRunResult r = RunProgramWatched(program_, args, env_, 60, [&](const std::string&, int pid) {
+            if (!watch.joinable()) {
+                watch = std::thread([&, pid] {
+                    std::error_code ec;
+                    for (int i = 0; i < 400000 && !fs::exists(WorkFolder() / "job-1", ec); ++i)
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    ::kill(pid, SIGSTOP);
+                    ::kill(server.Pid(), SIGKILL);
+                    while (::kill(server.Pid(), 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    killed = true;
+                    ::kill(pid, SIGCONT);
+                });
+            }
+            return killed.load();
+        });
+        if (watch.joinable()) watch.join();
+        server.Stop();
+        ASSERT_TRUE(killed) << r.Stdout << r.Stderr;
+        // The message's first line (its "\r" breaks are lines on stderr).
+        const std::string_view lost(db::msg::kNetworkLost);
+        const bool fatal = r.Stderr.find(lost.substr(0, lost.find('\r'))) != std::string::npos;
+        // A worker that had attached before the hold reads on a broken
+        // connection, which is no fatal error: the run ends as usual.
+        if (!fatal && fs::exists(report)) continue;
+        EXPECT_TRUE(fatal) << r.Stderr;
+        EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+        EXPECT_LT(r.Seconds, 30.0) << r.Stderr;
+        // Both datasets in the table and the report, each failed, in the list's order.
+        const std::string csv = ReadFile(report);
+        const auto first = csv.find("\"" + serverBooks_.datasets.at(0).folder.string() + "\",\"失敗\"");
+        const auto second = csv.find("\"" + serverBooks_.datasets.at(1).folder.string() + "\",\"失敗\"");
+        EXPECT_NE(first, std::string::npos) << csv << r.Stderr;
+        EXPECT_NE(second, std::string::npos) << csv << r.Stderr;
+        EXPECT_LT(first, second) << csv;
+        EXPECT_EQ(std::count(r.Stdout.begin(), r.Stdout.end(), '\n'), 3) << r.Stdout;
+        EXPECT_NE(r.Stderr.find(msg::kEndedByFatalDbError), std::string::npos) << r.Stderr;
+        // No file, whole or half written, in the output folder.
+        EXPECT_TRUE(fs::is_empty(out)) << r.Stderr;
+        return;
+    }
+    GTEST_SKIP() << "a worker had attached before the server could be killed, three times";
 }
 
 }  // namespace

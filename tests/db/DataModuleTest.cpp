@@ -540,6 +540,18 @@ TEST_F(DataModuleTest, OlderDataVersionLacksLaterColumnsWhichReadAsZero) {
     EXPECT_TRUE(dm_->AccInf.KESSAN_KIKAN.IsNull());
     EXPECT_TRUE(dm_->AccInf.GENKA_HWORD[5].IsNull());
     EXPECT_EQ(dm_->AccInf.VerMajor, 6);
+    // No communication account without its table, and nothing to report.
+    EXPECT_EQ(dm_->AccInf.TusinHolder, "");
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DataModuleTest, CommunicationAccountIsReadWhereItsTableIs) {
+    ExecCompany("UPDATE TUSIN_ID SET HOLDER='H0001', PASWORD='pw' WHERE REC=1");
+    ASSERT_TRUE(dm_->fnAccDatConnected("", "", false));
+    ASSERT_TRUE(dm_->fnGetAccInfo());
+    EXPECT_EQ(dm_->AccInf.TusinHolder, "H0001");
+    EXPECT_EQ(dm_->AccInf.TusinPassword, "pw");
+    EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(DataModuleTest, ExistenceTestsCompareNamesAsStored) {
