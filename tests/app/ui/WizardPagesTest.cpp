@@ -3,6 +3,7 @@
 // on the finish, through the shell's road.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -40,6 +41,7 @@
 #include "support/ModalAnswer.h"
 #include "app/AppMessages.h"
 #include "app/GroupExport.h"
+#include "app/TextFormat.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
@@ -48,11 +50,13 @@
 #include "corptax/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
+#include "db/SaveLocation.h"
 #include "app/ui/WizardTermination.h"
 #include "datasel/DataListRec.h"
 #include "TestChild.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/OsCalls.h"
 #include "platform/TerminationSignals.h"
 
 namespace rendo::ui::testing {
@@ -228,7 +232,8 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
     const Case cases[] = {
         {"", std::string(app::msg::kNoExportFile)},
         {(docs / "").string(), std::string(app::msg::kNoExportFile)},
-        {"/rc.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
+        // "/rc.xml" here, C:\rc.xml on Windows.
+        {db::SystemDriveRoot() + "rc.xml", app::FillFields(app::msg::kSystemDriveRoot, {db::SystemDriveRoot()})},
         {(docs / "missing" / "rc.xml").string(), std::string(app::msg::kOutputFolderMissing)},
         {(docs / "folder.xml").string(), std::string(app::msg::kOutputNotReplaceable)},
         {road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb", std::string(app::msg::kOutputIsFileOfTheRun)},
@@ -264,7 +269,9 @@ TEST_F(WizardPages, SaveDialogListsInJapaneseAndOpensOnTheProposedFile) {
     app::testing::WriteFile(existing, "x");
     fs::create_directory(road_.Documents() / "sub");
     const auto d = page.BuildSaveDialog();
-    EXPECT_EQ(d->selectedFiles(), QStringList({page.FileBox()->text()}));
+    // Qt names the dialog's files with "/", the box with the system's
+    // separators.
+    EXPECT_EQ(d->selectedFiles(), QStringList({QDir::fromNativeSeparators(page.FileBox()->text())}));
     EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
     d->show();
     QAbstractItemModel* list = d->proxyModel();
@@ -305,8 +312,8 @@ TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
         fs::path folder;
     };
     const Case cases[] = {
-        {(last / "他社.xml").string(), last},
-        {(road_.Folder / "gone" / "他社.xml").string(), road_.Documents()},
+        {platform::Utf8FromPath(last / platform::PathFromUtf8("他社.xml")), last},
+        {platform::Utf8FromPath(road_.Folder / "gone" / platform::PathFromUtf8("他社.xml")), road_.Documents()},
         {"", road_.Documents()},
     };
     for (const Case& c : cases) {
@@ -314,7 +321,7 @@ TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
         shell_->Export->ExportFile = c.remembered;
         TOutputPage page(*shell_, choices_);
         page.Enter();
-        EXPECT_EQ(page.FileBox()->text().toStdString(), (c.folder / name).string());
+        EXPECT_EQ(page.FileBox()->text().toStdString(), platform::Utf8FromPath(c.folder / platform::PathFromUtf8(name)));
         // A name the user typed for this dataset stays when the page is
         // shown again.
         page.FileBox()->setText(QStringLiteral("自分の名前.xml"));
@@ -469,7 +476,7 @@ TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
     rendo::testkit::NextFileName(QStringLiteral("chosen.xml"));
     {
         const auto d = page.BuildSaveDialog();
-        EXPECT_EQ(d->selectedFiles(), QStringList({QString::fromStdString(existing.string())}));
+        EXPECT_EQ(d->selectedFiles(), QStringList({QDir::fromNativeSeparators(QString::fromStdString(existing.string()))}));
     }
     QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
     EXPECT_EQ(page.FileBox()->text().toStdString(), (road_.Documents() / "chosen.xml").string());
