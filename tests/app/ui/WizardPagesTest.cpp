@@ -248,6 +248,34 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
     }
 }
 
+// A folder that refuses every write (an immutable one: the tests run as the
+// superuser, whom file modes do not stop) is refused by the page with its
+// name, before anything is written.
+TEST_F(WizardPages, OutputPageRefusesAFolderItCannotWriteIn) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path folder = road_.Documents() / "locked";
+    fs::create_directory(folder);
+    bool left = true;
+    {
+        const app::testing::ImmutableFile immutable(folder);
+        // Windows has no immutable folder; an access list that denies
+        // writing would stand for one, and Wine enforces none.
+        if (!immutable.Set()) GTEST_SKIP() << "no folder here refuses this process a write: " << folder;
+        // It really refuses one.
+        ASSERT_FALSE(std::ofstream(folder / "probe.xml").is_open());
+        messages_.shown.clear();
+        page.FileBox()->setText(QString::fromStdString((folder / "rc.xml").string()));
+        left = page.Leave();
+    }
+    EXPECT_FALSE(left);
+    ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Error);
+    EXPECT_EQ(messages_.shown[0].Text, app::msg::kOutputFolderReadOnly);
+    EXPECT_EQ(messages_.shown[0].Detail, platform::Utf8FromPath(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
     TOutputPage page(*shell_, choices_);
     page.Enter();
