@@ -349,7 +349,8 @@ TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
         shell_->Export->ExportFile = c.remembered;
         TOutputPage page(*shell_, choices_);
         page.Enter();
-        EXPECT_EQ(page.FileBox()->text().toStdString(), platform::Utf8FromPath(c.folder / platform::PathFromUtf8(name)));
+        EXPECT_EQ(page.FileBox()->text().toStdString(),
+                  platform::Utf8FromPath(c.folder / platform::PathFromUtf8(name)));
         // A name the user typed for this dataset stays when the page is
         // shown again.
         page.FileBox()->setText(QStringLiteral("自分の名前.xml"));
@@ -504,7 +505,8 @@ TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
     rendo::testkit::NextFileName(QStringLiteral("chosen.xml"));
     {
         const auto d = page.BuildSaveDialog();
-        EXPECT_EQ(d->selectedFiles(), QStringList({QDir::fromNativeSeparators(QString::fromStdString(existing.string()))}));
+        EXPECT_EQ(d->selectedFiles(),
+                  QStringList({QDir::fromNativeSeparators(QString::fromStdString(existing.string()))}));
     }
     QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
     EXPECT_EQ(page.FileBox()->text().toStdString(), (road_.Documents() / "chosen.xml").string());
