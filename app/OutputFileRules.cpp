@@ -40,6 +40,10 @@ std::string ResolvedExportFile(std::string_view typed, std::string_view document
     if (typed.empty() || !file.has_filename()) return std::string(typed);
     if (file.is_relative()) file = platform::PathFromUtf8(std::string(documentsDir)) / file;
     if (!file.has_extension()) file += ".xml";
+    // The file as the system names it: on Windows "sub/rc" typed in the box
+    // is …\sub\rc.xml in the documents folder, as the summary and the box
+    // show it.
+    file.make_preferred();
     return platform::Utf8FromPath(file);
 }
 

@@ -471,7 +471,9 @@ bool TRendoShell::LeaveEquityPage(bool makeStatement) {
 
 bool TRendoShell::LeaveOutputPage(const TSummaryChoices& choices, std::vector<std::string>& summary) {
     const std::string& file = choices.FileName;
-    if (file.empty() || file.back() == '/') {
+    // A name that ends in a separator (on Windows a backslash as well as
+    // "/") names a folder, not a file.
+    if (file.empty() || !platform::PathFromUtf8(file).has_filename()) {
         Warn(msg::kNoExportFile);
         return false;
     }

@@ -23,10 +23,15 @@ fs::path Folder() {
     return f;
 }
 
-// `name` in `folder` as the rules join a UTF-8 name to a folder (the
-// system's separator: "\\" on Windows).
+// `file` with the system's separators (on Windows a backslash for each "/").
+std::string Native(const std::string& file) {
+    return platform::Utf8FromPath(platform::PathFromUtf8(file).make_preferred());
+}
+
+// `name` in `folder` as the rules join a UTF-8 name to a folder, with the
+// system's separators.
 std::string Joined(const std::string& folder, const std::string& name) {
-    return platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
+    return Native(platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name)));
 }
 
 TEST(OutputFileRulesTest, TheProposalIsTheDatasetsNameInTheFolderLastUsed) {
@@ -65,9 +70,9 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
         {"rc.xml", Joined(docs, "rc.xml")},
         {"sub/rc", Joined(docs, "sub/rc.xml")},
         {"../rc.txt", Joined(docs, "../rc.txt")},
-        {"/srv/out/rc", "/srv/out/rc.xml"},
-        {"/srv/out/rc.XML", "/srv/out/rc.XML"},
-        {"/srv/out/中間.xml", "/srv/out/中間.xml"},
+        {"/srv/out/rc", Native("/srv/out/rc.xml")},
+        {"/srv/out/rc.XML", Native("/srv/out/rc.XML")},
+        {"/srv/out/中間.xml", Native("/srv/out/中間.xml")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -39,6 +39,11 @@ private:
 TProcessFolder::TProcessFolder(const std::string& prefix)
     : path_(std::filesystem::absolute(std::filesystem::path(RENDO_TEST_TMP)) /
             (prefix + "-" + std::to_string(ProcessId()))) {
+    // A folder of this name was left by an ended run whose process had this
+    // id (one that crashed; Wine gives a program the same id run after run):
+    // it goes first, so that nothing of it is taken for this run's.
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
     ::testing::AddGlobalTestEnvironment(new FolderCleanup(path_));
 }
 

@@ -11,7 +11,7 @@ namespace rendo::testkit {
 class TProcessFolder {
 public:
     // `<tests' temporary folder>/<prefix>-<process id>`; removed at the end
-    // of the run.
+    // of the run, and a leftover of the same name (an ended run's) at once.
     explicit TProcessFolder(const std::string& prefix);
     const std::filesystem::path& Path() const { return path_; }
 

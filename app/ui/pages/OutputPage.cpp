@@ -165,7 +165,8 @@ std::unique_ptr<QFileDialog> TOutputPage::BuildSaveDialog() {
 void TOutputPage::Browse() {
     const std::unique_ptr<QFileDialog> dialog = BuildSaveDialog();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    edit_->setText(dialog->selectedFiles().front());
+    // Qt names files with "/"; the box shows the system's own separators.
+    edit_->setText(QDir::toNativeSeparators(dialog->selectedFiles().front()));
 }
 
 bool TOutputPage::Leave() {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "platform/OsCalls.h"
 #include "support/ProcessFolder.h"
 
 namespace rendo::ui::testing {
@@ -22,6 +23,13 @@ void PageFixture::Walk(std::size_t n) {
     const std::string failed =
         tools::WalkToEquityPage(*shell_, road_, n, QCoreApplication::applicationFilePath().toStdString());
     ASSERT_EQ(failed, "") << messages_.Last();
+#ifdef _WIN32
+    // The documents folder on Windows is the user's known folder, which no
+    // variable of the process's environment moves (XDG_DOCUMENTS_DIR does on
+    // POSIX): the road's own stands in for it, so that no test writes into
+    // the user's documents.
+    shell_->DocumentsDir = platform::Utf8FromPath(road_.Documents());
+#endif
     choices_ = tools::CalculationChoices(*shell_);
     messages_.shown.clear();
 }

@@ -3,6 +3,7 @@
 // on the finish, through the shell's road.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QAbstractProxyModel>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -40,6 +41,7 @@
 #include "support/ModalAnswer.h"
 #include "app/AppMessages.h"
 #include "app/GroupExport.h"
+#include "app/TextFormat.h"
 #include "app/ui/pages/EquityPage.h"
 #include "app/ui/pages/JiyuuSentakuDialog.h"
 #include "app/ui/pages/OutputPage.h"
@@ -48,11 +50,13 @@
 #include "fileview/FileView.h"
 #include "corptax/EquityTargets.h"
 #include "corptax/TieOut.h"
+#include "db/SaveLocation.h"
 #include "app/ui/WizardTermination.h"
 #include "datasel/DataListRec.h"
 #include "TestChild.h"
 #include "platform/Cp932.h"
 #include "platform/IniFile.h"
+#include "platform/OsCalls.h"
 #include "platform/TerminationSignals.h"
 
 namespace rendo::ui::testing {
@@ -228,7 +232,8 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
     const Case cases[] = {
         {"", std::string(app::msg::kNoExportFile)},
         {(docs / "").string(), std::string(app::msg::kNoExportFile)},
-        {"/rc.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。"},
+        // "/rc.xml" here, C:\rc.xml on Windows.
+        {db::SystemDriveRoot() + "rc.xml", app::FillFields(app::msg::kSystemDriveRoot, {db::SystemDriveRoot()})},
         {(docs / "missing" / "rc.xml").string(), std::string(app::msg::kOutputFolderMissing)},
         {(docs / "folder.xml").string(), std::string(app::msg::kOutputNotReplaceable)},
         {road_.Dataset(tools::kSampleCorporation) + "/xracc.fdb", std::string(app::msg::kOutputIsFileOfTheRun)},
@@ -241,6 +246,34 @@ TEST_F(WizardPages, OutputPageRefusesWhatCannotTakeTheFile) {
         ASSERT_EQ(messages_.shown.size(), 1u);
         EXPECT_EQ(messages_.shown[0].Text.substr(0, c.message.size()), c.message);
     }
+}
+
+// A folder that refuses every write (an immutable one: the tests run as the
+// superuser, whom file modes do not stop) is refused by the page with its
+// name, before anything is written.
+TEST_F(WizardPages, OutputPageRefusesAFolderItCannotWriteIn) {
+    TOutputPage page(*shell_, choices_);
+    page.Enter();
+    const fs::path folder = road_.Documents() / "locked";
+    fs::create_directory(folder);
+    bool left = true;
+    {
+        const app::testing::ImmutableFile immutable(folder);
+        // Windows has no immutable folder; an access list that denies
+        // writing would stand for one, and Wine enforces none.
+        if (!immutable.Set()) GTEST_SKIP() << "no folder here refuses this process a write: " << folder;
+        // It really refuses one.
+        ASSERT_FALSE(std::ofstream(folder / "probe.xml").is_open());
+        messages_.shown.clear();
+        page.FileBox()->setText(QString::fromStdString((folder / "rc.xml").string()));
+        left = page.Leave();
+    }
+    EXPECT_FALSE(left);
+    ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(Texts());
+    EXPECT_EQ(messages_.shown[0].Icon, db::MsgIcon::Error);
+    EXPECT_EQ(messages_.shown[0].Text, app::msg::kOutputFolderReadOnly);
+    EXPECT_EQ(messages_.shown[0].Detail, platform::Utf8FromPath(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(WizardPages, OutputPageTakesABareNameIntoTheDocumentsFolder) {
@@ -264,7 +297,9 @@ TEST_F(WizardPages, SaveDialogListsInJapaneseAndOpensOnTheProposedFile) {
     app::testing::WriteFile(existing, "x");
     fs::create_directory(road_.Documents() / "sub");
     const auto d = page.BuildSaveDialog();
-    EXPECT_EQ(d->selectedFiles(), QStringList({page.FileBox()->text()}));
+    // Qt names the dialog's files with "/", the box with the system's
+    // separators.
+    EXPECT_EQ(d->selectedFiles(), QStringList({QDir::fromNativeSeparators(page.FileBox()->text())}));
     EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
     d->show();
     QAbstractItemModel* list = d->proxyModel();
@@ -305,8 +340,8 @@ TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
         fs::path folder;
     };
     const Case cases[] = {
-        {(last / "他社.xml").string(), last},
-        {(road_.Folder / "gone" / "他社.xml").string(), road_.Documents()},
+        {platform::Utf8FromPath(last / platform::PathFromUtf8("他社.xml")), last},
+        {platform::Utf8FromPath(road_.Folder / "gone" / platform::PathFromUtf8("他社.xml")), road_.Documents()},
         {"", road_.Documents()},
     };
     for (const Case& c : cases) {
@@ -314,7 +349,8 @@ TEST_F(WizardPages, OutputPageProposesTheDatasetsFileInTheFolderLastUsed) {
         shell_->Export->ExportFile = c.remembered;
         TOutputPage page(*shell_, choices_);
         page.Enter();
-        EXPECT_EQ(page.FileBox()->text().toStdString(), (c.folder / name).string());
+        EXPECT_EQ(page.FileBox()->text().toStdString(),
+                  platform::Utf8FromPath(c.folder / platform::PathFromUtf8(name)));
         // A name the user typed for this dataset stays when the page is
         // shown again.
         page.FileBox()->setText(QStringLiteral("自分の名前.xml"));
@@ -469,7 +505,8 @@ TEST_F(WizardPages, SaveDialogStartsInTheDocumentsFolderOnTheNamedFile) {
     rendo::testkit::NextFileName(QStringLiteral("chosen.xml"));
     {
         const auto d = page.BuildSaveDialog();
-        EXPECT_EQ(d->selectedFiles(), QStringList({QString::fromStdString(existing.string())}));
+        EXPECT_EQ(d->selectedFiles(),
+                  QStringList({QDir::fromNativeSeparators(QString::fromStdString(existing.string()))}));
     }
     QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
     EXPECT_EQ(page.FileBox()->text().toStdString(), (road_.Documents() / "chosen.xml").string());

@@ -310,25 +310,30 @@ TEST_F(WizardRoadTest, TheConnectionRefusalQuestionAnsweredBothWaysInTheRealDial
         TAnswerTheQuestion answering(messages_, answer);
         db::SetMessageService(&answering);
         bool reopened = false;
-        // The dialog opened again: another window than the first.
+        // The dialog opened again: another window than the first. The timer
+        // goes with the round, so that no poll outlives the locals it uses
+        // (with Cancel no dialog comes, and a poll left running would fire
+        // in the next test).
         int tries = 0;
-        std::function<void()> poll;
-        poll = [&] {
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* again = dynamic_cast<TDataSentakuBox*>(QApplication::activeModalWidget());
             if (again != nullptr && !again->property("firstRound").toBool()) {
+                poll.stop();
                 reopened = true;
                 ChooseRow(*again, Dataset(app::testing::kCorporation));
-            } else if (++tries < 250) {
-                QTimer::singleShot(20, poll);
-            } else if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
+            } else if (++tries >= 250) {
+                poll.stop();
+                if (QWidget* other = QApplication::activeModalWidget()) other->close();
             }
-        };
+        });
         ASSERT_TRUE(OnSelection([&](TDataSentakuBox& box) {
             box.setProperty("firstRound", true);
-            QTimer::singleShot(20, poll);
+            poll.start();
             ChooseRow(box, Dataset(app::testing::kMedical));
         }));
+        poll.stop();
         db::SetMessageService(&messages_);
         EXPECT_EQ(questions(), 1u) << ::testing::PrintToString(Texts());
         EXPECT_EQ(answering.asked, 1);

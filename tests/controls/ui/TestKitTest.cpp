@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@
 
 namespace rendo::testkit {
 namespace {
+
+namespace fs = std::filesystem;
 
 // The failures reported while `step` runs, held back from the test.
 std::unique_ptr<::testing::TestPartResultArray> FailuresOf(const std::function<void()>& step) {
@@ -142,6 +146,17 @@ TEST(TestKit, CloseModalClosesTheWindowsAboveToo) {
     EXPECT_TRUE(innerClosed);
     EXPECT_FALSE(d.rescued);
     EXPECT_FALSE(d.dialog.isVisible());
+}
+
+// A run that crashed leaves its folder; a later process with the same id
+// (as Wine gives one) starts without what it left.
+TEST(TestKit, AProcessFolderLeftByAnEndedRunIsRemovedFirst) {
+    const fs::path left = TProcessFolder("testkit-left").Path();
+    fs::create_directories(left / "template");
+    std::ofstream(left / "template" / "books.fdb") << "left";
+    const TProcessFolder again("testkit-left");
+    EXPECT_EQ(again.Path(), left);
+    EXPECT_FALSE(fs::exists(left));
 }
 
 TEST(TestKit, TheNextFileDialogTakesTheNameGiven) {
