@@ -39,6 +39,11 @@ private:
 TProcessFolder::TProcessFolder(const std::string& prefix)
     : path_(std::filesystem::absolute(std::filesystem::path(RENDO_TEST_TMP)) /
             (prefix + "-" + std::to_string(ProcessId()))) {
+    // A folder of the same name is an earlier program's that was killed
+    // before its end (Wine hands out the same small process ids in every
+    // session): nothing of it is this run's.
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
     ::testing::AddGlobalTestEnvironment(new FolderCleanup(path_));
 }
 

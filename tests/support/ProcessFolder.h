@@ -10,8 +10,8 @@ namespace rendo::testkit {
 
 class TProcessFolder {
 public:
-    // `<tests' temporary folder>/<prefix>-<process id>`; removed at the end
-    // of the run.
+    // `<tests' temporary folder>/<prefix>-<process id>`, emptied of what a
+    // killed program of the same id left; removed at the end of the run.
     explicit TProcessFolder(const std::string& prefix);
     const std::filesystem::path& Path() const { return path_; }
 
