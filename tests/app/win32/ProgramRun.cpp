@@ -5,11 +5,14 @@
 #include "app/ExportFixture.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "TestChild.h"
 #include "platform/win32/Wide.h"
@@ -192,6 +195,69 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
         stop);
     r.Stderr = notSent + r.Stderr;
     return r;
+}
+
+namespace {
+
+bool IsReparsePoint(const fs::path& file) {
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A junction (a mount point) at the empty folder `link` to the folder
+// `target`: the reparse data FSCTL_SET_REPARSE_POINT takes.
+std::string MakeJunction(const fs::path& target, const fs::path& link) {
+    const std::wstring substitute = L"\\??\\" + fs::absolute(target).wstring();
+    const std::wstring print = fs::absolute(target).wstring();
+    const std::size_t pathBytes = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+    std::vector<char> buffer(8 + 8 + pathBytes);
+    const auto put16 = [&](std::size_t at, std::size_t v) {
+        const auto w = static_cast<WORD>(v);
+        std::memcpy(buffer.data() + at, &w, sizeof w);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, sizeof tag);
+    put16(4, 8 + pathBytes);                                  // ReparseDataLength
+    put16(8, 0);                                              // SubstituteNameOffset
+    put16(10, substitute.size() * sizeof(wchar_t));           // SubstituteNameLength
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));     // PrintNameOffset
+    put16(14, print.size() * sizeof(wchar_t));                // PrintNameLength
+    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+                (print.size() + 1) * sizeof(wchar_t));
+    if (!::CreateDirectoryW(link.c_str(), nullptr)) return "no folder for a junction: " + platform::win32::ErrorText(::GetLastError());
+    const HANDLE h = ::CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD error = h == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        DWORD returned = 0;
+        if (!::DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0,
+                               &returned, nullptr))
+            error = ::GetLastError();
+        ::CloseHandle(h);
+    }
+    if (error == 0 && IsReparsePoint(link)) return {};
+    ::RemoveDirectoryW(link.c_str());
+    return "the file system makes no junction (FSCTL_SET_REPARSE_POINT: " + platform::win32::ErrorText(error) + ")";
+}
+
+}  // namespace
+
+std::string MakeSymbolicLink(const fs::path& target, const fs::path& link) {
+    const bool folder = fs::is_directory(target);
+    const DWORD flags = (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    std::string why;
+    if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), flags))
+        why = "CreateSymbolicLinkW: " + platform::win32::ErrorText(::GetLastError());
+    else if (IsReparsePoint(link))
+        return {};
+    else
+        // Wine's CreateSymbolicLinkW answers TRUE and makes nothing.
+        why = "CreateSymbolicLinkW made nothing (Wine makes no symbolic links)";
+    if (!folder) return "this system makes no symbolic link to a file here: " + why;
+    const std::string junction = MakeJunction(target, link);
+    if (junction.empty()) return {};
+    return "this system makes no link to a folder here: " + why + "; " + junction;
 }
 
 // Windows has no immutable flag (an access list that denies writing would
