@@ -166,6 +166,12 @@ datasel::TDataListArray GroupList(TRendoShell& shell, bool offeredOnly) {
 // exists.
 std::string FolderKey(std::string_view folder) {
     const fs::path given = platform::PathFromUtf8(platform::Trim(folder));
+    // A folder that is there is known by the system's identity of it,
+    // whatever the spelling: through a link, and on Windows in another case
+    // or by its short (8.3) name. (A file system that numbers no file, index
+    // 0, is left to the spelling.)
+    if (const std::optional<platform::TFileIdentity> id = platform::FileIdentityOf(given); id && id->Index != 0)
+        return "\x01" + std::to_string(id->Device) + ":" + std::to_string(id->Index);
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(fs::absolute(given, ec), ec);
     if (ec) resolved = given.lexically_normal();

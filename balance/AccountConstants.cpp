@@ -4,12 +4,21 @@ namespace rendo::balance {
 
 namespace {
 
-TAccountConstants& InForce() noexcept {
-    // Each thread's own: the workers of a group run each open a dataset of
-    // their own, which may be of the other layout.
-    thread_local TAccountConstants constants = AccountConstantsFor(false);
-    return constants;
+// The two layouts, built once for the process.
+const TAccountConstants& Layout(bool medical) noexcept {
+    static const TAccountConstants general = AccountConstantsFor(false);
+    static const TAccountConstants medicalLayout = AccountConstantsFor(true);
+    return medical ? medicalLayout : general;
 }
+
+// Each thread's own layout in force: the workers of a group run each open a
+// dataset of their own, which may be of the other layout. A plain pointer,
+// which needs nothing at the thread's end (MinGW frees a thread_local's
+// storage before its destructor runs, so an object with one there ends the
+// thread with a fault).
+thread_local const TAccountConstants* t_inForce = nullptr;
+
+const TAccountConstants& InForce() noexcept { return t_inForce != nullptr ? *t_inForce : Layout(false); }
 
 }  // namespace
 
@@ -77,11 +86,7 @@ TAccountConstants AccountConstantsFor(bool medical) {
     return c;
 }
 
-void SetupAccountConstants(bool medical) noexcept {
-    // Built in full before it replaces the constants in force, so a reader
-    // never sees half of one layout.
-    InForce() = AccountConstantsFor(medical);
-}
+void SetupAccountConstants(bool medical) noexcept { t_inForce = &Layout(medical); }
 
 const TAccountConstants& AccountConstants() noexcept { return InForce(); }
 

@@ -37,6 +37,12 @@ std::optional<TFileIdentity> FileIdentityOf(const std::filesystem::path& file) n
     return TFileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+bool IsDevice(const std::filesystem::path& file) noexcept {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
 std::size_t MaxPathLength() noexcept { return PATH_MAX; }
 std::size_t MaxNameLength() noexcept { return NAME_MAX; }
 

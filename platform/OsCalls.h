@@ -36,6 +36,11 @@ std::optional<TFileIdentity> FileIdentityOf(const std::filesystem::path& file) n
 std::size_t MaxPathLength() noexcept;
 std::size_t MaxNameLength() noexcept;
 
+// Whether something other than a file or a folder is at `file`: a device,
+// a pipe or a socket (on Windows also a device's reserved name, NUL, CON,
+// COM1, wherever it is written). False when nothing is there.
+bool IsDevice(const std::filesystem::path& file) noexcept;
+
 // Whether the user may create files in `folder`.
 bool FolderWritable(const std::filesystem::path& folder) noexcept;
 

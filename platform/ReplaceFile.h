@@ -63,20 +63,37 @@ private:
 // nothing the user asked to write through. Other names are not concerned.
 class TLinksAtTargetRefused {
 public:
-    explicit TLinksAtTargetRefused(const std::filesystem::path& name) { Names().push_back(name.lexically_normal()); }
-    ~TLinksAtTargetRefused() { Names().pop_back(); }
+    explicit TLinksAtTargetRefused(const std::filesystem::path& name) {
+        std::vector<std::filesystem::path>*& names = Names();
+        if (names == nullptr) names = new std::vector<std::filesystem::path>;
+        names->push_back(name.lexically_normal());
+    }
+    ~TLinksAtTargetRefused() {
+        std::vector<std::filesystem::path>*& names = Names();
+        names->pop_back();
+        if (names->empty()) {
+            delete names;
+            names = nullptr;
+        }
+    }
     TLinksAtTargetRefused(const TLinksAtTargetRefused&) = delete;
     TLinksAtTargetRefused& operator=(const TLinksAtTargetRefused&) = delete;
     static bool Covers(const std::filesystem::path& target) {
+        const std::vector<std::filesystem::path>* names = Names();
+        if (names == nullptr) return false;
         const std::filesystem::path normal = target.lexically_normal();
-        for (const std::filesystem::path& n : Names())
+        for (const std::filesystem::path& n : *names)
             if (n == normal) return true;
         return false;
     }
 
 private:
-    static std::vector<std::filesystem::path>& Names() {
-        thread_local std::vector<std::filesystem::path> names;
+    // The thread's names, there only while one is in force: the thread's
+    // own variable is a plain pointer, which needs nothing at the thread's
+    // end (MinGW frees a thread_local's storage before its destructor
+    // runs, so an object with one there ends the thread with a fault).
+    static std::vector<std::filesystem::path>*& Names() {
+        thread_local std::vector<std::filesystem::path>* names = nullptr;
         return names;
     }
 };

@@ -13,6 +13,7 @@
 #include "db/fb/FbMessages.h"
 #include "db/fb/FbText.h"
 #include "platform/OsCalls.h"
+#include "platform/SystemErrorText.h"
 
 namespace rendo::db::fb {
 
@@ -245,6 +246,9 @@ bool SqlTraceWanted() {
     // Replaced only when it is an earlier trace (or empty): never the
     // books, a setting or any other file named by mistake; never written
     // through a link; readable by its owner only.
+    // A device is never a trace (Windows' NUL or COM1, which no file
+    // status of the C++ library tells from a name with nothing there).
+    if (platform::IsDevice(file)) throw TraceError(msg::kSqlTraceNotWritable, {*wanted, msg::kSqlTraceNotAFile});
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
     if (std::filesystem::is_symlink(st)) {
@@ -265,7 +269,7 @@ bool SqlTraceWanted() {
         trace.Out.open(file, std::ios::binary | std::ios::app);
         if (!trace.Out) ec = std::make_error_code(std::errc::io_error);
     }
-    if (ec) throw TraceError(msg::kSqlTraceNotWritable, {*wanted, ec.message()});
+    if (ec) throw TraceError(msg::kSqlTraceNotWritable, {*wanted, platform::SystemErrorText(ec)});
     trace.Name = *wanted;
     return true;
 }

@@ -46,6 +46,18 @@ std::optional<TFileIdentity> FileIdentityOf(const std::filesystem::path& file) n
                          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+bool IsDevice(const std::filesystem::path& file) noexcept {
+    // The file system's own view of a name (std::filesystem sees no device
+    // there): opened for nothing, a device is of another type than a disk
+    // file.
+    const HANDLE h = ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = ::GetFileType(h);
+    ::CloseHandle(h);
+    return type != FILE_TYPE_DISK && type != FILE_TYPE_UNKNOWN;
+}
+
 // Without the long-path opt-in of the system and the program's manifest.
 std::size_t MaxPathLength() noexcept { return MAX_PATH; }
 std::size_t MaxNameLength() noexcept { return 255; }

@@ -82,6 +82,13 @@ private:
 fs::path ReplaceTarget(const fs::path& target) {
     std::error_code ec;
     fs::path file = target;
+    // A symbolic link or a junction at a name the program made up (which
+    // the C++ library's file status does not see on Windows).
+    if (const DWORD own = ::GetFileAttributesW(target.c_str());
+        own != INVALID_FILE_ATTRIBUTES && (own & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        TLinksAtTargetRefused::Covers(target)) {
+        Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);
+    }
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
         if (TLinksAtTargetRefused::Covers(target))
             Fail(target, std::errc::too_many_symbolic_link_levels, msg::kFileLinkRefused);

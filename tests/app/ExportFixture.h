@@ -82,6 +82,13 @@ private:
     bool set_ = false;
 };
 
+// A symbolic link at `link` to the file or folder `target`. Empty when it
+// was made; else why this system cannot make one, for the test to skip what
+// needs it with that reason (on Windows a link needs the developer mode or
+// a privilege, and Wine makes none; a folder there gets a junction, where
+// the file system has them).
+std::string MakeSymbolicLink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 

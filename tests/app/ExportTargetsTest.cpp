@@ -10,7 +10,12 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <iostream>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -18,6 +23,8 @@
 #include <vector>
 
 #include "ExportFixture.h"
+#include "platform/OsCalls.h"
+#include "platform/SystemErrorText.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -47,7 +54,7 @@ protected:
     fs::path GroupFile(std::size_t n) {
         const auto code = QuerySystem("SELECT DATACODE FROM DATALIST WHERE PASNAME = '" + Dataset(n) + "'");
         const std::string company = QueryCompany(n, "SELECT SHOUGOU FROM ACCDEF1").at(0).at(0);
-        return OutDir() / (code.at(0).at(0) + "_" + company + ".xml");
+        return OutDir() / platform::PathFromUtf8(code.at(0).at(0) + "_" + company + ".xml");
     }
 
     TRunResult View(const std::vector<std::string>& args) { return RunProgram(ViewProgram(), args, env_, 30); }
@@ -99,6 +106,9 @@ public:
         return Output();
     }
     TRunResult Html(const fs::path& page) { return View({Shown().string(), "--html", page.string()}); }
+    // Why the target cannot be made on this system (a link where the system
+    // makes none), or nothing.
+    std::string notExpressible_;
     // The information file of dataset `n`, as an earlier open leaves it.
     fs::path Info(std::size_t n) {
         const fs::path info = fs::path(Dataset(n)) / "xracc.ini";
@@ -160,7 +170,7 @@ const ForbiddenTarget kForbiddenTargets[] = {
     {"OutputThroughALinkToAnotherDatasetsBooks",
      [](ExportForbiddenTargetTest& t) {
          const fs::path link = t.Folder() / "linked.xml";
-         if (!fs::is_symlink(link)) fs::create_symlink(Books(t, kMedical, "xracc.fdb"), link);
+         if (!fs::exists(link)) t.notExpressible_ = MakeSymbolicLink(Books(t, kMedical, "xracc.fdb"), link);
          return link;
      },
      [](ExportForbiddenTargetTest& t, const fs::path& file) {
@@ -238,6 +248,7 @@ const ForbiddenTarget kForbiddenTargets[] = {
 TEST_P(ExportForbiddenTargetTest, IsRefusedAndTheFileStaysAsItWas) {
     const ForbiddenTarget& c = GetParam();
     const fs::path target = c.target(*this);
+    if (!notExpressible_.empty()) GTEST_SKIP() << notExpressible_;
     const bool existed = fs::exists(target);
     const std::string before = existed ? ReadFile(target) : std::string();
     const TRunResult r = c.run(*this, target);
@@ -276,12 +287,30 @@ TEST_F(ExportTargetsTest, GroupNeverWritesThroughALinkAtItsOwnName) {
     const fs::path books = fs::path(Dataset(kIndividual)) / "xracc.fdb";
     const std::string before = ReadFile(books);
     const fs::path link = GroupFile(kCorporation);
-    fs::create_symlink(books, link);
+    if (const std::string notMade = MakeSymbolicLink(books, link); !notMade.empty()) GTEST_SKIP() << notMade;
     const TRunResult r = Group({Dataset(kCorporation), Dataset(kMedical)});
     EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
     EXPECT_NE(r.Stderr.find("この名前はリンクです。リンク先には書き込みません。"), std::string::npos) << r.Stderr;
     EXPECT_EQ(ReadFile(books), before);
     EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(GroupFile(kMedical)).rfind("<?xml", 0), 0u);
+}
+
+// A second name of another dataset's books (a hard link, which Windows
+// makes too) at a name the group run chose: the dataset fails with the
+// reason, the books and their second name stay as they were, the others are
+// written.
+TEST_F(ExportTargetsTest, GroupNeverWritesTheBooksThroughASecondNameAtItsOwnName) {
+    fs::create_directories(OutDir());
+    const fs::path books = fs::path(Dataset(kIndividual)) / "xracc.fdb";
+    const std::string before = ReadFile(books);
+    const fs::path second = GroupFile(kCorporation);
+    fs::create_hard_link(books, second);
+    const TRunResult r = Group({Dataset(kCorporation), Dataset(kMedical)}, {"--no-equity"});
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;
+    EXPECT_NE(r.Stderr.find(kOutputRefused), std::string::npos) << r.Stderr;
+    EXPECT_EQ(ReadFile(books), before);
+    EXPECT_EQ(ReadFile(second), before);
     EXPECT_EQ(ReadFile(GroupFile(kMedical)).rfind("<?xml", 0), 0u);
 }
 
@@ -336,16 +365,23 @@ TEST_F(ExportTargetsTest, UnwritableOutputFolderIsFoundFirst) {
     EXPECT_EQ(r.Stderr.find("[1/2]"), std::string::npos) << r.Stderr;
 }
 
-// A trace that cannot be made says which file and why, not only that the
-// logon failed.
+// A trace that cannot be made says which file and why, in the system's
+// words, not only that the logon failed.
 TEST_F(ExportTargetsTest, TraceThatCannotBeWrittenIsNamed) {
     const struct {
         const char* name;
         fs::path trace;
-        const char* reason;
+        std::string reason;
     } cases[] = {
+#ifdef _WIN32
+        // A device's name, in any folder.
+        {"a device", "NUL", "ファイル以外のもの"},
+        {"a device in a folder", Folder() / "NUL", "ファイル以外のもの"},
+#else
         {"a device", "/dev/full", "ファイル以外のもの"},
-        {"a folder not there", Folder() / "no-such-folder" / "trace.txt", "No such file or directory"},
+#endif
+        {"a folder not there", Folder() / "no-such-folder" / "trace.txt",
+         platform::SystemErrorText(std::make_error_code(std::errc::no_such_file_or_directory))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,22 +410,47 @@ TEST_F(ExportTargetsTest, OversizedInformationFileIsRefusedWithItsName) {
     EXPECT_FALSE(fs::exists(Output()));
 }
 
-// Folders of the list: one spelt twice (relative and absolute) is exported
-// once; a name that is not UTF-8 is shown with U+FFFD in the UTF-8 report,
-// with a notice; a backslash in a POSIX folder's name is a character of it.
+// Folders of the list: one spelt twice (relative and absolute; on Windows
+// also in another case) is exported once; a name that is not UTF-8 is shown
+// with U+FFFD in the UTF-8 report, with a notice; a backslash in a POSIX
+// folder's name is a character of it (on Windows the separator it is).
 TEST_F(ExportTargetsTest, FoldersOfTheListAsTheSystemNamesThem) {
     const fs::path report = Folder() / "report.csv";
     const std::string relative = fs::relative(Dataset(kCorporation)).string();
+#ifdef _WIN32
+    // The medical corporation by a second name of its folder (a link where
+    // the system makes one, else its short name), and a copy of its books
+    // that the data list does not know, listed by a relative path with "\\".
+    fs::path slashed = Folder() / "medical-link";
+    if (const std::string notMade = MakeSymbolicLink(Dataset(kMedical), slashed); !notMade.empty()) {
+        std::cout << "Not tried, a folder by a link: " << notMade << "\n";
+        wchar_t shortName[MAX_PATH + 1] = {};
+        ASSERT_GT(::GetShortPathNameW(platform::PathFromUtf8(Dataset(kMedical)).c_str(), shortName, MAX_PATH), 0u);
+        slashed = shortName;
+    }
+    const fs::path slashedToo = Folder() / "medi" / "cal";
+    std::string upper = Dataset(kCorporation);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    const std::vector<std::string> corporationAgain = {Dataset(kCorporation), upper};
+#else
     const fs::path slashed = Folder() / "co\\rp";
     fs::create_directory_symlink(Dataset(kMedical), slashed);
-    const std::string notUtf8 = (Folder() / "books-\xff\xfe").string();
     // A copy of the medical corporation's books that the data list does not
     // know, listed by a relative path with a backslash in a name.
     const fs::path slashedToo = Folder() / "medi\\cal";
+    const std::vector<std::string> corporationAgain = {Dataset(kCorporation)};
+#endif
+    // (The bytes appended to the text: a path made of them would read them
+    // as characters on Windows.)
+    const std::string notUtf8 = platform::Utf8FromPath(Folder() / "books-") + "\xff\xfe";
+    fs::create_directories(slashedToo.parent_path());
     fs::copy(Dataset(kMedical), slashedToo, fs::copy_options::recursive);
     const std::string slashedRelative = slashedToo.lexically_relative(fs::current_path()).string();
-    const TRunResult r = Group({relative, Dataset(kCorporation), slashed.string(), notUtf8, slashedRelative},
-                               {"--report", report.string(), "--no-equity"});
+    std::vector<std::string> listed = {relative};
+    listed.insert(listed.end(), corporationAgain.begin(), corporationAgain.end());
+    for (const std::string& f : {slashed.string(), notUtf8, slashedRelative}) listed.push_back(f);
+    const TRunResult r = Group(listed, {"--report", report.string(), "--no-equity"});
     EXPECT_EQ(r.ExitStatus, 2) << r.Stdout << r.Stderr;  // the folder not UTF-8 has no books
     const std::string csv = ReadFile(report);
     // Header, the corporation once, the medical corporation, the folder not

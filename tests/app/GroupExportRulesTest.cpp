@@ -3,14 +3,20 @@
 // command line's group options.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ExportFixture.h"
 #include "app/GroupExport.h"
 #include "app/HeadlessExport.h"
 
@@ -111,24 +117,43 @@ TEST(GroupReport, TieOutColumnOfTheChecks) {
 }
 
 // One folder spelt two ways (relative and absolute, with dot parts, through
-// a link) is one dataset, listed once as first spelt.
+// a link; on Windows also in another case, by its short name, with "/") is
+// one dataset, listed once as first spelt.
 TEST(ReadDatasetsFile, AFolderSpeltTwoWaysIsListedOnce) {
     namespace fs = std::filesystem;
     const fs::path root = fs::absolute(fs::path(RENDO_TEST_TMP) / "GroupDatasetsSpelling");
     fs::remove_all(root);
     fs::create_directories(root / "books" / "0001");
-    fs::create_directory_symlink(root / "books", root / "books-link");
     const fs::path file = root / "datasets.txt";
     const fs::path relative = fs::relative(root / "books" / "0001");
+    std::vector<std::string> spellings = {relative.string(), (root / "books" / "0001").string(),
+                                          (root / "books" / "." / "0001").string()};
+    const std::string noLink = testing::MakeSymbolicLink(root / "books", root / "books-link");
+    if (noLink.empty()) spellings.push_back((root / "books-link" / "0001").string());
+#ifdef _WIN32
+    std::string upper = (root / "books" / "0001").string();
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    spellings.push_back(upper);
+    spellings.push_back((root / "books" / "0001").generic_string());
+    wchar_t shortName[MAX_PATH + 1] = {};
+    const DWORD n = ::GetShortPathNameW((root / "books" / "0001").c_str(), shortName, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    const fs::path shortPath(shortName);
+    EXPECT_NE(shortPath, root / "books" / "0001");  // GroupDatasetsSpelling is no 8.3 name
+    spellings.push_back(shortPath.string());
+#endif
     {
         std::ofstream out(file, std::ios::binary);
-        out << relative.string() << "\n"
-            << (root / "books" / "0001").string() << "\n"
-            << (root / "books" / "." / "0001").string() << "\n"
-            << (root / "books-link" / "0001").string() << "\n";
+        for (const std::string& s : spellings) out << s << "\n";
+        // Another folder is another dataset.
+        fs::create_directories(root / "books" / "0002");
+        out << (root / "books" / "0002").string() << "\n";
     }
-    EXPECT_EQ(ReadDatasetsFile(file), (std::vector<std::string>{relative.string()}));
+    EXPECT_EQ(ReadDatasetsFile(file), (std::vector<std::string>{relative.string(), (root / "books" / "0002").string()}));
     fs::remove_all(root);
+    // Said, not skipped: every other spelling was tried.
+    if (!noLink.empty()) std::cout << "Not tried, the spelling through a link: " << noLink << "\n";
 }
 
 std::vector<TGroupRow> SampleRows() {

@@ -87,6 +87,14 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
     });
 }
 
+std::string MakeSymbolicLink(const fs::path& target, const fs::path& link) {
+    if (fs::is_directory(target))
+        fs::create_directory_symlink(target, link);
+    else
+        fs::create_symlink(target, link);
+    return {};
+}
+
 ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
 
 ImmutableFile::~ImmutableFile() {

@@ -84,6 +84,21 @@ TEST_F(OsCallsTest, FolderWritableOnlyForAnExistingFolder) {
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
+// A device is told from a file, a folder and a name with nothing there
+// (on Windows a device's reserved name is one in any folder).
+TEST_F(OsCallsTest, DevicesAreToldFromFilesAndFolders) {
+    std::ofstream(folder_ / "file.txt") << "x";
+    EXPECT_FALSE(IsDevice(folder_ / "file.txt"));
+    EXPECT_FALSE(IsDevice(folder_));
+    EXPECT_FALSE(IsDevice(folder_ / "nothing-here"));
+#ifdef _WIN32
+    EXPECT_TRUE(IsDevice("NUL"));
+    EXPECT_TRUE(IsDevice(folder_ / "NUL"));
+#else
+    EXPECT_TRUE(IsDevice("/dev/null"));
+#endif
+}
+
 TEST(OsCalls, LimitsAndVersionAreThoseOfARealSystem) {
     EXPECT_GE(MaxPathLength(), 260u);
     EXPECT_GE(MaxNameLength(), 255u);
