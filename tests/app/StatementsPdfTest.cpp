@@ -171,6 +171,14 @@ TEST_F(StatementsPdfTest, PagesOfTheCorporationsFile) {
                                     line.find("支払手形") != std::string::npos && AmountsIn(line).size() == 2);
     }
     EXPECT_TRUE(sideBySide);
+    // The pages' font (print::kFontFamily), embedded: the reader needs none
+    // of their system's.
+    const std::vector<rendo::testing::TPdfFont> fonts = rendo::testing::PdfFonts(Pdf());
+    ASSERT_FALSE(fonts.empty());
+    for (const rendo::testing::TPdfFont& f : fonts) {
+        EXPECT_EQ(f.Name, "IPAexGothic");
+        EXPECT_TRUE(f.Embedded) << f.Name;
+    }
 
     const fs::path viewed = Folder() / "out" / "viewed.pdf";
     const TRunResult view2 = RunProgram(ViewProgram(), {Output().string(), "--pdf", viewed.string()}, {}, 60);
