@@ -63,22 +63,31 @@ private:
 // nothing the user asked to write through. Other names are not concerned.
 class TLinksAtTargetRefused {
 public:
-    explicit TLinksAtTargetRefused(const std::filesystem::path& name) { Names().push_back(name.lexically_normal()); }
-    ~TLinksAtTargetRefused() { Names().pop_back(); }
+    explicit TLinksAtTargetRefused(const std::filesystem::path& name)
+        : name_(name.lexically_normal()), outer_(Innermost()) {
+        Innermost() = this;
+    }
+    ~TLinksAtTargetRefused() { Innermost() = outer_; }
     TLinksAtTargetRefused(const TLinksAtTargetRefused&) = delete;
     TLinksAtTargetRefused& operator=(const TLinksAtTargetRefused&) = delete;
     static bool Covers(const std::filesystem::path& target) {
         const std::filesystem::path normal = target.lexically_normal();
-        for (const std::filesystem::path& n : Names())
-            if (n == normal) return true;
+        for (const TLinksAtTargetRefused* n = Innermost(); n != nullptr; n = n->outer_)
+            if (n->name_ == normal) return true;
         return false;
     }
 
 private:
-    static std::vector<std::filesystem::path>& Names() {
-        thread_local std::vector<std::filesystem::path> names;
-        return names;
+    // The thread's names are its live objects, each naming the one made
+    // before it: the thread holds a plain pointer, nothing to destroy when
+    // it ends (with MinGW's threads a thread-local object's destructor at
+    // a worker's end read freed memory).
+    static const TLinksAtTargetRefused*& Innermost() {
+        thread_local const TLinksAtTargetRefused* innermost = nullptr;
+        return innermost;
     }
+    std::filesystem::path name_;
+    const TLinksAtTargetRefused* outer_;
 };
 
 enum class TNewFileMode {
