@@ -39,6 +39,11 @@ private:
 TProcessFolder::TProcessFolder(const std::string& prefix)
     : path_(std::filesystem::absolute(std::filesystem::path(RENDO_TEST_TMP)) /
             (prefix + "-" + std::to_string(ProcessId()))) {
+    // A folder of this name is an ended program's (no live process has
+    // this id): one killed before its cleanup, whose id came again (Wine
+    // gives its processes the same few ids).
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
     ::testing::AddGlobalTestEnvironment(new FolderCleanup(path_));
 }
 

@@ -10,8 +10,9 @@ namespace rendo::testkit {
 
 class TProcessFolder {
 public:
-    // `<tests' temporary folder>/<prefix>-<process id>`; removed at the end
-    // of the run.
+    // `<tests' temporary folder>/<prefix>-<process id>`; one left there by an
+    // ended program of the same id removed first, this one at the end of
+    // the run.
     explicit TProcessFolder(const std::string& prefix);
     const std::filesystem::path& Path() const { return path_; }
 

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@
 #include "support/ModelCheck.h"
 #include "support/ProcessFolder.h"
 #include "support/ScriptedMessages.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace rendo::testkit {
 namespace {
@@ -156,6 +163,23 @@ TEST(TestKit, TheNextFileDialogTakesTheNameGiven) {
     ASSERT_EQ(dialog.selectedFiles().size(), 1);
     EXPECT_TRUE(dialog.selectedFiles().front().endsWith(QStringLiteral("/chosen.xml")))
         << dialog.selectedFiles().front().toStdString();
+}
+
+// A folder of the same name and process id is an ended program's (one that
+// was killed; Wine gives its processes the same few ids again): it goes
+// before the program uses the name, so that a fixture makes its books anew.
+TEST(TestKit, AProcessFolderLeftByAnEndedProgramGoesFirst) {
+#ifdef _WIN32
+    const int id = _getpid();
+#else
+    const int id = static_cast<int>(::getpid());
+#endif
+    const std::filesystem::path left =
+        std::filesystem::absolute(std::filesystem::path(RENDO_TEST_TMP)) / ("testkit-left-" + std::to_string(id));
+    std::filesystem::create_directories(left / "template" / "data");
+    const TProcessFolder folder("testkit-left");
+    EXPECT_EQ(folder.Path(), left);
+    EXPECT_FALSE(std::filesystem::exists(left)) << "left in place: " << left.string();
 }
 
 // Questions get their positive button, or the answer given; a message with a
