@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -319,26 +320,36 @@ fs::path PopplerProgram(const std::string& program) {
 #endif
 }
 
-std::string RunPoppler(const std::string& program, const std::vector<std::string>& args, const fs::path& pdf) {
+namespace {
+
+// The output, or nothing after the test's failure with the reason.
+std::optional<std::string> TryPoppler(const std::string& program, const std::vector<std::string>& args,
+                                      const fs::path& pdf) {
     const fs::path tool = PopplerProgram(program);
     if (tool.empty()) {
         ADD_FAILURE() << MissingText(program);
-        return {};
+        return std::nullopt;
     }
     if (!fs::is_regular_file(pdf)) {
         ADD_FAILURE() << "no PDF to read with " << program << ": " << pdf.string();
-        return {};
+        return std::nullopt;
     }
     const TOutput r = Run(tool, args, pdf);
     if (!r.Failure.empty()) {
         ADD_FAILURE() << r.Failure;
-        return {};
+        return std::nullopt;
     }
     if (r.Status != 0) {
         ADD_FAILURE() << tool.string() << " ended with " << r.Status << " on " << pdf.string() << ": " << r.Err;
-        return {};
+        return std::nullopt;
     }
     return r.Out;
+}
+
+}  // namespace
+
+std::string RunPoppler(const std::string& program, const std::vector<std::string>& args, const fs::path& pdf) {
+    return TryPoppler(program, args, pdf).value_or("");
 }
 
 std::string PdfText(const fs::path& pdf) {
@@ -350,7 +361,9 @@ std::vector<TPdfFont> PdfFonts(const fs::path& pdf) {
     // Under two lines of heading: "name type encoding emb sub uni object ID"
     // (a type may have a blank, "CID TrueType"; a name and an encoding have
     // none), read from the right.
-    std::stringstream lines(RunPoppler("pdffonts", {"-"}, pdf));
+    const std::optional<std::string> listed = TryPoppler("pdffonts", {"-"}, pdf);
+    if (!listed) return {};
+    std::stringstream lines(*listed);
     std::vector<TPdfFont> fonts;
     bool table = false;
     for (std::string line; std::getline(lines, line);) {
