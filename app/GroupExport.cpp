@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <condition_variable>
@@ -398,6 +399,73 @@ struct TRemembered {
     std::string LastData, KomonsakiName, ExportFile;
 };
 
+// The PDFs of a group run are painted on the run's own thread, which lives
+// as long as the process: the painting leaves data of Qt's own on the
+// thread that paints (a regular expression's stack, ...), which MinGW's
+// threads free wrongly when a worker's thread ends (the run crashed there
+// on Windows). A worker hands its painting here and waits for it; the run's
+// thread paints while it waits for the rows.
+class TRunThreadPainting final : public IPdfService {
+public:
+    explicit TRunThreadPainting(IPdfService* pdf) : pdf_(pdf), runThread_(std::this_thread::get_id()) {}
+
+    // On a worker: painted by the run's thread (its exception rethrown
+    // here); on the run's thread: painted at once.
+    void Write(const fileview::TFileView& view, const fs::path& pdf) override {
+        if (std::this_thread::get_id() == runThread_) {
+            pdf_->Write(view, pdf);
+            return;
+        }
+        TCall call{&view, &pdf, {}, false};
+        std::unique_lock<std::mutex> lock(mutex_);
+        calls_.push_back(&call);
+        changed_.notify_all();
+        changed_.wait(lock, [&call] { return call.Made; });
+        if (call.Failure) std::rethrow_exception(call.Failure);
+    }
+
+    // The lock a worker puts its row in place under, announcing it with
+    // Changed(), so that the run's thread waits for rows and paintings alike.
+    std::mutex& Mutex() { return mutex_; }
+    void Changed() { changed_.notify_all(); }
+
+    // On the run's thread, `lock` holding Mutex(): paints what the workers
+    // hand until `ready()` holds.
+    template <class TReady>
+    void PaintUntil(std::unique_lock<std::mutex>& lock, const TReady& ready) {
+        for (;;) {
+            while (!calls_.empty()) {
+                TCall* call = calls_.front();
+                calls_.erase(calls_.begin());
+                lock.unlock();
+                try {
+                    pdf_->Write(*call->View, *call->Pdf);
+                } catch (...) {
+                    call->Failure = std::current_exception();
+                }
+                lock.lock();
+                call->Made = true;
+                changed_.notify_all();
+            }
+            if (ready()) return;
+            changed_.wait(lock);
+        }
+    }
+
+private:
+    struct TCall {
+        const fileview::TFileView* View;
+        const fs::path* Pdf;
+        std::exception_ptr Failure;
+        bool Made;
+    };
+    IPdfService* pdf_;
+    std::thread::id runThread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<TCall*> calls_;
+};
+
 // The group over `jobs` workers, each with a shell of its own (its export
 // object, its data module and connections) made here one after another: the
 // start-up writes the process's settings, which the workers then only read.
@@ -408,7 +476,7 @@ struct TRemembered {
 template <class TExportOne, class TLine, class TProgress>
 std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment& env, std::size_t jobs,
                                   std::size_t count, const TExportOne& exportOne, const TLine& datasetLine,
-                                  const TProgress& progressLine) {
+                                  const TProgress& progressLine, TRunThreadPainting& painting) {
     const db::TSystemDef logged = db::SystemDef();
     std::vector<std::unique_ptr<TRendoShell>> workers;
     std::vector<fs::path> folders;
@@ -441,8 +509,7 @@ std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment
         TRemembered Remembered;
     };
     std::vector<TDone> done(count);
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
+    std::mutex& doneMutex = painting.Mutex();
     std::atomic<std::size_t> next{0};
     const auto work = [&](std::size_t k) {
         TRendoShell& w = *workers[k];
@@ -471,7 +538,7 @@ std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment
                 const std::lock_guard<std::mutex> lock(doneMutex);
                 done[i] = std::move(d);
             }
-            doneChanged.notify_all();
+            painting.Changed();
         }
         try {
             if (dm.IBDatabaseDEF.Connected()) dm.IBDatabaseDEF.Close();
@@ -504,7 +571,7 @@ std::vector<TGroupRow> RunWorkers(TRendoShell& shell, const THeadlessEnvironment
             TDone d;
             {
                 std::unique_lock<std::mutex> lock(doneMutex);
-                doneChanged.wait(lock, [&] { return done[i].Done; });
+                painting.PaintUntil(lock, [&] { return done[i].Done; });
                 d = std::move(done[i]);
                 done[i].Messages.clear();
             }
@@ -672,6 +739,9 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
 
     const std::size_t count = planned.size();
     std::mutex pdfMutex;
+    TRunThreadPainting painting(env.Pdf);
+    THeadlessEnvironment paintingEnv = env;
+    if (env.Pdf != nullptr) paintingEnv.Pdf = &painting;
     // One dataset on `shell` (the run's own, or a worker's), its files in
     // place whole or not at all.
     const auto exportOne = [&](TRendoShell& shell, std::size_t i, const fs::path& workFolder) {
@@ -731,7 +801,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
             if (written) {
                 // The painting of the PDFs is one at a time.
                 const std::lock_guard<std::mutex> painting(pdfMutex);
-                status = ShowAndPrintWrittenFile(output, nullptr, pdf, env);
+                status = ShowAndPrintWrittenFile(output, nullptr, pdf, paintingEnv);
             }
             // Closed as a single run closes it: its information file back
             // to normal before the next is opened.
@@ -777,7 +847,7 @@ int RunGroupExport(const THeadlessOptions& o, const THeadlessEnvironment& env) {
             progressLine(i, rows.back());
         }
     } else {
-        rows = RunWorkers(shell, env, jobs, count, exportOne, datasetLine, progressLine);
+        rows = RunWorkers(shell, env, jobs, count, exportOne, datasetLine, progressLine, painting);
     }
     if (env.Progress != nullptr) env.Progress->Hide();
 

@@ -63,39 +63,31 @@ private:
 // nothing the user asked to write through. Other names are not concerned.
 class TLinksAtTargetRefused {
 public:
-    explicit TLinksAtTargetRefused(const std::filesystem::path& name) {
-        std::vector<std::filesystem::path>*& names = Names();
-        if (names == nullptr) names = new std::vector<std::filesystem::path>;
-        names->push_back(name.lexically_normal());
+    explicit TLinksAtTargetRefused(const std::filesystem::path& name)
+        : name_(name.lexically_normal()), outer_(Innermost()) {
+        Innermost() = this;
     }
-    ~TLinksAtTargetRefused() {
-        std::vector<std::filesystem::path>*& names = Names();
-        names->pop_back();
-        if (names->empty()) {
-            delete names;
-            names = nullptr;
-        }
-    }
+    ~TLinksAtTargetRefused() { Innermost() = outer_; }
     TLinksAtTargetRefused(const TLinksAtTargetRefused&) = delete;
     TLinksAtTargetRefused& operator=(const TLinksAtTargetRefused&) = delete;
     static bool Covers(const std::filesystem::path& target) {
-        const std::vector<std::filesystem::path>* names = Names();
-        if (names == nullptr) return false;
         const std::filesystem::path normal = target.lexically_normal();
-        for (const std::filesystem::path& n : *names)
-            if (n == normal) return true;
+        for (const TLinksAtTargetRefused* n = Innermost(); n != nullptr; n = n->outer_)
+            if (n->name_ == normal) return true;
         return false;
     }
 
 private:
-    // The thread's names, there only while one is in force: the thread's
-    // own variable is a plain pointer, which needs nothing at the thread's
-    // end (MinGW frees a thread_local's storage before its destructor
-    // runs, so an object with one there ends the thread with a fault).
-    static std::vector<std::filesystem::path>*& Names() {
-        thread_local std::vector<std::filesystem::path>* names = nullptr;
-        return names;
+    // The thread's names are its live objects, each naming the one made
+    // before it: the thread holds a plain pointer, nothing to destroy when
+    // it ends (with MinGW's threads a thread-local object's destructor at
+    // a worker's end read freed memory).
+    static const TLinksAtTargetRefused*& Innermost() {
+        thread_local const TLinksAtTargetRefused* innermost = nullptr;
+        return innermost;
     }
+    std::filesystem::path name_;
+    const TLinksAtTargetRefused* outer_;
 };
 
 enum class TNewFileMode {

@@ -1,12 +1,12 @@
 #pragma once
-// The text of a PDF as pdftotext -layout (poppler) reads it, for the tests of
-// the statements' pages. Header-only: the print and app tests share it.
-#include <gtest/gtest.h>
-
-#include <cstdio>
+// The text and the fonts of a PDF as poppler's pdftotext -layout and
+// pdffonts read them, for the tests of the statements' pages (the print and
+// app tests share it). The same programs on every system: on Windows a
+// pdftotext.exe, or under Wine the host's own (scripts/test-windows names
+// its folder).
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace rendo::testing {
 
@@ -51,15 +51,35 @@ inline std::string Unshared(const std::string& text) {
     return out;
 }
 
-// The pages' text, pages separated by form feeds, the shared glyphs put back.
-inline std::string PdfText(const std::filesystem::path& pdf) {
-    const std::string command = "pdftotext -layout -enc UTF-8 '" + pdf.string() + "' - 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    EXPECT_NE(pipe, nullptr) << command;
-    std::string text;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) text += buffer;
-    return Unshared(text);
-}
+// The program of poppler's named `program` ("pdftotext", "pdffonts"): in the
+// folder RENDO_POPPLER_DIR names when it is set, else found on PATH (on
+// Windows "<program>.exe"; in the folder a Windows "<program>.exe" or a
+// program of the host under Wine, "Z:\usr\bin\pdftotext"). Empty when
+// there is none.
+std::filesystem::path PopplerProgram(const std::string& program);
+
+// The standard output of poppler's `program` with `args`, the PDF `pdf` on
+// its standard input (its name given as "-", so the PDF's name never has to
+// mean the same to the program: a host program under Wine reads no "Z:\…").
+// A failure of the test, and nothing, when the program is missing, cannot
+// start or does not end with 0 (its messages in the failure).
+std::string RunPoppler(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& pdf);
+
+// The pages' text (pdftotext -layout), pages separated by form feeds, lines
+// by "\n", the shared glyphs put back.
+std::string PdfText(const std::filesystem::path& pdf);
+
+// One font of a PDF as pdffonts lists it.
+struct TPdfFont {
+    std::string Name;      // "IPAexGothic" (the subset's tag taken off)
+    std::string Type;      // "CID TrueType"
+    std::string Encoding;  // "Identity-H"
+    bool Embedded = false;
+};
+
+// The fonts of a PDF (pdffonts); nothing, and a failure of the test, when
+// pdffonts is missing or fails.
+std::vector<TPdfFont> PdfFonts(const std::filesystem::path& pdf);
 
 }  // namespace rendo::testing

@@ -19,6 +19,7 @@
 #include "app/AppMessages.h"
 #include "app/HeadlessExport.h"
 #include "fileview/FileView.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -171,6 +172,14 @@ TEST_F(StatementsPdfTest, PagesOfTheCorporationsFile) {
                                     line.find("支払手形") != std::string::npos && AmountsIn(line).size() == 2);
     }
     EXPECT_TRUE(sideBySide);
+    // The pages' font (print::kFontFamily), embedded: the reader needs none
+    // of their system's.
+    const std::vector<rendo::testing::TPdfFont> fonts = rendo::testing::PdfFonts(Pdf());
+    ASSERT_FALSE(fonts.empty());
+    for (const rendo::testing::TPdfFont& f : fonts) {
+        EXPECT_EQ(f.Name, "IPAexGothic");
+        EXPECT_TRUE(f.Embedded) << f.Name;
+    }
 
     const fs::path viewed = Folder() / "out" / "viewed.pdf";
     const TRunResult view2 = RunProgram(ViewProgram(), {Output().string(), "--pdf", viewed.string()}, {}, 60);
@@ -249,19 +258,21 @@ TEST_F(StatementsPdfTest, GroupRunWritesAPdfBesideEachFilesName) {
                                 "--output-dir", xmlDir.string(), "--pdf-dir", pdfDir.string(), "--quiet"},
                                120);
     ASSERT_EQ(run.ExitStatus, 1) << run.Stderr;
+    // The names as UTF-8 (the company's name is Japanese), back to paths
+    // as the programs make them.
     std::vector<std::string> xmls, pdfs;
-    for (const auto& e : fs::directory_iterator(xmlDir)) xmls.push_back(e.path().stem().string());
+    for (const auto& e : fs::directory_iterator(xmlDir)) xmls.push_back(platform::Utf8FromPath(e.path().stem()));
     for (const auto& e : fs::directory_iterator(pdfDir)) {
         EXPECT_EQ(e.path().extension(), ".pdf");
-        pdfs.push_back(e.path().stem().string());
+        pdfs.push_back(platform::Utf8FromPath(e.path().stem()));
     }
     std::sort(xmls.begin(), xmls.end());
     std::sort(pdfs.begin(), pdfs.end());
     ASSERT_EQ(xmls.size(), 1U);
     EXPECT_EQ(pdfs, xmls);
     for (const std::string& stem : xmls) {
-        const fileview::TFileView view = fileview::ReadFileView(xmlDir / (stem + ".xml"));
-        CheckPages(PdfPages(pdfDir / (stem + ".pdf")), view, view.PeriodTo.substr(0, 4) + "年");
+        const fileview::TFileView view = fileview::ReadFileView(xmlDir / platform::PathFromUtf8(stem + ".xml"));
+        CheckPages(PdfPages(pdfDir / platform::PathFromUtf8(stem + ".pdf")), view, view.PeriodTo.substr(0, 4) + "年");
     }
 }
 

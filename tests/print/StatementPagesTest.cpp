@@ -2,15 +2,18 @@
 // longer than a page going on under its title, the equity grid's bands, a
 // file without statements, the header's fiscal year, and the PDF written
 // whole. The PDFs are read back with pdftotext (poppler).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +187,30 @@ TEST_F(StatementPagesTest, PdfIsWrittenWholeOrNotAtAll) {
     fs::create_directory(folder_ / "folder.pdf");
     EXPECT_THROW(WriteStatementsPdf(v, folder_ / "folder.pdf"), platform::EReplaceFileError);
     EXPECT_TRUE(fs::is_directory(folder_ / "folder.pdf"));
+}
+
+// The reader of the tests' PDFs fails the test with the reason when poppler
+// is missing or refuses the file, never gives an empty text as a PDF's.
+TEST_F(StatementPagesTest, PdfReaderFailsWithItsReason) {
+    const fs::path pdf = folder_ / "s.pdf";
+    WriteStatementsPdf(Company(), pdf);
+    const char* before = std::getenv("RENDO_POPPLER_DIR");
+    const std::optional<std::string> kept = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+    const fs::path empty = folder_ / "no-poppler";
+    fs::create_directory(empty);
+    setenv("RENDO_POPPLER_DIR", empty.string().c_str(), 1);
+    EXPECT_NONFATAL_FAILURE(rendo::testing::PdfText(pdf), "pdftotext (poppler-utils) was not found");
+    EXPECT_NONFATAL_FAILURE(rendo::testing::PdfFonts(pdf), "pdffonts (poppler-utils) was not found");
+    if (kept) {
+        setenv("RENDO_POPPLER_DIR", kept->c_str(), 1);
+    } else {
+        unsetenv("RENDO_POPPLER_DIR");
+    }
+    // A file that is no PDF: poppler's own status and message.
+    platform::ReplaceFile(folder_ / "not.pdf", "no PDF");
+    EXPECT_NONFATAL_FAILURE(rendo::testing::PdfText(folder_ / "not.pdf"), "ended with 1");
+    EXPECT_NONFATAL_FAILURE(rendo::testing::PdfText(folder_ / "none.pdf"), "no PDF to read with pdftotext");
+    EXPECT_NE(rendo::testing::PdfText(pdf).find("1 / 1"), std::string::npos);
 }
 
 }  // namespace

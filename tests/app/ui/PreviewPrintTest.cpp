@@ -138,6 +138,9 @@ TEST_F(PreviewPrintTest, PdfButtonSavesThePages) {
     EXPECT_TRUE(messages_.shown.empty());
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("98,765,432"), std::string::npos) << text;
+    const std::vector<rendo::testing::TPdfFont> fonts = rendo::testing::PdfFonts(pdf);
+    ASSERT_FALSE(fonts.empty());
+    for (const rendo::testing::TPdfFont& f : fonts) EXPECT_TRUE(f.Embedded) << f.Name << " is not embedded";
     for (const auto& e : fs::directory_iterator(folder_)) {
         EXPECT_EQ(e.path().extension(), ".pdf") << "a temporary left: " << e.path();
     }

@@ -23,6 +23,12 @@
 #include "support/ProcessFolder.h"
 #include "support/ScriptedMessages.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace rendo::testkit {
 namespace {
 
