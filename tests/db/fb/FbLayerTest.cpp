@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "FbCoreCases.h"
+#include "db/fb/ClientEnvironment.h"
 #include "platform/Text.h"
 
 namespace rendo::db::fb::testing {
@@ -304,6 +305,44 @@ TEST(FbEmbeddedTest, FolderNamesOverAServerAreTheServersToName) {
     EXPECT_FALSE(e.IsClientError()) << e.Message();
     EXPECT_FALSE(e.IsFileNameNotNameable());
 }
+
+#ifdef _WIN32
+// What each code page names, whatever this system's own is (the engine's
+// test above takes GetACP()): a character only as itself, never as the
+// default character nor as a look-alike.
+TEST(FbNameTest, CodePagesNameOnlyTheCharactersTheyHoldAsThemselves) {
+    struct Case {
+        const char* path;
+        unsigned codePage;
+        const char* shown;  // the characters named; "" when the page names the path
+    };
+    const Case cases[] = {
+        {"C:\\会計\\会社データ①髙﨑\\xracc.fdb", 932, ""},
+        {"C:\\会計\\ＡＢＣ商事\\xracc.fdb", 932, ""},
+        {"C:\\会計\\𠮷野家\\xracc.fdb", 932, "「𠮷」"},
+        {"C:\\Café\\xracc.fdb", 932, "「é」"},
+        {"C:\\Café Müller\\xracc.fdb", 1252, ""},
+        {"C:\\Ｄａｔａ\\xracc.fdb", 1252, "「Ｄ」「ａ」「ｔ」"},
+        {"C:\\会社データ①\\xracc.fdb", 1252, "「会」「社」「デ」「ー」「タ」など"},
+        {"C:\\会社データ①\\𠮷\\xracc.fdb", 65001, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.codePage));
+        const std::string problem = FileNameProblemInCodePage(c.path, c.codePage);
+        if (!*c.shown) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_NE(problem.find("コードページ " + std::to_string(c.codePage) + "）で表せない文字" + c.shown + "が"),
+                  std::string::npos)
+            << problem;
+        EXPECT_NE(problem.find(std::string("DBファイル: ") + c.path), std::string::npos) << problem;
+    }
+    // Bytes that are no UTF-8 are named so on every code page.
+    EXPECT_NE(FileNameProblemInCodePage("C:\\\x89\xEF\\xracc.fdb", 65001).find("C:\\\\x89\\xEF\\xracc.fdb"),
+              std::string::npos);
+}
+#endif
 
 TEST(FbNameTest, RemoteNamesAreToldFromLocalPaths) {
     struct Case {
