@@ -240,6 +240,13 @@ bool TDM::fnAccDatConnected(std::string_view host, std::string_view folder, bool
         if (writeInfo) dataInfoLink_->DatasetOpened(*this, f);
         return IBDatabaseDAT.Connected();
     } catch (const fb::EIBError& e) {
+        if (e.IsFileNameNotNameable()) {
+            // Never tried: the dataset is as sound as before. Logged as a
+            // failed open is; the message alone says what to rename.
+            ReportDbError(e, msg::kWhereAccDatConnected, "");
+            ShowErrorDetail(e.Message(), "", MsgIcon::Error);
+            return false;
+        }
         if (e.IsPermission()) {
             // Read-only, immutable or another user's file: the dataset is as
             // sound as before, and its state is left as it is.
@@ -435,7 +442,9 @@ std::string TDM::LogHeaderLine() const {
                            name[host.size()] == ':';
     return TimeText(Now()) + "," + OneLine(sd.ComputerName) + "," + std::to_string(sd.OperatorCode) +
            ",Serial=" + OneLine(sd.SerialText) + ",AppVer=" + OneLine(AppVersion) +
-           ",DBName=" + (hostNamed ? OneLine(name) : OneLine(host) + ":" + OneLine(name)) +
+           ",DBName=" +
+           (hostNamed ? OneLine(platform::EscapeInvalidUtf8(name))
+                      : OneLine(host) + ":" + OneLine(platform::EscapeInvalidUtf8(name))) +
            ",DataVer=" + OneLine(DataVersion);
 }
 

@@ -321,7 +321,9 @@ public:
     // Open the company dataset in `folder` (empty: DataPath) on `host`
     // (empty: ServerHost). Failures are reported and give false; a failure
     // other than the file being in use (EIBError::IsFileInUse) runs the
-    // damage check.
+    // damage check. A path the engine here cannot name
+    // (EIBError::IsFileNameNotNameable) is logged and shown in its own
+    // words, with no damage check: the file was never opened.
     bool fnAccDatConnected(std::string_view host, std::string_view folder, bool writeInfo);
     // Close the company dataset; returns 1. Never throws apart from
     // std::bad_alloc (failures of the data list's link are reported).

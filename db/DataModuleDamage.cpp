@@ -24,10 +24,11 @@ bool TDM::ValidateAccDat(int protocol, std::string_view host, std::string_view f
         const std::vector<std::string> lines = ValidateDatabaseFile(target, file);
         sound = IsValidationOutputSound(lines);
     } catch (const fb::EIBError& e) {
-        // A file that cannot be reached, one that others have open, or one
-        // this account may not open as validation needs has not been found
-        // damaged.
-        sound = e.IsBadAttachParameters() || e.IsFileInUse() || e.IsValidationRefusedInUse() || e.IsPermission();
+        // A file that cannot be reached, one that others have open, one
+        // this account may not open as validation needs, or one the engine
+        // here cannot name has not been found damaged.
+        sound = e.IsBadAttachParameters() || e.IsFileInUse() || e.IsValidationRefusedInUse() || e.IsPermission() ||
+                e.IsFileNameNotNameable();
     } catch (const std::exception&) {
         sound = false;
     }

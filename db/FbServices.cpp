@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/fb/ClientEnvironment.h"
 #include "db/fb/ClientLibrary.h"
 #include "db/fb/EIBError.h"
 #include "platform/Cp932.h"
@@ -143,6 +144,12 @@ unsigned Read16(const std::vector<unsigned char>& b, std::size_t at) {
 }  // namespace
 
 std::vector<std::string> ValidateDatabaseFile(const TServiceTarget& target, std::string_view file) {
+    // The engine here cannot name such a file: it would fail as it does on
+    // an open, and its failure says nothing of the file's state.
+    if (target.Host.empty()) {
+        if (std::string problem = fb::EngineFileNameProblem(file); !problem.empty())
+            throw fb::EIBError(fb::TIBClientError::FileNameNotNameable, problem);
+    }
     ServiceManager svc(target);
     Builder start(Firebird::IXpbBuilder::SPB_START);
     start.Tag(isc_action_svc_repair);

@@ -22,7 +22,8 @@ struct TServiceTarget {
 // Runs the repair-mode validation (validate, full, ignore checksums) of
 // `file` and gives the lines the service printed (a sound database prints
 // none). The service refuses while other attachments exist (335544461) and
-// fails with 335740952 for a damaged database.
+// fails with 335740952 for a damaged database. A local file the engine here
+// cannot name is refused first (fb::EIBError::IsFileNameNotNameable).
 // Throws fb::EIBError.
 std::vector<std::string> ValidateDatabaseFile(const TServiceTarget& target, std::string_view file);
 

@@ -70,6 +70,26 @@ Utf8Char DecodeUtf8(std::string_view text) {
     return {length, cp};
 }
 
+std::string EscapeInvalidUtf8(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Char c = DecodeUtf8(text);
+        if (c.length > 0) {
+            out.append(text.substr(0, c.length));
+            text.remove_prefix(c.length);
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(text.front());
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+        text.remove_prefix(1);
+    }
+    return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

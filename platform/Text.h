@@ -52,6 +52,12 @@ struct Utf8Char {
 // U+10FFFF, or a sequence cut short by the end of the text.
 Utf8Char DecodeUtf8(std::string_view text);
 
+// The text with each byte that starts no well-formed UTF-8 sequence written
+// as \xNN (two upper-case hex digits) and every well-formed character as it
+// is: a name the system gave as bytes (a folder named in an older encoding)
+// shown or logged without handing its raw bytes on.
+std::string EscapeInvalidUtf8(std::string_view text);
+
 // Whole-number text with a "," before every group of three digits counted
 // from the right: "-1234567" → "-1,234,567". A leading "-" is kept in front;
 // the rest is taken as digits as it stands.

@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "db/fb/FbMessages.h"
+#include "db/fb/FbText.h"
+#include "platform/Cp932.h"
+#include "platform/Text.h"
+
 namespace rendo::db::fb {
 
 namespace {
@@ -53,6 +58,11 @@ void EnsureUtf8FileNames() {
 void PrepareClientEnvironment(bool embedded) {
     EnsureUtf8FileNames();
     if (embedded) EnsureEmbeddedLockFolder();
+}
+
+std::string EngineFileNameProblem(std::string_view path) {
+    if (platform::IsValidUtf8(path)) return {};
+    return FormatMessage(msg::kFileNameNotUtf8, platform::EscapeInvalidUtf8(path));
 }
 
 }  // namespace rendo::db::fb

@@ -158,6 +158,10 @@ bool EIBError::IsBadAttachParameters() const noexcept { return !client_ && ibErr
 
 bool EIBError::IsValidationRefusedInUse() const noexcept { return HasStatusCode(kValidationRefusedInUseStatus); }
 
+bool EIBError::IsFileNameNotNameable() const noexcept {
+    return client_ && ibErrorCode_ == static_cast<std::int64_t>(TIBClientError::FileNameNotNameable);
+}
+
 bool EIBError::IsPermission() const noexcept {
     if (client_) return false;
     for (const StatusArg& arg : status_) {

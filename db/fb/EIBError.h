@@ -40,6 +40,7 @@ enum class TIBClientError : int {
     WrongDatabase,
     ValueTooLong,
     SqlTraceFailed,
+    FileNameNotNameable,
 };
 
 class EIBError : public std::runtime_error {
@@ -99,6 +100,11 @@ public:
     // configuration or lock folder) anywhere in the vector, or an
     // operating-system error argument EACCES, EPERM or EROFS.
     bool IsPermission() const noexcept;
+    // The engine in this process could not name the database file on this
+    // system, so it was never asked to open it (TIBDatabase::Open,
+    // CreateDatabase): the file is as it was, and the message says which
+    // name to change.
+    bool IsFileNameNotNameable() const noexcept;
     // One line for a log: every code and argument of the vector.
     std::string StatusText() const;
 

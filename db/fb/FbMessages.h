@@ -38,6 +38,24 @@ inline constexpr const char* kSqlTraceNotATrace = "SQLの記録ではないフ�
 inline constexpr const char* kSqlTraceBooksName = "データベースか情報ファイルの名前です（.fdb、.iniの名前には記録しません）";
 inline constexpr const char* kSqlTraceNotReadable = "SQLの記録ファイル %s を読み取れません。";
 inline constexpr const char* kSqlTraceBadLine = "SQLの記録ファイル %s の %d 行目はSQL文の記録ではありません。";
+// The engine in this process cannot name the database file on this system
+// (TIBDatabase refuses before it asks): the path follows "DBファイル: ", with
+// each byte that is no character shown as \xNN.
+inline constexpr const char* kFileNameNotUtf8 =
+    "データベースのフォルダ名またはファイル名に、文字として読めないバイトが含まれているため、"
+    "データベースを開けません。\r"
+    "DBファイル: %s\r"
+    "（\\x に続く2桁が、文字として読めないバイトです。）\r"
+    "フォルダ名を、このシステムで使える文字に変更してから、もう一度実行して下さい。";
+// The same on Windows, for characters the system's code page cannot hold:
+// the code page, the characters (each in 「」), the path.
+inline constexpr const char* kFileNameOutsideCodePage =
+    "データベースのフォルダ名またはファイル名に、このシステムの文字コード（コードページ %d）で"
+    "表せない文字%sが含まれているため、データベースを開けません。\r"
+    "DBファイル: %s\r"
+    "フォルダ名を、このシステムで使える文字に変更してから、もう一度実行して下さい。";
+// After the first few characters of kFileNameOutsideCodePage.
+inline constexpr const char* kMoreCharacters = "など";
 inline constexpr const char* kDecodeWarning = "データベースの文字列";
 
 }  // namespace rendo::db::fb::msg

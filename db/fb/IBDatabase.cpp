@@ -139,7 +139,15 @@ std::vector<unsigned char> TIBDatabase::BuildDpb(bool create, int pageSize, std:
 
 void TIBDatabase::Attach(bool create, int pageSize, std::string_view charset) {
     if (Connected()) throw ClientError(TIBClientError::AlreadyConnected, msg::kAlreadyConnected);
-    PrepareClientEnvironment(!IsRemoteName(databaseName_));
+    const bool embedded = !IsRemoteName(databaseName_);
+    // The engine here would fail on such a name with its generic text (and
+    // a look-alike could name another file): refused before it is asked. A
+    // server names its own files.
+    if (embedded) {
+        if (std::string problem = EngineFileNameProblem(databaseName_); !problem.empty())
+            throw EIBError(TIBClientError::FileNameNotNameable, problem);
+    }
+    PrepareClientEnvironment(embedded);
     const std::vector<unsigned char> dpb = BuildDpb(create, pageSize, charset);
     FbStatus st;
     FbRef<Firebird::IProvider> provider(detail::Master()->getDispatcher());

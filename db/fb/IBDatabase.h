@@ -54,14 +54,18 @@ public:
 
     // Connects. Throws EIBError: the server's error (335544344 missing or
     // locked file, 335544721 no server, 335544472 wrong login ...), or a
-    // client error for an unknown entry of Params or when connected already.
+    // client error for an unknown entry of Params or when connected already,
+    // or (FileNameNotNameable, before the engine is asked) for a local path
+    // that the engine in this process cannot name on this system
+    // (EngineFileNameProblem, ClientEnvironment.h). Over a server the server
+    // names the file: no such check.
     void Open();
     // Creates the database file (dialect, page size, default character
     // set of its text columns) and stays connected to it. The default is
     // NONE, the one under which the vendor characters survive: a column of
     // SJIS_0208 takes ① on write but refuses it on read (335544321 /
     // 335544565), while a NONE column keeps the connection's CP932 bytes
-    // as they are. Throws EIBError.
+    // as they are. Throws EIBError, as Open() does.
     void CreateDatabase(int pageSize = 8192, std::string_view defaultCharset = "NONE");
     // Ends every transaction of this database (rolling back) and detaches.
     // The connection counts as closed afterwards even when the server could

@@ -25,6 +25,7 @@
 #include "ExportFixture.h"
 #include "platform/OsCalls.h"
 #include "platform/SystemErrorText.h"
+#include "platform/Text.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -466,6 +467,65 @@ TEST_F(ExportTargetsTest, FoldersOfTheListAsTheSystemNamesThem) {
     EXPECT_EQ(r.Stderr.find(noBooks), r.Stderr.rfind(noBooks)) << r.Stderr;
     EXPECT_NE(r.Stderr.find("データセットの一覧のフォルダ名にUTF-8として読めないバイトがあります。"), std::string::npos)
         << r.Stderr;
+}
+
+// A dataset in a folder whose name the engine cannot name on this system
+// (on POSIX a name that is not UTF-8, here the bytes of 会社 in code page
+// 932; on Windows a character outside the system's code page, 932 or 1252:
+// 𠮷) is refused in the system's words, with the folder shown and escaped
+// where it has bytes that are no character: by a single run and by a group
+// run, each with its status, the failed open logged, and the dataset not
+// marked damaged (under a plain name it exports).
+TEST_F(ExportTargetsTest, DatasetFolderTheEngineCannotNameIsRefusedAndNotDamaged) {
+#ifdef _WIN32
+    const std::string name = "帳簿𠮷";
+    const std::string shown = name;
+#else
+    const std::string name = "\x89\xEF\x8E\xD0";
+    const std::string shown = "\\x89\\xEF\\x8E\\xD0";
+#endif
+    const char* refusal = "データベースのフォルダ名またはファイル名に、";
+    const char* whatToDo = "フォルダ名を、このシステムで使える文字に変更してから、もう一度実行して下さい。";
+    const fs::path folder = Folder() / platform::PathFromUtf8(name);
+    fs::copy(platform::PathFromUtf8(Dataset(kCorporation)), folder, fs::copy_options::recursive);
+    const std::string info = ReadFile(folder / "xracc.ini");
+    const std::string given = platform::Utf8FromPath(folder);
+    const std::string shownFile =
+        platform::Utf8FromPath(Folder()) + std::string(1, platform::PathSeparator()) + shown;
+
+    const TRunResult single = Export(kCorporation, {"--dataset", given, "--no-equity"});
+    EXPECT_EQ(single.ExitStatus, 2) << single.Stderr;
+    EXPECT_NE(single.Stderr.find(refusal), std::string::npos) << single.Stderr;
+    EXPECT_NE(single.Stderr.find(whatToDo), std::string::npos) << single.Stderr;
+    EXPECT_NE(single.Stderr.find("DBファイル: " + shownFile), std::string::npos) << single.Stderr;
+    // The engine's own text is not what the user reads.
+    EXPECT_EQ(single.Stderr.find("transliterate"), std::string::npos) << single.Stderr;
+    EXPECT_FALSE(fs::exists(Output()));
+    const std::string log = ReadFile(LogDir() / "ErrFbAccess.log");
+    EXPECT_NE(log.find("Error=TDM.fnAccDatConnected"), std::string::npos) << log;
+    EXPECT_NE(log.find(shown), std::string::npos) << log;
+#ifndef _WIN32
+    // Never the raw bytes: not on the terminal, not in the log.
+    EXPECT_EQ(single.Stderr.find(name), std::string::npos) << platform::EscapeInvalidUtf8(single.Stderr);
+    EXPECT_EQ(log.find(name), std::string::npos) << platform::EscapeInvalidUtf8(log);
+#endif
+
+    const fs::path report = Folder() / "report.csv";
+    const TRunResult group = Group({given, Dataset(kMedical)}, {"--report", report.string(), "--no-equity"});
+    EXPECT_EQ(group.ExitStatus, 2) << group.Stdout << group.Stderr;
+    EXPECT_NE(group.Stderr.find(refusal), std::string::npos) << group.Stderr;
+    const std::string csv = ReadFile(report);
+    EXPECT_NE(csv.find("\"失敗\""), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"作成\""), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("\"作成\""), csv.rfind("\"作成\"")) << csv;
+
+    // Nothing was marked: under a plain name the same books export.
+    EXPECT_EQ(ReadFile(folder / "xracc.ini"), info);
+    const fs::path plain = Folder() / "plain-name";
+    fs::rename(folder, plain);
+    const TRunResult again = Export(kCorporation, {"--dataset", plain.string(), "--no-equity"});
+    EXPECT_EQ(again.ExitStatus, 0) << again.Stderr;
+    EXPECT_TRUE(fs::exists(Output()));
 }
 
 }  // namespace

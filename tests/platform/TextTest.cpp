@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace rendo::platform;
 
@@ -161,6 +162,28 @@ TEST(TextTest, AppendUtf8ReadsBackThroughTheDecoder) {
         const Utf8Char d = DecodeUtf8(std::string_view(out).substr(1));
         EXPECT_EQ(d.length, out.size() - 1) << static_cast<unsigned>(cp);
         EXPECT_EQ(d.codePoint, cp);
+    }
+}
+
+// A name the system gave as bytes is shown with each byte that is no
+// character as \xNN, and with every character it has as it is.
+TEST(TextTest, EscapeInvalidUtf8ShowsOnlyTheBadBytesEscaped) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"/data/会社データ①", "/data/会社データ①"},
+        {"C:\\会計\\𠮷野家", "C:\\会計\\𠮷野家"},  // a backslash of the name stays one
+        // 会社 in code page 932, as a folder copied from an older system names it.
+        {"/data/\x89\xEF\x8E\xD0/xracc.fdb", "/data/\\x89\\xEF\\x8E\\xD0/xracc.fdb"},
+        {"\xFF\xFE", "\\xFF\\xFE"},
+        {"a\xE3\x80", "a\\xE3\\x80"},               // a character cut short by the end
+        {"\xE3\x80会", "\\xE3\\x80会"},               // ... and by another character
+        {"\xC0\x80", "\\xC0\\x80"},                   // an overlong NUL
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},         // a surrogate
+        {"\x80①", "\\x80①"},
+    };
+    for (const auto& [bytes, shown] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+        EXPECT_EQ(EscapeInvalidUtf8(bytes), shown);
     }
 }
 

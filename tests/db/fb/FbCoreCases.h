@@ -642,7 +642,8 @@ TEST_P(FbCoreTest, MissingDatabaseKeepsTheWholeStatus) {
 TEST_P(FbCoreTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
 #ifdef _WIN32
     // The engine names its files in the system's ANSI code page there: a
-    // Japanese folder opens on a Japanese system (code page 932) only.
+    // Japanese folder opens on a Japanese system (code page 932) only, and
+    // is refused elsewhere (FbEmbeddedTest.FoldersTheEngineCannotNameAre…).
     if (::GetACP() != 932) GTEST_SKIP() << "the system's code page is " << ::GetACP() << ", not 932 (Japanese)";
 #endif
     const std::filesystem::path dir = platform::PathFromUtf8(TestFolder()) / platform::PathFromUtf8("会社データ①");

@@ -4,10 +4,13 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FbCoreCases.h"
+#include "db/fb/ClientEnvironment.h"
+#include "platform/Text.h"
 
 namespace rendo::db::fb::testing {
 namespace {
@@ -193,6 +196,153 @@ TEST(FbTransactionTest, KindsGiveTheirParameterBlocks) {
         EXPECT_EQ(tr.TpbBytes(), c.tpb);
     }
 }
+
+// A database in a folder whose name the engine here cannot name on this
+// system (the engine fails on it with its generic "Cannot transliterate
+// character between character sets", and a look-alike would name another
+// file) is refused before the engine is asked, in the system's words, with
+// the file named as far as it can be shown; nothing is made there. A name
+// the engine can take opens. The system decides: on POSIX the name must be
+// UTF-8; on Windows each character must be one of the ANSI code page's own.
+TEST(FbEmbeddedTest, FoldersTheEngineCannotNameAreRefusedBeforeItIsAsked) {
+    struct Case {
+        const char* label;
+        std::string folder;  // the folder's name, as the path's bytes
+        const char* shown;   // a part of the refusal; null: the folder opens
+    };
+#ifdef _WIN32
+    const unsigned codePage = ::GetACP();
+    std::vector<Case> cases;
+    if (codePage == 932) {
+        cases = {
+            {"Japanese with a vendor character", "会社データ①髙﨑", nullptr},
+            {"full-width letters", "ＡＢＣ商事", nullptr},
+            {"a character outside code page 932", "𠮷野家", "「𠮷」"},
+            {"a Latin letter code page 932 has only as a look-alike", "Café", "「é」"},
+        };
+    } else if (codePage == 1252) {
+        // Under Wine in the C locale too.
+        cases = {
+            {"Latin letters", "Café Müller", nullptr},
+            {"Japanese", "会社データ①", "「会」「社」「デ」「ー」「タ」など"},
+            {"full-width letters, which code page 1252 has only as look-alikes", "Ｄａｔａ", "「Ｄ」「ａ」「ｔ」"},
+            {"a character outside every code page but UTF-8", "𠮷野家", "「𠮷」「野」「家」"},
+        };
+    } else {
+        GTEST_SKIP() << "the cases are written for code pages 932 and 1252; this system's is " << codePage;
+    }
+    const std::string codePageText = "コードページ " + std::to_string(codePage);
+#else
+    const std::vector<Case> cases = {
+        {"Japanese with a vendor character", "会社データ①髙﨑", nullptr},
+        {"a character outside code page 932", "𠮷野家", nullptr},
+        {"code page 932 bytes", "\x89\xEF\x8E\xD0", "/\\x89\\xEF\\x8E\\xD0/"},
+        {"a byte that starts no character", "books-\xFF", "/books-\\xFF/"},
+        {"a character cut short", "books-\xE3\x80", "/books-\\xE3\\x80/"},
+    };
+#endif
+    const std::filesystem::path base = platform::PathFromUtf8(TestFolder()) / "names";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Made under a plain name, then the folder renamed.
+        const std::filesystem::path plain = base / "plain";
+        std::filesystem::create_directories(plain);
+        {
+            TIBDatabase made;
+            Connect(made, kEmbedded, platform::Utf8FromPath(plain / "books.fdb"));
+            made.CreateDatabase();
+            made.Close();
+        }
+        const std::filesystem::path named = base / platform::PathFromUtf8(c.folder);
+        std::filesystem::rename(plain, named);
+        const std::string file = platform::Utf8FromPath(named / "books.fdb");
+        TIBDatabase db;
+        Connect(db, kEmbedded, file);
+        if (!c.shown) {
+            db.Open();
+            EXPECT_TRUE(db.Connected());
+            db.DropDatabase();
+        } else {
+            const EIBError e = Raised([&] { db.Open(); });
+            EXPECT_TRUE(e.IsFileNameNotNameable()) << e.StatusText() << " " << e.Message();
+            EXPECT_FALSE(db.Connected());
+            EXPECT_NE(e.Message().find(c.shown), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("フォルダ名を、このシステムで使える文字に変更"), std::string::npos) << e.Message();
+            EXPECT_TRUE(platform::IsValidUtf8(e.Message())) << platform::EscapeInvalidUtf8(e.Message());
+#ifdef _WIN32
+            EXPECT_NE(e.Message().find(codePageText), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.folder), std::string::npos) << e.Message();
+#endif
+            TIBDatabase created;
+            Connect(created, kEmbedded, platform::Utf8FromPath(named / "new.fdb"));
+            EXPECT_TRUE(Raised([&] { created.CreateDatabase(); }).IsFileNameNotNameable());
+            EXPECT_FALSE(std::filesystem::exists(named / "new.fdb"));
+            // The file is as it was: under a plain name again it opens.
+            std::filesystem::rename(named, plain);
+            TIBDatabase again;
+            Connect(again, kEmbedded, platform::Utf8FromPath(plain / "books.fdb"));
+            again.Open();
+            again.DropDatabase();
+        }
+        std::filesystem::remove_all(base / platform::PathFromUtf8(c.folder));
+        std::filesystem::remove_all(plain);
+    }
+}
+
+// A server names its own files: nothing is refused on this side. (Port 1 of
+// this machine has no Firebird server: the error is the network's.)
+TEST(FbEmbeddedTest, FolderNamesOverAServerAreTheServersToName) {
+    TIBDatabase db;
+#ifdef _WIN32
+    Connect(db, TRoad{"server", "127.0.0.1/1:", "RENDO", "unused"}, "C:\\𠮷野家\\books.fdb");
+#else
+    Connect(db, TRoad{"server", "127.0.0.1/1:", "RENDO", "unused"}, "/srv/\x89\xEF\x8E\xD0/books.fdb");
+#endif
+    db.SetConnectTimeout(3);
+    const EIBError e = Raised([&] { db.Open(); });
+    EXPECT_FALSE(e.IsClientError()) << e.Message();
+    EXPECT_FALSE(e.IsFileNameNotNameable());
+}
+
+#ifdef _WIN32
+// What each code page names, whatever this system's own is (the engine's
+// test above takes GetACP()): a character only as itself, never as the
+// default character nor as a look-alike.
+TEST(FbNameTest, CodePagesNameOnlyTheCharactersTheyHoldAsThemselves) {
+    struct Case {
+        const char* path;
+        unsigned codePage;
+        const char* shown;  // the characters named; "" when the page names the path
+    };
+    const Case cases[] = {
+        {"C:\\会計\\会社データ①髙﨑\\xracc.fdb", 932, ""},
+        {"C:\\会計\\ＡＢＣ商事\\xracc.fdb", 932, ""},
+        {"C:\\会計\\𠮷野家\\xracc.fdb", 932, "「𠮷」"},
+        {"C:\\Café\\xracc.fdb", 932, "「é」"},
+        {"C:\\Café Müller\\xracc.fdb", 1252, ""},
+        {"C:\\Ｄａｔａ\\xracc.fdb", 1252, "「Ｄ」「ａ」「ｔ」"},
+        {"C:\\会社データ①\\xracc.fdb", 1252, "「会」「社」「デ」「ー」「タ」など"},
+        {"C:\\会社データ①\\𠮷\\xracc.fdb", 65001, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.codePage));
+        const std::string problem = FileNameProblemInCodePage(c.path, c.codePage);
+        if (!*c.shown) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_NE(problem.find("コードページ " + std::to_string(c.codePage) + "）で表せない文字" + c.shown + "が"),
+                  std::string::npos)
+            << problem;
+        EXPECT_NE(problem.find(std::string("DBファイル: ") + c.path), std::string::npos) << problem;
+    }
+    // Bytes that are no UTF-8 are named so on every code page.
+    EXPECT_NE(FileNameProblemInCodePage("C:\\\x89\xEF\\xracc.fdb", 65001).find("C:\\\\x89\\xEF\\xracc.fdb"),
+              std::string::npos);
+}
+#endif
 
 TEST(FbNameTest, RemoteNamesAreToldFromLocalPaths) {
     struct Case {
