@@ -172,6 +172,10 @@ void ExportFixture::SetUp() {
     env_["RENDO_COMMON_APPDATA"] = AppData().string();
     env_["XDG_DOCUMENTS_DIR"] = (folder_ / "documents").string();
     env_["TEMP"] = WorkFolder().string();
+#ifdef _WIN32
+    // The system's temporary folder is %TMP% before %TEMP% (GetTempPath).
+    env_["TMP"] = WorkFolder().string();
+#endif
     env_["XDG_RUNTIME_DIR"] = RuntimeDir().string();
     env_["RENDO_OPERATOR_PASSWORD"] = std::string(kOperatorPassword);
     env_.erase("XDG_DATA_HOME");

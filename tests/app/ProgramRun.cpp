@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace rendo::app::testing {
@@ -82,10 +83,26 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
                                const std::function<bool()>& ready, int signal) {
     return RunProgramWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
         if (!ready()) return false;
-        ::kill(pid, signal);
+        SendStop(pid, signal);
         return true;
     });
 }
+
+bool SendStop(int pid, int signal) { return ::kill(pid, signal) == 0; }
+
+bool StopsWatched(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask & (1ull << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+bool UnderWine() { return false; }
 
 ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
 

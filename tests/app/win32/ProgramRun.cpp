@@ -1,11 +1,16 @@
 // Runs a program of ours for the end-to-end tests on Windows: CreateProcessW
 // with the wide command line and environment, standard input from NUL and
-// the outputs into files, ended with TerminateProcess at the limit.
+// the outputs into files, a console of its own (without a window) for the
+// console control events that ask it to stop, ended with TerminateProcess at
+// the limit or when a test kills it.
 #include "app/ExportFixture.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <signal.h>
+
+#include <cwctype>
 
 #include <chrono>
 #include <thread>
@@ -19,6 +24,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using platform::win32::Widen;
+
+// The exit code a process ended by the runner gets (TerminateProcess): read
+// back as "did not end by itself" (-1), as a POSIX process killed by a
+// signal.
+constexpr UINT kTerminated = 0x7E000009;
 
 HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -66,9 +76,12 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     const auto start = std::chrono::steady_clock::now();
+    // A console of its own: a console event sent to it reaches the program
+    // (and what it starts) alone, never the test program; the program stays
+    // in the console's one process group, where Ctrl+C is on.
     const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP, block.data(),
-                                          nullptr, &si, &pi);
+                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr, &si,
+                                          &pi);
     ::CloseHandle(in);
     ::CloseHandle(out);
     ::CloseHandle(err);
@@ -84,7 +97,7 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
         if (::WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > limitSeconds) {
-            ::TerminateProcess(pi.hProcess, 1);
+            ::TerminateProcess(pi.hProcess, kTerminated);
             ::WaitForSingleObject(pi.hProcess, INFINITE);
             killed = true;
             break;
@@ -95,7 +108,7 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hProcess);
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.ExitStatus = killed ? -1 : static_cast<int>(code);
+    r.ExitStatus = killed || code == kTerminated ? -1 : static_cast<int>(code);
     r.Stdout = TextOf(outFile);
     r.Stderr = TextOf(errFile);
     fs::remove(outFile);
@@ -124,20 +137,67 @@ TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::str
     return RunWatched(program, args, env, limitSeconds, watch);
 }
 
-// SIGINT and SIGTERM become the console's Ctrl+Break for the program's own
-// process group (what a console's user or a service stop sends); SIGKILL
-// ends it at once.
+// A stop request the system refused while the program still runs fails the
+// test: a stop that never arrived would pass for a run that ended first.
 TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, double limitSeconds,
                                const std::function<bool()>& ready, int signal) {
     return RunWatched(program, args, env, limitSeconds, [&](const std::string&, DWORD pid, HANDLE process) {
         if (!ready()) return false;
-        if (signal == SIGINT || signal == SIGTERM)
-            ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid);
-        else
-            ::TerminateProcess(process, 128 + signal);
+        if (!SendStop(static_cast<int>(pid), signal) && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+            ADD_FAILURE() << "the request to stop (" << signal << ") did not reach the running program";
         return true;
     });
+}
+
+bool SendStop(int pid, int signal) {
+    if (signal == kKill) {
+        HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+        if (process == nullptr) return false;
+        const bool ended = ::TerminateProcess(process, kTerminated) != 0;
+        ::CloseHandle(process);
+        return ended;
+    }
+    // Through the helper beside the programs: it attaches to the program's
+    // console, which this process cannot do without leaving its own.
+    const DWORD event = signal == SIGBREAK ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+    const fs::path helper = fs::path(RENDO_BINARY_DIR) / "bin" / "rendo-test-console-event.exe";
+    std::wstring command = rendo::test::QuotedArgument(helper.wstring()) + L" " + std::to_wstring(event) + L" " +
+                           std::to_wstring(pid);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                          &pi)) {
+        ADD_FAILURE() << "the console event's helper did not start: " << platform::win32::ErrorText(::GetLastError());
+        return false;
+    }
+    ::CloseHandle(pi.hThread);
+    DWORD code = 1;
+    if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    return code == 0;
+}
+
+bool StopsWatched(int pid) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(pid));
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    bool loaded = false;
+    for (BOOL more = ::Module32FirstW(snapshot, &module); more && !loaded; more = ::Module32NextW(snapshot, &module)) {
+        std::wstring name = module.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+        loaded = name == L"fbclient.dll";
+    }
+    ::CloseHandle(snapshot);
+    return loaded;
+}
+
+bool UnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Windows has no immutable flag (an access list that denies writing would
