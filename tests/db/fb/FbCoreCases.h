@@ -19,11 +19,20 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "db/fb/EIBError.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
+#include "platform/OsCalls.h"
+#include "ServerFolder.h"
 
 namespace rendo::db::fb::testing {
 
@@ -43,8 +52,13 @@ inline std::string TestFolder() {
     return dir.string();
 }
 
+// A server is handed the file by its own name of the folder
+// (tests/ServerFolder.h).
 inline void Connect(TIBDatabase& db, const TRoad& road, const std::string& path) {
-    db.SetDatabaseName(road.prefix + path);
+    const std::string name =
+        road.prefix.empty() ? path
+                            : platform::Utf8FromPath(rendo::testing::ServerFolderOf(platform::PathFromUtf8(path)));
+    db.SetDatabaseName(road.prefix + name);
     db.Params().clear();
     db.Params().push_back("user_name=" + road.user);
     db.Params().push_back("password=" + road.password);
@@ -632,23 +646,37 @@ TEST_P(FbCoreTest, MissingDatabaseKeepsTheWholeStatus) {
 
 // File names are UTF-8 all the way to the file system.
 TEST_P(FbCoreTest, DatabaseInAFolderWithAJapaneseNameOpensAgain) {
-    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / "会社データ①";
+#ifdef _WIN32
+    // Firebird 3's client on Windows names files in the system's ANSI code
+    // page: 932 on a Japanese Windows holds the name, another one may not.
+    const std::wstring wide = platform::PathFromUtf8("会社データ①").wstring();
+    BOOL lossy = FALSE;
+    if (::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, &lossy) == 0 ||
+        lossy)
+        GTEST_SKIP() << "the system's ANSI code page (" << ::GetACP()
+                     << ") cannot hold the folder's name, and Firebird 3 names files in it on Windows";
+#endif
+    // (Text becomes a path as UTF-8: on Windows a narrow string is read in
+    // the ANSI code page.)
+    const std::filesystem::path dir = std::filesystem::path(TestFolder()) / platform::PathFromUtf8("会社データ①");
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / (Road().label + ".fdb")).string();
-    std::filesystem::remove(path);
+    const std::filesystem::path file = dir / (Road().label + ".fdb");
+    const std::string path = platform::Utf8FromPath(file);
+    std::filesystem::remove(file);
     {
         TIBDatabase created;
         Connect(created, Road(), path);
         created.CreateDatabase();
         created.Close();
     }
-    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(file));
     TIBDatabase again;
     Connect(again, Road(), path);
     again.Open();
     EXPECT_TRUE(again.Connected());
     again.DropDatabase();
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_P(FbCoreTest, ServerErrorsCarryTheFirstCodeAndTheSqlCode) {
