@@ -12,6 +12,7 @@
 
 #include <cwctype>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -54,15 +55,26 @@ std::string TextOf(const fs::path& file) {
 TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
                       const std::function<bool(const std::string&, DWORD, HANDLE)>& whileRunning) {
-    const std::string id = std::to_string(::GetCurrentProcessId());
+    // A name of its own for every run: the console the system makes for a
+    // run may keep its handles a moment after the program's end.
+    static std::atomic<int> runs{0};
+    const std::string id = std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
     const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".out");
     const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".err");
     // The name without ".exe" is completed by CreateProcessW from the command line.
     std::wstring command = rendo::test::QuotedArgument(program.wstring());
     for (const std::string& a : args) command += L" " + rendo::test::QuotedArgument(Widen(a));
-    // The whole environment, as the caller gave it (the values as UTF-8).
+    // The whole environment, as the caller gave it (the values as UTF-8),
+    // with the system's own folder, which a Windows program cannot start
+    // without (an empty environment lost the command line under Wine).
+    std::map<std::string, std::string> all = env;
+    if (!env.contains("SystemRoot") && !env.contains("SYSTEMROOT")) {
+        wchar_t windows[MAX_PATH] = {};
+        const UINT n = ::GetWindowsDirectoryW(windows, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) all["SystemRoot"] = platform::win32::Narrow(windows);
+    }
     std::wstring block;
-    for (const auto& [k, v] : env) block += Widen(k) + L"=" + Widen(v) + L'\0';
+    for (const auto& [k, v] : all) block += Widen(k) + L"=" + Widen(v) + L'\0';
     block += L'\0';
 
     HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
@@ -111,8 +123,9 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     r.ExitStatus = killed || code == kTerminated ? -1 : static_cast<int>(code);
     r.Stdout = TextOf(outFile);
     r.Stderr = TextOf(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
+    std::error_code ec;
+    fs::remove(outFile, ec);
+    fs::remove(errFile, ec);
     return r;
 }
 
