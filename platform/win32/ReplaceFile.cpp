@@ -14,6 +14,7 @@
 
 #include <random>
 
+#include "platform/OsCalls.h"
 #include "platform/PlatformMessages.h"
 #include "platform/SystemErrorText.h"
 #include "platform/TerminationSignals.h"
@@ -94,6 +95,9 @@ fs::path ReplaceTarget(const fs::path& target) {
         file = fs::canonical(target, ec);
         if (ec) Fail(target, std::errc::no_such_file_or_directory, msg::kFileLinkDangling);
     }
+    // A device's reserved name is never opened (the system reports it as
+    // an ordinary file, and what is written to NUL is gone).
+    if (IsDeviceName(file)) Fail(target, std::errc::invalid_argument, msg::kFileNotRegular);
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
