@@ -83,6 +83,14 @@ bool StopsWatched(int pid);
 // True in a Windows program run by Wine.
 bool UnderWine();
 
+// Runs `script` with this machine's bash, its output thrown away, and gives
+// its exit status, -1 when it did not end within `limitSeconds` or could not
+// start. Under Wine that is the host's bash, started by its path on the
+// drive of "/"; Wine hands out no handle to wait on for a host program, so
+// the end is a file the script writes last. Folders go to it by their host
+// names (tests/ServerFolder.h).
+int RunHostShell(const std::string& script, double limitSeconds = 60);
+
 // A statement on a database ("host/port:path" or a local path) as `user`;
 // the rows of a query, none for `exec`.
 std::vector<std::vector<std::string>> RunSql(const std::string& database, std::string_view sql, bool exec,

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <thread>
 
+extern char** environ;
+
 namespace rendo::app::testing {
 namespace fs = std::filesystem;
 
@@ -103,6 +105,17 @@ bool StopsWatched(int pid) {
 }
 
 bool UnderWine() { return false; }
+
+int RunHostShell(const std::string& script, double limitSeconds) {
+    // With this process's environment, as system(3) runs it.
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return RunProgram("/bin/bash", {"-c", "(" + script + ") >/dev/null 2>&1"}, env, limitSeconds).ExitStatus;
+}
 
 ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }
 

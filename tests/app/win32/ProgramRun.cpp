@@ -208,6 +208,38 @@ bool StopsWatched(int pid) {
     return loaded;
 }
 
+int RunHostShell(const std::string& script, double limitSeconds) {
+    static std::atomic<int> runs{0};
+    const std::string name = "host-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    // RENDO_TEST_TMP is the host's path of the tests' folder.
+    const std::string hostDone = std::string(RENDO_TEST_TMP) + "/" + name + ".done";
+    const fs::path done = fs::path("Z:" RENDO_TEST_TMP) / (name + ".done");
+    const std::string wrapped = "(" + script + ") >/dev/null 2>&1; echo $? > '" + hostDone + ".part' && mv '" +
+                                hostDone + ".part' '" + hostDone + "'";
+    std::wstring command = L"\"Z:\\bin\\bash\" -c " + rendo::test::QuotedArgument(Widen(wrapped));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                          &pi))
+        return -1;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(done)) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string status = ReadFile(done);
+    std::error_code ec;
+    fs::remove(done, ec);
+    try {
+        return std::stoi(status);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 bool UnderWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
