@@ -134,8 +134,14 @@ public:
     const TServer& Server() const { return server_; }
     void Stop() {
         if (!started_) return;
-        [[maybe_unused]] const int rc = RunHostShell("source \"" + std::string(RENDO_SOURCE_DIR) +
-                                                  "/scripts/fbserver\" && fbserver_stop \"" + HostName() + "\"");
+        std::string script =
+            "source \"" + std::string(RENDO_SOURCE_DIR) + "/scripts/fbserver\" && fbserver_stop \"" + HostName() + "\"";
+#ifdef _WIN32
+        // The server's read-only files are read-only files to Windows, which
+        // the fixture's removal of the test's folder does not remove.
+        script += " && rm -rf \"" + HostName() + "\"";
+#endif
+        [[maybe_unused]] const int rc = RunHostShell(script);
         started_ = false;
     }
     // Frozen, then killed, as when the machine it runs on goes down.
