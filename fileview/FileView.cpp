@@ -453,6 +453,8 @@ TFileView ReadFileView(const std::filesystem::path& path) {
     };
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    // A device's name (NUL, CON, …, in any folder on Windows) is no file.
+    if (platform::IsDeviceName(path)) throw unreadable(std::string(viewmsg::kNotAFile));
     if (status.type() == std::filesystem::file_type::not_found) {
         throw EFileViewError(EFileViewError::TFault::NotFound,
                              std::string(viewmsg::kNoFile) + "\n" + platform::Utf8FromPath(path));

@@ -48,6 +48,8 @@ std::size_t MaxNameLength() noexcept { return NAME_MAX; }
 
 bool FolderWritable(const std::filesystem::path& folder) noexcept { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
+bool IsDeviceName(const std::filesystem::path&) noexcept { return false; }
+
 std::error_code CreatePrivateFile(const std::filesystem::path& file, std::string_view bytes) noexcept {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return {errno, std::generic_category()};

@@ -44,6 +44,12 @@ bool IsDevice(const std::filesystem::path& file) noexcept;
 // Whether the user may create files in `folder`.
 bool FolderWritable(const std::filesystem::path& folder) noexcept;
 
+// Whether `path` names a device by a reserved name, without opening it: on
+// Windows NUL, CON, PRN, AUX, COM1… and LPT1… in any folder (the system
+// takes "C:\out\NUL" for the device \\.\NUL); never on POSIX, where a
+// device is a file of its own kind (/dev/null), told apart by its status.
+bool IsDeviceName(const std::filesystem::path& path) noexcept;
+
 // Creates `file` exclusively (never through a symbolic link), readable and
 // writable by the user only, holding `bytes`. An existing file is left alone
 // and reported as std::errc::file_exists; a failed write removes the file.

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
     std::string html;
     CLI::App app("Shows the statements of an intermediate file: text on standard output, or one HTML page.",
                  "rendo-view");
+    // Options are "--" ones on every system: on Windows CLI11 would take a
+    // FILE written "/folder/rc.xml" (a path from the drive's root) for a
+    // "/option".
+    app.allow_windows_style_options(false);
     app.add_option("FILE", file, "the intermediate file")->required()->type_name("FILE");
     app.add_option("--html", html, "write the statements as one HTML page to OUT instead (new, or an earlier page replaced)")->type_name("OUT");
 #ifdef RENDO_WITH_PDF

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
@@ -62,13 +63,35 @@ bool IsDevice(const std::filesystem::path& file) noexcept {
 std::size_t MaxPathLength() noexcept { return MAX_PATH; }
 std::size_t MaxNameLength() noexcept { return 255; }
 
+bool IsDeviceName(const std::filesystem::path& path) noexcept {
+    if (path.empty()) return false;
+    std::wstring full(32768, L'\0');
+    const DWORD n = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return false;
+    full.resize(n);
+    // "\\.\NUL": the device itself, no file below it.
+    return full.rfind(L"\\\\.\\", 0) == 0 && full.find(L'\\', 4) == std::wstring::npos;
+}
+
 bool FolderWritable(const std::filesystem::path& folder) noexcept {
     // Access rights on Windows are lists the caller cannot judge alone: the
-    // folder is writable when a file can be made in it.
-    wchar_t name[MAX_PATH + 1] = {};
-    if (::GetTempFileNameW(folder.c_str(), L"rnd", 0, name) == 0) return false;
-    ::DeleteFileW(name);
-    return true;
+    // folder is writable when a file can be made in it. The trial file is
+    // made here and checked (GetTempFileName under Wine answers a name even
+    // where the file could not be made), and goes with its handle.
+    static std::atomic<unsigned> trials{0};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::filesystem::path name =
+            folder / (L".rendo-write-check." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+                      std::to_wstring(++trials) + L".tmp");
+        const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 std::error_code CreatePrivateFile(const std::filesystem::path& file, std::string_view bytes) noexcept {

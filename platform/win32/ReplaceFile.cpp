@@ -14,7 +14,9 @@
 
 #include <random>
 
+#include "platform/OsCalls.h"
 #include "platform/PlatformMessages.h"
+#include "platform/SystemErrorText.h"
 #include "platform/TerminationSignals.h"
 #include "platform/win32/Wide.h"
 
@@ -23,14 +25,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The reason in the words a POSIX build uses (platform/SystemErrorText.h)
+// where the code stands for one of those reasons, else the system's own.
 [[noreturn]] void Fail(const fs::path& target, DWORD error) {
     const std::error_code code(static_cast<int>(error), std::system_category());
-    throw EReplaceFileError(target, code, win32::ErrorText(error));
+    const std::string ours = SystemErrorText(code);
+    throw EReplaceFileError(target, code, ours != code.message() ? ours : win32::ErrorText(error));
 }
 
+// Our own reason, with the system's reason in our words after it (never
+// the C library's English).
 [[noreturn]] void Fail(const fs::path& target, std::errc err, std::string_view reason) {
     const std::error_code code = std::make_error_code(err);
-    throw EReplaceFileError(target, code, std::string(reason) + " (" + code.message() + ")");
+    throw EReplaceFileError(target, code, std::string(reason) + "（" + SystemErrorText(code) + "）");
 }
 
 std::wstring RandomHex() {
@@ -95,6 +102,9 @@ fs::path ReplaceTarget(const fs::path& target) {
         file = fs::canonical(target, ec);
         if (ec) Fail(target, std::errc::no_such_file_or_directory, msg::kFileLinkDangling);
     }
+    // A device's reserved name is never opened (the system reports it as
+    // an ordinary file, and what is written to NUL is gone).
+    if (IsDeviceName(file)) Fail(target, std::errc::invalid_argument, msg::kFileNotRegular);
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();

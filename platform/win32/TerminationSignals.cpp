@@ -1,8 +1,12 @@
 // On Windows the requests to stop come as console control events: Ctrl+C
 // (reported as SIGINT), Ctrl+Break (SIGBREAK), and the console's closing,
 // the user's logoff or the system's shutdown (SIGTERM). The system runs the
-// handler on a thread of its own; the process then ends with _exit(result)
-// as on POSIX.
+// handler on a thread of its own; the process then ends at once with the
+// result, as _exit ends it on POSIX: TerminateProcess of itself. (_exit on
+// Windows is ExitProcess, which runs every DLL's detach code and the C
+// runtime's thread clean-up while the other threads, stopped wherever they
+// were, may hold the locks those need: a group run stopped amid its workers
+// hung there, or crashed in the threads library.)
 #include "platform/TerminationSignals.h"
 
 #include <windows.h>
@@ -27,6 +31,13 @@ std::function<int(int)>& Handler() {
     return handler;
 }
 
+[[noreturn]] void EndNow(int result) {
+    // What the handler wrote to stderr (unbuffered) is with the system
+    // already; stdout's buffer is dropped, as _exit drops it on POSIX.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(result));
+    _exit(result);  // not reached
+}
+
 int SignalOf(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT: return SIGINT;
@@ -45,7 +56,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
         } catch (...) {
             result = 128 + signal;
         }
-        if (result != kCarryOn) _exit(result);
+        if (result != kCarryOn) EndNow(result);
     }
     return TRUE;
 }

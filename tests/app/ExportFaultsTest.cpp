@@ -12,6 +12,7 @@
 
 #include "ExportFixture.h"
 #include "platform/InstanceLock.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -43,6 +44,10 @@ public:
 
 TEST_P(ExportFaultsTest, EndsWithItsStatusAndLeavesTheOutputAlone) {
     const Fault& f = GetParam();
+#ifdef _WIN32
+    if (std::string_view(f.name) == "OutputFolderNotWritable" && !UnderWine())
+        GTEST_SKIP() << "a folder that takes no new file from an administrator: here only Wine's drive of the host's /";
+#endif
     WriteFile(Output(), "previous");
     const std::vector<std::string> extra = f.prepare(*this);
     const TRunResult r = Export(kCorporation, extra);
@@ -177,7 +182,15 @@ const Fault kFaults[] = {
      },
      2, "中間ファイルの保存先フォルダがありません。"},
     // What is not a regular file is refused before any work, and a FIFO is
-    // never opened (the run would hang on it).
+    // never opened (the run would hang on it). On Windows: a device, which
+    // a name such as NUL is in every folder (the file would be nothing).
+#ifdef _WIN32
+    {"OutputIsADevice",
+     [](ExportFixture& f) {
+         return std::vector<std::string>{"--output", (static_cast<ExportFaultsTest&>(f).Folder() / "NUL").string()};
+     },
+     2, "中間ファイルの保存先に書き込めません。"},
+#else
     {"OutputIsAFifo",
      [](ExportFixture& f) {
          const fs::path pipe = static_cast<ExportFaultsTest&>(f).Folder() / "pipe";
@@ -185,6 +198,7 @@ const Fault kFaults[] = {
          return std::vector<std::string>{"--output", pipe.string()};
      },
      2, "中間ファイルの保存先に書き込めません。"},
+#endif
     {"OutputIsAFolder",
      [](ExportFixture& f) {
          return std::vector<std::string>{"--output", static_cast<ExportFaultsTest&>(f).Folder().string()};
@@ -215,10 +229,15 @@ const Fault kFaults[] = {
          return std::vector<std::string>{"--assignments", file.string()};
      },
      2, "割り当て設定ファイルが大きすぎます。"},
-    // /proc/sys takes no new file, even from the superuser.
+    // /proc/sys takes no new file, even from the superuser (under Wine on
+    // the drive of the host's "/").
     {"OutputFolderNotWritable",
      [](ExportFixture&) {
+#ifdef _WIN32
+         return std::vector<std::string>{"--output", "Z:\\proc\\sys\\rc.xml"};
+#else
          return std::vector<std::string>{"--output", "/proc/sys/rc.xml"};
+#endif
      },
      2, "中間ファイルの保存先フォルダに書き込めません。"},
 };
@@ -231,12 +250,27 @@ class ExportDetailsTest : public ExportFixture {};
 // A system folder named with a character CP932 cannot hold is used as
 // given: the command line's values are never written into a settings file.
 TEST_F(ExportDetailsTest, SystemFolderOutsideCp932IsUsedAsGiven) {
-    const fs::path link = Folder() / "帳簿😀";
+    const fs::path link = Folder() / platform::PathFromUtf8("帳簿😀");
+#ifdef _WIN32
+    // A copy where a link cannot be made (Wine makes none); the data list
+    // in it names the same datasets.
+    fs::copy(SystemFolder(), link, fs::copy_options::recursive);
+#else
     fs::create_directory_symlink(SystemFolder(), link);
+#endif
     const TRunResult r =
         Export(kCorporation, {"--assignments", GoodAssignments().string(), "--system-dir", link.string()});
+#ifdef _WIN32
+    // Firebird 3's client names files in the system's ANSI code page on
+    // Windows, which holds no 😀 (not even 932): the system database cannot
+    // be opened there, and the run says so and ends.
+    EXPECT_EQ(r.ExitStatus, 2) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("財務システムデータベースの接続処理に失敗しました。"), std::string::npos) << r.Stderr;
+    EXPECT_FALSE(fs::exists(Output()));
+#else
     EXPECT_EQ(r.ExitStatus, 0) << r.Stderr;
     EXPECT_TRUE(fs::exists(Output()));
+#endif
     // Nothing of the server settings (with its PASSWORD=) was left in the work folder.
     for (const auto& entry : fs::directory_iterator(WorkFolder())) {
         EXPECT_EQ(ReadFile(entry.path()).find("PASSWORD="), std::string::npos) << entry.path();
@@ -247,16 +281,23 @@ TEST_F(ExportDetailsTest, SystemFolderOutsideCp932IsUsedAsGiven) {
 // a link) is refused before any work, and that file keeps its bytes.
 TEST_F(ExportDetailsTest, OutputNamingAFileOfTheRunIsRefusedAndTheFileKept) {
     const fs::path dataset = Dataset(kCorporation);
-    fs::create_symlink(dataset / "xracc.fdb", Folder() / "books-link.xml");
-    const std::vector<std::pair<const char*, fs::path>> cases = {
+    std::error_code noLink;
+    fs::create_symlink(dataset / "xracc.fdb", Folder() / "books-link.xml", noLink);
+    std::vector<std::pair<const char*, fs::path>> cases = {
         {"dataset database", dataset / "xracc.fdb"},
         {"dataset information file", dataset / "xracc.ini"},
         {"system database", fs::path(SystemFolder()) / "xraccdef.fdb"},
-        {"link to the dataset database", Folder() / "books-link.xml"},
         {"assignments file", GoodAssignments()},
         {"server settings", IniDir() / "xrzaimu.ini"},
         {"installed-product record", AppData() / "registry.ini"},
     };
+#ifdef _WIN32
+    // The record is the registry's on Windows: no file to name.
+    cases.pop_back();
+#else
+    ASSERT_FALSE(noLink) << noLink.message();
+#endif
+    if (!noLink) cases.emplace_back("link to the dataset database", Folder() / "books-link.xml");
     for (const auto& [name, target] : cases) {
         const bool existed = fs::exists(target);
         const std::string before = existed ? ReadFile(target) : "";
@@ -276,6 +317,7 @@ TEST_F(ExportDetailsTest, OutputNamingAFileOfTheRunIsRefusedAndTheFileKept) {
             EXPECT_TRUE(after == before) << name;
         }
     }
+    if (noLink) GTEST_SKIP() << "the other cases passed; a link cannot be made here: " << noLink.message();
     EXPECT_TRUE(fs::is_symlink(Folder() / "books-link.xml"));
 }
 
@@ -498,7 +540,14 @@ protected:
     void UseProgramWith(const std::optional<std::string>& appInfo) {
         const fs::path bin = Folder() / "bin";
         fs::create_directories(bin);
+#ifdef _WIN32
+        // The DLLs it runs with (Qt, the Firebird client and its engine)
+        // stay beside the original, found on the search path.
+        fs::copy_file(program_.string() + ".exe", bin / "rendo-export.exe");
+        env_["PATH"] = program_.parent_path().string() + ";" + env_["PATH"];
+#else
         fs::copy_file(program_, bin / "rendo-export");
+#endif
         if (appInfo) WriteFile(bin / "AppInfo.ini", *appInfo);
         program_ = bin / "rendo-export";
     }
@@ -527,6 +576,10 @@ TEST_F(StartUpRefusalTest, AppInfoWithoutOem) {
 }
 
 TEST_F(StartUpRefusalTest, InstalledProductTooOld) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the installed-product record is the registry's on Windows, one for every program in the tests' "
+                    "prefix: a test cannot change it for itself";
+#endif
     WriteFile(AppData() / "registry.ini", RegistryText("8.9.9"));
     ExpectRefused(Export(kCorporation),
                   "このアプリケーションはインストールされている「クオーベル財務」のバージョンに対応していません。\n"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -56,6 +57,39 @@ TRunResult RunProgramWatched(const std::filesystem::path& program, const std::ve
 TRunResult RunProgramSignalled(const std::filesystem::path& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, double limitSeconds,
                                const std::function<bool()>& ready, int signal);
+
+// kill -9: the program ends at once wherever it is (Windows: TerminateProcess).
+#ifdef _WIN32
+inline constexpr int kKill = 9;
+#else
+inline constexpr int kKill = SIGKILL;
+#endif
+
+// Sends `signal` to the program `pid` started by the runner; false when the
+// system refused. POSIX: kill(2). Windows, where a program is asked to stop
+// by a console control event and each started program has a console of its
+// own: SIGBREAK is Ctrl+Break, SIGINT and SIGTERM are Ctrl+C (the event a
+// program can send to another one's console; the program reports it as
+// SIGINT), kKill is TerminateProcess.
+bool SendStop(int pid, int signal);
+
+// True once rendo-export watches the requests to stop, so that one sent
+// from now on ends the run the program's own way. POSIX: the termination
+// signals are blocked (/proc/<pid>/status). Windows: the Firebird client is
+// loaded, which the program does only once its console handler is in
+// place.
+bool StopsWatched(int pid);
+
+// True in a Windows program run by Wine.
+bool UnderWine();
+
+// Runs `script` with this machine's bash, its output thrown away, and gives
+// its exit status, -1 when it did not end within `limitSeconds` or could not
+// start. Under Wine that is the host's bash, started by its path on the
+// drive of "/"; Wine hands out no handle to wait on for a host program, so
+// the end is a file the script writes last. Folders go to it by their host
+// names (tests/ServerFolder.h).
+int RunHostShell(const std::string& script, double limitSeconds = 60);
 
 // A statement on a database ("host/port:path" or a local path) as `user`;
 // the rows of a query, none for `exec`.

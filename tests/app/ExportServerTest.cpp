@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "ExportFixture.h"
+#include "ServerFolder.h"
 #include "app/AppMessages.h"
 #include "db/DataModuleMessages.h"
 
@@ -44,12 +45,13 @@ protected:
         options.server = server.Host;
         options.user = server.User;
         options.password = server.Password;
-        // The server creates database files, not folders.
+        // The server creates database files, not folders; it is handed its
+        // own names of them (tests/ServerFolder.h).
         for (std::size_t n = 1; n <= kinds.size(); ++n) {
             const std::string number = std::to_string(n);
             fs::create_directories(Folder() / name / "data" / (std::string(4 - number.size(), '0') + number));
         }
-        serverBooks_ = sample::BuildSampleBooks(Folder() / name, kinds, options);
+        serverBooks_ = sample::BuildSampleBooks(rendo::testing::ServerFolderOf(Folder() / name), kinds, options);
         WriteFile(IniDir() / "xrzaimu.ini", "[LOCAL]\r\nHOSTNAME=\r\nSYSDIR=" + SystemFolder() +
                                                 "\r\n[SERVER]\r\nHOSTNAME=\r\nSYSDIR=\r\nUSER=" + server.User +
                                                 "\r\nPASSWORD=" + Capitals(server.Password) + "\r\n");
@@ -60,15 +62,15 @@ protected:
     }
     // A statement on the server books' system database, through the server.
     void ExecServerSystem(const TServer& server, const std::string& sql) const {
-        RunSql(server.Host + ":" + (serverBooks_.systemFolder / "xraccdef.fdb").string(), sql, true, server.User,
-               server.Password);
+        RunSql(server.Host + ":" + (serverBooks_.systemFolder / "xraccdef.fdb").generic_string(), sql, true,
+               server.User, server.Password);
     }
     std::vector<std::string> ServerArgs(const TServer& server, const fs::path& output) const {
-        return {"--dataset",     serverBooks_.datasets.at(0).folder.string(),
+        return {"--dataset",     serverBooks_.datasets.at(0).folder.generic_string(),
                 "--operator",    std::to_string(kOperatorCode),
                 "--output",      output.string(),
                 "--host",        server.Host,
-                "--system-dir",  serverBooks_.systemFolder.string(),
+                "--system-dir",  serverBooks_.systemFolder.generic_string(),
                 "--assignments", GoodAssignments().string()};
     }
 
@@ -101,21 +103,29 @@ TEST_F(ExportServerTest, ClientServerWritesWhatStandaloneWrites) {
     // computer still sees the file.
     const fs::path datasetFile = serverBooks_.datasets.at(0).folder / "xracc.fdb";
     ASSERT_TRUE(fs::exists(datasetFile));
-    ExecServerSystem(server, "DELETE FROM SERVERFILE WHERE PATHNAME='" + datasetFile.string() + "'");
+    ExecServerSystem(server, "DELETE FROM SERVERFILE WHERE PATHNAME='" + datasetFile.generic_string() + "'");
     const TRunResult gone = Run(ServerArgs(server, Folder() / "out" / "gone.xml"));
     EXPECT_EQ(gone.ExitStatus, 2) << gone.Stderr;
     EXPECT_NE(gone.Stderr.find("このフォルダには財務データがありません。"), std::string::npos) << gone.Stderr;
     EXPECT_FALSE(fs::exists(Folder() / "out" / "gone.xml"));
 }
 
+// The host's Firebird server, under Wine too ("/" is drive Z:).
+fs::path HostServerProgram() {
+#ifdef _WIN32
+    return "Z:\\usr\\sbin\\firebird";
+#else
+    return "/usr/sbin/firebird";
+#endif
+}
+
 // A server of this test's own, through scripts/fbserver.
 class PrivateServer {
 public:
     explicit PrivateServer(fs::path folder) : folder_(std::move(folder)) {
-        const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
-                                    "/scripts/fbserver\" && fbserver_start \"" + folder_.string() +
-                                    "\"' >/dev/null 2>&1";
-        started_ = std::system(command.c_str()) == 0 && fs::exists(folder_ / "env");
+        started_ = RunHostShell("source \"" + std::string(RENDO_SOURCE_DIR) + "/scripts/fbserver\" && fbserver_start \"" +
+                             HostName() + "\"") == 0 &&
+                   fs::exists(folder_ / "env");
         if (!started_) return;
         std::istringstream env(ReadFile(folder_ / "env"));
         for (std::string line; std::getline(env, line);) {
@@ -133,23 +143,38 @@ public:
     const TServer& Server() const { return server_; }
     void Stop() {
         if (!started_) return;
-        const std::string command = "bash -c 'source \"" + std::string(RENDO_SOURCE_DIR) +
-                                    "/scripts/fbserver\" && fbserver_stop \"" + folder_.string() +
-                                    "\"' >/dev/null 2>&1";
-        [[maybe_unused]] const int rc = std::system(command.c_str());
+        std::string script =
+            "source \"" + std::string(RENDO_SOURCE_DIR) + "/scripts/fbserver\" && fbserver_stop \"" + HostName() + "\"";
+#ifdef _WIN32
+        // The server's read-only files are read-only files to Windows, which
+        // the fixture's removal of the test's folder does not remove.
+        script += "; rm -rf \"" + HostName() + "\"";
+#endif
+        [[maybe_unused]] const int rc = RunHostShell(script);
         started_ = false;
     }
-    pid_t Pid() const { return pid_; }
+    // Frozen, then killed, as when the machine it runs on goes down.
+    void Freeze() const {
+#ifdef _WIN32
+        const std::string pid = std::to_string(pid_);
+        RunHostShell("kill -STOP " + pid + "; kill -KILL " + pid);
+#else
+        ::kill(pid_, SIGSTOP);
+        ::kill(pid_, SIGKILL);
+#endif
+    }
 
 private:
+    std::string HostName() const { return rendo::testing::ServerFolderOf(folder_).generic_string(); }
+
     fs::path folder_;
     bool started_ = false;
     TServer server_;
-    pid_t pid_ = 0;
+    int pid_ = 0;
 };
 
 TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
-    if (!fs::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
+    if (!fs::exists(HostServerProgram())) GTEST_SKIP() << "no Firebird server installed";
     // The summary comes just before the export starts: the server is
     // frozen at that moment, so the export is caught waiting on it, and
     // then killed, as when the machine it runs on goes down. On a busy
@@ -164,8 +189,7 @@ TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
         const TRunResult r =
             RunProgram(program_, ServerArgs(server.Server(), output), env_, 60, [&](const std::string& out) {
                 if (out.find("【制限事項】") == std::string::npos) return false;
-                ::kill(server.Pid(), SIGSTOP);
-                ::kill(server.Pid(), SIGKILL);
+                server.Freeze();
                 stopped = true;
                 return true;
             });

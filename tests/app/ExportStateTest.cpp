@@ -4,7 +4,6 @@
 // that an earlier abnormal end left behind; and a dataset the user may not
 // write, which is not damaged.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "ExportFixture.h"
 #include "db/fb/IBDatabase.h"
 #include "app/HeadlessExport.h"
+#include "platform/OsCalls.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/ReplaceFile.h"
 #include "platform/TerminationSignals.h"
@@ -48,7 +48,7 @@ TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
     TRunResult killed;
     for (int attempt = 0; attempt < 5; ++attempt) {
         killed = ExportSignalled(
-            kCorporation, {"--no-equity"}, [this] { return InUse(); }, SIGKILL);
+            kCorporation, {"--no-equity"}, [this] { return InUse(); }, kKill);
         if (killed.ExitStatus != 0) break;
     }
     ASSERT_EQ(killed.ExitStatus, -1) << killed.Stderr;
@@ -58,8 +58,14 @@ TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
     WriteFile(out / ".rc.xml.0123456789abcdef.tmp", "half");
     WriteFile(out / ".rc.xml.keep", "not ours");
     WriteFile(out / ".other.xml.0123456789abcdef.tmp", "another file's");
+    std::vector<std::string> kept = {".other.xml.0123456789abcdef.tmp", ".rc.xml.keep", "rc.xml"};
+#ifndef _WIN32
+    // (On Windows the folder's access list keeps other users out: a
+    // temporary of ours by name there is the user's own.)
     WriteFile(out / ".rc.xml.fedcba9876543210.tmp", "another user's");
     ASSERT_EQ(::chown((out / ".rc.xml.fedcba9876543210.tmp").c_str(), 65534, 65534), 0);
+    kept.insert(kept.begin() + 1, ".rc.xml.fedcba9876543210.tmp");
+#endif
     WriteFile(WorkFolder() / "rendo-export-server.ini", "[SERVER]\nPASSWORD=secret\n");
 
     const TRunResult r = Export(kCorporation, {"--no-equity"});
@@ -68,12 +74,22 @@ TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
         << r.Stderr;
     EXPECT_NE(Info().find("STATUS=1"), std::string::npos) << Info();
     EXPECT_EQ(Info().find("RENDOOWNER"), std::string::npos) << Info();
-    EXPECT_EQ(Listing(out), (std::vector<std::string>{".other.xml.0123456789abcdef.tmp", ".rc.xml.fedcba9876543210.tmp",
-                                                      ".rc.xml.keep", "rc.xml"}));
+    EXPECT_EQ(Listing(out), kept);
     EXPECT_FALSE(fs::exists(WorkFolder() / "rendo-export-server.ini"));
 }
 
 class ExportSignalTest : public ExportStateTest, public ::testing::WithParamInterface<int> {};
+
+// The requests to stop a program gets, by the name the program reports: on
+// Windows the console's Ctrl+C and Ctrl+Break (the runner sends SIGTERM as
+// Ctrl+C there, and the system has no hangup).
+std::string SignalName(int signal) {
+#ifdef _WIN32
+    return signal == SIGINT ? "SIGINT" : "SIGBREAK";
+#else
+    return signal == SIGHUP ? "SIGHUP" : signal == SIGINT ? "SIGINT" : "SIGTERM";
+#endif
+}
 
 // A signal that asks the program to stop ends the run with status 2, the
 // dataset's state back to normal and nothing written. The signal may come
@@ -82,13 +98,17 @@ class ExportSignalTest : public ExportStateTest, public ::testing::WithParamInte
 // then ends on its own with the status of a written file. Either way the output is wholly the run's with
 // status 0, or untouched with status 2.
 TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
+#ifdef _WIN32
+    if (GetParam() == SIGBREAK && UnderWine())
+        GTEST_SKIP() << "Wine delivers no Ctrl+Break to a program (GenerateConsoleCtrlEvent sends only Ctrl+C there)";
+#endif
     WriteFile(Output(), "previous");
     // A folder without its information file gets one from a short open and
     // close before the run's own open; the signal is meant for the latter.
     WriteFile(InfoFile(), "[DATASTS]\r\nSTATUS=1\r\n");
     const TRunResult r = ExportSignalled(
         kCorporation, {"--no-equity"}, [this] { return InUse(); }, GetParam());
-    const std::string name = GetParam() == SIGHUP ? "SIGHUP" : GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
+    const std::string name = SignalName(GetParam());
     if (r.ExitStatus == 0) {
         // The signal came once the file was in place, or after the run had
         // ended: never a stop reported beside a written file.
@@ -115,7 +135,7 @@ TEST_P(ExportSignalTest, EndsTheRunWithTheStateSetBack) {
 // file is in place and the run goes on to its normal end.
 TEST_F(ExportStateTest, SignalAfterTheFileIsInPlaceLetsTheRunEnd) {
     THeadlessOptions options;
-    options.Output = Output();
+    options.Output = platform::Utf8FromPath(Output());
     const TOutputBefore none = OutputBeforeRun(Output());
     EXPECT_FALSE(none.Existed);
     EXPECT_EQ(EndOnSignal(SIGTERM, options, none), kExitFailed);
@@ -125,12 +145,22 @@ TEST_F(ExportStateTest, SignalAfterTheFileIsInPlaceLetsTheRunEnd) {
     EXPECT_EQ(EndOnSignal(SIGTERM, options, before), kExitFailed);
     platform::ReplaceFile(Output(), "<?xml?>");
     EXPECT_EQ(EndOnSignal(SIGTERM, options, before), platform::kCarryOn);
+#ifdef _WIN32
+    EXPECT_EQ(EndOnSignal(SIGBREAK, options, none), platform::kCarryOn);
+#else
     EXPECT_EQ(EndOnSignal(SIGHUP, options, none), platform::kCarryOn);
+#endif
 }
 
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGINT, SIGBREAK), [](const auto& info) {
+    return std::string(info.param == SIGINT ? "Interrupt" : "Break");
+});
+#else
 INSTANTIATE_TEST_SUITE_P(Signals, ExportSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT), [](const auto& info) {
     return std::string(info.param == SIGHUP ? "Hangup" : info.param == SIGINT ? "Interrupt" : "Terminate");
 });
+#endif
 
 struct LeftState {
     const char* name;

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "ExportFixture.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::app::testing {
 namespace {
@@ -27,28 +26,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // The name part of a temporary of `name` as the program makes it (a name
-// longer than 64 bytes is cut at a character's start).
+// longer than 64 bytes is cut at a character's start; not on Windows, whose
+// names are limited in characters, not bytes, and hold the whole name).
 std::string TemporaryOf(const std::string& name, const char* hex = "0123456789abcdef") {
     std::string base = name;
+#ifndef _WIN32
     if (base.size() > 64) {
         std::size_t cut = 64;
         while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
         base.resize(cut);
     }
+#endif
     return "." + base + "." + hex + ".tmp";
-}
-
-// True once the program holds the termination signals for its watch.
-bool SignalsHeld(int pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigBlk:", 0) == 0) {
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            return (mask & (1ull << (SIGTERM - 1))) != 0;
-        }
-    }
-    return false;
 }
 
 class ExportStopsTest : public ExportFixture {
@@ -76,7 +65,7 @@ protected:
 TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirNames) {
     std::string company;
     for (int i = 0; i < 30; ++i) company += "漢";
-    const fs::path output = Output().parent_path() / (company + ".xml");  // 94 bytes
+    const fs::path output = Output().parent_path() / platform::PathFromUtf8(company + ".xml");  // 94 bytes
     const std::vector<std::pair<fs::path, std::string>> left = {
         {output.parent_path(), TemporaryOf(output.filename().string())},
         {WorkFolder(), TemporaryOf("MiratosRendo.ini")},
@@ -85,12 +74,13 @@ TEST_F(ExportStopsTest, TemporariesOfAKilledRunAreRemovedByTheNextWhateverTheirN
     };
     for (const auto& [folder, name] : left) {
         fs::create_directories(folder);
-        WriteFile(folder / name, "half");
+        WriteFile(folder / platform::PathFromUtf8(name), "half");
     }
     WriteFile(output.parent_path() / ".other.xml.0123456789abcdef.tmp", "another file's");
     const TRunResult r = Export(kCorporation, {"--no-equity", "--output", output.string()});
     ASSERT_EQ(r.ExitStatus, 0) << r.Stderr;
-    for (const auto& [folder, name] : left) EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
+    for (const auto& [folder, name] : left)
+        EXPECT_FALSE(fs::exists(folder / platform::PathFromUtf8(name))) << platform::Utf8FromPath(folder) << " " << name;
     EXPECT_EQ(Names(output.parent_path()),
               (std::set<std::string>{".other.xml.0123456789abcdef.tmp", output.filename().string()}));
 
@@ -131,12 +121,12 @@ TEST_F(ExportStopsTest, StopAtAnyMomentEndsWithTheProgramsOwnStatus) {
         const TRunResult r = RunProgramWatched(program_, args, env_, 60, [&](const std::string&, int pid) {
             if (held == std::chrono::steady_clock::time_point{}) {
                 // Busy until the program holds the signals, then the delay.
-                for (int i = 0; i < 200000 && !SignalsHeld(pid); ++i) {
+                for (int i = 0; i < 200000 && !StopsWatched(pid); ++i) {
                 }
                 held = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_until(held + std::chrono::milliseconds(ms));
-            sent = ::kill(pid, SIGTERM) == 0;
+            sent = SendStop(pid, SIGTERM);
             return true;
         });
         ASSERT_TRUE(r.ExitStatus == 0 || r.ExitStatus == 2) << r.ExitStatus << "\n" << r.Stderr;
@@ -172,12 +162,12 @@ TEST_F(ExportStopsTest, StopAtAnyMomentEndsWithTheProgramsOwnStatus) {
                                                "--no-equity"};
         const TRunResult r = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int pid) {
             if (held == std::chrono::steady_clock::time_point{}) {
-                for (int i = 0; i < 200000 && !SignalsHeld(pid); ++i) {
+                for (int i = 0; i < 200000 && !StopsWatched(pid); ++i) {
                 }
                 held = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_until(held + std::chrono::milliseconds(ms));
-            ::kill(pid, SIGTERM);
+            SendStop(pid, SIGTERM);
             return true;
         });
         ASSERT_TRUE(r.ExitStatus == 0 || r.ExitStatus == 2) << r.ExitStatus << "\n" << r.Stderr;
@@ -229,12 +219,12 @@ TEST_F(ExportStopsTest, StopOfSeveralWorkersLeavesEveryFileWholeAndEveryStateNor
                                                "--jobs",       "4"};
         const TRunResult r = RunProgramWatched(program_, args, env_, 120, [&](const std::string&, int pid) {
             if (held == std::chrono::steady_clock::time_point{}) {
-                for (int i = 0; i < 200000 && !SignalsHeld(pid); ++i) {
+                for (int i = 0; i < 200000 && !StopsWatched(pid); ++i) {
                 }
                 held = std::chrono::steady_clock::now();
             }
             std::this_thread::sleep_until(held + std::chrono::milliseconds(ms));
-            ::kill(pid, SIGTERM);
+            SendStop(pid, SIGTERM);
             return true;
         });
         ASSERT_TRUE(r.ExitStatus == 0 || r.ExitStatus == 2) << r.ExitStatus << "\n" << r.Stderr;

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
+
+extern char** environ;
 
 namespace rendo::app::testing {
 namespace fs = std::filesystem;
@@ -82,7 +85,7 @@ TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::s
                                const std::function<bool()>& ready, int signal) {
     return RunProgramWatched(program, args, env, limitSeconds, [&](const std::string&, pid_t pid) {
         if (!ready()) return false;
-        ::kill(pid, signal);
+        SendStop(pid, signal);
         return true;
     });
 }
@@ -93,6 +96,33 @@ std::string MakeSymbolicLink(const fs::path& target, const fs::path& link) {
     else
         fs::create_symlink(target, link);
     return {};
+}
+
+bool SendStop(int pid, int signal) { return ::kill(pid, signal) == 0; }
+
+bool StopsWatched(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigBlk:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask & (1ull << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+bool UnderWine() { return false; }
+
+int RunHostShell(const std::string& script, double limitSeconds) {
+    // With this process's environment, as system(3) runs it.
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return RunProgram("/bin/bash", {"-c", "(" + script + ") >/dev/null 2>&1"}, env, limitSeconds).ExitStatus;
 }
 
 ImmutableFile::ImmutableFile(fs::path file) : file_(std::move(file)) { set_ = Change(true); }

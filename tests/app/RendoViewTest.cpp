@@ -82,14 +82,18 @@ struct RefusalCase {
     bool folder;          // a folder at the path instead
     int status;
     const char* message;
-    bool fifo = false;  // a FIFO at the path instead (never opened: the run would wait)
+    bool fifo = false;  // a FIFO at the path instead (never opened: the run would wait); on Windows a device
 };
 
 // clang-format off
 const RefusalCase kRefusals[] = {
     {"Missing",       nullptr,                                                     false, 1, "ファイルが見つかりません。"},
     {"Folder",        nullptr,                                                     true,  2, "ファイルを読み込めません。"},
+#ifdef _WIN32
+    {"Device",        nullptr,                                                     false, 2, "通常のファイルではありません。", true},
+#else
     {"Fifo",          nullptr,                                                     false, 2, "通常のファイルではありません。", true},
+#endif
     {"Empty",         "",                                                          false, 1, "XMLとして読めません"},
     {"PlainText",     "資本金,100\n",                                              false, 1, "XMLとして読めません"},
     {"Utf8Xml",       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><REPORT/>",       false, 1, "Shift_JISではありません"},
@@ -107,12 +111,19 @@ TEST_P(RendoViewRefusal, SaysWhyAndWritesNothing) {
     const fs::path folder = fs::path(RENDO_TEST_TMP) / ("rendo-view-" + std::string(c.name));
     fs::remove_all(folder);
     fs::create_directories(folder);
+#ifdef _WIN32
+    // A device is at the name NUL in every folder.
+    const fs::path file = folder / (c.fifo ? "NUL" : "rc.xml");
+#else
     const fs::path file = folder / "rc.xml";
+#endif
     if (c.content != nullptr) WriteFile(file, c.content);
     if (c.folder) fs::create_directory(file);
+#ifndef _WIN32
     if (c.fifo) {
         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     }
+#endif
     const fs::path page = folder / "view.html";
     const TRunResult run = RunProgram(ViewProgram(), {file.string(), "--html", page.string()}, {}, 30);
     EXPECT_EQ(run.ExitStatus, c.status) << run.Stderr;

@@ -1,7 +1,9 @@
 // The two blocks every intermediate file starts with (REPORT/SYSTEM and
 // REPORT/BASIC) for every business prefix, and the road that writes one
 // file: a failed export never touches a file already at the target.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "ExportFixture.h"
 #include "platform/Cp932.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::exp::test {
 namespace {
@@ -63,6 +66,12 @@ TEST_F(ReportHeaderTest, Rc25HeaderOfAFiscalYearMatchesTheGoldenFile) {
 
 TEST_F(ReportHeaderTest, ProgramNameAndVersionAreWrittenEvenWhenEmpty) {
     TSampleExport e(appInfo_, "", "", 0);
+#ifdef _WIN32
+    // The installed-product record is the registry's on Windows, and the
+    // tests' prefix holds one for every test: the values are emptied here.
+    e.ProgramName.clear();
+    e.ProgramVer.clear();
+#endif
     ASSERT_EQ(e.ProgramName, "");
     ASSERT_EQ(e.ProgramVer, "");
     TXmlSaveDoc doc("1.0", "Shift_JIS", "");
@@ -194,7 +203,7 @@ TEST_F(ReportHeaderTest, WriteExportFileWritesHeaderThenContent) {
     e.KomonsakiName = "㈱サンプル商事";
     e.Kishu = db::TDate(2023, 4, 1);
     e.Kimatu = db::TDate(2024, 3, 31);
-    const fs::path target = root_ / "出力" / "rc.xml";
+    const fs::path target = root_ / platform::PathFromUtf8("出力") / "rc.xml";
     fs::create_directories(target.parent_path());
     e.WriteExportFile(target);
     const std::string golden = ReadBytes(kGolden);
@@ -210,6 +219,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
+#ifndef _WIN32
 // Runs a body as an unprivileged user when the tests run as root (who may
 // write anywhere), so that a folder without write permission refuses.
 class TUnprivileged {
@@ -227,6 +237,7 @@ public:
 private:
     bool dropped_ = false;
 };
+#endif
 
 TEST_F(ReportHeaderTest, UnwritableTargetRaisesAndLeavesTheExistingFileAsItWas) {
     TSampleExport e(appInfo_, "", "", 0);
@@ -244,10 +255,18 @@ TEST_F(ReportHeaderTest, UnwritableTargetRaisesAndLeavesTheExistingFileAsItWas) 
     EXPECT_TRUE(fs::is_directory(folderTarget / "inside"));
     EXPECT_EQ(Listing(folderTarget.parent_path()), std::vector<std::string>{"rc.xml"});
 
-    // A folder without write permission, holding the previous file.
     const fs::path locked = root_ / "locked";
     const fs::path previous = locked / "rc.xml";
     WriteBytes(previous, "previous export\r\n");
+#ifdef _WIN32
+    // A previous file that is read-only. Who may write a folder is in its
+    // access list on Windows, which an administrator passes (and Wine does
+    // not enforce); the read-only mark stops everybody.
+    fs::permissions(previous, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(e.WriteExportFile(previous), EXmlSaveDocError);
+    fs::permissions(previous, fs::perms::owner_write, fs::perm_options::add);
+#else
+    // A folder without write permission, holding the previous file.
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     {
@@ -259,6 +278,7 @@ TEST_F(ReportHeaderTest, UnwritableTargetRaisesAndLeavesTheExistingFileAsItWas) 
         EXPECT_THROW(e.WriteExportFile(previous), EXmlSaveDocError);
     }
     fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+#endif
     EXPECT_EQ(ReadBytes(previous), "previous export\r\n");
     EXPECT_EQ(Listing(locked), std::vector<std::string>{"rc.xml"});
 }

@@ -6,7 +6,9 @@
 #include "platform/SystemErrorText.h"
 #include <pugixml.hpp>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "XmlGoldenDocument.h"
 #include "platform/Cp932.h"
+#include "platform/OsCalls.h"
 
 namespace rendo::exp {
 namespace {
@@ -392,7 +395,7 @@ TXmlSaveDoc SmallDocument(const std::string& text) {
 
 TEST(XmlSaveDocSave, SavingTwiceReplacesTheFile) {
     const fs::path dir = FreshDir();
-    const fs::path file = dir / "中間ファイル.xml";
+    const fs::path file = dir / platform::PathFromUtf8("中間ファイル.xml");
     SmallDocument("first, and longer than the second").SaveToFile(file);
     const TXmlSaveDoc second = SmallDocument("second");
     second.SaveToFile(file);
@@ -416,9 +419,17 @@ TEST(XmlSaveDocSave, ARelativeNameLandsInTheCurrentFolder) {
 
 TEST(XmlSaveDocSave, PermissionsAreThoseOfANewFileOrOfTheReplacedOne) {
     const fs::path dir = FreshDir();
+    const fs::path fresh = dir / "new.xml";
+#ifdef _WIN32
+    // Who may read and write a file is its access list on Windows, which a
+    // new file takes from its folder; its mode bits only say whether it is
+    // read-only, and a new file is not.
+    SmallDocument("x").SaveToFile(fresh);
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::owner_write, fs::perms::owner_write);
+    GTEST_SKIP() << "a replaced file's mode: Windows keeps who may use a file in its access list, not in mode bits";
+#else
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    const fs::path fresh = dir / "new.xml";
     SmallDocument("x").SaveToFile(fresh);
     EXPECT_EQ(static_cast<mode_t>(fs::status(fresh).permissions()), 0666 & ~mask);
 
@@ -427,6 +438,7 @@ TEST(XmlSaveDocSave, PermissionsAreThoseOfANewFileOrOfTheReplacedOne) {
     fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     SmallDocument("x").SaveToFile(kept);
     EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 struct SaveFailureCase {
@@ -446,7 +458,12 @@ TEST(XmlSaveDocSave, FailureNamesPathAndReasonAndLeavesTheFolderAsItWas) {
              WriteBytes(dir / "plain", "not a folder");
              return dir / "plain" / "out.xml";
          },
+#ifdef _WIN32
+         // Windows takes the file for a folder that is not there.
+         std::errc::no_such_file_or_directory},
+#else
          std::errc::not_a_directory},
+#endif
         {"a folder at the target",
          [](const fs::path& dir) {
              fs::create_directory(dir / "out.xml");
@@ -466,7 +483,8 @@ TEST(XmlSaveDocSave, FailureNamesPathAndReasonAndLeavesTheFolderAsItWas) {
             SmallDocument("x").SaveToFile(target);
             ADD_FAILURE() << c.name << ": no exception";
         } catch (const EXmlSaveDocError& e) {
-            EXPECT_EQ(e.Code(), std::make_error_code(c.reason)) << c.name << ": " << e.what();
+            // (A Windows code by the condition it stands for.)
+            EXPECT_TRUE(e.Code() == c.reason) << c.name << ": " << e.Code() << " " << e.what();
             EXPECT_EQ(e.Path(), target) << c.name;
             const std::string what = e.what();
             EXPECT_NE(what.find(target.string()), std::string::npos) << c.name << ": " << what;
@@ -485,6 +503,10 @@ TEST(XmlSaveDocSave, FailureNamesPathAndReasonAndLeavesTheFolderAsItWas) {
 // A write that fails half way (here: the file size limit of the process)
 // must leave the previous file whole and no temporary behind.
 TEST(XmlSaveDocSave, AWriteThatFailsHalfWayKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit on the size of a process's files; a write fails half way there on a full "
+                    "disk, which a test cannot make";
+#else
     const fs::path dir = FreshDir();
     const fs::path file = dir / "out.xml";
     WriteBytes(file, "the previous export");
@@ -515,6 +537,7 @@ TEST(XmlSaveDocSave, AWriteThatFailsHalfWayKeepsTheOldFile) {
 
     big.SaveToFile(file);
     EXPECT_EQ(ReadBytes(file), big.SaveToBytes());
+#endif
 }
 
 }  // namespace

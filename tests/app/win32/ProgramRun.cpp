@@ -1,14 +1,19 @@
 // Runs a program of ours for the end-to-end tests on Windows: CreateProcessW
 // with the wide command line and environment, standard input from NUL and
-// the outputs into files, stopped by a console control event, ended with
-// TerminateProcess at the limit.
+// the outputs into files, a console of its own (without a window) for the
+// console control events that ask it to stop, ended with TerminateProcess at
+// the limit or when a test kills it.
 #include "app/ExportFixture.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 #include <winioctl.h>
 
 #include <signal.h>
 
+#include <cwctype>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -23,6 +28,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using platform::win32::Widen;
+
+// The exit code a process ended by the runner gets (TerminateProcess): read
+// back as "did not end by itself" (-1), as a POSIX process killed by a
+// signal.
+constexpr UINT kTerminated = 0x7E000009;
 
 HANDLE Inheritable(const fs::path& file, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -44,58 +54,30 @@ std::string TextOf(const fs::path& file) {
     return out;
 }
 
-BOOL WINAPI IgnoreCtrlC(DWORD event) { return event == CTRL_C_EVENT ? TRUE : FALSE; }
-
-// Whether this test program has a console of its own, which only it and
-// the program it runs share: made here when it has none (under Wine a
-// program started from a shell without a terminal has none, and
-// GenerateConsoleCtrlEvent then fails). The test itself ignores the Ctrl+C
-// it sends there. A console shared with others (a console window, CTest's)
-// is not its own: a Ctrl+C there would reach them too.
-bool OwnConsole() {
-    static const bool own = [] {
-        DWORD ids[2];
-        DWORD attached = ::GetConsoleProcessList(ids, 2);
-        if (attached == 0) {
-            // The standard handles stay the files and pipes they are.
-            const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-            const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-            const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-            // (Wine marks a program started without a terminal as having a
-            // console it cannot use: it is let go first.)
-            ::FreeConsole();
-            if (!::AllocConsole()) return false;
-            ::SetStdHandle(STD_INPUT_HANDLE, in);
-            ::SetStdHandle(STD_OUTPUT_HANDLE, out);
-            ::SetStdHandle(STD_ERROR_HANDLE, err);
-            attached = 1;
-        }
-        return attached == 1 && ::SetConsoleCtrlHandler(IgnoreCtrlC, TRUE) != 0;
-    }();
-    return own;
-}
-
-// How a stop request reaches a program run by the test: with a console of
-// the test's own, Ctrl+C to every process on it (the program shares it, in
-// the test's process group); on a console others share, Ctrl+Break to the
-// program's own process group. (Wine delivers Ctrl+C only: its Ctrl+Break
-// reaches no handler.)
-enum class TStopEvent { None, CtrlC, CtrlBreak };
-
 // `whileRunning` gets the stdout so far and the process id.
 TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& env, double limitSeconds,
-                      const std::function<bool(const std::string&, DWORD, HANDLE)>& whileRunning,
-                      TStopEvent stop = TStopEvent::None) {
-    const std::string id = std::to_string(::GetCurrentProcessId());
+                      const std::function<bool(const std::string&, DWORD, HANDLE)>& whileRunning) {
+    // A name of its own for every run: the console the system makes for a
+    // run may keep its handles a moment after the program's end.
+    static std::atomic<int> runs{0};
+    const std::string id = std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
     const fs::path outFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".out");
     const fs::path errFile = fs::path(RENDO_TEST_TMP) / ("run-" + id + ".err");
     // The name without ".exe" is completed by CreateProcessW from the command line.
     std::wstring command = rendo::test::QuotedArgument(program.wstring());
     for (const std::string& a : args) command += L" " + rendo::test::QuotedArgument(Widen(a));
-    // The whole environment, as the caller gave it (the values as UTF-8).
+    // The whole environment, as the caller gave it (the values as UTF-8),
+    // with the system's own folder, which a Windows program cannot start
+    // without (an empty environment lost the command line under Wine).
+    std::map<std::string, std::string> all = env;
+    if (!env.contains("SystemRoot") && !env.contains("SYSTEMROOT")) {
+        wchar_t windows[MAX_PATH] = {};
+        const UINT n = ::GetWindowsDirectoryW(windows, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) all["SystemRoot"] = platform::win32::Narrow(windows);
+    }
     std::wstring block;
-    for (const auto& [k, v] : env) block += Widen(k) + L"=" + Widen(v) + L'\0';
+    for (const auto& [k, v] : all) block += Widen(k) + L"=" + Widen(v) + L'\0';
     block += L'\0';
 
     HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
@@ -109,10 +91,12 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
     const auto start = std::chrono::steady_clock::now();
-    // A program in a process group of its own ignores Ctrl+C.
-    const DWORD group = stop == TStopEvent::CtrlC ? 0 : CREATE_NEW_PROCESS_GROUP;
+    // A console of its own: a console event sent to it reaches the program
+    // (and what it starts) alone, never the test program; the program stays
+    // in the console's one process group, where Ctrl+C is on.
     const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | group, block.data(), nullptr, &si, &pi);
+                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(), nullptr, &si,
+                                          &pi);
     ::CloseHandle(in);
     ::CloseHandle(out);
     ::CloseHandle(err);
@@ -128,7 +112,7 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
         if (::WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) break;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > limitSeconds) {
-            ::TerminateProcess(pi.hProcess, 1);
+            ::TerminateProcess(pi.hProcess, kTerminated);
             ::WaitForSingleObject(pi.hProcess, INFINITE);
             killed = true;
             break;
@@ -139,11 +123,12 @@ TRunResult RunWatched(const fs::path& program, const std::vector<std::string>& a
     ::GetExitCodeProcess(pi.hProcess, &code);
     ::CloseHandle(pi.hProcess);
     r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.ExitStatus = killed ? -1 : static_cast<int>(code);
+    r.ExitStatus = killed || code == kTerminated ? -1 : static_cast<int>(code);
     r.Stdout = TextOf(outFile);
     r.Stderr = TextOf(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
+    std::error_code ec;
+    fs::remove(outFile, ec);
+    fs::remove(errFile, ec);
     return r;
 }
 
@@ -168,33 +153,17 @@ TRunResult RunProgramWatched(const fs::path& program, const std::vector<std::str
     return RunWatched(program, args, env, limitSeconds, watch);
 }
 
-// SIGINT and SIGTERM become a console control event, what a console's user
-// sends (Ctrl+C on a console of the test's own, else Ctrl+Break for the
-// program's own process group); SIGKILL ends it at once. An event that
-// cannot be sent is said first in the result's stderr.
+// A stop request the system refused while the program still runs fails the
+// test: a stop that never arrived would pass for a run that ended first.
 TRunResult RunProgramSignalled(const fs::path& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, double limitSeconds,
                                const std::function<bool()>& ready, int signal) {
-    const bool console = signal == SIGINT || signal == SIGTERM;
-    const TStopEvent stop = !console ? TStopEvent::None : OwnConsole() ? TStopEvent::CtrlC : TStopEvent::CtrlBreak;
-    std::string notSent;
-    TRunResult r = RunWatched(
-        program, args, env, limitSeconds,
-        [&](const std::string&, DWORD pid, HANDLE process) {
-            if (!ready()) return false;
-            bool sent = true;
-            if (stop == TStopEvent::CtrlC)
-                sent = ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
-            else if (stop == TStopEvent::CtrlBreak)
-                sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid) != 0;
-            else
-                ::TerminateProcess(process, 128 + signal);
-            if (!sent) notSent = "GenerateConsoleCtrlEvent failed: " + platform::win32::ErrorText(::GetLastError()) + "\n";
-            return true;
-        },
-        stop);
-    r.Stderr = notSent + r.Stderr;
-    return r;
+    return RunWatched(program, args, env, limitSeconds, [&](const std::string&, DWORD pid, HANDLE process) {
+        if (!ready()) return false;
+        if (!SendStop(static_cast<int>(pid), signal) && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+            ADD_FAILURE() << "the request to stop (" << signal << ") did not reach the running program";
+        return true;
+    });
 }
 
 namespace {
@@ -258,6 +227,88 @@ std::string MakeSymbolicLink(const fs::path& target, const fs::path& link) {
     const std::string junction = MakeJunction(target, link);
     if (junction.empty()) return {};
     return "this system makes no link to a folder here: " + why + "; " + junction;
+}
+
+bool SendStop(int pid, int signal) {
+    if (signal == kKill) {
+        HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+        if (process == nullptr) return false;
+        const bool ended = ::TerminateProcess(process, kTerminated) != 0;
+        ::CloseHandle(process);
+        return ended;
+    }
+    // Through the helper beside the programs: it attaches to the program's
+    // console, which this process cannot do without leaving its own.
+    const DWORD event = signal == SIGBREAK ? CTRL_BREAK_EVENT : CTRL_C_EVENT;
+    const fs::path helper = fs::path(RENDO_BINARY_DIR) / "bin" / "rendo-test-console-event.exe";
+    std::wstring command = rendo::test::QuotedArgument(helper.wstring()) + L" " + std::to_wstring(event) + L" " +
+                           std::to_wstring(pid);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                          &pi)) {
+        ADD_FAILURE() << "the console event's helper did not start: " << platform::win32::ErrorText(::GetLastError());
+        return false;
+    }
+    ::CloseHandle(pi.hThread);
+    DWORD code = 1;
+    if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    return code == 0;
+}
+
+bool StopsWatched(int pid) {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, static_cast<DWORD>(pid));
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    bool loaded = false;
+    for (BOOL more = ::Module32FirstW(snapshot, &module); more && !loaded; more = ::Module32NextW(snapshot, &module)) {
+        std::wstring name = module.szModule;
+        for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+        loaded = name == L"fbclient.dll";
+    }
+    ::CloseHandle(snapshot);
+    return loaded;
+}
+
+int RunHostShell(const std::string& script, double limitSeconds) {
+    static std::atomic<int> runs{0};
+    const std::string name = "host-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    // RENDO_TEST_TMP is the host's path of the tests' folder.
+    const std::string hostDone = std::string(RENDO_TEST_TMP) + "/" + name + ".done";
+    const fs::path done = fs::path("Z:" RENDO_TEST_TMP) / (name + ".done");
+    const std::string wrapped = "(" + script + ") >/dev/null 2>&1; echo $? > '" + hostDone + ".part' && mv '" +
+                                hostDone + ".part' '" + hostDone + "'";
+    std::wstring command = L"\"Z:\\bin\\bash\" -c " + rendo::test::QuotedArgument(Widen(wrapped));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &si,
+                          &pi))
+        return -1;
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(done)) {
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string status = ReadFile(done);
+    std::error_code ec;
+    fs::remove(done, ec);
+    try {
+        return std::stoi(status);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool UnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Windows has no immutable flag (an access list that denies writing would

@@ -26,12 +26,20 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "db/fb/EIBError.h"
 #include "db/fb/IBDatabase.h"
 #include "db/fb/IBSQL.h"
 #include "db/fb/IBTransaction.h"
 #include "platform/Cp932.h"
 #include "platform/OsCalls.h"
+#include "ServerFolder.h"
 
 namespace rendo::db::fb::testing {
 
@@ -51,8 +59,13 @@ inline std::string TestFolder() {
     return dir.string();
 }
 
+// A server is handed the file by its own name of the folder
+// (tests/ServerFolder.h).
 inline void Connect(TIBDatabase& db, const TRoad& road, const std::string& path) {
-    db.SetDatabaseName(road.prefix + path);
+    const std::string name =
+        road.prefix.empty() ? path
+                            : platform::Utf8FromPath(rendo::testing::ServerFolderOf(platform::PathFromUtf8(path)));
+    db.SetDatabaseName(road.prefix + name);
     db.Params().clear();
     db.Params().push_back("user_name=" + road.user);
     db.Params().push_back("password=" + road.password);

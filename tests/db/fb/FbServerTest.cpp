@@ -2,9 +2,13 @@
 // The Firebird access layer over TCP against the private server that
 // scripts/test starts (scripts/fbserver): the core operations shared with
 // the embedded suite, and what only a server shows.
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,18 +51,31 @@ protected:
     TRoad road_;
 };
 
-// A port on this machine where nothing listens.
+// A port on this machine where nothing listens: one the system hands out,
+// given back at once.
 int ClosedPort() {
+#ifdef _WIN32
+    WSADATA wsa{};
+    if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return 0;
+    const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int len = sizeof(sockaddr_in);
+#else
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    socklen_t len = sizeof(sockaddr_in);
+#endif
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    socklen_t len = sizeof addr;
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     const int port = ntohs(addr.sin_port);
+#ifdef _WIN32
+    ::closesocket(fd);
+    ::WSACleanup();
+#else
     ::close(fd);
+#endif
     return port;
 }
 
@@ -94,6 +111,12 @@ TEST_F(FbServerOnlyTest, WrongPasswordIsRefusedAndNotShown) {
 // The server holds the file: the engine inside this process must not open
 // it as well (two engines on one file would corrupt it).
 TEST_F(FbServerOnlyTest, FileOpenOnTheServerCannotBeOpenedEmbedded) {
+#ifdef _WIN32
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr)
+        GTEST_SKIP() << "the server here is this Linux machine's Firebird, whose hold on the file the engine under Wine "
+                        "cannot see (Wine keeps Windows' sharing of a file among its own programs)";
+#endif
     const std::string path = TestFolder() + "/server-held.fdb";
     std::filesystem::remove(path);
     TIBDatabase server;
