@@ -141,6 +141,7 @@ public:
     ~PrivateServer() { Stop(); }
     bool Started() const { return started_; }
     const TServer& Server() const { return server_; }
+    int Pid() const { return pid_; }
     void Stop() {
         if (!started_) return;
         std::string script =
@@ -216,6 +217,10 @@ TEST_F(ExportServerTest, ServerStoppedMidExportEndsWithinSeconds) {
 // program let go; on a busy machine a worker may have attached before the
 // hold, and the test tries again with a new server.
 TEST_F(ExportServerTest, ServerLostUnderTheWorkersEndsTheGroupRunInOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "pauses the running program between two of its steps (SIGSTOP and SIGCONT), "
+                    "which this test has no Windows form of yet";
+#else
     if (!fs::exists("/usr/sbin/firebird")) GTEST_SKIP() << "no Firebird server installed";
     for (int attempt = 1; attempt <= 3; ++attempt) {
         const std::string name = std::to_string(attempt);
@@ -280,6 +285,7 @@ TEST_F(ExportServerTest, ServerLostUnderTheWorkersEndsTheGroupRunInOrder) {
         return;
     }
     GTEST_SKIP() << "a worker had attached before the server could be killed, three times";
+#endif
 }
 
 }  // namespace
