@@ -51,8 +51,8 @@ public:
             return;
         if (root) {
             HKEY instances = nullptr;
-            if (::RegCreateKeyExW(machine_, L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances", 0, nullptr,
-                                  0, KEY_ALL_ACCESS, nullptr, &instances, nullptr) != ERROR_SUCCESS)
+            if (::RegCreateKeyExW(machine_, L"SOFTWARE\\Firebird Project\\Firebird Server\\Instances", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &instances, nullptr) != ERROR_SUCCESS)
                 return;
             ::RegSetValueExW(instances, L"DefaultInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>(root->c_str()),
                              static_cast<DWORD>((root->size() + 1) * sizeof(wchar_t)));
@@ -147,9 +147,9 @@ protected:
         fs::create_directories(folder_ / "current");
     }
     int Child(const fs::path& root, const fs::path& current, const fs::path& expected) {
-        return test::RunTestChild("ClientLibraryChild.LoadsByFullPath",
-                                  {platform::Utf8FromPath(root), platform::Utf8FromPath(current),
-                                   platform::Utf8FromPath(expected)});
+        return test::RunTestChild(
+            "ClientLibraryChild.LoadsByFullPath",
+            {platform::Utf8FromPath(root), platform::Utf8FromPath(current), platform::Utf8FromPath(expected)});
     }
     fs::path folder_;
 };
