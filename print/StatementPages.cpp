@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,8 @@
 #include <vector>
 
 #include "platform/ReplaceFile.h"
+#include "platform/OsCalls.h"
+#include "platform/SpecialFolders.h"
 
 namespace rendo::print {
 namespace {
@@ -368,7 +372,28 @@ std::string FiscalYearText(const TFileView& view) {
     return text;
 }
 
+bool RegisterPageFont() {
+    // Painting threads (a group run's workers) may come at once.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
+    const QString family = QString::fromLatin1(kFontFamily);
+    if (QFontDatabase::hasFamily(family)) return true;
+    std::filesystem::path file;
+    try {
+        file = platform::ProgramFolder() / kShippedFontFile;
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!std::filesystem::exists(file)) return false;
+    const std::string utf8 = platform::Utf8FromPath(file);
+    const QString name = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (QFontDatabase::addApplicationFont(name) < 0) return false;
+    return QFontDatabase::hasFamily(family);
+}
+
 int PaintStatements(const TFileView& view, QPagedPaintDevice& device) {
+    // Without the family Qt would set the pages in whatever font it finds.
+    RegisterPageFont();
     QPainter painter;
     if (!painter.begin(&device)) throw std::runtime_error("the pages cannot be painted on this device");
     painter.setRenderHint(QPainter::Antialiasing);

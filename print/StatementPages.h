@@ -27,6 +27,17 @@ namespace rendo::print {
 
 // The font family of the pages.
 inline constexpr const char* kFontFamily = "IPAexGothic";
+// Its file as the programs ship it, below their folder (the Windows build,
+// where a system seldom has the font installed).
+inline constexpr const char* kShippedFontFile = "lib/fonts/ipaexg.ttf";
+
+// Makes the pages' font known to the application's font database: when the
+// system has no family kFontFamily, the file shipped beside the programs
+// (kShippedFontFile) is added as an application font. True when the family
+// is there afterwards. Needs a QGuiApplication; PaintStatements calls it,
+// and so does the wizard at its start (the windows' last fallback is the
+// same font).
+bool RegisterPageFont();
 // The continuation mark after a statement's title on its further pages.
 inline constexpr std::string_view kContinued = "（続き）";
 

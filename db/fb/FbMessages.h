@@ -5,8 +5,7 @@
 namespace rendo::db::fb::msg {
 
 inline constexpr const char* kClientMissing =
-    "Firebirdのクライアントライブラリを読み込めません。プログラムのフォルダか検索パスに fbclient.dll "
-    "を置いてください。";
+    "Firebirdのクライアントライブラリを読み込めません。プログラムのフォルダに fbclient.dll を置いてください。";
 inline constexpr const char* kClientEntryMissing = "Firebirdのクライアントライブラリに必要な関数がありません。";
 inline constexpr const char* kNotConnected = "データベースに接続されていません。";
 inline constexpr const char* kAlreadyConnected = "データベースは既に接続されています。";

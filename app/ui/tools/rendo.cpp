@@ -21,6 +21,7 @@
 #include "app/ui/WizardTermination.h"
 #include "db/MessageService.h"
 #include "platform/SpecialFolders.h"
+#include "print/StatementPages.h"
 #include "platform/TerminationSignals.h"
 
 namespace {
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    // The pages' font from beside the programs where the system has none
+    // (Windows), before the look chooses the windows' font among those.
+    rendo::print::RegisterPageFont();
     rendo::ui::ApplyLook(app);
     rendo::ui::SetApplicationTitle(app, Q(rendo::app::msg::kApplicationTitle));
     rendo::ui::TQtMessageService messages;
