@@ -111,7 +111,7 @@ TEST(PageFontChild, WritesThePdf) {
     QGuiApplication app(argc, argv);
     if (QFontDatabase::hasFamily(QString::fromLatin1(kFontFamily)))
         GTEST_SKIP() << "this system has " << kFontFamily << " installed";
-    corptax::TFileView view;
+    fileview::TFileView view;
     view.Company = "株式会社フォントテスト";
     view.PeriodFrom = "2023-04-01";
     view.PeriodTo = "2024-03-31";
