@@ -17,11 +17,11 @@ namespace rendo::app {
 
 class TPdfModule final : public IPdfService {
 public:
-    // Loads the module (rendo-pdf.so, rendo-pdf.dll) from `folder` and readies its painting on the calling
-    // thread. Throws EPdfModuleError with the message for the user
-    // (msg::kPdfModuleMissing or msg::kPdfModuleMismatch, the module's path
-    // and the detail)
-    // when there is none, it cannot be loaded, or it is of another version.
+    // Loads the module (rendo-pdf.so, rendo-pdf.dll) from `folder` and
+    // readies its painting on the calling thread. Throws EPdfModuleError
+    // with the message for the user (msg::kPdfModuleMissing or
+    // msg::kPdfModuleMismatch, the module's path and the detail) when there
+    // is none, it cannot be loaded, or it is of another version.
     explicit TPdfModule(const std::filesystem::path& folder);
     ~TPdfModule() override;
     TPdfModule(const TPdfModule&) = delete;
