@@ -332,6 +332,24 @@ TEST_F(StatementsPdfTest, PdfWithoutItsModuleIsRefusedBeforeAnything) {
     EXPECT_EQ(ReadFile(books), before);
 }
 
+// A module of another version beside the program is refused as well, before
+// the run, and said to be so.
+TEST_F(StatementsPdfTest, PdfModuleOfAnotherVersionIsRefused) {
+    program_ = ProgramWithoutQt(Folder() / "bare");
+    for (const auto& e : fs::directory_iterator(fs::path(RENDO_BINARY_DIR) / "test-modules")) {
+        if (e.path().stem() == "rendo-pdf-other-version") {
+            fs::copy_file(e.path(), Folder() / "bare" / ("rendo-pdf" + e.path().extension().string()));
+        }
+    }
+    const TRunResult run =
+        Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", Pdf().string()});
+    EXPECT_EQ(run.ExitStatus, kExitFailed) << run.Stderr;
+    const std::string_view mismatch = msg::kPdfModuleMismatch.substr(0, msg::kPdfModuleMismatch.find('\r'));
+    EXPECT_NE(run.Stderr.find(mismatch), std::string::npos) << run.Stderr;
+    EXPECT_FALSE(fs::exists(Output()));
+    EXPECT_FALSE(fs::exists(Pdf()));
+}
+
 // The options go with their kind of run.
 TEST(StatementsPdfCommandLine, PdfOptionsGoWithTheirRun) {
     const std::vector<std::string> group = {"--all", "--operator", "1", "--output-dir", "d"};
