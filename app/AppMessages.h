@@ -158,6 +158,14 @@ inline constexpr std::string_view kPreviewNotAvailable =
 // path (and the file it names) after the text, as the output file's.
 inline constexpr std::string_view kPdfNotAvailable =
     "この環境ではPDF（--pdf、--pdf-dir）を作成できません。\r中間ファイルは作成していません。";
+// rendo-export --pdf, --pdf-dir: the painting module beside the program
+// (rendo-pdf.so, rendo-pdf.dll) is missing, cannot be loaded, or belongs to
+// another version; the run is refused before anything is read or written.
+// Its path and the system's reason follow.
+inline constexpr std::string_view kPdfModuleMissing =
+    "PDFを作成するモジュールを読み込めません。\r中間ファイルは作成していません。";
+inline constexpr std::string_view kPdfModuleMismatch =
+    "PDFを作成するモジュールのバージョンがプログラムと一致しません。\r中間ファイルは作成していません。";
 inline constexpr std::string_view kPdfFolderMissing = "PDFファイルの保存先フォルダがありません。";
 inline constexpr std::string_view kPdfFolderReadOnly = "PDFファイルの保存先フォルダに書き込めません。";
 inline constexpr std::string_view kPdfPathTooLong =

@@ -409,7 +409,7 @@ int ShowAndPrintWrittenFile(const std::filesystem::path& output, std::ostream* p
     }
     if (!pdf) return kExitWritten;
     try {
-        env.Pdf->Write(view, *pdf);
+        env.Pdf->Write(output, *pdf);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

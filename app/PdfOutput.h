@@ -1,25 +1,23 @@
 #pragma once
 // The statements' PDF beside the intermediate file: where it may go and the
 // service that paints it. The painting is Qt's (print/StatementPages.h);
-// the programs that link it hand it to the run as an IPdfService, so that
-// this layer stays plain C++.
+// rendo-export loads it as a module (app/PdfModule.h) and hands it to the
+// run as an IPdfService, so that this layer stays plain C++.
 
 #include <filesystem>
 #include <vector>
 
-namespace rendo::fileview {
-struct TFileView;
-}
-
 namespace rendo::app {
 
-// Writes the statements of a file view as a PDF, whole or not at all.
+// Writes the statements of an intermediate file as a PDF, whole or not at
+// all.
 class IPdfService {
 public:
     virtual ~IPdfService() = default;
-    // Throws std::exception with the reason for the user when the PDF
-    // cannot be written; an old file at `pdf` is untouched then.
-    virtual void Write(const fileview::TFileView& view, const std::filesystem::path& pdf) = 0;
+    // The statements of `file` (whose view has been read) at `pdf`. Throws
+    // std::exception with the reason for the user when the PDF cannot be
+    // written; an old file at `pdf` is untouched then.
+    virtual void Write(const std::filesystem::path& file, const std::filesystem::path& pdf) = 0;
 };
 
 // Checks the PDF's place (absolute) before any work, as the output file's

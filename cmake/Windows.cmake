@@ -36,6 +36,7 @@ endfunction()
 # runtime Qt was built with, and Firebird's client with the embedded engine
 # the tests use (RENDO_WINDOWS_QT, RENDO_WINDOWS_FIREBIRD: the folders of
 # scripts/windows-deps). Copied at configure time; unchanged files stay.
+# rendo-pdf.dll, rendo-export's PDF, is built there itself (CMakeLists.txt).
 function(rendo_windows_runtime)
   set(bin ${CMAKE_BINARY_DIR}/bin)
   if(RENDO_WINDOWS_QT)

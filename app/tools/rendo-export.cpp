@@ -17,21 +17,11 @@
 #include "db/fb/ClientLibrary.h"
 #include "platform/SpecialFolders.h"
 #include "platform/TerminationSignals.h"
-#ifdef RENDO_WITH_PDF
-#include "print/StatementPages.h"
+#ifdef RENDO_WITH_PDF_MODULE
+#include "app/PdfModule.h"
 #endif
 
 namespace {
-
-#ifdef RENDO_WITH_PDF
-// --pdf and --pdf-dir: the pages painted as the preview window prints them.
-class TStatementsPdf final : public rendo::app::IPdfService {
-public:
-    void Write(const rendo::fileview::TFileView& view, const std::filesystem::path& pdf) override {
-        rendo::print::WriteStatementsPdf(view, pdf);
-    }
-};
-#endif
 
 // Reads a line from the terminal without echoing it.
 std::optional<std::string> AskPassword() {
@@ -95,6 +85,24 @@ int main(int argc, char** argv) {
         return rendo::app::kExitUsage;
     }
 
+    rendo::app::THeadlessEnvironment env;
+#ifdef RENDO_WITH_PDF_MODULE
+    // --pdf and --pdf-dir: the pages painted as the preview window prints
+    // them, by the module beside the program, loaded now (after the watch:
+    // the painting's threads, if any, leave the signals to it), before
+    // anything is read or written. Without them the module is never touched.
+    std::optional<rendo::app::TPdfModule> pdf;
+    if (!parsed.Options->Pdf.empty() || !parsed.Options->PdfDir.empty()) {
+        try {
+            pdf.emplace(rendo::platform::ProgramFolder());
+        } catch (const std::exception& e) {
+            rendo::db::Messages().Show(e.what(), rendo::db::MsgIcon::Error, rendo::db::MsgButtons::Ok);
+            return rendo::app::kExitFailed;
+        }
+        env.Pdf = &*pdf;
+    }
+#endif
+
     // The Firebird client is loaded at run time on Windows: without it
     // nothing can be read, and nothing has been touched yet.
     try {
@@ -108,16 +116,6 @@ int main(int argc, char** argv) {
     known.Before = rendo::app::OutputBeforeRun(rendo::platform::PathFromUtf8(known.Options.Output));
     context.store(&known);
 
-    rendo::app::THeadlessEnvironment env;
-#ifdef RENDO_WITH_PDF
-    // After the watch: the painting's threads, if any, leave the signals to it.
-    std::optional<rendo::print::TPaintingApplication> painting;
-    TStatementsPdf pdf;
-    if (!known.Options.Pdf.empty() || !known.Options.PdfDir.empty()) {
-        painting.emplace();
-        env.Pdf = &pdf;
-    }
-#endif
     if (std::optional<std::string> password = rendo::platform::EnvironmentVariable(rendo::app::kPasswordVariable)) {
         env.Password = std::move(*password);
     } else if (std::optional<std::string> typed = AskPassword()) {

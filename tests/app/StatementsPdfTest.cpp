@@ -276,6 +276,91 @@ TEST_F(StatementsPdfTest, GroupRunWritesAPdfBesideEachFilesName) {
     }
 }
 
+// rendo-export in a folder of its own without the painting module and, on
+// Windows, without Qt's DLLs: the files the program's folder holds for it
+// alone (the program, the application information, the runtime and the
+// database client, none of Qt's).
+fs::path ProgramWithoutQt(const fs::path& folder) {
+    const fs::path bin = fs::path(RENDO_BINARY_DIR) / "bin";
+    fs::create_directories(folder);
+    for (const auto& e : fs::directory_iterator(bin)) {
+        const std::string name = e.path().filename().string();
+        const std::string ext = e.path().extension().string();
+        const bool own = name == "rendo-export" || name == "rendo-export.exe" || name == "AppInfo.ini";
+        const bool runtime = (ext == ".dll" || ext == ".msg" || ext == ".conf") && name.rfind("Qt6", 0) != 0 &&
+                             name.rfind("rendo-pdf", 0) != 0;
+        if (e.is_regular_file() && (own || runtime)) fs::copy_file(e.path(), folder / name);
+        if (e.is_directory() && (name == "plugins" || name == "intl")) {
+            fs::copy(e.path(), folder / name, fs::copy_options::recursive);
+        }
+    }
+    return folder / "rendo-export";
+}
+
+// Without --pdf the export never touches the painting module, and needs no
+// Qt library at all.
+TEST_F(StatementsPdfTest, ExportNeedsNeitherQtNorThePdfModule) {
+    program_ = ProgramWithoutQt(Folder() / "bare");
+    const TRunResult run = Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string()});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Stderr;
+    EXPECT_TRUE(fs::is_regular_file(Output()));
+#ifndef _WIN32
+    // Qt's libraries are the system's, within reach of any program: the
+    // program's own list of them has none.
+    const TRunResult ldd = RunProgram("/usr/bin/ldd", {(fs::path(RENDO_BINARY_DIR) / "bin" / "rendo-export").string()},
+                                      {}, 30);
+    ASSERT_EQ(ldd.ExitStatus, 0) << ldd.Stderr;
+    EXPECT_NE(ldd.Stdout.find("libc.so"), std::string::npos) << ldd.Stdout;
+    EXPECT_EQ(ldd.Stdout.find("libQt"), std::string::npos) << ldd.Stdout;
+#endif
+}
+
+// --pdf and --pdf-dir without the module beside the program: refused with
+// the reason before anything is read or written.
+TEST_F(StatementsPdfTest, PdfWithoutItsModuleIsRefusedBeforeAnything) {
+    program_ = ProgramWithoutQt(Folder() / "bare");
+    const fs::path books = fs::path(Dataset(kCorporation)) / "xracc.fdb";
+    const std::string before = ReadFile(books);
+    const fs::path xmlDir = Folder() / "group";
+    const fs::path pdfDir = Folder() / "pdf";
+    fs::create_directories(xmlDir);
+    fs::create_directories(pdfDir);
+    const std::string missing(msg::kPdfModuleMissing.substr(0, msg::kPdfModuleMissing.find('\r')));
+    const std::vector<std::pair<const char*, TRunResult>> runs = {
+        {"--pdf", Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", Pdf().string()})},
+        {"--pdf-dir", Run({"--all", "--operator", std::to_string(kOperatorCode), "--system-dir", SystemFolder(),
+                           "--output-dir", xmlDir.string(), "--pdf-dir", pdfDir.string(), "--quiet"})},
+    };
+    for (const auto& [name, run] : runs) {
+        EXPECT_EQ(run.ExitStatus, kExitFailed) << name << "\n" << run.Stderr;
+        EXPECT_NE(run.Stderr.find(missing), std::string::npos) << name << "\n" << run.Stderr;
+        EXPECT_NE(run.Stderr.find("rendo-pdf"), std::string::npos) << name << "\n" << run.Stderr;
+    }
+    EXPECT_FALSE(fs::exists(Output().parent_path()) && !fs::is_empty(Output().parent_path()));
+    EXPECT_TRUE(fs::is_empty(xmlDir));
+    EXPECT_TRUE(fs::is_empty(pdfDir));
+    EXPECT_FALSE(fs::exists(LogDir()) && !fs::is_empty(LogDir()));
+    EXPECT_EQ(ReadFile(books), before);
+}
+
+// A module of another version beside the program is refused as well, before
+// the run, and said to be so.
+TEST_F(StatementsPdfTest, PdfModuleOfAnotherVersionIsRefused) {
+    program_ = ProgramWithoutQt(Folder() / "bare");
+    for (const auto& e : fs::directory_iterator(fs::path(RENDO_BINARY_DIR) / "test-modules")) {
+        if (e.path().stem() == "rendo-pdf-other-version") {
+            fs::copy_file(e.path(), Folder() / "bare" / ("rendo-pdf" + e.path().extension().string()));
+        }
+    }
+    const TRunResult run =
+        Export(kCorporation, {"--quiet", "--assignments", GoodAssignments().string(), "--pdf", Pdf().string()});
+    EXPECT_EQ(run.ExitStatus, kExitFailed) << run.Stderr;
+    const std::string_view mismatch = msg::kPdfModuleMismatch.substr(0, msg::kPdfModuleMismatch.find('\r'));
+    EXPECT_NE(run.Stderr.find(mismatch), std::string::npos) << run.Stderr;
+    EXPECT_FALSE(fs::exists(Output()));
+    EXPECT_FALSE(fs::exists(Pdf()));
+}
+
 // The options go with their kind of run.
 TEST(StatementsPdfCommandLine, PdfOptionsGoWithTheirRun) {
     const std::vector<std::string> group = {"--all", "--operator", "1", "--output-dir", "d"};
