@@ -411,12 +411,12 @@ public:
 
     // On a worker: painted by the run's thread (its exception rethrown
     // here); on the run's thread: painted at once.
-    void Write(const fileview::TFileView& view, const fs::path& pdf) override {
+    void Write(const fs::path& file, const fs::path& pdf) override {
         if (std::this_thread::get_id() == runThread_) {
-            pdf_->Write(view, pdf);
+            pdf_->Write(file, pdf);
             return;
         }
-        TCall call{&view, &pdf, {}, false};
+        TCall call{&file, &pdf, {}, false};
         std::unique_lock<std::mutex> lock(mutex_);
         calls_.push_back(&call);
         changed_.notify_all();
@@ -439,7 +439,7 @@ public:
                 calls_.erase(calls_.begin());
                 lock.unlock();
                 try {
-                    pdf_->Write(*call->View, *call->Pdf);
+                    pdf_->Write(*call->File, *call->Pdf);
                 } catch (...) {
                     call->Failure = std::current_exception();
                 }
@@ -454,7 +454,7 @@ public:
 
 private:
     struct TCall {
-        const fileview::TFileView* View;
+        const fs::path* File;
         const fs::path* Pdf;
         std::exception_ptr Failure;
         bool Made;
