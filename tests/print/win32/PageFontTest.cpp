@@ -115,7 +115,7 @@ TEST(PageFontChild, WritesThePdf) {
     view.Company = "株式会社フォントテスト";
     view.PeriodFrom = "2023-04-01";
     view.PeriodTo = "2024-03-31";
-    view.Assets = corptax::TViewStatement{"資産の部", {{0, "現金及び預金", "1,000", false}}, {}};
+    view.Assets = fileview::TViewStatement{"資産の部", {{0, "現金及び預金", "1,000", false}}, {}};
     WriteStatementsPdf(view, platform::PathFromUtf8((*args)[0]));
 }
 
