@@ -541,10 +541,11 @@ protected:
         const fs::path bin = Folder() / "bin";
         fs::create_directories(bin);
 #ifdef _WIN32
-        // The DLLs it runs with (Qt, the Firebird client and its engine)
-        // stay beside the original, found on the search path.
+        // The Firebird client is loaded from beside the program only (never
+        // from the search path): it goes along; the refusals come before
+        // any database is opened.
         fs::copy_file(program_.string() + ".exe", bin / "rendo-export.exe");
-        env_["PATH"] = program_.parent_path().string() + ";" + env_["PATH"];
+        fs::copy_file(program_.parent_path() / "fbclient.dll", bin / "fbclient.dll");
 #else
         fs::copy_file(program_, bin / "rendo-export");
 #endif

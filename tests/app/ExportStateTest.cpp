@@ -43,13 +43,13 @@ protected:
 // killed run leaves, and nothing else.
 TEST_F(ExportStateTest, KilledRunsStateAndTemporariesAreClearedByTheNextRun) {
     // On a busy machine the small export may finish between the check that
-    // the dataset is in use and the signal; such a run was not killed while
-    // in use and is made again.
+    // the dataset is in use and the kill (or be killed only after it set the
+    // state back); such a run was not killed while in use and is made again.
     TRunResult killed;
     for (int attempt = 0; attempt < 5; ++attempt) {
         killed = ExportSignalled(
             kCorporation, {"--no-equity"}, [this] { return InUse(); }, kKill);
-        if (killed.ExitStatus != 0) break;
+        if (killed.ExitStatus != 0 && InUse()) break;
     }
     ASSERT_EQ(killed.ExitStatus, -1) << killed.Stderr;
     ASSERT_TRUE(InUse()) << Info();
