@@ -31,6 +31,7 @@
 #include "db/DataModule.h"
 #include "db/MessageService.h"
 #include "db/SystemDef.h"
+#include "platform/FileNameCase.h"
 #include "platform/OsCalls.h"
 #include "platform/OwnTemporaries.h"
 #include "platform/PrivateTemp.h"
@@ -224,8 +225,10 @@ std::string ValidUtf8(std::string_view text, bool& replaced) {
 std::string GroupFileName(std::string_view code, std::string_view company, std::set<std::string>& taken) {
     const std::string stem = SafeStem(code, company);
     std::string name = stem + ".xml";
-    for (int n = 2; taken.contains(AsciiUpper(name)); ++n) name = stem + "_" + std::to_string(n) + ".xml";
-    taken.insert(AsciiUpper(name));
+    for (int n = 2; taken.contains(platform::FileNameCaseKey(name)); ++n) {
+        name = stem + "_" + std::to_string(n) + ".xml";
+    }
+    taken.insert(platform::FileNameCaseKey(name));
     return name;
 }
 

@@ -42,9 +42,10 @@ namespace rendo::app {
 // gets a leading "_", and the name before ".xml" is cut to at most
 // kMaxStemBytes bytes of UTF-8 without splitting a character. An empty
 // result is "dataset". `taken` holds the names already given in this run
-// (compared without regard to ASCII case, as Windows does); a name taken
-// is numbered "<stem>_2.xml", "<stem>_3.xml", ... The name given is added
-// to `taken`.
+// as their platform::FileNameCaseKey (compared as a Windows file system
+// compares names: "ＡＢＣ" meets "ａｂｃ" and "Δ" meets "δ", on NTFS or a share
+// of it); a name taken is numbered "<stem>_2.xml", "<stem>_3.xml", ... The
+// name given is added to `taken`.
 inline constexpr std::size_t kMaxStemBytes = 120;
 std::string GroupFileName(std::string_view code, std::string_view company, std::set<std::string>& taken);
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/GroupExport.h"
+#include "platform/FileNameCase.h"
 #include "platform/OsCalls.h"
 
 namespace rendo::app {
@@ -14,12 +15,6 @@ namespace fs = std::filesystem;
 std::string DatasetFileName(std::string_view code, std::string_view company) {
     std::set<std::string> taken;
     return GroupFileName(code, company, taken);
-}
-
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ std::string ResolvedExportFile(std::string_view typed, std::string_view document
 bool AsksBeforeReplacing(const fs::path& file, std::string_view code, std::string_view company) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) return false;
-    return AsciiUpper(platform::Utf8FromPath(file.filename())) != AsciiUpper(DatasetFileName(code, company));
+    return !platform::SameFileNameIgnoringCase(platform::Utf8FromPath(file.filename()), DatasetFileName(code, company));
 }
 
 }  // namespace rendo::app

@@ -26,8 +26,8 @@ std::string ResolvedExportFile(std::string_view typed, std::string_view document
 
 // True when writing `file` replaces something the user must agree to: a
 // file (or anything) is there and its name is not the one the dataset's
-// file gets (GroupFileName of `code` and `company`, compared without regard
-// to ASCII case).
+// file gets (GroupFileName of `code` and `company`, compared as a Windows
+// file system compares names: platform::SameFileNameIgnoringCase).
 bool AsksBeforeReplacing(const std::filesystem::path& file, std::string_view code, std::string_view company);
 
 }  // namespace rendo::app

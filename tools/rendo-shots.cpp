@@ -398,6 +398,9 @@ bool FormShots(Shots& shots, const std::string& dataset, const QString& password
         if (row >= 0) box->Grid()->setCurrentIndex(box->Model()->index(row, 0));
         shots.Save(*box, QStringLiteral("data-sentaku-sample"));
         QTest::keyClick(box, Qt::Key_F12);
+        // Under Wine's windows platform the accepted dialog is not closed
+        // (its window's close is refused); hidden, its loop ends.
+        if (box->isVisible() && box->result() == QDialog::Accepted) box->hide();
     });
     form.PageOf<rendo::ui::TDataPage>()->OpenDataSelection();
     shots.Save(form, QStringLiteral("form-page2"));

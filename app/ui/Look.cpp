@@ -10,11 +10,23 @@
 
 namespace rendo::ui {
 
+QString LookStyle(const QString& platformName) {
+#ifdef _WIN32
+    if (platformName == QLatin1String("windows")) return QStringLiteral("windowsvista");
+#else
+    (void)platformName;
+#endif
+    return QStringLiteral("Fusion");
+}
+
 void ApplyLook(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyle* style = QStyleFactory::create(LookStyle(QGuiApplication::platformName()));
+    // Without the system's style beside the program: Fusion.
+    if (style == nullptr) style = QStyleFactory::create(QStringLiteral("Fusion"));
+    app.setStyle(style);
     // Fusion's own palette is the light one; a desktop theme must not turn
-    // the windows dark.
-    app.setPalette(app.style()->standardPalette());
+    // the windows dark. The system's style keeps the system's colours.
+    if (style->name() == QLatin1String("fusion")) app.setPalette(style->standardPalette());
     QFont font;
     QStringList families;
     for (const char* family : kFontFamilies) families << QString::fromUtf8(family);

@@ -1,8 +1,8 @@
 #pragma once
 // The look of rendo's windows, set once on the application: the Fusion
 // style with its light palette (the same on X11, Xvfb and the offscreen
-// platform), the product line's 9 pt Japanese font, and Qt's own dialogs
-// in Japanese.
+// platform; on Windows the system's own look), the product line's 9 pt
+// Japanese font, and Qt's own dialogs in Japanese.
 
 class QApplication;
 class QFont;
@@ -30,6 +30,13 @@ inline constexpr const char* kFixedFontFamilies[] = {"MS Gothic", "IPAGothic"};
 #else
 inline constexpr const char* kFixedFontFamilies[] = {"IPAGothic", "Noto Sans Mono CJK JP", "DejaVu Sans Mono"};
 #endif
+
+// The style of the windows on the platform Qt runs on (its platform name):
+// with Windows' own windows ("windows") the system's look, Qt's
+// "windowsvista" style with the system's colours, as every other program
+// of the machine; elsewhere (Linux, and the offscreen platform of the tests
+// and the printed pages) "Fusion" with its light palette.
+QString LookStyle(const QString& platformName);
 
 void ApplyLook(QApplication& app);
 // The application's title, the caption of its message boxes. Given to Qt as

@@ -72,6 +72,37 @@ TEST(GroupFileName, CollisionsAreNumberedRegardlessOfCase) {
     EXPECT_EQ(GroupFileName("A1", "C*", taken), "A1_C__2.xml");
 }
 
+// Companies of one group run, in the list's order, and the names their
+// files get: names one on NTFS (or a share of it) are numbered as Windows
+// folds them, full-width letters, Greek and Cyrillic included; kana, and
+// a full-width letter against its ASCII twin, are different names.
+TEST(GroupFileName, CollisionsAreNumberedAsWindowsFoldsNames) {
+    struct Dataset {
+        const char* company;
+        const char* name;
+    };
+    const Dataset run[] = {
+        {"ＡＢＣ商事", "01_ＡＢＣ商事.xml"},
+        {"ａｂｃ商事", "01_ａｂｃ商事_2.xml"},
+        {"ＡｂＣ商事", "01_ＡｂＣ商事_3.xml"},
+        {"ABC商事", "01_ABC商事.xml"},
+        {"abc商事", "01_abc商事_2.xml"},
+        {"ΑΛΦΑ商会", "01_ΑΛΦΑ商会.xml"},
+        {"αλφα商会", "01_αλφα商会_2.xml"},
+        {"ООО Ромашка", "01_ООО Ромашка.xml"},
+        {"ооо ромашка", "01_ооо ромашка_2.xml"},
+        {"カナ商事", "01_カナ商事.xml"},
+        {"かな商事", "01_かな商事.xml"},
+        {"ｶﾅ商事", "01_ｶﾅ商事.xml"},
+        {"Straße", "01_Straße.xml"},
+        {"STRASSE", "01_STRASSE.xml"},
+    };
+    std::set<std::string> taken;
+    for (const Dataset& d : run) EXPECT_EQ(GroupFileName("01", d.company, taken), d.name) << d.company;
+    // A number the run gave is itself taken in the other case.
+    EXPECT_EQ(GroupFileName("01", "ａｂｃ商事_2", taken), "01_ａｂｃ商事_2_2.xml");
+}
+
 TEST(ReadDatasetsFile, FoldersOneALine) {
     const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "group-datasets.txt";
     {

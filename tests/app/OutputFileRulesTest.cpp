@@ -64,8 +64,8 @@ TEST(OutputFileRulesTest, ATypedNameIsTakenInTheDocumentsFolderWithItsExtension)
         std::string expected;
     };
     const Case cases[] = {
-        {"", ""},                                    // refused by the page
-        {"sub/", "sub/"},                            // no file name: refused by the page
+        {"", ""},          // refused by the page
+        {"sub/", "sub/"},  // no file name: refused by the page
         {"rc", Joined(docs, "rc.xml")},
         {"rc.xml", Joined(docs, "rc.xml")},
         {"sub/rc", Joined(docs, "sub/rc.xml")},
@@ -86,7 +86,7 @@ TEST(OutputFileRulesTest, ReplacingAsksUnlessTheFileBearsTheDatasetsName) {
     // The UTF-8 names become paths as the program makes them (a narrow name
     // is the ANSI code page on Windows).
     const auto at = [&dir](const char* name) { return dir / platform::PathFromUtf8(name); };
-    for (const char* name : {"0001_株式会社テスト.xml", "0001_株式会社テスト.XML", "other.xml"})
+    for (const char* name : {"0001_株式会社テスト.xml", "0001_株式会社テスト.XML", "other.xml", "0002_ａｂｃ商事.xml"})
         std::ofstream(at(name)) << "x";
     fs::create_directories(dir / "folder.xml");
     EXPECT_FALSE(AsksBeforeReplacing(at("missing.xml"), "0001", "株式会社テスト"));
@@ -95,6 +95,10 @@ TEST(OutputFileRulesTest, ReplacingAsksUnlessTheFileBearsTheDatasetsName) {
     EXPECT_TRUE(AsksBeforeReplacing(at("other.xml"), "0001", "株式会社テスト"));
     EXPECT_TRUE(AsksBeforeReplacing(at("0001_株式会社テスト.xml"), "0002", "株式会社別会社"));
     EXPECT_TRUE(AsksBeforeReplacing(at("folder.xml"), "0001", "株式会社テスト"));
+    // Full-width letters differing in case are one name on Windows; their
+    // ASCII twins are other letters.
+    EXPECT_FALSE(AsksBeforeReplacing(at("0002_ａｂｃ商事.xml"), "0002", "ＡＢＣ商事"));
+    EXPECT_TRUE(AsksBeforeReplacing(at("0002_ａｂｃ商事.xml"), "0002", "ABC商事"));
     fs::remove_all(Folder());
 }
 

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "app/ui/Look.h"
@@ -75,6 +76,21 @@ TEST(LookTest, FusionAndTheJapaneseFont) {
     EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(*first));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window),
               QApplication::style()->standardPalette().color(QPalette::Window));
+}
+
+// With Windows' own windows the system's style (deployed beside the
+// programs), elsewhere Fusion; the tests' offscreen platform is Fusion on
+// every system.
+TEST(LookTest, TheSystemsStyleWithWindowsOwnWindows) {
+#ifdef _WIN32
+    EXPECT_EQ(LookStyle(QStringLiteral("windows")), "windowsvista");
+    EXPECT_TRUE(QStyleFactory::keys().contains(QStringLiteral("windowsvista"), Qt::CaseInsensitive))
+        << QStyleFactory::keys().join(',').toStdString();
+#else
+    EXPECT_EQ(LookStyle(QStringLiteral("windows")), "Fusion");
+#endif
+    EXPECT_EQ(LookStyle(QStringLiteral("offscreen")), "Fusion");
+    EXPECT_EQ(LookStyle(QStringLiteral("xcb")), "Fusion");
 }
 
 // The save dialog of the output page is Qt's own: its labels come from Qt's
