@@ -6,9 +6,9 @@
 // into the logon dialog and the wizard, the close box). The caller's
 // window is disabled while rendo runs; at the end it is enabled again and
 // receives the message of the command line with WPARAM = the parameter and
-// LPARAM = the result code, which is also the exit status. The test's thread serves its
-// window's messages the whole time: disabling and enabling a window of
-// another process is a message its thread answers.
+// LPARAM = the result code, which is also the exit status. The test's
+// thread serves its window's messages the whole time: disabling and
+// enabling a window of another process is a message its thread answers.
 #include <gtest/gtest.h>
 
 #include <windows.h>
